@@ -1,0 +1,290 @@
+// POSIX implementation of the platform layer. See platform.h for what is a stand-in here.
+#include "platform/platform.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <pwd.h>
+#include <strings.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+namespace {
+
+bool IsDirectory(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool PathExists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+// Backslashes become '/', runs of separators become one.
+std::string NormaliseSeparators(const std::string& name) {
+    std::string out;
+    out.reserve(name.size());
+    for (char c : name) {
+        if (c == '\\') c = '/';
+        if (c == '/' && !out.empty() && out.back() == '/') continue;
+        out.push_back(c);
+    }
+    return out;
+}
+
+std::string HomeFolder() {
+    const char* home = getenv("HOME");
+    if (home && *home) return home;
+    struct passwd* pw = getpwuid(getuid());
+    if (pw && pw->pw_dir && *pw->pw_dir) return pw->pw_dir;
+    return "";
+}
+
+// Views handed out by MapFileToMemory with their lengths, for munmap. Sound effects are mapped
+// on the main thread and music on its own thread, so the table is guarded.
+std::mutex MappedViewsMutex;
+std::map<const void*, size_t> MappedViews;
+
+std::string AskOpenFileNameAnswer;
+
+long NextScanHandle = 1;
+
+void ShowMessage(const char* title, const std::string& text) {
+    fprintf(stderr, "%s\n%s\n", title, text.c_str());
+    fflush(stderr);
+}
+
+// Fills the record with entry `scan->next` and advances.
+void TakeEntry(DirScan* scan) {
+    const std::string& entry = scan->entries[scan->next++];
+    StoreEntryName(scan, entry.c_str());
+    scan->isDirectory = false;
+    scan->size = 0;
+    struct stat st;
+    std::string full = (scan->folder.empty() ? std::string() : scan->folder) + entry;
+    if (stat(full.c_str(), &st) == 0) {
+        scan->isDirectory = S_ISDIR(st.st_mode);
+        if (!scan->isDirectory) scan->size = static_cast<uint64_t>(st.st_size);
+    }
+}
+
+void CloseScan(DirScan* scan) {
+    scan->handle = -1;
+    scan->entries.clear();
+    scan->next = 0;
+}
+
+}  // namespace
+
+bool MakeDirectory(const char* path) {
+    if (!path || !*path) return false;
+    return mkdir(path, 0777) == 0;
+}
+
+bool MakeDirectoryTree(const std::string& path) {
+    if (path.empty()) return false;
+    std::string p = NormaliseSeparators(path);
+    for (size_t i = 1; i <= p.size(); ++i) {
+        if (i == p.size() || p[i] == '/') {
+            std::string part = p.substr(0, i);
+            if (!IsDirectory(part) && mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
+        }
+    }
+    return IsDirectory(p);
+}
+
+std::string GetUserDataPath() {
+    std::string path;
+    const char* over = getenv("VAULTMERE_USER_DIR");
+    if (over && *over) {
+        path = over;
+    } else {
+        const char* xdg = getenv("XDG_DATA_HOME");
+        std::string base;
+        if (xdg && xdg[0] == '/') {
+            base = xdg;  // relative values are invalid and ignored
+        } else {
+            std::string home = HomeFolder();
+            if (home.empty()) return "";
+            base = home + "/.local/share";
+        }
+        if (base.back() != '/') base += '/';
+        path = base + "Tinwhistle Games/Vaultmere";
+    }
+    if (path.back() != '/') path += '/';
+    if (!IsDirectory(path) && !MakeDirectoryTree(path)) return "";
+    return path;
+}
+
+const void* MapFileToMemory(const char* name, uint32_t* size) {
+    if (size) *size = 0;
+    if (!name) return nullptr;
+    int fd = open(name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
+        static_cast<uint64_t>(st.st_size) > UINT32_MAX) {
+        // Empty files cannot be mapped; a length that does not fit the size field would be
+        // reported wrongly, so such files are refused too.
+        close(fd);
+        return nullptr;
+    }
+    size_t length = static_cast<size_t>(st.st_size);
+    void* view = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);  // the view stays valid
+    if (view == MAP_FAILED) return nullptr;
+    {
+        std::lock_guard<std::mutex> lock(MappedViewsMutex);
+        MappedViews[view] = length;
+    }
+    if (size) *size = static_cast<uint32_t>(length);
+    return view;
+}
+
+void UnmapFile(const void* view) {
+    if (!view) return;
+    size_t length = 0;
+    {
+        std::lock_guard<std::mutex> lock(MappedViewsMutex);
+        auto it = MappedViews.find(view);
+        if (it == MappedViews.end()) return;
+        length = it->second;
+        MappedViews.erase(it);
+    }
+    munmap(const_cast<void*>(view), length);
+}
+
+bool RemoveFile(const char* path) {
+    if (!path || !*path) return false;
+    return unlink(path) == 0;
+}
+
+bool OpenWithShell(const char* /*target*/) {
+    return false;
+}
+
+void StoreEntryName(DirScan* scan, const char* name) {
+    size_t n = strnlen(name, sizeof(scan->name) - 1);
+    memcpy(scan->name, name, n);
+    scan->name[n] = '\0';
+}
+
+int FindFirstEntry(const char* pattern, DirScan* scan) {
+    if (!scan) return 1;
+    CloseScan(scan);
+    scan->name[0] = '\0';
+    scan->folder.clear();
+    if (!pattern || !*pattern) return 1;
+
+    std::string p = NormaliseSeparators(pattern);
+    std::string folder, mask;
+    size_t slash = p.rfind('/');
+    if (slash == std::string::npos) {
+        mask = p;
+    } else {
+        folder = p.substr(0, slash + 1);
+        mask = p.substr(slash + 1);
+    }
+    if (mask.empty()) return 1;
+    if (mask == "*.*") mask = "*";  // matches names without a dot as well
+
+    if (!folder.empty()) {
+        std::string found = GetResourceFilename(folder);
+        if (found.back() != '/') found += '/';
+        folder = found;
+    }
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return 1;
+    while (struct dirent* ent = readdir(dir)) {
+        if (fnmatch(mask.c_str(), ent->d_name, FNM_CASEFOLD) == 0) scan->entries.push_back(ent->d_name);
+    }
+    closedir(dir);
+    if (scan->entries.empty()) return 1;
+    std::sort(scan->entries.begin(), scan->entries.end());
+
+    scan->folder = folder;
+    scan->handle = NextScanHandle++;
+    if (NextScanHandle < 0) NextScanHandle = 1;
+    TakeEntry(scan);
+    return 0;
+}
+
+int FindNextEntry(DirScan* scan) {
+    if (!scan || scan->handle == -1) return 1;
+    if (scan->next >= scan->entries.size()) {
+        CloseScan(scan);
+        return 1;
+    }
+    TakeEntry(scan);
+    return 0;
+}
+
+void ShowErrorBox(std::string message) {
+    ShowMessage("An error!", message);
+}
+
+void ShowBrokenArtBox(const std::string& file) {
+    ShowMessage("Some Art is Horribly Broken",
+                "Couldn't load PNG file " + file + ". The game will now crash.");
+}
+
+std::string GetResourceFilename(std::string name) {
+    if (name.empty() || PathExists(name)) return name;
+
+    std::string p = NormaliseSeparators(name);
+    if (PathExists(p)) return p;
+
+    // Walk the components, matching each one ignoring case in the folder found so far.
+    std::vector<std::string> parts;
+    size_t pos = (p[0] == '/') ? 1 : 0;
+    while (pos < p.size()) {
+        size_t end = p.find('/', pos);
+        if (end == std::string::npos) end = p.size();
+        parts.push_back(p.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    std::string found = (p[0] == '/') ? "/" : "";
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const std::string& part = parts[i];
+        std::string exact = found + part;
+        if (part == "." || part == ".." || PathExists(exact)) {
+            found = exact;
+        } else {
+            DIR* dir = opendir(found.empty() ? "." : found.c_str());
+            if (!dir) return name;
+            std::string match;
+            while (struct dirent* ent = readdir(dir)) {
+                if (strcasecmp(ent->d_name, part.c_str()) == 0 && (match.empty() || match > ent->d_name))
+                    match = ent->d_name;
+            }
+            closedir(dir);
+            if (match.empty()) return name;
+            found += match;
+        }
+        if (i + 1 < parts.size()) found += '/';
+    }
+    if (p.back() == '/' && !found.empty() && found.back() != '/') found += '/';
+    return found.empty() ? name : found;
+}
+
+std::string AskOpenFileName(const char* /*title*/) {
+    return AskOpenFileNameAnswer;
+}
+
+void SetAskOpenFileNameAnswer(const std::string& answer) {
+    AskOpenFileNameAnswer = answer;
+}
+
+void OpenDebugConsole() {
+}
