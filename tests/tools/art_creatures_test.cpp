@@ -1,0 +1,322 @@
+// Creatures and shore tiles of the generated art: every monster family and facing can be told
+// apart, hits and deaths animate the creature's own shape, the hero keeps one look, and every
+// liquid tile the tile-layer pass asks for has a cell of its own drawn for its shape.
+#include "levels/gen/level_gfx.h"
+#include "tools/art_manifest.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+#ifdef VAULTMERE_SOURCE_DIR
+std::string ReadText(const std::string& relative) {
+  std::ifstream in(std::string(VAULTMERE_SOURCE_DIR) + "/" + relative, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::vector<artw::ManifestEntry> Manifest(const std::string& relative) {
+  std::vector<artw::ManifestEntry> entries;
+  std::string error;
+  EXPECT_TRUE(artw::ParseManifest(ReadText(relative), &entries, &error)) << relative << ": " << error;
+  return entries;
+}
+#endif
+
+// The monster sets, drawn: stem -> file stem ("diggle_idle_d") -> frames.
+using Frames = std::vector<std::vector<uint8_t>>;
+using SetPictures = std::map<std::string, std::map<std::string, Frames>>;
+
+std::string FileStem(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string file = path.substr(slash + 1);
+  return file.substr(0, file.find('.'));
+}
+
+Frames DrawAll(const artw::ManifestEntry& e) {
+  Frames out;
+  for (int f = 0; f < e.frames; ++f) out.push_back(artw::DrawEntryFrame(e, f, e.frames).rgba);
+  return out;
+}
+
+int OpaqueCount(const std::vector<uint8_t>& rgba) {
+  int n = 0;
+  for (size_t i = 3; i < rgba.size(); i += 4) n += rgba[i] >= 128;
+  return n;
+}
+
+double MeanLuminance(const std::vector<uint8_t>& rgba) {
+  double sum = 0;
+  int n = 0;
+  for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+    if (rgba[i + 3] >= 128) {
+      sum += 0.3 * rgba[i] + 0.59 * rgba[i + 1] + 0.11 * rgba[i + 2];
+      ++n;
+    }
+  return n ? sum / n : 0.0;
+}
+
+artw::CreaturePose PoseOf(const std::string& plan, const std::string& words) {
+  artw::CreaturePose pose;
+  pose.plan = artw::FindBodyPlan(plan);
+  std::string error;
+  EXPECT_TRUE(artw::ParseCreatureWords(words, &pose, &error)) << error;
+  return pose;
+}
+
+}  // namespace
+
+#ifdef VAULTMERE_SOURCE_DIR
+
+class MonsterArt : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    sets_ = new SetPictures;
+    colours_ = new std::map<std::string, std::string>;
+    for (const artw::ManifestEntry& e : Manifest("data/art_manifest_monsters.txt")) {
+      const std::string stem = e.path.substr(17, e.path.find('/', 17) - 17);  // sprites/monsters/
+      (*sets_)[stem][FileStem(e.path)] = DrawAll(e);
+      if (e.shapeName == "creature") {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%02X%02X%02X", e.colour.r, e.colour.g, e.colour.b);
+        (*colours_)[stem] = hex;
+        EXPECT_FALSE(e.plan.empty()) << e.path << " has no body plan";
+      }
+    }
+  }
+  static void TearDownTestSuite() {
+    delete sets_;
+    delete colours_;
+    sets_ = nullptr;
+    colours_ = nullptr;
+  }
+  static SetPictures* sets_;
+  static std::map<std::string, std::string>* colours_;
+};
+SetPictures* MonsterArt::sets_ = nullptr;
+std::map<std::string, std::string>* MonsterArt::colours_ = nullptr;
+
+TEST_F(MonsterArt, NoTwoFamiliesDrawTheSamePictureOrWearOneColour) {
+  ASSERT_GE(sets_->size(), 20u);
+  // Every picture of a body (idle, attack, hit, death; each facing, each frame) is owned by
+  // exactly one family.
+  std::map<std::vector<uint8_t>, std::string> owner;
+  for (const auto& [stem, files] : *sets_)
+    for (const auto& [file, frames] : files) {
+      if (file.find("_beam_") != std::string::npos || file.find("_cast") != std::string::npos)
+        continue;
+      for (const auto& frame : frames) {
+        auto it = owner.emplace(frame, stem).first;
+        EXPECT_EQ(it->second, stem) << file << " draws a picture of " << it->second;
+      }
+    }
+  std::map<std::string, std::string> byColour;
+  for (const auto& [stem, colour] : *colours_) {
+    auto it = byColour.emplace(colour, stem).first;
+    EXPECT_EQ(it->second, stem) << stem << " and " << it->second << " share #" << colour;
+  }
+}
+
+TEST_F(MonsterArt, TheFourFacingsOfEveryCreatureDiffer) {
+  for (const auto& [stem, files] : *sets_)
+    for (const char* action : {"idle", "atk", "hit"}) {
+      std::set<std::vector<uint8_t>> seen;
+      for (const char* facing : {"u", "d", "l", "r"}) {
+        const std::string file = stem + "_" + action + "_" + facing;
+        ASSERT_TRUE(files.count(file)) << file;
+        EXPECT_TRUE(seen.insert(files.at(file)[0]).second) << file << " looks like another facing";
+      }
+    }
+}
+
+TEST_F(MonsterArt, AHitFlashesTheCreaturesOwnShapeAndADeathShrinksAndFades) {
+  std::set<std::vector<uint8_t>> hitFlashes;
+  for (const auto& [stem, files] : *sets_) {
+    const Frames& idle = files.at(stem + "_idle_d");
+    const Frames& hit = files.at(stem + "_hit_d");
+    // The flash covers about as much as the body itself and is brighter than it.
+    const int body = OpaqueCount(idle[0]);
+    EXPECT_NEAR(OpaqueCount(hit[0]), body, body * 0.15) << stem;
+    EXPECT_GT(MeanLuminance(hit[0]), MeanLuminance(idle[0])) << stem;
+    EXPECT_TRUE(hitFlashes.insert(hit[0]).second) << stem << " flashes like another family";
+    // Each death frame covers less and is darker than the one before; the first is the body.
+    const Frames& die = files.at(stem + "_die");
+    ASSERT_EQ(die.size(), 5u) << stem;
+    EXPECT_NEAR(OpaqueCount(die[0]), body, body * 0.15) << stem;
+    for (size_t f = 1; f < die.size(); ++f) {
+      EXPECT_LT(OpaqueCount(die[f]), OpaqueCount(die[f - 1])) << stem << " frame " << f;
+      EXPECT_LT(MeanLuminance(die[f]), MeanLuminance(die[f - 1])) << stem << " frame " << f;
+    }
+    EXPECT_GT(OpaqueCount(die.back()), 0) << stem;
+  }
+}
+
+TEST(HeroArt, OneBodyAndColourInEveryActionAndNotTheShopkeepersColour) {
+  // The shopkeeper's colour (Brax).
+  artw::Rgba keeper{};
+  for (const artw::ManifestEntry& e : Manifest("data/art_manifest_monsters.txt"))
+    if (e.path == "sprites/monsters/brax/brax_idle_d.spr") keeper = e.colour;
+  ASSERT_NE(keeper.a, 0);
+  std::map<std::string, std::set<std::string>> looks;  // folder -> "plan colour"
+  for (const artw::ManifestEntry& e : Manifest("data/art_manifest_hero.txt")) {
+    if (e.shapeName != "creature") continue;
+    const std::string folder = e.path.substr(0, e.path.rfind('/'));
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%02X%02X%02X", e.colour.r, e.colour.g, e.colour.b);
+    looks[folder].insert(e.plan + " " + hex);
+    EXPECT_FALSE(e.colour.r == keeper.r && e.colour.g == keeper.g && e.colour.b == keeper.b)
+        << e.path << " wears the shopkeeper's colour";
+  }
+  ASSERT_EQ(looks.size(), 2u);
+  for (const auto& [folder, set] : looks) EXPECT_EQ(set.size(), 1u) << folder << " changes its look";
+
+  // Actions are overlays: the body's own pixels stay where they were, drawn over by the
+  // held thing only around the hand.
+  artw::CreaturePose idle = PoseOf("hero", "r");
+  artw::CreaturePose sword = PoseOf("hero", "r hold=sword");
+  idle.body = sword.body = artw::Rgba{58, 111, 224, 255};
+  artw::Canvas a(40, 56), b(40, 56);
+  artw::DrawCreature(a, idle);
+  artw::DrawCreature(b, sword);
+  int changed = 0;
+  for (size_t i = 0; i < a.rgba.size(); i += 4) changed += a.rgba[i] != b.rgba[i] || a.rgba[i + 3] != b.rgba[i + 3];
+  EXPECT_GT(changed, 10);
+  EXPECT_LT(changed, OpaqueCount(a.rgba) / 2);
+}
+
+#endif  // VAULTMERE_SOURCE_DIR
+
+TEST(CreatureManifest, PlansAreOptionalAndBadCreatureWordsAreRefusedWithAReason) {
+  std::vector<artw::ManifestEntry> ok;
+  std::string error;
+  ASSERT_TRUE(artw::ParseManifest(
+      "png a.png 32 32 creature red stare\n"
+      "spr b.spr 32 32 2 90 creature imp red l atk badge=gold hold=sword\n", &ok, &error)) << error;
+  EXPECT_EQ(ok[0].plan, "");
+  EXPECT_EQ(ok[0].label, "stare");
+  EXPECT_EQ(ok[1].plan, "imp");
+  EXPECT_EQ(ok[1].colour.r, 200);
+
+  const struct {
+    const char* line;
+    const char* reason;
+  } bad[] = {
+      {"png a.png 32 32 creature imp red sideways", "unknown creature word 'sideways'"},
+      {"png a.png 32 32 creature imp red badge=plaid", "unknown badge colour 'plaid'"},
+      {"png a.png 32 32 creature imp red hold=banjo", "unknown held thing 'banjo'"},
+      {"png a.png 32 32 creature imp", "needs"},
+      {"png a.png 32 32 creature unicorn red", "unknown colour 'unicorn'"},
+  };
+  for (const auto& c : bad) {
+    std::vector<artw::ManifestEntry> out;
+    std::string why;
+    EXPECT_FALSE(artw::ParseManifest(c.line, &out, &why)) << c.line;
+    EXPECT_NE(why.find(c.reason), std::string::npos) << c.line << " -> " << why;
+    EXPECT_EQ(why.compare(0, 7, "line 1:"), 0) << why;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shore tiles.
+
+namespace {
+
+// The 33 liquid tiles of the tile-layer pass, named as the pass names them.
+std::vector<std::string> PassLiquidNames() {
+  std::vector<std::string> names;
+  for (int t = static_cast<int>(LevelTile::Water); t <= static_cast<int>(LevelTile::WaterLDR); ++t)
+    names.push_back(LevelTileName(static_cast<LevelTile>(t)));
+  return names;
+}
+
+bool Opaque(const artw::Canvas& c, int x, int y) { return c.Get(x, y).a >= 128; }
+
+}  // namespace
+
+TEST(ShoreTiles, EveryLiquidTileOfThePassHasACellDrawnForItsShape) {
+  const std::vector<std::string> names = PassLiquidNames();
+  ASSERT_EQ(names.size(), 33u);
+  std::map<std::string, const artw::LiquidEdgeCell*> cells;
+  std::set<std::pair<int, int>> places;
+  for (const artw::LiquidEdgeCell& e : artw::LiquidEdgeCells()) {
+    cells[e.name] = &e;
+    EXPECT_TRUE(places.insert({e.col, e.row}).second) << e.name << " shares a cell";
+    EXPECT_TRUE(e.row == 2 || e.row >= 4) << e.name << " sits in a wall or floor row";
+  }
+  for (const std::string& n : names) EXPECT_TRUE(cells.count(n)) << n << " has no cell";
+  EXPECT_EQ(cells.size(), names.size());
+
+  // Drawn: land along every dry side and in every dry corner, water (see-through) in the
+  // middle of every other side and in every other corner; no two pieces alike.
+  artw::Canvas sheet(256, 256);
+  artw::DrawTileSheet(sheet, artw::Rgba{120, 120, 120, 255});
+  const int s = 32;
+  std::set<std::vector<uint8_t>> pictures;
+  for (const auto& [name, e] : cells) {
+    const int x0 = e->col * s, y0 = e->row * s;
+    using namespace artw::shore;
+    const struct {
+      uint8_t bit;
+      int x, y;
+    } sides[] = {{kU, s / 2, 1}, {kD, s / 2, s - 2}, {kL, 1, s / 2}, {kR, s - 2, s / 2}};
+    for (const auto& side : sides)
+      EXPECT_EQ(Opaque(sheet, x0 + side.x, y0 + side.y), (e->rims & side.bit) != 0)
+          << name << " side " << int(side.bit);
+    const struct {
+      uint8_t corner, sideA, sideB;
+      int x, y;
+    } corners[] = {{kUL, kU, kL, 0, 0}, {kUR, kU, kR, s - 1, 0}, {kDL, kD, kL, 0, s - 1},
+                   {kDR, kD, kR, s - 1, s - 1}};
+    for (const auto& k : corners) {
+      const bool land = (e->corners & k.corner) || (e->rims & (k.sideA | k.sideB));
+      EXPECT_EQ(Opaque(sheet, x0 + k.x, y0 + k.y), land) << name << " corner " << int(k.corner);
+    }
+    EXPECT_FALSE(Opaque(sheet, x0 + s / 2, y0 + s / 2)) << name << " covers the middle";
+    std::vector<uint8_t> pic;
+    for (int y = 0; y < s; ++y)
+      for (int x = 0; x < s; ++x) pic.push_back(Opaque(sheet, x0 + x, y0 + y));
+    EXPECT_TRUE(pictures.insert(pic).second) << name << " looks like another piece";
+  }
+}
+
+#ifdef VAULTMERE_SOURCE_DIR
+TEST(ShoreTiles, EveryBranchMapsTheLiquidTilesOneToOneOntoTheirCells) {
+  const std::string xml = ReadText("data/game/branchDB.xml");
+  const std::regex branchRe("<branch [^>]*>([\\s\\S]*?)</branch>");
+  const std::regex tileRe("<tile name=\"([^\"]+)\" startX=\"(\\d+)\" startY=\"(\\d+)\"");
+  std::map<std::string, std::pair<int, int>> drawn;
+  for (const artw::LiquidEdgeCell& e : artw::LiquidEdgeCells()) drawn[e.name] = {e.col, e.row};
+  // The sheets are tall enough for every cell.
+  for (const artw::ManifestEntry& e : Manifest("data/art_manifest_tilesets.txt"))
+    if (e.shapeName == "tilesheet") {
+      for (const auto& [name, cell] : drawn) {
+        EXPECT_LT(cell.second, e.height / (e.width / 8)) << e.path << " " << name;
+      }
+    }
+
+  int branches = 0;
+  for (auto b = std::sregex_iterator(xml.begin(), xml.end(), branchRe); b != std::sregex_iterator(); ++b) {
+    ++branches;
+    const std::string body = (*b)[1];
+    std::map<std::string, std::pair<int, int>> mapped;
+    for (auto t = std::sregex_iterator(body.begin(), body.end(), tileRe); t != std::sregex_iterator(); ++t)
+      if (drawn.count((*t)[1])) mapped[(*t)[1]] = {std::stoi((*t)[2]), std::stoi((*t)[3])};
+    std::set<std::pair<int, int>> used;
+    for (const std::string& n : PassLiquidNames()) {
+      ASSERT_TRUE(mapped.count(n)) << "branch " << branches << " lacks " << n;
+      EXPECT_EQ(mapped[n], drawn[n]) << "branch " << branches << ": " << n << " is not on its cell";
+      EXPECT_TRUE(used.insert(mapped[n]).second) << "branch " << branches << ": " << n << " shares a cell";
+    }
+  }
+  EXPECT_EQ(branches, 5);
+}
+#endif
