@@ -15,6 +15,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "bench/game_root.h"
 #include "bench/play_scene.h"
@@ -30,6 +32,14 @@
 #include "interface/layout.h"
 #include "core/random.h"
 #include "creatures/player.h"
+#include "creatures/monster.h"
+#include "items_fixtures/inventory.h"
+#include "items_fixtures/item.h"
+#include "items_fixtures/item_creation.h"
+#include "items_fixtures/item_db.h"
+#include "levels/level.h"
+#include "levels/level_cell.h"
+#include "levels/object_queue.h"
 #include "media/eye_candy.h"
 
 // Every allocation of the process is counted, so each benchmark can report how many a frame
@@ -131,6 +141,28 @@ void BM_DrawGameScreen(benchmark::State& state, bool explored) {
 BENCHMARK_CAPTURE(BM_DrawGameScreen, start_of_game, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DrawGameScreen, whole_level_seen, true)->Unit(benchmark::kMicrosecond);
 
+// The whole HUD: the menu bar and the portrait loaded as a game loads them, the minimap at its
+// largest size; the level explored.
+class FullHud {
+public:
+    explicit FullHud(FrameBench& bench) : savedSize_(Layout.minimapSize) {
+        static bool loaded = false;
+        if (!loaded) {
+            MenuBarLoad();
+            LoadPortraits();
+            loaded = true;
+        }
+        bench.scene().SetExplored(true);
+        Layout.minimapSize = 3;
+    }
+    ~FullHud() { Layout.minimapSize = savedSize_; }
+    FullHud(const FullHud&) = delete;
+    FullHud& operator=(const FullHud&) = delete;
+
+private:
+    int32_t savedSize_;
+};
+
 // The whole HUD over the explored level: menu bar, portrait, belts and the minimap at its
 // largest size.
 void BM_DrawGameScreenFullHud(benchmark::State& state) {
@@ -139,15 +171,7 @@ void BM_DrawGameScreenFullHud(benchmark::State& state) {
         state.SkipWithError("the game folder could not be loaded");
         return;
     }
-    static bool loaded = false;
-    if (!loaded) {
-        MenuBarLoad();
-        LoadPortraits();
-        loaded = true;
-    }
-    bench.scene().SetExplored(true);
-    const int32_t savedSize = Layout.minimapSize;
-    Layout.minimapSize = 3;
+    FullHud hud(bench);
     DrawGameScreen();
     const uint64_t before = AllocationCount;
     for (auto _ : state) {
@@ -157,10 +181,117 @@ void BM_DrawGameScreenFullHud(benchmark::State& state) {
     }
     const uint64_t allocations = AllocationCount - before;
     WriteFramePng();
-    Layout.minimapSize = savedSize;
     ReportFps(state, allocations);
 }
 BENCHMARK(BM_DrawGameScreenFullHud)->Unit(benchmark::kMicrosecond);
+
+// The inventory window open over the full HUD with every backpack cell holding an item (one
+// of each kind of the item database, in its order; every third a stack, so its count is
+// drawn too). The pointer rests on the play field, so no item tooltip shows.
+void BM_DrawGameScreenInventoryFullPack(benchmark::State& state) {
+    FrameBench& bench = FrameBench::Get();
+    if (!bench.ok()) {
+        state.SkipWithError("the game folder could not be loaded");
+        return;
+    }
+    FullHud hud(bench);
+    std::vector<Item*> pack;
+    for (const ItemDef* def : ItemDefLists.all) {
+        if (static_cast<int32_t>(pack.size()) == kInventoryCells) break;
+        Item* item = CreateItem(def);
+        if (item == nullptr) continue;
+        if (item->cursorSprite == nullptr) {
+            delete item;
+            continue;
+        }
+        if (pack.size() % 3 == 0) item->count = 2 + static_cast<int32_t>(pack.size() % 17);
+        InventoryGrid.cells[pack.size()] = item;
+        pack.push_back(item);
+    }
+    if (static_cast<int32_t>(pack.size()) < kInventoryCells) {
+        state.SkipWithError("the item database has too few items with pictures for a full pack");
+    } else {
+        Layout.inventoryOpen = 1;
+        DrawGameScreen();
+        const uint64_t before = AllocationCount;
+        for (auto _ : state) {
+            DrawGameScreen();
+            benchmark::DoNotOptimize(ScreenSurface->pixels);
+            benchmark::ClobberMemory();
+        }
+        const uint64_t allocations = AllocationCount - before;
+        WriteFramePng();
+        ReportFps(state, allocations);
+        state.counters["items"] = static_cast<double>(pack.size());
+    }
+    Layout.inventoryOpen = 0;
+    InventoryGrid.Clear();
+    for (Item* item : pack) delete item;
+}
+BENCHMARK(BM_DrawGameScreenInventoryFullPack)->Unit(benchmark::kMicrosecond);
+
+// The busy frame of a fight in a crowd, over the full HUD: 60 monsters awake on the squares in
+// view round the hero (their health bars drawn over them), 64 glints playing (each held on
+// its first frame) and 150 floating texts, each with its shadow, over the monsters.
+void BM_DrawGameScreenBusy(benchmark::State& state) {
+    FrameBench& bench = FrameBench::Get();
+    if (!bench.ok()) {
+        state.SkipWithError("the game folder could not be loaded");
+        return;
+    }
+    FullHud hud(bench);
+    Level* level = bench.scene().level();
+    Player* hero = bench.scene().hero();
+    CSRand(5);
+    MTSeed(5);
+    // The open squares in view, nearest the hero first (rings outward).
+    std::vector<Monster*> crowd;
+    for (int32_t ring = 1; ring < 12 && crowd.size() < 60; ++ring) {
+        for (int32_t dy = -ring; dy <= ring && crowd.size() < 60; ++dy) {
+            for (int32_t dx = -ring; dx <= ring && crowd.size() < 60; ++dx) {
+                if (std::max(std::abs(dx), std::abs(dy)) != ring || dy < -4 || dy > 4) continue;
+                const int32_t x = hero->x + dx;
+                const int32_t y = hero->y + dy;
+                const LevelCell* cell = level->GetCell(x, y);
+                if (cell == nullptr || !cell->HasFlag(SquareFlag::Visible) || !cell->contents.empty()) continue;
+                if (cell->type != SquareType::Floor) continue;
+                if (Monster* m = level->SpawnMonster(x, y, false, false, false)) {
+                    m->statusFlags &= ~(Monster::kStatusAsleep | Monster::kStatusPacified);
+                    crowd.push_back(m);
+                }
+            }
+        }
+    }
+    bench.scene().SetExplored(true);
+    LoadGlints();
+    for (int32_t i = 0; i < 64; ++i) SpawnGlint(hero->x - 8 + i % 16, hero->y - 4 + (i / 16) * 2, nullptr);
+    ClearEyeCandy();
+    DrawGameScreen();  // places every creature's picture on the screen, where its text floats from
+    static const char* const kTexts[] = {"-12", "Dodge!", "+3", "Resisted", "-7", "Critical!"};
+    for (int32_t i = 0; i < 150; ++i) {
+        const Monster* target = crowd.empty() ? nullptr : crowd[static_cast<size_t>(i) % crowd.size()];
+        ShowFloatingText(target != nullptr ? target->bob : hero->bob, kTexts[i % 6]);
+    }
+    DrawGameScreen();
+    const uint64_t before = AllocationCount;
+    for (auto _ : state) {
+        DrawGameScreen();
+        benchmark::DoNotOptimize(ScreenSurface->pixels);
+        benchmark::ClobberMemory();
+    }
+    const uint64_t allocations = AllocationCount - before;
+    state.counters["monsters"] = static_cast<double>(crowd.size());
+    state.counters["glints"] = static_cast<double>(GlintCount());
+    state.counters["floating_texts"] = static_cast<double>(EyeCandyCount()) / 2.0;
+    WriteFramePng();
+    ClearEyeCandy();
+    for (GlintSlot& slot : Glints) slot.active = 0;
+    for (Monster* m : crowd) QueueObjectDeletion(m);
+    DeleteQueuedObjects();
+    ReportFps(state, allocations);
+    if (crowd.size() < 60) state.SkipWithError("fewer than 60 open squares in view for the crowd");
+}
+BENCHMARK(BM_DrawGameScreenBusy)->Unit(benchmark::kMicrosecond);
 
 // The explored level with 64 glints playing round the hero (each held on its first frame):
 // the glints lie between the map's layers, so the squares under them are painted again.

@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool IsDecodedRgba(const SDL_Surface* s) {
@@ -31,12 +35,51 @@ inline Uint32 Blend(Uint32 s, Uint32 d) {
     return (dR << 16) | (dG << 8) | dB;
 }
 
+#ifdef __SSE2__
+// Four pixels at once where they are all opaque or all clear, else one by one. At alpha 255
+// the blend above is not a plain copy: a channel below the target's comes out one higher
+// (and for blue that sets bit 24), so the opaque case computes exactly that.
+void BlendRow(const Uint32* from, Uint32* to, int w) {
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i low = _mm_set1_epi32(0xFF);
+    const __m128i green = _mm_set1_epi32(0xFF00);
+    const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i ones = _mm_set1_epi32(0x00010101);
+    const __m128i zero = _mm_setzero_si128();
+    int x = 0;
+    for (; x + 4 <= w; x += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+        const __m128i alpha = _mm_and_si128(s, alphaMask);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xFFFF) {
+            // R G B A in memory to 0RGB.
+            const __m128i t = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(_mm_and_si128(s, low), 16),
+                                                        _mm_and_si128(s, green)),
+                                           _mm_and_si128(_mm_srli_epi32(s, 16), low));
+            __m128i* at = reinterpret_cast<__m128i*>(to + x);
+            const __m128i d = _mm_and_si128(_mm_loadu_si128(at), rgb);
+            const __m128i atLeast = _mm_cmpeq_epi8(_mm_max_epu8(t, d), t);
+            const __m128i below = _mm_andnot_si128(atLeast, ones);
+            __m128i out = _mm_add_epi8(t, below);
+            out = _mm_or_si128(out, _mm_slli_epi32(_mm_and_si128(below, low), 24));
+            _mm_storeu_si128(at, out);
+        } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) != 0xFFFF) {
+            for (int k = x; k < x + 4; ++k) to[k] = Blend(from[k], to[k]);
+        }
+    }
+    for (; x < w; ++x) to[x] = Blend(from[x], to[x]);
+}
+#else
+void BlendRow(const Uint32* from, Uint32* to, int w) {
+    for (int x = 0; x < w; ++x) to[x] = Blend(from[x], to[x]);
+}
+#endif
+
 void BlendRows(const SDL_Surface* src, int sx, int sy, SDL_Surface* dst, int dx, int dy, int w, int h) {
     for (int y = 0; y < h; ++y) {
         const Uint32* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) +
                                                              (sy + y) * src->pitch) + sx;
         Uint32* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + (dy + y) * dst->pitch) + dx;
-        for (int x = 0; x < w; ++x) to[x] = Blend(from[x], to[x]);
+        BlendRow(from, to, w);
     }
 }
 
