@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "media/alpha_blit.h"
 #include "media/display_settings.h"
 #include "media/screen.h"
 #include "media/image.h"
@@ -592,7 +593,7 @@ void BlitListedFrame(SDL_Surface** list, int32_t count, int32_t frame, int32_t x
     dest.y = static_cast<Sint16>(y);
     dest.w = 0;
     dest.h = 0;
-    SDL_UpperBlit(list[frame], nullptr, screen, &dest);
+    BlitPicture(list[frame], nullptr, screen, &dest);
 }
 
 std::vector<SpriteDrawCall>* spriteDrawList = nullptr;
