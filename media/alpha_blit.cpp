@@ -8,10 +8,33 @@
 
 namespace {
 
+#ifdef __SSE2__
+// The low 32 bits of each lane's product, as unsigned 32-bit arithmetic gives them.
+inline __m128i MulLow32(__m128i x, __m128i y) {
+    const __m128i even = _mm_mul_epu32(x, y);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(x, 32), _mm_srli_epi64(y, 32));
+    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                              _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+}
+
+// Lanes of `yes` where the mask is set, else of `no`.
+inline __m128i Select(__m128i mask, __m128i yes, __m128i no) {
+    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+#endif
+
 bool IsDecodedRgba(const SDL_Surface* s) {
     const SDL_PixelFormat* f = s->format;
     return f->BytesPerPixel == 4 && f->palette == nullptr && f->Rmask == 0x000000FFu && f->Gmask == 0x0000FF00u &&
            f->Bmask == 0x00FF0000u && f->Amask == 0xFF000000u && f->alpha == SDL_ALPHA_OPAQUE &&
+           (s->flags & SDL_SRCALPHA) != 0 && (s->flags & (SDL_SRCCOLORKEY | SDL_RLEACCEL | SDL_HWSURFACE)) == 0;
+}
+
+// Pictures made from text (and other surfaces kept in SDL's own 32-bit order): A R G B.
+bool IsArgb(const SDL_Surface* s) {
+    const SDL_PixelFormat* f = s->format;
+    return f->BytesPerPixel == 4 && f->palette == nullptr && f->Rmask == 0x00FF0000u && f->Gmask == 0x0000FF00u &&
+           f->Bmask == 0x000000FFu && f->Amask == 0xFF000000u && f->alpha == SDL_ALPHA_OPAQUE &&
            (s->flags & SDL_SRCALPHA) != 0 && (s->flags & (SDL_SRCCOLORKEY | SDL_RLEACCEL | SDL_HWSURFACE)) == 0;
 }
 
@@ -33,6 +56,61 @@ inline Uint32 Blend(Uint32 s, Uint32 d) {
     dG = (((sG - dG) * a + 255) >> 8) + dG;
     dB = (((sB - dB) * a + 255) >> 8) + dB;
     return (dR << 16) | (dG << 8) | dB;
+}
+
+// One pixel as SDL's blend of two surfaces of the same channel order leaves it: alpha 255
+// copies the colour and keeps the target's top byte; otherwise red and blue are blended in
+// one word and green in another, d + ((s - d) * a >> 8), each masked back to its lanes.
+inline Uint32 BlendArgb(Uint32 s, Uint32 d) {
+    const Uint32 a = s >> 24;
+    if (a == 0) return d;
+    if (a == 255) return (s & 0x00FFFFFFu) | (d & 0xFF000000u);
+    const Uint32 top = d & 0xFF000000u;
+    const Uint32 s1 = s & 0xFF00FFu;
+    Uint32 d1 = d & 0xFF00FFu;
+    d1 = (d1 + ((s1 - d1) * a >> 8)) & 0xFF00FFu;
+    const Uint32 s2 = s & 0xFF00u;
+    Uint32 d2 = d & 0xFF00u;
+    d2 = (d2 + ((s2 - d2) * a >> 8)) & 0xFF00u;
+    return d1 | d2 | top;
+}
+
+void BlendArgbRow(const Uint32* from, Uint32* to, int w) {
+    int x = 0;
+#ifdef __SSE2__
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 4 <= w; x += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+        const __m128i alpha = _mm_and_si128(s, alphaMask);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) continue;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xFFFF) {
+            __m128i* at = reinterpret_cast<__m128i*>(to + x);
+            const __m128i d = _mm_loadu_si128(at);
+            _mm_storeu_si128(at, _mm_or_si128(_mm_andnot_si128(alphaMask, s), _mm_and_si128(d, alphaMask)));
+            continue;
+        }
+        // BlendArgb on four pixels: the blend of every lane, then the clear and the opaque
+        // lanes put back as they come out.
+        __m128i* at = reinterpret_cast<__m128i*>(to + x);
+        const __m128i d = _mm_loadu_si128(at);
+        const __m128i a = _mm_srli_epi32(s, 24);
+        const __m128i rbMask = _mm_set1_epi32(0xFF00FF);
+        const __m128i gMask = _mm_set1_epi32(0xFF00);
+        const __m128i d1 = _mm_and_si128(d, rbMask);
+        const __m128i d2 = _mm_and_si128(d, gMask);
+        const __m128i t1 = _mm_srli_epi32(MulLow32(_mm_sub_epi32(_mm_and_si128(s, rbMask), d1), a), 8);
+        const __m128i t2 = _mm_srli_epi32(MulLow32(_mm_sub_epi32(_mm_and_si128(s, gMask), d2), a), 8);
+        const __m128i blended = _mm_or_si128(
+            _mm_or_si128(_mm_and_si128(_mm_add_epi32(d1, t1), rbMask), _mm_and_si128(_mm_add_epi32(d2, t2), gMask)),
+            _mm_and_si128(d, alphaMask));
+        const __m128i opaque = _mm_or_si128(_mm_andnot_si128(alphaMask, s), _mm_and_si128(d, alphaMask));
+        const __m128i out = Select(_mm_cmpeq_epi32(alpha, zero), d,
+                                   Select(_mm_cmpeq_epi32(alpha, alphaMask), opaque, blended));
+        _mm_storeu_si128(at, out);
+    }
+#endif
+    for (; x < w; ++x) to[x] = BlendArgb(from[x], to[x]);
 }
 
 #ifdef __SSE2__
@@ -63,7 +141,25 @@ void BlendRow(const Uint32* from, Uint32* to, int w) {
             out = _mm_or_si128(out, _mm_slli_epi32(_mm_and_si128(below, low), 24));
             _mm_storeu_si128(at, out);
         } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) != 0xFFFF) {
-            for (int k = x; k < x + 4; ++k) to[k] = Blend(from[k], to[k]);
+            // Blend on four pixels, channel by channel in 32-bit lanes; clear lanes kept.
+            __m128i* at = reinterpret_cast<__m128i*>(to + x);
+            const __m128i d = _mm_loadu_si128(at);
+            const __m128i a = _mm_srli_epi32(s, 24);
+            const __m128i round = _mm_set1_epi32(255);
+            const __m128i sR = _mm_and_si128(s, low);
+            const __m128i sG = _mm_and_si128(_mm_srli_epi32(s, 8), low);
+            const __m128i sB = _mm_and_si128(_mm_srli_epi32(s, 16), low);
+            const __m128i dR = _mm_and_si128(_mm_srli_epi32(d, 16), low);
+            const __m128i dG = _mm_and_si128(_mm_srli_epi32(d, 8), low);
+            const __m128i dB = _mm_and_si128(d, low);
+            const __m128i r = _mm_add_epi32(
+                _mm_srli_epi32(_mm_add_epi32(MulLow32(_mm_sub_epi32(sR, dR), a), round), 8), dR);
+            const __m128i g = _mm_add_epi32(
+                _mm_srli_epi32(_mm_add_epi32(MulLow32(_mm_sub_epi32(sG, dG), a), round), 8), dG);
+            const __m128i b = _mm_add_epi32(
+                _mm_srli_epi32(_mm_add_epi32(MulLow32(_mm_sub_epi32(sB, dB), a), round), 8), dB);
+            const __m128i blended = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(r, 16), _mm_slli_epi32(g, 8)), b);
+            _mm_storeu_si128(at, Select(_mm_cmpeq_epi32(alpha, zero), d, blended));
         }
     }
     for (; x < w; ++x) to[x] = Blend(from[x], to[x]);
@@ -75,22 +171,31 @@ void BlendRow(const Uint32* from, Uint32* to, int w) {
 #endif
 
 void BlendRows(const SDL_Surface* src, int sx, int sy, SDL_Surface* dst, int dx, int dy, int w, int h) {
+    const bool argb = IsArgb(src);
     for (int y = 0; y < h; ++y) {
         const Uint32* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) +
                                                              (sy + y) * src->pitch) + sx;
         Uint32* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + (dy + y) * dst->pitch) + dx;
-        BlendRow(from, to, w);
+        if (argb) {
+            BlendArgbRow(from, to, w);
+        } else {
+            BlendRow(from, to, w);
+        }
     }
 }
 
 // The probe: every alpha against a spread of source and target values in all three channels,
 // blitted by SDL and by Blend. Any difference, in any bit, turns the quick path off.
-bool ProbeAgrees() {
+// `argb`: the probe of pictures in A R G B order (else R G B A), whose targets also carry bits
+// in their unused byte.
+bool ProbeAgrees(bool argb) {
     constexpr int kSide = 256;
-    SDL_Surface* src = SDL_CreateRGBSurface(SDL_SWSURFACE | SDL_SRCALPHA, kSide, kSide, 32, 0x000000FFu, 0x0000FF00u,
-                                            0x00FF0000u, 0xFF000000u);
+    SDL_Surface* src = argb ? SDL_CreateRGBSurface(SDL_SWSURFACE | SDL_SRCALPHA, kSide, kSide, 32, 0x00FF0000u,
+                                                   0x0000FF00u, 0x000000FFu, 0xFF000000u)
+                            : SDL_CreateRGBSurface(SDL_SWSURFACE | SDL_SRCALPHA, kSide, kSide, 32, 0x000000FFu,
+                                                   0x0000FF00u, 0x00FF0000u, 0xFF000000u);
     SDL_Surface* sdl = SDL_CreateRGBSurface(SDL_SWSURFACE, kSide, kSide, 32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0);
-    bool agrees = src != nullptr && sdl != nullptr && IsDecodedRgba(src) && IsScreen0rgb(sdl);
+    bool agrees = src != nullptr && sdl != nullptr && (argb ? IsArgb(src) : IsDecodedRgba(src)) && IsScreen0rgb(sdl);
     if (agrees) {
         uint32_t seed = 0x2545F491u;
         auto next = [&seed] {
@@ -106,7 +211,7 @@ bool ProbeAgrees() {
                 // Row y is alpha y; the first columns pair extremes, the rest are random.
                 const Uint32 r = next();
                 const Uint32 sv = x < 4 ? (x & 1 ? 0xFFFFFFu : 0u) : (r & 0xFFFFFFu);
-                const Uint32 dv = x < 4 ? (x & 2 ? 0xFFFFFFu : 0u) : (next() & 0xFFFFFFu);
+                const Uint32 dv = x < 4 ? (x & 2 ? 0xFFFFFFu : 0u) : (next() & (argb ? 0xFFFFFFFFu : 0xFFFFFFu));
                 s[x] = sv | (static_cast<Uint32>(y) << 24);
                 d[x] = dv;
             }
@@ -133,9 +238,16 @@ bool ProbeAgrees() {
 bool QuickAlphaBlitUsable(const SDL_Surface* src, const SDL_Surface* dst) {
     if (src == nullptr || dst == nullptr || src->locked != 0 || dst->locked != 0) return false;
     if (SDL_MUSTLOCK(src) || SDL_MUSTLOCK(dst)) return false;
-    if (!IsDecodedRgba(src) || !IsScreen0rgb(dst)) return false;
-    static const bool agrees = ProbeAgrees();
-    return agrees;
+    if (!IsScreen0rgb(dst)) return false;
+    if (IsDecodedRgba(src)) {
+        static const bool agrees = ProbeAgrees(false);
+        return agrees;
+    }
+    if (IsArgb(src)) {
+        static const bool agrees = ProbeAgrees(true);
+        return agrees;
+    }
+    return false;
 }
 
 namespace {

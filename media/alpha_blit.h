@@ -1,7 +1,8 @@
 #pragma once
-// A quicker path for the commonest blit of the play screen's HUD: a decoded picture with
-// per-pixel alpha (bytes R, G, B, A) onto the 32-bit screen without alpha (0RGB). SDL blits
-// that pair with its general per-pixel routine, several times slower than this one.
+// A quicker path for the commonest blits of the play screen: a decoded picture with per-pixel
+// alpha (bytes R, G, B, A), or a picture of rendered text (A R G B words), onto the 32-bit
+// screen without alpha (0RGB). SDL blits those pairs a pixel at a time; this path takes four
+// at once where it can.
 //
 // The result is SDL's own, bit for bit: the first use compares the two on a probe of values
 // and alphas, and when they differ (another SDL build) every blit is left to SDL.

@@ -23,6 +23,19 @@ Uint32& At(SDL_Surface* s, int x, int y) {
     return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x];
 }
 
+SDL_Surface* NewArgb(int w, int h) {
+    SDL_Surface* s =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u);
+    if (s != nullptr) SDL_SetAlpha(s, SDL_SRCALPHA, SDL_ALPHA_OPAQUE);
+    return s;
+}
+
+// A screen-format surface that lives for the whole run (for asking whether a pair is quick).
+SDL_Surface* New0rgbKept() {
+    static SDL_Surface* screen = New0rgb(4, 4);
+    return screen;
+}
+
 SDL_Surface* CopyOf(SDL_Surface* s) {
     SDL_Surface* copy = New0rgb(s->w, s->h);
     for (int y = 0; y < s->h; ++y)
@@ -91,36 +104,41 @@ TEST_F(AlphaBlitTest, EveryAlphaValueAndTargetGivesSdlsPixel) {
 // Pictures as the art has them: runs of opaque, clear and part-clear pixels of every length,
 // starting anywhere in a row, over targets that hold bits in their unused byte. Each case
 // varies the widths and positions so that every run meets every place within a group of four.
+// Both kinds of picture are covered: decoded art (R G B A) and rendered text (A R G B).
 TEST_F(AlphaBlitTest, MixedRunsOfOpaqueClearAndPartClearPixelsGiveSdlsPixels) {
     uint32_t seed = 12345u;
     auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;
         return seed >> 8;
     };
-    for (int w : {1, 3, 4, 5, 7, 8, 37, 64}) {
-        for (int dx : {0, 1, 2, 3}) {
-            SDL_Surface* src = NewRgba(w, 24);
-            for (int y = 0; y < 24; ++y) {
-                int x = 0;
-                while (x < w) {
-                    const int run = 1 + static_cast<int>(next() % 9);
-                    const Uint32 kind = next() % 3;
-                    for (int k = 0; k < run && x < w; ++k, ++x) {
-                        const Uint32 alpha = kind == 0 ? 255u : (kind == 1 ? 0u : next() % 256);
-                        At(src, x, y) = (next() & 0xFFFFFFu) | (alpha << 24);
+    for (bool argb : {false, true}) {
+        SCOPED_TRACE(argb ? "A R G B picture" : "R G B A picture");
+        for (int w : {1, 3, 4, 5, 7, 8, 37, 64}) {
+            for (int dx : {0, 1, 2, 3}) {
+                SDL_Surface* src = argb ? NewArgb(w, 24) : NewRgba(w, 24);
+                ASSERT_TRUE(QuickAlphaBlitUsable(src, New0rgbKept()));
+                for (int y = 0; y < 24; ++y) {
+                    int x = 0;
+                    while (x < w) {
+                        const int run = 1 + static_cast<int>(next() % 9);
+                        const Uint32 kind = next() % 3;
+                        for (int k = 0; k < run && x < w; ++k, ++x) {
+                            const Uint32 alpha = kind == 0 ? 255u : (kind == 1 ? 0u : next() % 256);
+                            At(src, x, y) = (next() & 0xFFFFFFu) | (alpha << 24);
+                        }
                     }
                 }
+                SDL_Surface* sdl = New0rgb(w + 8, 30);
+                for (int y = 0; y < 30; ++y)
+                    for (int x = 0; x < w + 8; ++x) At(sdl, x, y) = static_cast<Uint32>(next()) | ((next() & 1u) << 24);
+                SDL_Surface* ours = CopyOf(sdl);
+                SDL_Rect atA = {static_cast<Sint16>(dx), 3, 0, 0};
+                SDL_Rect atB = atA;
+                ASSERT_EQ(SDL_BlitSurface(src, nullptr, sdl, &atA), 0);
+                ASSERT_EQ(BlitPicture(src, nullptr, ours, &atB), 0);
+                EXPECT_EQ(Differences(sdl, ours), 0) << "width " << w << ", at " << dx;
+                for (SDL_Surface* s : {src, sdl, ours}) SDL_FreeSurface(s);
             }
-            SDL_Surface* sdl = New0rgb(w + 8, 30);
-            for (int y = 0; y < 30; ++y)
-                for (int x = 0; x < w + 8; ++x) At(sdl, x, y) = static_cast<Uint32>(next()) | ((next() & 1u) << 24);
-            SDL_Surface* ours = CopyOf(sdl);
-            SDL_Rect atA = {static_cast<Sint16>(dx), 3, 0, 0};
-            SDL_Rect atB = atA;
-            ASSERT_EQ(SDL_BlitSurface(src, nullptr, sdl, &atA), 0);
-            ASSERT_EQ(BlitPicture(src, nullptr, ours, &atB), 0);
-            EXPECT_EQ(Differences(sdl, ours), 0) << "width " << w << ", at " << dx;
-            for (SDL_Surface* s : {src, sdl, ours}) SDL_FreeSurface(s);
         }
     }
 }
