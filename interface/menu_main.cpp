@@ -8,6 +8,7 @@
 #include "interface/menu_frame.h"
 #include "interface/screens.h"
 #include "interface/screenshot.h"
+#include "media/alpha_blit.h"
 #include "media/font.h"
 #include "media/image.h"
 #include "media/image_batch.h"
@@ -51,7 +52,7 @@ const MenuButtonArt kButtonArt[kButtonRows] = {
 void BlitAt(SDL_Surface* picture, SDL_Surface* target, int x, int y) {
     if (!picture || !target) return;
     SDL_Rect at = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
-    BlitSurface(picture, nullptr, target, &at);
+    BlitPicture(picture, nullptr, target, &at);
 }
 
 SDL_Rect RectAt(int x, int y, SDL_Surface* picture) {
@@ -312,7 +313,7 @@ void DrawTitlePictureMiddle(SDL_Surface* picture, SDL_Surface* target, const SDL
     src.y = static_cast<Sint16>(picture->h / 2 - target->h / 2 + dst.y);
     src.w = dst.w;
     src.h = dst.h;
-    BlitSurface(picture, &src, target, &dst);
+    BlitPicture(picture, &src, target, &dst);
 }
 
 const char* MainMenuVersionText() {
