@@ -114,9 +114,9 @@ void BlendArgbRow(const Uint32* from, Uint32* to, int w) {
 }
 
 #ifdef __SSE2__
-// Four pixels at once where they are all opaque or all clear, else one by one. At alpha 255
-// the blend above is not a plain copy: a channel below the target's comes out one higher
-// (and for blue that sets bit 24), so the opaque case computes exactly that.
+// Four pixels at once: at alpha 255 the blend above is not a plain copy: a channel below the
+// target's comes out one higher (and for blue two or more below, bit 24 is set too), so the
+// opaque case computes exactly that; clear pixels are left; the rest are blended per channel.
 void BlendRow(const Uint32* from, Uint32* to, int w) {
     const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const __m128i low = _mm_set1_epi32(0xFF);
@@ -138,7 +138,9 @@ void BlendRow(const Uint32* from, Uint32* to, int w) {
             const __m128i atLeast = _mm_cmpeq_epi8(_mm_max_epu8(t, d), t);
             const __m128i below = _mm_andnot_si128(atLeast, ones);
             __m128i out = _mm_add_epi8(t, below);
-            out = _mm_or_si128(out, _mm_slli_epi32(_mm_and_si128(below, low), 24));
+            // Blue two or more below the target's also carries into bit 24.
+            const __m128i stillBelow = _mm_andnot_si128(_mm_cmpeq_epi8(_mm_max_epu8(out, d), out), ones);
+            out = _mm_or_si128(out, _mm_slli_epi32(_mm_and_si128(stillBelow, low), 24));
             _mm_storeu_si128(at, out);
         } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) != 0xFFFF) {
             // Blend on four pixels, channel by channel in 32-bit lanes; clear lanes kept.
@@ -210,8 +212,15 @@ bool ProbeAgrees(bool argb) {
             for (int x = 0; x < kSide; ++x) {
                 // Row y is alpha y; the first columns pair extremes, the rest are random.
                 const Uint32 r = next();
-                const Uint32 sv = x < 4 ? (x & 1 ? 0xFFFFFFu : 0u) : (r & 0xFFFFFFu);
-                const Uint32 dv = x < 4 ? (x & 2 ? 0xFFFFFFu : 0u) : (next() & (argb ? 0xFFFFFFFFu : 0xFFFFFFu));
+                Uint32 sv = x < 4 ? (x & 1 ? 0xFFFFFFu : 0u) : (r & 0xFFFFFFu);
+                Uint32 dv = x < 4 ? (x & 2 ? 0xFFFFFFu : 0u) : (next() & (argb ? 0xFFFFFFFFu : 0xFFFFFFu));
+                if (x >= 4 && x < 12) {
+                    // Targets one, two or three above the source in every channel, and below.
+                    const Uint32 step = 0x010101u * static_cast<Uint32>(1 + (x - 4) % 3);
+                    sv &= 0x7F7F7Fu;
+                    sv += 0x040404u;
+                    dv = x < 8 ? sv + step : sv - step;
+                }
                 s[x] = sv | (static_cast<Uint32>(y) << 24);
                 d[x] = dv;
             }
