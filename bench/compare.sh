@@ -172,8 +172,12 @@ def show(value, unit):
 rows = [
     ("frame with the full HUD (x memset)", "BM_DrawGameScreenFullHud", "memset"),
     ("frame of the explored level (x memset)", "BM_DrawGameScreen/whole_level_seen", "memset"),
-    ("busy frame: 64 glints (x memset)", "BM_DrawGameScreenWith64Glints", "memset"),
+    ("frame with the inventory over a full pack (x memset)", "BM_DrawGameScreenInventoryFullPack", "memset"),
+    ("busy frame: 60 monsters, 64 glints, 150 texts (x memset)", "BM_DrawGameScreenBusy", "memset"),
+    ("frame with 64 glints (x memset)", "BM_DrawGameScreenWith64Glints", "memset"),
     ("allocations per full-HUD frame", "BM_DrawGameScreenFullHud", "allocs_per_frame"),
+    ("allocations per inventory frame", "BM_DrawGameScreenInventoryFullPack", "allocs_per_frame"),
+    ("allocations per busy frame", "BM_DrawGameScreenBusy", "allocs_per_frame"),
     ("allocations per glint frame", "BM_DrawGameScreenWith64Glints", "allocs_per_frame"),
     ("allocations per frame showing a new ticker line", "BM_DrawGameScreenWithANewTickerLineEachFrame",
      "allocs_per_frame"),
@@ -187,7 +191,7 @@ rows = [
 ]
 print()
 print("rows of the performance goals")
-print(f"{'row':50} {'base':>12} {'head':>12}")
+print(f"{'row':58} {'base':>12} {'head':>12}")
 for label, wanted, what in rows:
     # Settings such as a fixed iteration count are appended to a benchmark's name.
     name = next((n for n in order if n == wanted or n.startswith(wanted + "/")), None)
@@ -203,5 +207,5 @@ for label, wanted, what in rows:
             values.append(show(statistics.median(t.values()) / scale if t else None, ""))
         else:
             values.append(show(counter(name, side, what), ""))
-    print(f"{label:50} {values[0]:>12} {values[1]:>12}")
+    print(f"{label:58} {values[0]:>12} {values[1]:>12}")
 PY

@@ -119,6 +119,19 @@ void ReportFps(benchmark::State& state, uint64_t allocations) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// Paints one frame untimed (the first frame loads the drawing art and fills the text cache),
+// then one per iteration; answers the allocations the timed frames made.
+uint64_t PaintFrames(benchmark::State& state) {
+    DrawGameScreen();
+    const uint64_t before = AllocationCount;
+    for (auto _ : state) {
+        DrawGameScreen();
+        benchmark::DoNotOptimize(ScreenSurface->pixels);
+        benchmark::ClobberMemory();
+    }
+    return AllocationCount - before;
+}
+
 // Painting only: what DrawGameScreen costs per frame.
 void BM_DrawGameScreen(benchmark::State& state, bool explored) {
     FrameBench& bench = FrameBench::Get();
@@ -127,14 +140,7 @@ void BM_DrawGameScreen(benchmark::State& state, bool explored) {
         return;
     }
     bench.scene().SetExplored(explored);
-    DrawGameScreen();  // the first frame loads the drawing art and fills the text cache
-    const uint64_t before = AllocationCount;
-    for (auto _ : state) {
-        DrawGameScreen();
-        benchmark::DoNotOptimize(ScreenSurface->pixels);
-        benchmark::ClobberMemory();
-    }
-    const uint64_t allocations = AllocationCount - before;
+    const uint64_t allocations = PaintFrames(state);
     WriteFramePng();
     ReportFps(state, allocations);
 }
@@ -172,14 +178,7 @@ void BM_DrawGameScreenFullHud(benchmark::State& state) {
         return;
     }
     FullHud hud(bench);
-    DrawGameScreen();
-    const uint64_t before = AllocationCount;
-    for (auto _ : state) {
-        DrawGameScreen();
-        benchmark::DoNotOptimize(ScreenSurface->pixels);
-        benchmark::ClobberMemory();
-    }
-    const uint64_t allocations = AllocationCount - before;
+    const uint64_t allocations = PaintFrames(state);
     WriteFramePng();
     ReportFps(state, allocations);
 }
@@ -212,14 +211,7 @@ void BM_DrawGameScreenInventoryFullPack(benchmark::State& state) {
         state.SkipWithError("the item database has too few items with pictures for a full pack");
     } else {
         Layout.inventoryOpen = 1;
-        DrawGameScreen();
-        const uint64_t before = AllocationCount;
-        for (auto _ : state) {
-            DrawGameScreen();
-            benchmark::DoNotOptimize(ScreenSurface->pixels);
-            benchmark::ClobberMemory();
-        }
-        const uint64_t allocations = AllocationCount - before;
+        const uint64_t allocations = PaintFrames(state);
         WriteFramePng();
         ReportFps(state, allocations);
         state.counters["items"] = static_cast<double>(pack.size());
@@ -272,14 +264,7 @@ void BM_DrawGameScreenBusy(benchmark::State& state) {
         const Monster* target = crowd.empty() ? nullptr : crowd[static_cast<size_t>(i) % crowd.size()];
         ShowFloatingText(target != nullptr ? target->bob : hero->bob, kTexts[i % 6]);
     }
-    DrawGameScreen();
-    const uint64_t before = AllocationCount;
-    for (auto _ : state) {
-        DrawGameScreen();
-        benchmark::DoNotOptimize(ScreenSurface->pixels);
-        benchmark::ClobberMemory();
-    }
-    const uint64_t allocations = AllocationCount - before;
+    const uint64_t allocations = PaintFrames(state);
     state.counters["monsters"] = static_cast<double>(crowd.size());
     state.counters["glints"] = static_cast<double>(GlintCount());
     state.counters["floating_texts"] = static_cast<double>(EyeCandyCount()) / 2.0;
@@ -306,14 +291,7 @@ void BM_DrawGameScreenWith64Glints(benchmark::State& state) {
     CSRand(5);
     const Player* hero = bench.scene().hero();
     for (int32_t i = 0; i < 64; ++i) SpawnGlint(hero->x - 8 + i % 16, hero->y - 4 + (i / 16) * 2, nullptr);
-    DrawGameScreen();
-    const uint64_t before = AllocationCount;
-    for (auto _ : state) {
-        DrawGameScreen();
-        benchmark::DoNotOptimize(ScreenSurface->pixels);
-        benchmark::ClobberMemory();
-    }
-    const uint64_t allocations = AllocationCount - before;
+    const uint64_t allocations = PaintFrames(state);
     state.counters["glints"] = static_cast<double>(GlintCount());
     WriteFramePng();
     for (GlintSlot& slot : Glints) slot.active = 0;
