@@ -541,11 +541,19 @@ void DrawCreature(Canvas& c, const CreaturePose& pose) {
     static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     const float t = static_cast<float>(pose.frame) / (pose.frames - 1);
     const int drop = static_cast<int>(t * 13.0f);
+    // A variant thins out in a pattern of its own (shifted by its badge colour), so that it is
+    // told apart from its family even once its small accessory has gone.
+    int shiftX = 0, shiftY = 0;
+    if (pose.badge.a != 0) {
+      shiftX = (pose.badge.r + 2 * pose.badge.g + 3 * pose.badge.b) % 4;
+      shiftY = (pose.badge.r / 4 + pose.badge.g / 4 + pose.badge.b / 4) % 4;
+      if (shiftX == 0 && shiftY == 0) shiftX = 1;
+    }
     for (int y = 0; y < c.height; ++y)
       for (int x = 0; x < c.width; ++x) {
         const Rgba px = c.Get(x, y);
         if (px.a == 0) continue;
-        if (kBayer[y % 4][x % 4] < drop) c.Set(x, y, Rgba{0, 0, 0, 0});
+        if (kBayer[(y + shiftY) % 4][(x + shiftX) % 4] < drop) c.Set(x, y, Rgba{0, 0, 0, 0});
         else c.Set(x, y, Shade(px, 1.0f - 0.55f * t));
       }
   }

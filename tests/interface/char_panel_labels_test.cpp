@@ -105,12 +105,13 @@ TEST_F(CharPanelLabels, ThePointerOnARowShowsTheStatisticsFullName) {
         int32_t x, y;
         const char* name;
     };
-    // Panel at (100, 100): the first secondary column (x 179) row 0 is melee power, row 5 magic
-    // resistance; the third column (x 271) row 3 smithing; the primaries' row 4 savvy.
+    // Panel at (100, 100): the first secondary column (values at x 190) row 0 is melee power,
+    // row 5 magic resistance; the third column (x 302) row 3 smithing; the primaries' row 4
+    // savvy.
     const Case cases[] = {
-        {100 + 179, 100 + 328 + 5, "Melee power"},
-        {100 + 179, 100 + 328 + 18 * 5 + 5, "Magic resistance"},
-        {100 + 271, 100 + 328 + 18 * 3 + 5, "Smithing"},
+        {100 + 190, 100 + 328 + 5, "Melee power"},
+        {100 + 190, 100 + 328 + 18 * 5 + 5, "Magic resistance"},
+        {100 + 302, 100 + 328 + 18 * 3 + 5, "Smithing"},
         {100 + 130, 100 + 331 + 18 * 4 + 5, "Savvy"},
     };
     for (const Case& c : cases) {
