@@ -323,19 +323,16 @@ keep 0 vending
 keep 1 vending_tooltip
 rm -rf "$SESSION_USER"
 
-# The crafting panel: the hero stands above the workshop's alchemy kit (5, 3), drawn at
-# (704, 468), picks it up with a click (onto the pointer), lays it on the seventh belt slot and
-# takes it out (Alt-1); then the pointer rests on the second tool tab (the panel's corner at
-# (100, 100)).
-room_session crafting "Tinker's Workshop" 5 2 "wait 800
-move 704 468
+# The crafting panel: the hero stands at (6, 4) of the workshop, picks up the alchemy kit at
+# (5, 3), drawn at (640, 352), with Shift and a click (straight into the pack) and takes it out
+# (Alt-1); then the pointer rests on the second tool tab (the panel's corner at (100, 100)).
+room_session crafting "Tinker's Workshop" 6 4 "wait 800
+keydown left_shift
 wait 100
-click 1 704 468
-wait 600
-move 1002 664
-wait 100
-click 1 1002 664
-wait 400
+click 1 640 352
+wait 300
+keyup left_shift
+wait 300
 key 1 alt
 wait 500
 screenshot
