@@ -115,7 +115,8 @@ void ShowSkillTome() {
             // The row's label: the skill's name and the hero's level in it, at the row's right end.
             if (const SkillRecord* skill = FindSkillById(skillId)) {
                 const std::string label = skill->name + "  " + std::to_string(hero->GetSkillLevel(skillId));
-                DrawTextRightAligned(left + 776, rowTop + 104, label.c_str(), kTextGold, nullptr, TickerFont);
+                const SDL_Color ink = {70, 45, 20, 0};  // dark brown: readable on the parchment
+                DrawTextRightAligned(left + 776, rowTop + 104, label.c_str(), ink, nullptr, TickerFont);
             }
             for (AbilityRecord* ability : AbilityList) {
                 int32_t x = 0, y = 0;
