@@ -1,5 +1,6 @@
 #include "interface/char_panel.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "items_fixtures/weapon.h"
 #include "media/font.h"
 #include "media/image.h"
+#include "media/screen.h"
 #include "media/sound.h"
 #include "media/sprite.h"
 #include "media/text.h"
@@ -47,12 +49,65 @@ const char* const kIconNames[kDamageTypeCount] = {
     "existential"};
 
 const SDL_Color kNameGold = {247, 218, 118, 0};
+const SDL_Color kLabelColour = {214, 196, 150, 0};
 
-void Number(int32_t x, int32_t y, const char* format, int32_t a, int32_t b = 0) {
+// The statistics' labels, our own short forms of the statistics' names; the full name shows
+// in a tooltip while the pointer rests on the row.
+struct StatLabel {
+    const char* label;
+    const char* name;
+};
+const StatLabel kPrimaryLabels[6] = {
+    {"Burliness", "Burliness"}, {"Sagacity", "Sagacity"},         {"Nimbleness", "Nimbleness"},
+    {"Caddishness", "Caddishness"}, {"Stubbornness", "Stubbornness"}, {"Savvy", "Savvy"},
+};
+const StatLabel kSecondaryLabels[24] = {
+    {"Life", "Life"},          {"Mana", "Mana"},
+    {"Melee", "Melee power"},  {"Magic", "Magic power"},
+    {"Crit", "Critical strike"}, {"Hayw", "Haywire"},
+    {"Dodge", "Dodge"},        {"Block", "Block"},
+    {"Ctr", "Counter"},        {"EDR", "Elemental damage reduction"},
+    {"Armr", "Armour absorption"}, {"MRes", "Magic resistance"},
+    {"Snk", "Sneakiness"},     {"Life regen", "Life regeneration"},
+    {"Mana regen", "Mana regeneration"}, {"Wand", "Wand burn"},
+    {"Trap", "Trap level"},    {"Sns", "Trap sense"},
+    {"Sight", "Sight"},        {"Smith", "Smithing"},
+    {"Tink", "Tinkering"},     {"Alch", "Alchemy"},
+    {"Refl", "Reflection"},    {"Lathe", "Lathe"},
+};
+
+// A value centred on x with its label just left of it: the label's right edge clears the
+// widest value of the column (three digits), or the value itself when it is wider. Returns
+// the label's left edge.
+int32_t LabelledNumber(int32_t x, int32_t y, const char* value, const char* label, TTF_Font* labelFont) {
+    HudRecordText(value, x, y);
+    DrawTextCentered(x, y, value, TickerFont, kTextWhite, nullptr);
+    const int32_t halfValue = std::max(TextWidth(value, TickerFont), TextWidth("000", TickerFont)) / 2;
+    const int32_t right = x - std::max<int32_t>(halfValue, 11) - 3;
+    const int32_t dy = labelFont == TickerFont ? 0 : 5;  // small labels on the digits' line
+    HudRecordText(label, right, y + dy);
+    DrawTextRightAligned(right, y + dy, label, kLabelColour, nullptr, labelFont);
+    return right - TextWidth(label, labelFont);
+}
+
+int32_t Number(int32_t x, int32_t y, const char* format, int32_t a, int32_t b, const char* label,
+               TTF_Font* labelFont) {
     char text[32];
     std::snprintf(text, sizeof text, format, a, b);
-    HudRecordText(text, x, y);
-    DrawTextCentered(x, y, text, TickerFont, kTextWhite, nullptr);
+    return LabelledNumber(x, y, text, label, labelFont);
+}
+
+// A one-pixel dark frame of size x size with its top-left corner at (x, y).
+void FrameSquare(int32_t x, int32_t y, int32_t size) {
+    if (ScreenSurface == nullptr) return;
+    const Uint32 colour = SDL_MapRGB(ScreenSurface->format, 58, 40, 24);
+    SDL_Rect sides[4] = {
+        {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(size), 1},
+        {static_cast<Sint16>(x), static_cast<Sint16>(y + size - 1), static_cast<Uint16>(size), 1},
+        {static_cast<Sint16>(x), static_cast<Sint16>(y), 1, static_cast<Uint16>(size)},
+        {static_cast<Sint16>(x + size - 1), static_cast<Sint16>(y), 1, static_cast<Uint16>(size)},
+    };
+    for (SDL_Rect& side : sides) SDL_FillRect(ScreenSurface, &side, colour);
 }
 
 // Swaps the cursor item into the slot.
@@ -178,6 +233,10 @@ void DrawCharPanel(int32_t x, int32_t y) {
     const int32_t damageRows = CharPanelDamageCount();
     if (resistRows > 8) HudBlit(art.extendedResist, "panel extended resistances", x, y);
     if (damageRows > 6) HudBlit(art.extendedDamage, "panel extended damage", x, y + 200);
+    // Every equipment square is framed, so that an empty one shows where it takes an item.
+    for (int32_t slot = 0; slot < kCharPanelSlots; ++slot) {
+        FrameSquare(x + kSlotSquares[slot].x - 1, y + kSlotSquares[slot].y - 1, 34);
+    }
     for (int32_t slot = 0; slot < kCharPanelSlots; ++slot) {
         Item* item = hero->EquippedAt(slot);
         if (item == nullptr) continue;
@@ -186,7 +245,10 @@ void DrawCharPanel(int32_t x, int32_t y) {
     }
     DrawCloseButton(x + kCharPanelCross.x, y + kCharPanelCross.y);
     const int32_t rowsY[3] = {273, 289, 306};
+    const char* const skillTypeLabels[3] = {"Warrior", "Wizard", "Rogue"};
     for (int32_t type = 0; type < 3 && type < kSkillTypeCount; ++type) {
+        HudRecordText(skillTypeLabels[type], x + 142, y + rowsY[type]);
+        DrawTextRightAligned(x + 142, y + rowsY[type], skillTypeLabels[type], kLabelColour, nullptr, SmallFont);
         for (int32_t k = 0; k < hero->skillTypePoints[type]; ++k) {
             HudBlit(art.skillBars[type], "skill bar " + std::to_string(type), x + 146 + 4 * k, y + rowsY[type]);
         }
@@ -227,21 +289,46 @@ void DrawCharPanel(int32_t x, int32_t y) {
         char text[16];
         std::snprintf(text, sizeof text, "+%i", hero->stat[2]);
         const int32_t rx = x + (damageRows > 6 ? 305 : 190);
+        HudRecordText(text, rx, y + 210 + 18 * 6);
         DrawTextRightAligned(rx, y + 210 + 18 * 6, text, kTextWhite, nullptr, TickerFont);
+        const int32_t labelRight = rx - std::max(TextWidth(text, TickerFont), 22) - 4;
+        HudRecordText("Melee bonus", labelRight, y + 210 + 18 * 6 + 5);
+        DrawTextRightAligned(labelRight, y + 210 + 18 * 6 + 5, "Melee bonus", kLabelColour, nullptr, SmallFont);
     }
     DrawTextCentered(x + 151, y + 6, hero->name.c_str(), MediumFont, kNameGold, nullptr);
     const int32_t primaryOrder[6] = {0, 1, 2, 3, 5, 4};
     const int32_t columns[3][6] = {{2, 4, 8, 3, 5, 11}, {10, 7, 6, 9, 12, 18}, {17, 16, 23, 19, 21, 20}};
-    const int32_t columnX[3] = {179, 225, 271};
+    // The secondaries' columns stand 56 pixels apart (from 190) rather than 46 (from 179), so
+    // that each value has room for its label on its left.
+    const int32_t columnX[3] = {190, 246, 302};
+    const char* hoverName = nullptr;
+    // The row under the pointer: from a label's left edge to the right of its value.
+    auto hover = [&](int32_t left, int32_t right, int32_t top, const char* name) {
+        if (mx >= left && mx <= right && my >= top && my < top + 18) hoverName = name;
+    };
     for (int32_t r = 0; r < 6; ++r) {
-        Number(x + 130, y + 331 + 18 * r, "%i", hero->primary[primaryOrder[r]]);
-        for (int32_t c = 0; c < 3; ++c) Number(x + columnX[c], y + 328 + 18 * r, "%i", hero->stat[columns[c][r]]);
+        const StatLabel& primary = kPrimaryLabels[primaryOrder[r]];
+        const int32_t py = y + 331 + 18 * r;
+        hover(Number(x + 130, py, "%i", hero->primary[primaryOrder[r]], 0, primary.label, TickerFont), x + 142, py,
+              primary.name);
+        for (int32_t c = 0; c < 3; ++c) {
+            const StatLabel& secondary = kSecondaryLabels[columns[c][r]];
+            const int32_t sy = y + 328 + 18 * r;
+            const int32_t left = Number(x + columnX[c], sy, "%i", hero->stat[columns[c][r]], 0, secondary.label,
+                                        SmallFont);
+            hover(left, x + columnX[c] + 12, sy, secondary.name);
+        }
     }
-    Number(x + 125, y + 446, "%i/%i", hero->health, hero->stat[0]);
-    Number(x + 237, y + 446, "%i/%i", hero->mana, hero->stat[1]);
-    Number(x + 137, y + 464, "%i", hero->stat[13]);
-    Number(x + 249, y + 464, "%i", hero->stat[14]);
-    Number(x + 40, y + 303, "%i", hero->level + 1);
+    hover(Number(x + 125, y + 446, "%i/%i", hero->health, hero->stat[0], "Life", TickerFont), x + 160, y + 446,
+          "Life: now and at most");
+    hover(Number(x + 237, y + 446, "%i/%i", hero->mana, hero->stat[1], "Mana", TickerFont), x + 272, y + 446,
+          "Mana: now and at most");
+    hover(Number(x + 137, y + 464, "%i", hero->stat[13], 0, kSecondaryLabels[13].label, SmallFont), x + 149,
+          y + 464, kSecondaryLabels[13].name);
+    hover(Number(x + 249, y + 464, "%i", hero->stat[14], 0, kSecondaryLabels[14].label, SmallFont), x + 261,
+          y + 464, kSecondaryLabels[14].name);
+    hover(Number(x + 40, y + 303, "%i", hero->level + 1, 0, "Lv", SmallFont), x + 52, y + 303, "Experience level");
+    if (hoverName != nullptr && tip == nullptr) tip = hoverName;
     // The help marks lie where the click handler looks for them.
     for (const TextBlock& block : GetQuestionBlocks("equip")) {
         const int32_t qx = x + block.x + 100;
@@ -250,6 +337,7 @@ void DrawCharPanel(int32_t x, int32_t y) {
         DrawText(qx + 3, qy, "?", kTextGold, nullptr, TickerFont);
     }
     if (tip != nullptr && TooltipSlotFree) {
+        HudRecord(std::string("tooltip ") + tip, mx, my);
         DrawTooltip(tip, nullptr, nullptr);
         TooltipSlotFree = false;
     }

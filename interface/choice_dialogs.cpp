@@ -30,7 +30,9 @@ struct ChoiceLayout {
     SDL_Surface* background = nullptr;
     StateButton buttons[3];
     int32_t buttonCount = 0;
-    bool hideTooltips = false;
+    // The play screen under the dialog draws no tooltip: one would show round the dialog's edge,
+    // under it.
+    bool hideTooltips = true;
 };
 
 // Frames until a release decides; the last deciding release of a frame's events wins when
@@ -90,9 +92,10 @@ void LoadButton(StateButton& button, const char* base) {
                 kFallbackButtonWidth, kFallbackButtonHeight);
 }
 
-// The fountain and tutorial-complete pair: buttons at (17, 360) and (237, 360); a release of any
-// button strictly inside (17..177 or 237..397, 360..392) answers 0 or 1.
-int32_t RunTwoWayPicture(int32_t backgroundIndex, const char* leftArt, const char* rightArt) {
+// The fountain and tutorial-complete pair: the question as a heading across the top of the
+// background, buttons at (17, 360) and (237, 360); a release of any button strictly inside
+// (17..177 or 237..397, 360..392) answers 0 or 1.
+int32_t RunTwoWayPicture(int32_t backgroundIndex, const char* heading, const char* leftArt, const char* rightArt) {
     ChoiceLayout layout;
     layout.background = NoticePictureOf(backgroundIndex);
     layout.buttonCount = 2;
@@ -104,7 +107,9 @@ int32_t RunTwoWayPicture(int32_t backgroundIndex, const char* leftArt, const cha
             rect.x = static_cast<Sint16>(x + (i == 0 ? 17 : 237));
             rect.y = static_cast<Sint16>(y + 360);
         },
-        [](int32_t, int32_t, int32_t, int32_t) {},
+        [heading](int32_t x, int32_t y, int32_t w, int32_t) {
+            DrawTextWrappedCentered(heading, x + 24, y + 40, x + w - 24, y + 120, MediumFont, kTextGold, ScreenSurface);
+        },
         [](const SDL_Event& e, int32_t x, int32_t y, int32_t, int32_t) {
             const int32_t mx = e.button.x;
             const int32_t my = e.button.y;
@@ -118,11 +123,13 @@ int32_t RunTwoWayPicture(int32_t backgroundIndex, const char* leftArt, const cha
 }  // namespace
 
 int32_t ShowFountainDrinkDialog() {
-    return RunTwoWayPicture(kPictureFountainDrink, "ui/fountain_dontdrink", "ui/fountain_drink");
+    return RunTwoWayPicture(kPictureFountainDrink, "Drink from the fountain?", "ui/fountain_dontdrink",
+                            "ui/fountain_drink");
 }
 
 int32_t ShowTutorialCompleteDialog() {
-    return RunTwoWayPicture(kPictureTutorialComplete, "ui/tutorial/back_to_menu", "ui/tutorial/next_tutorial");
+    return RunTwoWayPicture(kPictureTutorialComplete, "Tutorial complete!", "ui/tutorial/back_to_menu",
+                            "ui/tutorial/next_tutorial");
 }
 
 int32_t ShowQuestOfferDialog(const char* text, const char* firstArt, const char* secondArt) {

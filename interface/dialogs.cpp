@@ -139,6 +139,8 @@ int32_t ShowDialog(const char* text, const char* firstArt, const char* secondArt
         const int32_t boxX = cx - boxW / 2;
         const int32_t boxY = cy - boxH / 2;
 
+        // No tooltip of the play screen under the box: it would show round the box's edge.
+        TooltipSlotFree = false;
         DrawGameScreen();
         if (boxPicture && ScreenSurface) {
             SDL_Rect at = {static_cast<Sint16>(boxX), static_cast<Sint16>(boxY), 0, 0};

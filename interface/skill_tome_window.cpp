@@ -17,6 +17,7 @@
 #include "interface/menu_frame.h"
 #include "interface/skill_tome.h"
 #include "interface/window_art.h"
+#include "media/font.h"
 #include "media/image.h"
 #include "media/screen.h"
 #include "media/surface.h"
@@ -111,6 +112,12 @@ void ShowSkillTome() {
             DrawPicture(art.widgets[0], left + 24, rowTop + 48);
             const int32_t skillId = hero->skillIds[slot];
             if (skillId == kNoSkillId) continue;
+            // The row's label: the skill's name and the hero's level in it, at the row's right end.
+            if (const SkillRecord* skill = FindSkillById(skillId)) {
+                const std::string label = skill->name + "  " + std::to_string(hero->GetSkillLevel(skillId));
+                const SDL_Color ink = {70, 45, 20, 0};  // dark brown: readable on the parchment
+                DrawTextRightAligned(left + 776, rowTop + 104, label.c_str(), ink, nullptr, TickerFont);
+            }
             for (AbilityRecord* ability : AbilityList) {
                 int32_t x = 0, y = 0;
                 if (ability == nullptr || ability->skillId != skillId || !AbilitySquare(ability, left, rowTop, &x, &y)) {
@@ -133,6 +140,7 @@ void ShowSkillTome() {
         }
         if (learnable != nullptr && SkillTomeLearnBob.sprite != nullptr) SkillTomeLearnBob.Draw();
         if (hero != nullptr) {
+            DrawMediumTextRightAligned(left + 512, top + 562, "Skill points:");
             DrawMediumText(left + 520, top + 562, std::to_string(hero->skillPoints).c_str());
         }
         if (Layout.abilityPickerOpen != 0) DrawAbilityPicker(Layout.abilityPickerSlot);

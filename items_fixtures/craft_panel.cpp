@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <string>
 
@@ -26,6 +27,18 @@ namespace {
 constexpr int32_t kRows = 6;
 constexpr int32_t kPanelWidth = 640;
 constexpr int32_t kPanelHeight = 480;
+// The tab column: seven 64-pixel tabs one under another from just below the title strip fill
+// 28 + 7 x 64 = 476 pixels, inside the 480-pixel background.
+constexpr int32_t kTabX = 40;
+constexpr int32_t kTabTop = 28;
+constexpr int32_t kTabPitch = 64;
+constexpr int32_t kTabSize = 64;
+constexpr int32_t kRowTop = 60;
+constexpr int32_t kRowPitch = 88;
+// The craft button's size when its picture is missing (that of the shipped picture).
+constexpr int32_t kCraftButtonWidth = 100;
+constexpr int32_t kCraftButtonHeight = 30;
+constexpr int32_t kCraftButtonX = 408;
 
 // One picture of the panel: its file name (for the recorder) and its surface (null when the
 // art is missing, or before LoadCraftPanelArt).
@@ -86,6 +99,14 @@ bool Inside(int32_t x, int32_t y, int32_t left, int32_t top, int32_t width, int3
     return x >= left && x <= left + width && y >= top && y <= top + height;
 }
 
+bool InBox(int32_t x, int32_t y, const CraftPanelBox& box) { return Inside(x, y, box.x, box.y, box.w, box.h); }
+
+CraftPanelBox Moved(CraftPanelBox box, int32_t dx, int32_t dy) {
+    box.x += dx;
+    box.y += dy;
+    return box;
+}
+
 // The windows that stand for the panel's tabs, in list order.
 std::vector<ToolkitWindow*> TabWindows() {
     std::vector<ToolkitWindow*> tabs;
@@ -130,6 +151,22 @@ void ShowNameTooltip(const std::string& name, int32_t mouseX, int32_t mouseY) {
     TooltipSlotFree = false;
 }
 
+// The name of a tool tab: the toolkit's item name, else its tag.
+std::string TabLabel(const ToolkitWindow& window) {
+    for (const ItemDef* definition : ItemDefLists.toolkits) {
+        if (definition != nullptr && window.layout != nullptr && definition->toolkitLayout == window.layout) {
+            return definition->name;
+        }
+    }
+    std::string label = window.kind;
+    if (!label.empty()) label[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
+    return label;
+}
+
+const char* const kScrollLabels[6] = {"To the top", "Page up", "Up one", "Down one", "Page down", "To the bottom"};
+const char* const kFilterLabels[3] = {"Only recipes with the ingredients at hand",
+                                      "Only recipes your skill can make", "Show secret recipes"};
+
 // The name under the pointer among row k's ingredient and output boxes, or empty.
 std::string RowTooltipName(const Recipe& recipe, int32_t k, int32_t px, int32_t py, int32_t mouseX, int32_t mouseY) {
     const int32_t top = py + 67 + 88 * k;
@@ -160,8 +197,9 @@ void DrawRow(const Recipe& recipe, int32_t recipeIndex, int32_t k, int32_t px, i
         Put(InventoryHasItemOfDef(input) ? Art.have : Art.lack, px + 72 * (j - n + 6), py + 123 + 88 * k);
     }
     if (!recipe.outputs.empty() && recipe.outputs[0].def != nullptr) {
-        CraftBlit(("output " + recipe.outputs[0].name).c_str(), DefinitionIcon(recipe.outputs[0].def), px + 424,
-                  py + 69 + 88 * k);
+        const CraftPanelBox icon = CraftPanelOutputBox(k);
+        CraftBlit(("output " + recipe.outputs[0].name).c_str(), DefinitionIcon(recipe.outputs[0].def), px + icon.x,
+                  py + icon.y);
     }
     // The skill check: the governing statistic's icon with the hero's value left of it.
     const int32_t level = CraftingLevel(CurrentPlayer, recipe.toolTag);
@@ -239,6 +277,27 @@ void LoadCraftPanelArt() {
     ArtNamed = true;
 }
 
+CraftPanelBox CraftPanelBounds() { return CraftPanelBox{0, 0, PanelWidth(), PanelHeight()}; }
+
+CraftPanelBox CraftPanelTabBox(int32_t tab) { return CraftPanelBox{kTabX, kTabTop + kTabPitch * tab, kTabSize, kTabSize}; }
+
+int32_t CraftPanelVisibleRows() {
+    return std::max(0, std::min(kRows, (PanelHeight() - kRowTop) / kRowPitch));
+}
+
+CraftPanelBox CraftPanelOutputBox(int32_t row) { return CraftPanelBox{424, 69 + kRowPitch * row, 64, 64}; }
+
+CraftPanelBox CraftPanelCraftButtonBox() {
+    const SDL_Surface* picture = Art.craft[0].surface;
+    CraftPanelBox box;
+    box.w = picture != nullptr ? picture->w : kCraftButtonWidth;
+    box.h = picture != nullptr ? picture->h : kCraftButtonHeight;
+    box.x = kCraftButtonX;
+    // Below the last row drawn, inside the background.
+    box.y = std::min(kRowTop + kRowPitch * CraftPanelVisibleRows() + 12, PanelHeight() - box.h - 4);
+    return box;
+}
+
 void DrawCraftPanel(int32_t mouseX, int32_t mouseY) {
     if (!CraftPanel.open) return;
     if (!ArtNamed) {
@@ -247,11 +306,14 @@ void DrawCraftPanel(int32_t mouseX, int32_t mouseY) {
     }
     const int32_t px = CraftPanel.x;
     const int32_t py = CraftPanel.y;
+    // The label of the control under the pointer, shown after the rows.
+    std::string label;
     Put(Art.background, px, py);
     CraftBlit("close", nullptr, px + 508, py);
     const int32_t scrollY[6] = {140, 176, 212, 308, 344, 380};
     for (int32_t b = 0; b < 6; ++b) {
         const bool over = Inside(mouseX, mouseY, px + 508, py + scrollY[b], 64, 32);
+        if (over) label = kScrollLabels[b];
         Put(Art.scroll[b][over ? 1 : 0], px + 508, py + scrollY[b]);
     }
     const int32_t filterX[3] = {111, 219, 291};
@@ -259,39 +321,44 @@ void DrawCraftPanel(int32_t mouseX, int32_t mouseY) {
     const bool filterOn[3] = {CraftPanel.filterIngredients, CraftPanel.filterSkill, CraftPanel.filterSecret};
     for (int32_t f = 0; f < 3; ++f) {
         const bool over = Inside(mouseX, mouseY, px + filterX[f], py + 31, filterW[f], 20);
+        if (over) label = kFilterLabels[f];
         Put(Art.filters[f][over ? 2 : (filterOn[f] ? 1 : 0)], px + filterX[f], py + 31);
     }
-    Put(Art.craft[Inside(mouseX, mouseY, px + 408, py + 232, 192, 88) ? 1 : 0], px + 408, py + 232);
+    const CraftPanelBox button = Moved(CraftPanelCraftButtonBox(), px, py);
+    Put(Art.craft[InBox(mouseX, mouseY, button) ? 1 : 0], button.x, button.y);
     const std::vector<ToolkitWindow*> tabs = TabWindows();
     for (size_t i = 0; i < tabs.size(); ++i) {
         const ToolkitWindow& window = *tabs[i];
         const TabArt& art = TabFor(window);
-        const int32_t tx = px + 40;
-        const int32_t ty = py + 64 + 72 * static_cast<int32_t>(i);
+        const CraftPanelBox tab = Moved(CraftPanelTabBox(static_cast<int32_t>(i)), px, py);
+        const bool over = InBox(mouseX, mouseY, tab);
+        if (over) label = TabLabel(window);
         int32_t state = 0;
         if (ToolTypeOfTag(window.kind) == CraftPanel.tool) {
             state = 2;
         } else if (FindToolkitOfKind(window.kind.c_str()) != nullptr) {
-            state = Inside(mouseX, mouseY, tx, ty, 64, 64) ? 2 : 1;
+            state = over ? 2 : 1;
         }
-        Put(art.pictures[state], tx, ty);
+        Put(art.pictures[state], tab.x, tab.y);
     }
     // Row k shows the shown recipe at scroll + k; positions outside the list stay empty.
-    for (int32_t k = 0; k < kRows; ++k) {
+    const int32_t rows = CraftPanelVisibleRows();
+    for (int32_t k = 0; k < rows; ++k) {
         const int32_t index = ShownRecipeAt(CraftPanel.scroll + k);
         if (index < 0) continue;
         DrawRow(Recipes[static_cast<size_t>(index)], index, k, px, py);
     }
     // Tooltips last, over the rows.
-    for (int32_t k = 0; k < kRows; ++k) {
+    for (int32_t k = 0; k < rows; ++k) {
         const int32_t index = ShownRecipeAt(CraftPanel.scroll + k);
         if (index < 0) continue;
         const std::string name = RowTooltipName(Recipes[static_cast<size_t>(index)], k, px, py, mouseX, mouseY);
         if (!name.empty()) {
-            ShowNameTooltip(name, mouseX, mouseY);
+            label = name;
             break;
         }
     }
+    ShowNameTooltip(label, mouseX, mouseY);
 }
 
 bool ClickCraftPanel(int32_t x, int32_t y) {
@@ -306,8 +373,7 @@ bool ClickCraftPanel(int32_t x, int32_t y) {
     // The tabs answer where they are drawn.
     const std::vector<ToolkitWindow*> tabs = TabWindows();
     for (size_t i = 0; i < tabs.size(); ++i) {
-        const int32_t top = 64 + 72 * static_cast<int32_t>(i);
-        if (rx >= 40 && rx <= 104 && ry >= top && ry <= top + 64) {
+        if (InBox(rx, ry, CraftPanelTabBox(static_cast<int32_t>(i)))) {
             const int32_t tool = ToolTypeOfTag(tabs[i]->kind);
             if (tool >= 0) CraftPanel.tool = tool;
             CraftPanel.scroll = -2;
@@ -351,7 +417,7 @@ bool ClickCraftPanel(int32_t x, int32_t y) {
         }
         return true;
     }
-    if (rx >= 408 && rx <= 600 && ry >= 232 && ry <= 320) {
+    if (InBox(rx, ry, CraftPanelCraftButtonBox())) {
         const int32_t index = ShownRecipeAt(CraftPanel.scroll + 2);
         // No recipe in the middle row: the button does nothing.
         if (index < 0) return true;

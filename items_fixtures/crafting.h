@@ -102,6 +102,23 @@ void DragCraftPanel(int32_t x, int32_t y);
 // Crafts the recipe with the carried tool and ingredients (the recipe area's click).
 void CraftRecipeFromPanel(int32_t recipeIndex);
 
+// Where the panel's parts lie, relative to its top-left corner. The panel keeps everything
+// inside its background: the seven tool tabs stand in one column below the title strip, only
+// the recipe rows that fit are drawn, and the craft button sits below them, clear of the
+// middle row's output icon (the recipe it makes).
+struct CraftPanelBox {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t w = 0;
+    int32_t h = 0;
+};
+CraftPanelBox CraftPanelBounds();
+CraftPanelBox CraftPanelTabBox(int32_t tab);
+CraftPanelBox CraftPanelCraftButtonBox();
+CraftPanelBox CraftPanelOutputBox(int32_t row);
+// The recipe rows drawn (each 88 pixels high from 60).
+int32_t CraftPanelVisibleRows();
+
 // Draw calls of the panel and the toolkit windows are recorded here while set (tests): the
 // picture's name and the point it was put at.
 struct CraftDrawCall {

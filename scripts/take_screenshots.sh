@@ -7,10 +7,15 @@
 # BUILD_DIR defaults to ./build (its game folder is used), OUT_DIR to BUILD_DIR/screenshots;
 # GALLERY_SEED seeds the monster session (default 3).
 # Needs Xvfb (scripts/with_xvfb.sh gives each session a display of its own). Pictures are kept
-# as BMP files, or turned into PNG files by the command named
-# in BMP2PNG (called as: $BMP2PNG in.bmp out.png) when it is set. Pictures:
-#   hud, inventory, character                 the play screen with its HUD, then with the
-#                                             inventory window (i) and character panel (c)
+# as BMP files and written as PNG files too: by the command named in BMP2PNG (called as:
+# $BMP2PNG in.bmp out.png) when it is set, else by the build's contactsheet tool (one picture
+# at full width, captioned). Pictures:
+#   launcher                                  the start-up configuration screen
+#   hud, inventory, character, map            the play screen with its HUD, then with the
+#                                             inventory window (i), the character panel (c,
+#                                             the equipment) and the minimap of a revealed
+#                                             level (the debug keys Shift-L), enlarged with
+#                                             its "+" button
 #   newgame_difficulty, newgame_skills, newgame_hero
 #                                             the three creation screens of "New game"
 #   monsters                                  the "Monster Gallery" room: monsters with their
@@ -23,8 +28,15 @@
 #                                             notice (the debug key "l" raises a level)
 #   shop, vending, vending_tooltip            the inventory on a shop floor (selling) and a
 #                                             vending machine, with a tooltip of its goods
-#   load_saves, high_scores                   the load screen and the high scores once a game
-#                                             has been saved and a hero has died
+#   crafting, crafting_tooltip                the crafting panel opened with a toolkit picked up
+#                                             in the "Tinker's Workshop" room (Alt-1), then with
+#                                             the pointer on a tool tab
+#   fountain, fountain_after, quest_offer, krong, lutefisk_god
+#                                             the question of a fountain and what drinking
+#                                             gave, the offer of a quest shrine, the anvil of
+#                                             Krong and the lutefisk statue, each clicked in a
+#                                             test room
+#   load_saves                                the load screen once a game has been saved
 # Last, every picture is laid on one contact sheet, OUT_DIR/contact_sheet.png, by the
 # contactsheet tool of the build (four pictures a row, each captioned with its name).
 set -euo pipefail
@@ -37,13 +49,19 @@ mkdir -p "$out"
 [ -x "$game/vaultmere" ] || { echo "no game at $game/vaultmere" >&2; exit 1; }
 
 # Runs one session: name, script text, then the game's arguments. The screenshots of the
-# session land as bitmap_N.bmp in its user folder.
+# session land as bitmap_N.bmp in its user folder: a fresh one, or REUSE_USER when that is set
+# (its earlier screenshots are removed first).
 session() {
     local name="$1" script="$2"
     shift 2
     local user
-    user="$(mktemp -d)"
-    printf '<config>\n<setting name="completedATutorial" value="1"/>\n</config>\n' > "$user/config.xml"
+    if [ -n "${REUSE_USER:-}" ]; then
+        user="$REUSE_USER"
+        rm -f "$user"/bitmap_*.bmp
+    else
+        user="$(mktemp -d)"
+        printf '<config>\n<setting name="completedATutorial" value="1"/>\n</config>\n' > "$user/config.xml"
+    fi
     printf '%s' "$script" > "$user/script.txt"
     (cd "$game" && VAULTMERE_USER_DIR="$user" VAULTMERE_INPUT_SCRIPT="$user/script.txt" \
         SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null \
@@ -52,20 +70,31 @@ session() {
     SESSION_USER="$user"
 }
 
-# Keeps the session's Nth screenshot (from 0) as OUT_DIR/NAME.bmp (or NAME.png); the BMP is
+# Keeps the session's Nth screenshot (from 0) as OUT_DIR/NAME.bmp and NAME.png; the BMP is
 # kept in any case for the contact sheet.
+sheet_tool="$build/contactsheet"
 kept=()
 keep() {
     local n="$1" name="$2"
     if [ -f "$SESSION_USER/bitmap_$n.bmp" ]; then
         cp "$SESSION_USER/bitmap_$n.bmp" "$out/$name.bmp"
         kept+=("$out/$name.bmp=$name")
-        if [ -n "${BMP2PNG:-}" ] && $BMP2PNG "$SESSION_USER/bitmap_$n.bmp" "$out/$name.png"; then
-            :
+        if [ -n "${BMP2PNG:-}" ]; then
+            $BMP2PNG "$SESSION_USER/bitmap_$n.bmp" "$out/$name.png" || echo "no PNG for $name" >&2
+        elif [ -x "$sheet_tool" ]; then
+            "$sheet_tool" "$out/$name.png" 1 1280 "$out/$name.bmp=$name" || echo "no PNG for $name" >&2
         fi
     else
         echo "no screenshot $n for $name" >&2
     fi
+}
+
+# Runs a session in a test room: name, room, hero square x and y, script text; the hero is
+# seeded with seed 1 and a random build.
+room_session() {
+    local name="$1" room="$2" x="$3" y="$4" script="$5"
+    session "$name" "seed 1
+$script" -no-initial-config -player-random-build -debug-flag -testroom "$room" -x "$x" -y "$y"
 }
 
 leave='wait 300
@@ -94,11 +123,39 @@ wait 300
 screenshot
 wait 100
 key c
+wait 100
+key l shift
+wait 300
+move 1264 13
+click 1 1264 13
+wait 200
+click 1 1264 13
+wait 300
+screenshot
 $leave" -no-initial-config -player-random-build -debug-flag
 keep 0 hud
 keep 1 inventory
 keep 2 character
+keep 3 map
+# The game was saved on leaving: the load screen lists it.
+played_user="$SESSION_USER"
+REUSE_USER="$played_user" session load_saves "wait 800
+move 960 310
+wait 100
+click 1 960 310
+wait 600
+screenshot
+key escape
+wait 500
+click 1 640 360
+wait 500
+click 1 960 486
+wait 300
+quit
+" -no-initial-config
+keep 0 load_saves
 rm -rf "$SESSION_USER"
+rm -rf "$played_user"
 
 # The creation screens: difficulty ("hard"), skills ("Random Skills"), hero ("Testa",
 # female portrait); then into the game and out again.
@@ -195,6 +252,10 @@ click 1 960 442
 wait 1500
 screenshot
 key escape
+wait 500
+click 1 640 360
+wait 500
+click 1 960 486
 wait 300
 quit
 " -no-initial-config
@@ -223,6 +284,8 @@ wait 300
 key l
 wait 600
 screenshot
+key return
+wait 300
 $leave" -no-initial-config -player-random-build -debug-flag
 keep 0 skills
 keep 1 quests
@@ -236,6 +299,8 @@ wait 800
 key i
 wait 600
 screenshot
+key i
+wait 200
 $leave" -no-initial-config -player-random-build -debug-flag -testroom "Shop Test Counter" -x 6 -y 2
 keep 0 shop
 rm -rf "$SESSION_USER"
@@ -258,8 +323,100 @@ keep 0 vending
 keep 1 vending_tooltip
 rm -rf "$SESSION_USER"
 
+# The crafting panel: the hero stands at (6, 4) of the workshop, picks up the alchemy kit at
+# (5, 3), drawn at (640, 352), with Shift and a click (straight into the pack) and takes it out
+# (Alt-1); then the pointer rests on the second tool tab (the panel's corner at (100, 100)).
+room_session crafting "Tinker's Workshop" 6 4 "wait 800
+keydown left_shift
+wait 100
+click 1 640 352
+wait 300
+keyup left_shift
+wait 300
+key 1 alt
+wait 500
+screenshot
+move 170 220
+wait 600
+screenshot
+key escape
+wait 300
+$leave"
+keep 0 crafting
+keep 1 crafting_tooltip
+rm -rf "$SESSION_USER"
+
+# Notices of fixtures, each clicked from the square below it (drawn at (704, 340)): the
+# "Odd Furnishings" room has the anvil of Krong at (7, 1) and the lutefisk statue at (5, 1).
+room_session fountain "Fixture Gallery" 2 3 "wait 800
+move 704 340
+wait 100
+click 1 704 340
+wait 800
+screenshot
+move 752 532
+wait 100
+click 1 752 532
+wait 800
+screenshot
+key return
+wait 300
+$leave"
+keep 0 fountain
+keep 1 fountain_after
+rm -rf "$SESSION_USER"
+
+room_session quest_offer "Quest Test Chapel" 4 2 "wait 800
+move 704 340
+wait 100
+click 1 704 340
+wait 800
+screenshot
+key return
+wait 300
+key return
+wait 300
+$leave"
+keep 0 quest_offer
+rm -rf "$SESSION_USER"
+
+room_session krong "Odd Furnishings" 7 2 "wait 800
+move 704 340
+wait 100
+click 1 704 340
+wait 800
+screenshot
+key return
+wait 300
+key return
+wait 300
+$leave"
+keep 0 krong
+rm -rf "$SESSION_USER"
+
+room_session lutefisk_god "7x7 Lutefisk Vault" 3 3 "wait 800
+move 704 340
+wait 100
+click 1 704 340
+wait 800
+screenshot
+key return
+wait 300
+key return
+wait 300
+$leave"
+keep 0 lutefisk_god
+rm -rf "$SESSION_USER"
+
+# The start-up configuration screen (the launcher), shown when -no-initial-config is not given.
+session launcher "wait 1000
+screenshot
+quit
+"
+keep 0 launcher
+rm -rf "$SESSION_USER"
+
 # Every picture of this run on one sheet.
-sheet_tool="$build/contactsheet"
 if [ -x "$sheet_tool" ] && [ "${#kept[@]}" -gt 0 ]; then
     "$sheet_tool" "$out/contact_sheet.png" 4 400 "${kept[@]}" || echo "the contact sheet has gaps" >&2
 else

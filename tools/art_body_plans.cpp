@@ -69,6 +69,11 @@ const std::vector<std::string>& HeldThingNames() {
   return names;
 }
 
+const std::vector<std::string>& WornThingNames() {
+  static const std::vector<std::string> names = {"band", "collar", "cape", "crest", "sash", "mask", "spikes", "belt"};
+  return names;
+}
+
 bool ParseCreatureWords(const std::string& words, CreaturePose* pose, std::string* error) {
   static const std::pair<const char*, CreatureAction> kActions[] = {
       {"idle", CreatureAction::Idle}, {"atk", CreatureAction::Attack},
@@ -97,6 +102,16 @@ bool ParseCreatureWords(const std::string& words, CreaturePose* pose, std::strin
       pose->badge.a = 255;
       continue;
     }
+    if (w.compare(0, 5, "wear=") == 0) {
+      const std::string thing = w.substr(5);
+      const auto& names = WornThingNames();
+      if (std::find(names.begin(), names.end(), thing) == names.end()) {
+        *error = "unknown worn thing '" + thing + "'";
+        return false;
+      }
+      pose->wear = thing;
+      continue;
+    }
     if (w.compare(0, 5, "hold=") == 0) {
       const std::string thing = w.substr(5);
       const auto& names = HeldThingNames();
@@ -108,7 +123,7 @@ bool ParseCreatureWords(const std::string& words, CreaturePose* pose, std::strin
       continue;
     }
     *error = "unknown creature word '" + w + "' (u d l r, idle atk hit die cast run sleep wait, "
-             "badge=<colour>, hold=<thing>)";
+             "badge=<colour>, wear=<thing>, hold=<thing>)";
     return false;
   }
   return true;

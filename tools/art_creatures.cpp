@@ -392,6 +392,86 @@ void DrawBadge(const Painter& p, const Scene& s) {
   p.Ellipse(x, y, 0.07f, 0.07f, s.pose.badge);
 }
 
+// The accessory of a variant, in the badge colour (gold without a badge). Drawn in three
+// steps: behind the body, under the face (a mask the eyes show through) and over the rest.
+enum class WornStep { Behind, UnderFace, Over };
+
+float TorsoY(const Scene& s) {
+  const float z = Sz(s);
+  switch (s.plan.build) {
+  case Build::Upright: return 0.46f * z;
+  case Build::Float: return 0.5f * z;
+  case Build::Serpent: return s.view == View::Side ? 0.22f * z : 0.3f * z;
+  default: return 0.32f * z;
+  }
+}
+
+float TorsoHalfWidth(const Scene& s) {
+  const float z = Sz(s);
+  switch (s.plan.build) {
+  case Build::Round: return 0.36f * z;
+  case Build::Quad: return 0.26f * z;
+  case Build::Upright: return 0.16f * z;
+  case Build::Serpent: return 0.1f * z;
+  case Build::Float: return 0.24f * z;
+  }
+  return 0.2f * z;
+}
+
+void DrawWorn(const Painter& p, const Scene& s, WornStep step) {
+  const std::string& w = s.pose.wear;
+  if (w.empty()) return;
+  const Rgba col = s.pose.badge.a != 0 ? s.pose.badge : kGlow;
+  const Head h = HeadOf(s);
+  const float z = Sz(s);
+  const bool side = s.view == View::Side;
+  if (w == "cape") {
+    // Hangs behind the body, seen whole from the back.
+    if ((s.view == View::Back) != (step == WornStep::Over)) return;
+    if (step == WornStep::UnderFace) return;
+    const float top = h.y - h.r * 0.7f;
+    const float half = TorsoHalfWidth(s) * (side ? 0.9f : 1.3f);
+    const float sx = side ? -0.1f * z : 0.0f;
+    p.Poly({sx - half * 0.6f, top, sx + half * 0.6f, top, sx + half * 1.2f, 0.05f, sx - half * 1.2f, 0.05f}, col);
+    return;
+  }
+  if (w == "mask") {
+    if (step != WornStep::UnderFace) return;
+    // A band over the eyes from the front and sides, its knot from behind.
+    const float ey = h.y + h.r * 0.15f;
+    p.Line(h.x - h.r * (side ? 0.2f : 0.95f), ey, h.x + h.r * 0.95f, ey, std::max(0.06f, h.r * 0.55f), col);
+    if (s.view == View::Back) p.Flat(h.x, ey, 0.05f, 0.04f, Shade(col, 0.7f));
+    return;
+  }
+  if (step != WornStep::Over) return;
+  if (w == "band") {
+    const float by = h.y + h.r * 0.55f;
+    p.Line(h.x - h.r * 0.95f, by, h.x + h.r * 0.95f, by, std::max(0.05f, h.r * 0.3f), col);
+  } else if (w == "collar") {
+    p.Flat(h.x, h.y - h.r * 0.95f, h.r * 1.05f + 0.02f, std::max(0.04f, h.r * 0.25f), col);
+  } else if (w == "crest") {
+    const float top = h.y + h.r * 0.85f;
+    const float cx = h.x - (side ? h.r * 0.2f : 0.0f);
+    p.Poly({cx - h.r * 0.55f, top - 0.02f, cx, top + 0.18f, cx + h.r * 0.55f, top - 0.02f}, col);
+  } else if (w == "sash") {
+    const float cy = TorsoY(s);
+    const float half = TorsoHalfWidth(s);
+    const float k = s.view == View::Back ? -1.0f : 1.0f;
+    p.Line(-half * k, cy + 0.1f * z, half * k, cy - 0.1f * z, 0.06f, col);
+  } else if (w == "spikes") {
+    const float top = h.y + h.r * 0.8f;
+    for (int i = -1; i <= 1; ++i) {
+      const float x = h.x + i * h.r * 0.6f;
+      p.Poly({x - 0.04f, top - 0.02f, x, top + 0.1f, x + 0.04f, top - 0.02f}, col);
+    }
+  } else if (w == "belt") {
+    const float wy = TorsoY(s) - 0.08f * z;
+    const float half = TorsoHalfWidth(s);
+    p.Line(-half, wy, half, wy, 0.07f, col);
+    if (s.view != View::Back) p.Flat(side ? half * 0.6f : 0.0f, wy, 0.035f, 0.035f, kGlow);
+  }
+}
+
 }  // namespace
 
 void DrawCreature(Canvas& c, const CreaturePose& pose) {
@@ -427,6 +507,7 @@ void DrawCreature(Canvas& c, const CreaturePose& pose) {
   // Back parts, body, front parts. Seen from behind the tail and wings cover the body.
   if (view != View::Back) DrawTail(p, s);
   if (view != View::Back) DrawWings(p, s);
+  DrawWorn(p, s, WornStep::Behind);
   DrawLegs(p, s, true);
   DrawTorso(p, s);
   DrawLegs(p, s, false);
@@ -434,12 +515,14 @@ void DrawCreature(Canvas& c, const CreaturePose& pose) {
   DrawHeadShape(p, s);
   DrawArms(p, s);
   DrawHorns(p, s);
+  DrawWorn(p, s, WornStep::UnderFace);
   DrawFace(p, s);
   if (view == View::Back) {
     DrawTail(p, s);
     DrawWings(p, s);
   }
   DrawBadge(p, s);
+  DrawWorn(p, s, WornStep::Over);
   shapes::Outline(c, kInk);
   if (!pose.hold.empty() || pose.action == CreatureAction::Sleep)
     DrawHeldThing(c, pose, p.ax, p.ay, unit);
@@ -458,11 +541,19 @@ void DrawCreature(Canvas& c, const CreaturePose& pose) {
     static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     const float t = static_cast<float>(pose.frame) / (pose.frames - 1);
     const int drop = static_cast<int>(t * 13.0f);
+    // A variant thins out in a pattern of its own (shifted by its badge colour), so that it is
+    // told apart from its family even once its small accessory has gone.
+    int shiftX = 0, shiftY = 0;
+    if (pose.badge.a != 0) {
+      shiftX = (pose.badge.r + 2 * pose.badge.g + 3 * pose.badge.b) % 4;
+      shiftY = (pose.badge.r / 4 + pose.badge.g / 4 + pose.badge.b / 4) % 4;
+      if (shiftX == 0 && shiftY == 0) shiftX = 1;
+    }
     for (int y = 0; y < c.height; ++y)
       for (int x = 0; x < c.width; ++x) {
         const Rgba px = c.Get(x, y);
         if (px.a == 0) continue;
-        if (kBayer[y % 4][x % 4] < drop) c.Set(x, y, Rgba{0, 0, 0, 0});
+        if (kBayer[(y + shiftY) % 4][(x + shiftX) % 4] < drop) c.Set(x, y, Rgba{0, 0, 0, 0});
         else c.Set(x, y, Shade(px, 1.0f - 0.55f * t));
       }
   }

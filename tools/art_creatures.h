@@ -5,9 +5,10 @@
 //
 // A manifest entry picks a plan and a colour, then optional words in its label:
 //   creature <plan> <colour> [u|d|l|r] [idle|atk|hit|die|cast|run|sleep|wait]
-//            [badge=<colour>] [hold=<thing>]
-// u, d, l, r: the facing (d, towards the viewer, by default); badge: an accessory in a second
-// colour that marks a variant; hold: an overlay (see HeldThingNames).
+//            [badge=<colour>] [wear=<thing>] [hold=<thing>]
+// u, d, l, r: the facing (d, towards the viewer, by default); badge: a shoulder mark in a
+// second colour; wear: an accessory in the badge colour (see WornThingNames) that, with the
+// badge, marks a variant of a family; hold: an overlay (see HeldThingNames).
 #pragma once
 
 #include "tools/art_writer.h"
@@ -43,6 +44,7 @@ struct CreaturePose {
   Rgba badge{0, 0, 0, 0};  // alpha 0: no badge
   char facing = 'd';
   CreatureAction action = CreatureAction::Idle;
+  std::string wear;
   std::string hold;
   int frame = 0;
   int frames = 1;
@@ -51,6 +53,7 @@ struct CreaturePose {
 const std::vector<BodyPlan>& BodyPlans();
 const BodyPlan* FindBodyPlan(const std::string& name);
 const std::vector<std::string>& HeldThingNames();
+const std::vector<std::string>& WornThingNames();
 
 // Reads the label words of a creature entry into the pose. False with a reason on an unknown
 // word or a bad colour.

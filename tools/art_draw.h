@@ -9,6 +9,8 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -339,8 +341,57 @@ inline LabelMask TrimMask(const LabelMask& m) {
 // The largest rendering of text that fits maxW x maxH (trimmed to its ink): TrueType first, the
 // pixel font when no TrueType face is available. May still be larger than the box when even the
 // smallest size does not fit; the caller clips.
+// A label of a group of controls drawn alike, and the size of the picture it is drawn on.
+struct LabelGroupMember {
+  std::string label;
+  int width = 0;
+  int height = 0;
+};
+// The group of the picture being drawn and that picture's size: while set, a label of the group
+// is drawn at the size at which every label of the group fits (each in its own picture's box,
+// taken as this box grown or shrunk by the difference of the picture sizes), so that the
+// buttons of a menu show one text size.
+struct LabelGroupRef {
+  const std::vector<LabelGroupMember>* members = nullptr;
+  int width = 0;
+  int height = 0;
+};
+inline thread_local LabelGroupRef LabelGroup;
+
+// The largest TrueType size (5..) at which the text fits maxW x maxH; 0 when none does or no
+// face is available.
+inline int FittingLabelSize(const std::string& text, int maxW, int maxH) {
+  if (text.empty() || maxW < 1 || maxH < 1 || !LabelFont(12)) return 0;
+  static thread_local std::map<std::tuple<std::string, int, int>, int> known;
+  const auto key = std::make_tuple(text, maxW, maxH);
+  const auto it = known.find(key);
+  if (it != known.end()) return it->second;
+  int found = 0;
+  for (int size = std::min(96, maxH * 3 / 2 + 2); size >= 5 && found == 0; --size) {
+    LabelMask m = TrimMask(RenderTtfLabel(text, size));
+    if (m.width > 0 && m.width <= maxW && m.height <= maxH) found = size;
+  }
+  known[key] = found;
+  return found;
+}
+
 inline LabelMask FitLabel(const std::string& text, int maxW, int maxH) {
   if (text.empty() || maxW < 1 || maxH < 1) return LabelMask();
+  const std::vector<LabelGroupMember>* group = LabelGroup.members;
+  if (group != nullptr && LabelFont(12) &&
+      std::any_of(group->begin(), group->end(), [&](const LabelGroupMember& m) { return m.label == text; })) {
+    int size = 96;
+    for (const LabelGroupMember& member : *group) {
+      const int fits = FittingLabelSize(member.label, maxW + member.width - LabelGroup.width,
+                                        maxH + member.height - LabelGroup.height);
+      if (fits > 0) size = std::min(size, fits);
+    }
+    const int own = FittingLabelSize(text, maxW, maxH);
+    if (own > 0) {
+      LabelMask m = TrimMask(RenderTtfLabel(text, std::min(size, own)));
+      if (m.width > 0) return m;
+    }
+  }
   if (LabelFont(12)) {
     LabelMask best;
     for (int size = std::min(96, maxH * 3 / 2 + 2); size >= 5; --size) {
@@ -355,10 +406,9 @@ inline LabelMask FitLabel(const std::string& text, int maxW, int maxH) {
   return RenderPixelLabel(text, std::max(1, scale));
 }
 
-// Draws text centred on (cx, cy) in colour, with a one-pixel dark outline when outlined is set.
-inline void DrawLabel(Canvas& canvas, const std::string& text, int cx, int cy, int maxW, int maxH,
-                      Rgba colour, bool outlined) {
-  LabelMask m = FitLabel(text, maxW, maxH);
+// Draws a rendered label centred on (cx, cy) in colour, with a one-pixel dark outline when
+// outlined is set.
+inline void DrawLabelMask(Canvas& canvas, const LabelMask& m, int cx, int cy, Rgba colour, bool outlined) {
   if (m.width == 0) return;
   const int left = cx - m.width / 2;
   const int top = cy - m.height / 2;
@@ -381,6 +431,36 @@ inline void DrawLabel(Canvas& canvas, const std::string& text, int cx, int cy, i
       const int a = cover(x, y);
       if (a > 0) canvas.Blend(left + x, top + y, WithAlpha(colour, a * colour.a / 255));
     }
+}
+
+// Draws text centred on (cx, cy) in colour, at the largest size that fits maxW x maxH (see
+// FitLabel), with a one-pixel dark outline when outlined is set.
+inline void DrawLabel(Canvas& canvas, const std::string& text, int cx, int cy, int maxW, int maxH,
+                      Rgba colour, bool outlined) {
+  DrawLabelMask(canvas, FitLabel(text, maxW, maxH), cx, cy, colour, outlined);
+}
+
+// The labels of one picture drawn at one size: each text in its own box, all at the largest
+// size at which every one of them fits its box (each alone when no TrueType face is there).
+struct PlacedLabel {
+  std::string text;
+  int cx = 0, cy = 0, maxW = 0, maxH = 0;
+};
+inline void DrawLabelsAtOneSize(Canvas& canvas, const std::vector<PlacedLabel>& labels, Rgba colour,
+                                bool outlined) {
+  int size = 96;
+  for (const PlacedLabel& l : labels) {
+    const int fits = FittingLabelSize(l.text, l.maxW, l.maxH);
+    if (fits > 0) size = std::min(size, fits);
+  }
+  for (const PlacedLabel& l : labels) {
+    const int own = FittingLabelSize(l.text, l.maxW, l.maxH);
+    if (own > 0) {
+      DrawLabelMask(canvas, TrimMask(RenderTtfLabel(l.text, std::min(size, own))), l.cx, l.cy, colour, outlined);
+    } else {
+      DrawLabel(canvas, l.text, l.cx, l.cy, l.maxW, l.maxH, colour, outlined);
+    }
+  }
 }
 
 }  // namespace artw

@@ -9,6 +9,7 @@
 #include "tools/art_skills.h"
 #include "tools/art_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +37,9 @@ struct ManifestEntry {
   std::string plan;  // body plan of a "creature" entry, if it names one
   Rgba colour;
   std::string label;
+  // The labels of the entry's group of controls when they differ (drawn at one size, see
+  // GroupLabels), else empty.
+  std::vector<LabelGroupMember> labelGroup;
   int line = 0;
 };
 
@@ -273,6 +277,37 @@ inline bool ParseManifestLine(const std::string& line, int lineNumber,
   return true;
 }
 
+// Pictures listed together (on one "each" line or on lines that follow one another) with the
+// same shape are one group of controls, such as the buttons of a menu: their labels are drawn
+// at one size, the largest at which every label of the group fits its own picture.
+inline void GroupLabels(std::vector<ManifestEntry>* entries) {
+  constexpr size_t kMaxGroup = 24;
+  size_t start = 0;
+  while (start < entries->size()) {
+    size_t end = start + 1;
+    const ManifestEntry& a = (*entries)[start];
+    while (end < entries->size()) {
+      const ManifestEntry& b = (*entries)[end];
+      const ManifestEntry& prev = (*entries)[end - 1];
+      if (b.line > prev.line + 1 || b.shapeName != a.shapeName) break;
+      ++end;
+    }
+    std::vector<LabelGroupMember> members;
+    for (size_t i = start; i < end; ++i) {
+      const ManifestEntry& e = (*entries)[i];
+      const bool known = std::any_of(members.begin(), members.end(), [&](const LabelGroupMember& m) {
+        return m.label == e.label && m.width == e.width && m.height == e.height;
+      });
+      if (!e.label.empty() && !known) members.push_back(LabelGroupMember{e.label, e.width, e.height});
+    }
+    bool differ = false;
+    for (const LabelGroupMember& m : members) differ = differ || m.label != members.front().label;
+    if (differ && end - start <= kMaxGroup)
+      for (size_t i = start; i < end; ++i) (*entries)[i].labelGroup = members;
+    start = end;
+  }
+}
+
 // Parses a whole manifest. Every output path may appear once. On failure the message names the
 // line ("line 12: ...").
 inline bool ParseManifest(const std::string& text, std::vector<ManifestEntry>* out,
@@ -299,6 +334,7 @@ inline bool ParseManifest(const std::string& text, std::vector<ManifestEntry>* o
       seen[(*out)[i].path] = number;
     }
   }
+  GroupLabels(out);
   return true;
 }
 
@@ -313,7 +349,9 @@ inline Canvas DrawEntryFrame(const ManifestEntry& e, int frame, int frames) {
   args.label = e.label;
   args.frame = frame;
   args.frames = frames;
+  LabelGroup = LabelGroupRef{e.labelGroup.empty() ? nullptr : &e.labelGroup, e.width, e.height};
   e.shape(c, args);
+  LabelGroup = LabelGroupRef();
   return c;
 }
 

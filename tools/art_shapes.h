@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -604,6 +605,18 @@ inline void Swatch(Canvas& c, const ShapeArgs& a) {
 // centred at x = 60 % of the width and at its y, in a box of up to 28 pixels high that leaves
 // the left third free for the marks the game draws there. Parts without "@y" are skipped.
 inline void RowLabels(Canvas& c, const std::string& label) {
+  // The rows are one group: one text size for all of them.
+  std::vector<LabelGroupMember> texts;
+  for (size_t from = 0; from <= label.size();) {
+    size_t end = label.find('|', from);
+    if (end == std::string::npos) end = label.size();
+    const std::string part = label.substr(from, end - from);
+    const size_t at = part.rfind('@');
+    if (at != std::string::npos && at > 0) texts.push_back(LabelGroupMember{part.substr(0, at), c.width, c.height});
+    from = end + 1;
+  }
+  const LabelGroupRef outer = LabelGroup;
+  LabelGroup = LabelGroupRef{&texts, c.width, c.height};
   size_t start = 0;
   while (start <= label.size()) {
     size_t end = label.find('|', start);
@@ -617,6 +630,7 @@ inline void RowLabels(Canvas& c, const std::string& label) {
     }
     start = end + 1;
   }
+  LabelGroup = outer;
 }
 
 // A parchment scroll with row labels (see RowLabels).
@@ -643,6 +657,8 @@ inline void FrameRows(Canvas& c, const ShapeArgs& a) {
 //                               over it while the switch is on);
 //   "==@x,y,w,h"                the groove of a slider.
 inline void PlacedMarks(Canvas& c, const std::string& label, Rgba ink) {
+  // Texts of one height form a group drawn at one size.
+  std::map<int, std::vector<PlacedLabel>> texts;
   size_t start = 0;
   while (start <= label.size()) {
     size_t end = label.find('|', start);
@@ -675,8 +691,9 @@ inline void PlacedMarks(Canvas& c, const std::string& label, Rgba ink) {
     const int h = n >= 3 && v[2] > 0 ? v[2] : 16;
     int room = 2 * std::min(v[0], c.width - v[0]) - 4;
     if (n >= 4 && v[3] > 0) room = std::min(room, v[3]);
-    if (room > 0) DrawLabel(c, what, v[0], v[1], room, h, ink, true);
+    if (room > 0) texts[h].push_back(PlacedLabel{what, v[0], v[1], room, h});
   }
+  for (const auto& group : texts) DrawLabelsAtOneSize(c, group.second, ink, true);
 }
 
 inline std::string TitleOf(const std::string& label) {

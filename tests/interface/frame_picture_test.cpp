@@ -95,13 +95,13 @@ struct PictureCase {
 };
 
 const PictureCase kCases[] = {
-    {"start", 7, 0, false, Place::Start, 0.0f, 0.0f, 0, {0x37b1cb14e4cd7876ull, 0x13f0dd5df9115f01ull}},
-    {"all_seen", 7, 0, true, Place::Start, 0.0f, 0.0f, 0, {0xc4e431c098be53ceull, 0x17e57ebfecf7dda1ull}},
-    {"walking", 7, 0, true, Place::Start, -20.0f, 12.0f, 0, {0x2bd99aee474330f7ull, 0x07dceb5ba6f34570ull}},
-    {"liquids_animated", 3, 5, true, Place::Liquid, 0.0f, 0.0f, 40, {0x29051c757102e0bbull, 0x7261cf2fcb151aa8ull}},
-    {"deep_liquids", 5, 9, false, Place::Liquid, 6.0f, -30.0f, 7, {0x3c136d47a3c8bd00ull, 0x65274cc697e86b6cull}},
-    {"top_left", 2, 3, true, Place::TopLeft, 0.0f, 0.0f, 0, {0xdc8841717750a96dull, 0x28c05626e23a4005ull}},
-    {"bottom_right", 2, 3, true, Place::BottomRight, 22.0f, 40.0f, 0, {0xa5c1b11f9506ece2ull, 0xf0793890eb11aaa7ull}},
+    {"start", 7, 0, false, Place::Start, 0.0f, 0.0f, 0, {0x01e59f0092a6db9dull, 0xbe696f3b2504bfecull}},
+    {"all_seen", 7, 0, true, Place::Start, 0.0f, 0.0f, 0, {0x29a4dcb19c901b19ull, 0x91cc5d9fcbe517a4ull}},
+    {"walking", 7, 0, true, Place::Start, -20.0f, 12.0f, 0, {0x9babaa8ddd5916d0ull, 0x0f2a4f3d27cf1979ull}},
+    {"liquids_animated", 3, 5, true, Place::Liquid, 0.0f, 0.0f, 40, {0x8607aa6080452c9full, 0xf112cee52eb01c19ull}},
+    {"deep_liquids", 5, 9, false, Place::Liquid, 6.0f, -30.0f, 7, {0x21a00c02a26330b3ull, 0xab3d42c94d9c47d9ull}},
+    {"top_left", 2, 3, true, Place::TopLeft, 0.0f, 0.0f, 0, {0xb7a61c1341857afeull, 0x312aaecd413bef94ull}},
+    {"bottom_right", 2, 3, true, Place::BottomRight, 22.0f, 40.0f, 0, {0x14420a465e1c487dull, 0xc7cefd1ca433c6f6ull}},
 };
 
 TEST(FramePicture, GeneratedLevelsPaintTheRecordedPictures) {

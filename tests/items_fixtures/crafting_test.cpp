@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "interface/hud.h"
+#include "interface/layout.h"
 #include "interface/ui_services.h"
 #include "items_fixtures/crafting.h"
 #include "items_fixtures/inventory.h"
@@ -384,8 +388,9 @@ TEST_F(CraftingTest, CraftingFromThePanelNeedsTheToolAndTheIngredientsAndUsesThe
     CraftPanel.open = true;
     CraftPanel.tool = 0;
     CraftPanel.scroll = -2;  // the first shown recipe in the middle row
-    const int32_t craftX = 100 + 450;
-    const int32_t craftY = 100 + 260;
+    const CraftPanelBox button = CraftPanelCraftButtonBox();
+    const int32_t craftX = 100 + button.x + button.w / 2;
+    const int32_t craftY = 100 + button.y + button.h / 2;
     ClickCraftPanel(craftX, craftY);
     EXPECT_TRUE(Logged("You are missing a craft tool!"));
     EXPECT_EQ(CraftPanel.current, 0);
@@ -424,7 +429,8 @@ TEST_F(CraftingTest, AnOutputNoItemMakesFailsAndUsesNothing) {
 TEST_F(CraftingTest, TheCraftButtonWithNoRecipeInTheMiddleRowDoesNothing) {
     CraftPanel.open = true;
     hero_.quickSlots[3] = Make("Alchemy Kit");
-    ClickCraftPanel(100 + 450, 100 + 260);
+    const CraftPanelBox button = CraftPanelCraftButtonBox();
+    ClickCraftPanel(100 + button.x + button.w / 2, 100 + button.y + button.h / 2);
     EXPECT_EQ(CraftPanel.current, -1);
     EXPECT_TRUE(TickerLog().empty());
 }
@@ -455,13 +461,117 @@ TEST_F(CraftingTest, RowsDrawShownRecipesFromTheScrollPosition) {
     for (const CraftDrawCall& call : calls) {
         if (call.what.find("ingredient_widget") != std::string::npos) rowYs.push_back(call.y);
     }
-    EXPECT_EQ(rowYs, (std::vector<int32_t>{336, 424, 512}));
+    // Rows are drawn only where they fit inside the panel (four of 88 pixels from 60).
+    EXPECT_EQ(rowYs, (std::vector<int32_t>{336, 424}));
     calls.clear();
     CraftPanel.open = false;
     DrawCraftPanel(0, 0);
     EXPECT_TRUE(calls.empty());
     CraftDrawRecorder = nullptr;
 }
+
+// All seven tool tabs lie inside the panel's background (and so above the HUD at the panel's
+// starting place), answer clicks where they are drawn, and the craft button is drawn and
+// clicked clear of every row's output icon; every drawn row lies inside the panel.
+TEST_F(CraftingTest, TabsRowsAndTheCraftButtonLieInsideThePanelAndClearOfEachOther) {
+    ASSERT_TRUE(itemDBLoadText("<itemdb>" + Kit("Ingot Press", "ingot") + Kit("Tinkerer Kit", "tinkerer") +
+                                   Kit("Travel Anvil", "smithing") + Kit("Lathe", "lathe") + "</itemdb>",
+                               "more kits"));
+    SyncToolkitWindows();
+    int32_t tabCount = 0;
+    for (const ToolkitWindow& window : ToolkitWindows) tabCount += window.kind != "lutefisk";
+    ASSERT_EQ(tabCount, 7);
+    Layout.screenWidth = 1280;
+    Layout.screenHeight = 720;
+    const CraftPanelBox panel = CraftPanelBounds();
+    auto inside = [&](const CraftPanelBox& b) {
+        return b.x >= 0 && b.y >= 0 && b.x + b.w <= panel.w && b.y + b.h <= panel.h;
+    };
+    auto apart = [](const CraftPanelBox& a, const CraftPanelBox& b) {
+        return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+    };
+    CraftPanel.open = true;
+    // Window order: alchemy, still, grinder, the lutefisk cube (no tab), then the four loaded here.
+    for (int32_t i = 0; i < 7; ++i) {
+        const CraftPanelBox tab = CraftPanelTabBox(i);
+        EXPECT_TRUE(inside(tab)) << "tab " << i << " at " << tab.x << "," << tab.y;
+        EXPECT_LT(CraftPanel.y + tab.y + tab.h, BottomBarTop()) << "tab " << i << " reaches the HUD";
+        if (i > 0) EXPECT_TRUE(apart(CraftPanelTabBox(i - 1), tab)) << "tabs " << i - 1 << " and " << i;
+        ClickCraftPanel(CraftPanel.x + tab.x + tab.w / 2, CraftPanel.y + tab.y + tab.h / 2);
+        EXPECT_EQ(CraftPanel.tool, ToolTypeOfTag(ToolkitWindows[static_cast<size_t>(i < 3 ? i : i + 1)].kind))
+            << "tab " << i;
+    }
+    EXPECT_LT(CraftPanel.y + panel.h, BottomBarTop()) << "the panel reaches the HUD";
+    const CraftPanelBox button = CraftPanelCraftButtonBox();
+    EXPECT_TRUE(inside(button));
+    ASSERT_GE(CraftPanelVisibleRows(), 3) << "the middle row (the recipe the button makes) is drawn";
+    for (int32_t k = 0; k < CraftPanelVisibleRows(); ++k) {
+        EXPECT_TRUE(inside(CraftPanelOutputBox(k))) << "row " << k;
+        EXPECT_TRUE(apart(CraftPanelOutputBox(k), button)) << "the button covers row " << k << "'s output";
+    }
+    // Drawn: the button and the outputs where the boxes say; every row inside the panel.
+    hero_.craftableRecipes[0] = {0, 1, 0, 1, 0, 1, 0, 1};
+    CraftPanel.tool = 0;
+    CraftPanel.scroll = 0;
+    std::vector<CraftDrawCall> calls;
+    CraftDrawRecorder = &calls;
+    DrawCraftPanel(0, 0);
+    CraftDrawRecorder = nullptr;
+    int32_t rows = 0;
+    bool buttonDrawn = false;
+    for (const CraftDrawCall& call : calls) {
+        if (call.what.find("ingredient_widget") != std::string::npos) {
+            ++rows;
+            EXPECT_LE(call.y - CraftPanel.y + 88, panel.h) << "a row below the panel";
+        }
+        if (call.what == "ui/crafting/craft_button0.png") {
+            buttonDrawn = true;
+            EXPECT_EQ(call.x, CraftPanel.x + button.x);
+            EXPECT_EQ(call.y, CraftPanel.y + button.y);
+        }
+        if (call.what.rfind("output ", 0) == 0) {
+            const CraftPanelBox icon{call.x - CraftPanel.x, call.y - CraftPanel.y, 64, 64};
+            EXPECT_TRUE(apart(icon, button)) << call.what << " at " << call.y;
+        }
+    }
+    EXPECT_TRUE(buttonDrawn);
+    EXPECT_EQ(rows, CraftPanelVisibleRows());
+}
+
+#ifdef VAULTMERE_SOURCE_DIR
+// The sizes the panel lays itself out with before its pictures load are those of the shipped
+// pictures.
+TEST(CraftPanelArt, TheLayoutsFallbackSizesAreThoseOfTheShippedPictures) {
+    std::ifstream in(std::string(VAULTMERE_SOURCE_DIR) + "/data/art_manifest.txt");
+    std::string line;
+    int32_t found = 0;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string first;
+        std::string kind;
+        std::string path;
+        int32_t w = 0;
+        int32_t h = 0;
+        words >> first;
+        if (first == "each") {
+            words >> kind >> kind >> path >> w >> h;
+        } else {
+            words >> path >> w >> h;
+        }
+        if (path == "ui/crafting/craft_panel.png") {
+            ++found;
+            EXPECT_EQ(w, CraftPanelBounds().w);
+            EXPECT_EQ(h, CraftPanelBounds().h);
+        }
+        if (path == "ui/crafting/craft_button$.png") {
+            ++found;
+            EXPECT_EQ(w, CraftPanelCraftButtonBox().w);
+            EXPECT_EQ(h, CraftPanelCraftButtonBox().h);
+        }
+    }
+    EXPECT_EQ(found, 2);
+}
+#endif
 
 TEST_F(CraftingTest, EachRowShowsTheGoverningSkillValueAndIconBesideTheNeededLevel) {
     hero_.stat[kStatSmithing] = 3;

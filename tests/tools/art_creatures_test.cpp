@@ -82,27 +82,50 @@ class MonsterArt : public ::testing::Test {
   static void SetUpTestSuite() {
     sets_ = new SetPictures;
     colours_ = new std::map<std::string, std::string>;
+    plans_ = new std::map<std::string, std::string>;
+    badges_ = new std::map<std::string, std::string>;
+    paths_ = new std::map<std::string, Frames>;
     for (const artw::ManifestEntry& e : Manifest("data/art_manifest_monsters.txt")) {
       const std::string stem = e.path.substr(17, e.path.find('/', 17) - 17);  // sprites/monsters/
-      (*sets_)[stem][FileStem(e.path)] = DrawAll(e);
+      const Frames frames = DrawAll(e);
+      (*sets_)[stem][FileStem(e.path)] = frames;
+      (*paths_)[e.path] = frames;
       if (e.shapeName == "creature") {
         char hex[16];
         std::snprintf(hex, sizeof hex, "%02X%02X%02X", e.colour.r, e.colour.g, e.colour.b);
         (*colours_)[stem] = hex;
+        (*plans_)[stem] = e.plan;
+        artw::CreaturePose pose;
+        std::string error;
+        EXPECT_TRUE(artw::ParseCreatureWords(e.label, &pose, &error)) << e.path << ": " << error;
+        std::snprintf(hex, sizeof hex, "%02X%02X%02X%02X", pose.badge.r, pose.badge.g, pose.badge.b, pose.badge.a);
+        (*badges_)[stem] = std::string(hex) + " " + pose.wear;
       }
     }
   }
   static void TearDownTestSuite() {
     delete sets_;
     delete colours_;
+    delete plans_;
+    delete badges_;
+    delete paths_;
     sets_ = nullptr;
     colours_ = nullptr;
+    plans_ = nullptr;
+    badges_ = nullptr;
+    paths_ = nullptr;
   }
   static SetPictures* sets_;
-  static std::map<std::string, std::string>* colours_;
+  static std::map<std::string, std::string>* colours_;  // stem -> body colour
+  static std::map<std::string, std::string>* plans_;    // stem -> body plan (its family)
+  static std::map<std::string, std::string>* badges_;   // stem -> badge colour and worn thing
+  static std::map<std::string, Frames>* paths_;         // file -> frames
 };
 SetPictures* MonsterArt::sets_ = nullptr;
 std::map<std::string, std::string>* MonsterArt::colours_ = nullptr;
+std::map<std::string, std::string>* MonsterArt::plans_ = nullptr;
+std::map<std::string, std::string>* MonsterArt::badges_ = nullptr;
+std::map<std::string, Frames>* MonsterArt::paths_ = nullptr;
 
 TEST_F(MonsterArt, NoTwoFamiliesDrawTheSamePictureOrWearOneColour) {
   ASSERT_GE(sets_->size(), 20u);
@@ -119,10 +142,62 @@ TEST_F(MonsterArt, NoTwoFamiliesDrawTheSamePictureOrWearOneColour) {
         EXPECT_EQ(it->second, stem) << file << " draws a picture of " << it->second;
       }
     }
-  std::map<std::string, std::string> byColour;
+  // A family is a body plan: its variants keep its body and colour and are told apart by their
+  // badge colour and what they wear; two families never share a colour.
+  std::map<std::string, std::string> byColour;  // colour -> plan
+  std::map<std::string, std::set<std::string>> familyColours;
+  std::map<std::string, std::map<std::string, std::string>> familyBadges;  // plan -> badge -> stem
   for (const auto& [stem, colour] : *colours_) {
-    auto it = byColour.emplace(colour, stem).first;
-    EXPECT_EQ(it->second, stem) << stem << " and " << it->second << " share #" << colour;
+    const std::string& plan = plans_->at(stem);
+    auto it = byColour.emplace(colour, plan).first;
+    EXPECT_EQ(it->second, plan) << stem << " (" << plan << ") and the " << it->second << " family share #" << colour;
+    familyColours[plan].insert(colour);
+    auto badge = familyBadges[plan].emplace(badges_->at(stem), stem).first;
+    EXPECT_EQ(badge->second, stem) << stem << " wears the badge of " << badge->second;
+  }
+  for (const auto& [plan, colours] : familyColours) EXPECT_EQ(colours.size(), 1u) << "the " << plan << " family";
+}
+
+// Every record of the monster database, nested variants taking their parent's art unless they
+// name their own, draws its own pictures: two records with different names never look alike
+// (the tougher copy of the final boss, shown under the same name, may).
+TEST_F(MonsterArt, NoTwoMonsterRecordsWithDifferentNamesDrawTheSamePicture) {
+  const std::string xml = ReadText("data/game/monDB.xml");
+  const std::regex tagRe(R"(<monster\s[^>]*>|</monster>|<idleSprite\s[^>]*>)");
+  const std::regex nameRe("\\bname=\"([^\"]*)\"");
+  const std::regex shownRe("displayName=\"([^\"]*)\"");
+  const std::regex downRe("\\bdown=\"([^\"]*)\"");
+  struct Open {
+    std::string shown, idleDown;
+  };
+  std::vector<Open> stack;
+  std::map<std::string, std::string> records;  // shown name -> idle-down file
+  for (auto t = std::sregex_iterator(xml.begin(), xml.end(), tagRe); t != std::sregex_iterator(); ++t) {
+    const std::string tag = t->str();
+    std::smatch m;
+    if (tag.rfind("</", 0) == 0) {
+      ASSERT_FALSE(stack.empty());
+      const Open done = stack.back();
+      stack.pop_back();
+      auto it = records.emplace(done.shown, done.idleDown).first;
+      EXPECT_EQ(it->second, done.idleDown) << done.shown << " is drawn two ways";
+    } else if (tag.rfind("<monster", 0) == 0) {
+      ASSERT_TRUE(std::regex_search(tag, m, nameRe)) << tag;
+      Open open{m[1], stack.empty() ? std::string() : stack.back().idleDown};
+      if (std::regex_search(tag, m, shownRe)) open.shown = m[1];
+      stack.push_back(open);
+    } else if (std::regex_search(tag, m, downRe)) {
+      ASSERT_FALSE(stack.empty());
+      stack.back().idleDown = m[1];
+    }
+  }
+  EXPECT_TRUE(stack.empty());
+  ASSERT_GE(records.size(), 60u);
+  std::map<Frames, std::string> owner;
+  for (const auto& [shown, file] : records) {
+    ASSERT_TRUE(paths_->count(file)) << shown << ": " << file << " is not made by the manifest";
+    auto it = owner.emplace(paths_->at(file), shown).first;
+    EXPECT_EQ(it->second, shown) << shown << " looks like " << it->second << " (" << file << ")";
   }
 }
 
@@ -213,6 +288,7 @@ TEST(CreatureManifest, PlansAreOptionalAndBadCreatureWordsAreRefusedWithAReason)
       {"png a.png 32 32 creature imp red sideways", "unknown creature word 'sideways'"},
       {"png a.png 32 32 creature imp red badge=plaid", "unknown badge colour 'plaid'"},
       {"png a.png 32 32 creature imp red hold=banjo", "unknown held thing 'banjo'"},
+      {"png a.png 32 32 creature imp red wear=tiara", "unknown worn thing 'tiara'"},
       {"png a.png 32 32 creature imp", "needs"},
       {"png a.png 32 32 creature unicorn red", "unknown colour 'unicorn'"},
   };
