@@ -99,6 +99,12 @@ TEST(SoundData, TheWholeListLoadsIntoOpenAL) {
     const std::string text = ListText();
     EXPECT_TRUE(LoadSFXFromText(text.data(), text.size()));
     EXPECT_EQ(SoundEffectCount(), ReadList().size());
+    // Those loaded on their first play load then.
+    for (const Entry& e : ReadList()) {
+        PlaySFX(e.name.c_str());
+        EXPECT_NE(SoundEffectBuffer(e.name.c_str()), 0u) << e.name;
+    }
+    EXPECT_EQ(SoundEffectCount(), ReadList().size());
     ShutdownSFX();
 }
 
