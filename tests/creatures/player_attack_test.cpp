@@ -123,12 +123,13 @@ TEST_F(PlayerAttackTest, AStruckMonsterCriesWithItsFamilysHitSoundAtEveryWince) 
         QueueObjectDeletion(monster);
         DeleteQueuedObjects();
     }
-    // The Diggle of the fixture names no cries: its blows sound only as the hero's.
+    // The Diggle of the fixture names no cries: its blows sound only as the hero's blow, the
+    // combo, the impact and the crushing damage.
     Monster* silent = AddMonster("Diggle", 3, 4);
     Sounds().clear();
     silent->Activate();
-    EXPECT_EQ(Sounds().size(), static_cast<size_t>(CountUnarmedSounds() + CountSound("combo") + CountSound("impact")))
-        << ::testing::PrintToString(Sounds());
+    const int32_t combatSounds = CountUnarmedSounds() + CountSound("combo") + CountSound("impact") + CountSound("crushing");
+    EXPECT_EQ(Sounds().size(), static_cast<size_t>(combatSounds)) << ::testing::PrintToString(Sounds());
 }
 
 TEST_F(PlayerAttackTest, TheFruitfulStaffDropsAFruitForEveryStrikeOnTheSlain) {
