@@ -256,7 +256,8 @@ std::vector<LeadNote> RunLine(const TuneSpec& key, int bars) {
 }
 
 Score MakeScore(const TuneSpec& t) {
-    Lcg rng(t.seed);
+    // An intro shares its loop's seed (key, chords) but not its theme, so the two open apart.
+    Lcg rng(t.opening ? t.seed * 31u + 7u : t.seed);
     Score score;
     score.form = t.opening ? "AB" : "AABA";
     const int sectionBars = t.bars / (t.opening ? 2 : 4);
