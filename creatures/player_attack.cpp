@@ -11,6 +11,7 @@
 #include "creatures/combat.h"
 #include "creatures/combat_feedback.h"
 #include "creatures/monster.h"
+#include "creatures/monster_db.h"
 #include "creatures/player.h"
 #include "creatures/skill_db.h"
 #include "creatures/spell.h"
@@ -113,6 +114,10 @@ int32_t Player::AttackMonster(Monster* monster) {
         if (Sprite* swing = heroAnimations[HeroAttackAnim(set, side)]) PlayBobToEnd(&bob, swing);
         SetIdleAnimation();
         Sprite* previous = monster->bob.sprite;
+        // The monster's own cry as it winces (its family's hit sound); the slain stay quiet.
+        if (monster->dead == 0 && monster->record != nullptr && !monster->record->hitSound.empty()) {
+            PlaySFX(monster->record->hitSound.c_str());
+        }
         if (monster->hurtSprites[hurt] != nullptr) {
             PlayBobForTime(&monster->bob, monster->hurtSprites[hurt], GetTweakInt("monster hurt anim time"));
         }

@@ -25,9 +25,11 @@ int32_t SoundPercent = 100;
 
 namespace {
 
-// One loaded effect: the OpenAL buffer holding its samples.
+// One effect: the OpenAL buffer holding its samples, or, for an effect loaded when it first
+// plays, its WAV file until then (buffer 0).
 struct SoundRecord {
     ALuint buffer = 0;
+    std::string deferredWave;
 };
 
 // Effect name -> record, compared byte-wise; one entry per name.
@@ -52,7 +54,12 @@ void SoundStartElement(void*, const XML_Char* element, const XML_Char** attribut
     if (strcmp(element, "sound") != 0) return;
     const char* name = FindAttribute(attributes, "name");
     const char* wave = FindAttribute(attributes, "wave");
-    LoadSoundEffect(name != nullptr ? name : "", wave != nullptr ? wave : "");
+    const char* onPlay = FindAttribute(attributes, "onplay");
+    if (onPlay != nullptr && strcmp(onPlay, "1") == 0) {
+        DeferSoundEffect(name != nullptr ? name : "", wave != nullptr ? wave : "");
+    } else {
+        LoadSoundEffect(name != nullptr ? name : "", wave != nullptr ? wave : "");
+    }
 }
 
 // Makes the eight sources on first use; false when OpenAL cannot give them. Success is read
@@ -148,18 +155,33 @@ bool LoadSFXFromText(const char* text, size_t length) {
     return ok;
 }
 
+namespace {
+
+// The buffer of a WAV file's samples, 0 when the file cannot be read or played.
+ALuint LoadEffectFile(const char* waveFile) {
+    if (!ReadEffectFile(GetResourceFilename(waveFile), EffectFileBytes)) return 0;
+    WavSamples wav;
+    if (!ParseWav(EffectFileBytes.data(), static_cast<uint32_t>(EffectFileBytes.size()), &wav)) return 0;
+    return MakeFilledBuffer(wav);
+}
+
+}  // namespace
+
 void LoadSoundEffect(const char* name, const char* waveFile) {
     WaitForAudioSetup();
     if (!SoundEnabled || name == nullptr || waveFile == nullptr) return;
     if (SoundTable.count(name) != 0) return;
     if (!InitAudioDevice()) return;
+    const ALuint buffer = LoadEffectFile(waveFile);
+    if (buffer != 0) SoundTable[name].buffer = buffer;
+}
 
-    if (!ReadEffectFile(GetResourceFilename(waveFile), EffectFileBytes)) return;
-    WavSamples wav;
-    if (ParseWav(EffectFileBytes.data(), static_cast<uint32_t>(EffectFileBytes.size()), &wav)) {
-        const ALuint buffer = MakeFilledBuffer(wav);
-        if (buffer != 0) SoundTable[name].buffer = buffer;
-    }
+void DeferSoundEffect(const char* name, const char* waveFile) {
+    WaitForAudioSetup();
+    if (!SoundEnabled || name == nullptr || waveFile == nullptr || waveFile[0] == '\0') return;
+    if (SoundTable.count(name) != 0) return;
+    if (!InitAudioDevice()) return;
+    SoundTable[name].deferredWave = waveFile;
 }
 
 void PlaySFX(const char* name) {
@@ -170,6 +192,16 @@ void PlaySFX(const char* name) {
     if (!AudioDeviceAvailable()) return;
     auto found = SoundTable.find(name);
     if (found == SoundTable.end()) return;
+    if (found->second.buffer == 0) {
+        // An effect loaded on its first play; a file that cannot be played undefines the name.
+        found->second.buffer = LoadEffectFile(found->second.deferredWave.c_str());
+        std::vector<uint8_t>().swap(EffectFileBytes);
+        found->second.deferredWave.clear();
+        if (found->second.buffer == 0) {
+            SoundTable.erase(found);
+            return;
+        }
+    }
     if (!EnsureSources()) return;
 
     const ALuint source = SoundSources[NextSoundSource];
@@ -193,7 +225,7 @@ void ShutdownSFX() {
     }
     NextSoundSource = 0;
     for (auto& entry : SoundTable) {
-        alDeleteBuffers(1, &entry.second.buffer);
+        if (entry.second.buffer != 0) alDeleteBuffers(1, &entry.second.buffer);
     }
     SoundTable.clear();
 }

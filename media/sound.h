@@ -4,8 +4,8 @@
 // "game/soundfx.xml" (read through the virtual file system) lists the effects: every
 // element named "sound" gives an effect name ("name") and a WAV file ("wave"), read from
 // the operating system's file system by its relative name. LoadSFX loads each file into an
-// OpenAL buffer once; PlaySFX plays a named effect on the next of eight sources in turn at
-// the effect volume. Main thread only.
+// OpenAL buffer once (an element with onplay="1" when the effect first plays); PlaySFX plays
+// a named effect on the next of eight sources in turn at the effect volume. Main thread only.
 //
 // Without an OpenAL device (see media/audio_device.h) nothing is loaded and every call here
 // is a no-op; a WAV that is missing or unplayable leaves its name undefined (silence).
@@ -32,6 +32,10 @@ bool LoadSFXFromText(const char* text, size_t length);
 // Loads one effect: nothing when the name is defined already (the first definition wins);
 // a file that cannot be read or played is skipped silently.
 void LoadSoundEffect(const char* name, const char* waveFile);
+// Defines an effect whose file is loaded when it first plays (a "sound" element with
+// onplay="1": the many monster cries, which start-up need not read). Until then the name
+// counts as defined with no buffer; a file that then cannot be played undefines it.
+void DeferSoundEffect(const char* name, const char* waveFile);
 // Plays the named effect; nothing while sound is off or for an unknown name.
 void PlaySFX(const char* name);
 // Stops and deletes the eight sources and every effect buffer; empties the table.
@@ -47,7 +51,8 @@ int GetSFXVolume();
 // Inspection (tests and diagnostics).
 // Number of defined effects.
 size_t SoundEffectCount();
-// The OpenAL buffer of a defined effect, 0 when the name is not defined.
+// The OpenAL buffer of a defined effect, 0 when the name is not defined or its file is
+// loaded on its first play and has not played yet.
 uint32_t SoundEffectBuffer(const char* name);
 // Index of the source the next effect takes (0..7).
 int NextSoundSourceIndex();

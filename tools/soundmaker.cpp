@@ -2,10 +2,12 @@
 // its top) and writes every WAV file it lists under the game folder. Every sound is
 // synthesised from the manifest's recipe: oscillators, noise, pitch glides and envelopes. The
 // output depends only on the manifest, so every build makes the same bytes; a file whose bytes
-// would not change is left alone.
+// would not change is left alone. A "family" line gives a monster family its three cries
+// (attack, hit, death) from a handful of traits of its voice; see FamilySounds.
 //   soundmaker <manifest> <output folder>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -213,6 +215,177 @@ bool ParseLine(const std::string& line, SoundSpec* sound, std::string* error) {
     return true;
 }
 
+// The traits of a monster family's voice ("family <stem> key=value ..."); every family's
+// three cries are made from them by one recipe, so a new family needs one line.
+struct FamilyVoice {
+    std::string stem;
+    Wave wave = Wave::kSaw;  // w: the throat's timbre
+    double pitch = 200.0;    // f: Hz
+    double growl = 0.0;      // growl: vibrato rate in Hz (0: a steady voice)
+    double grit = 0.3;       // grit: share of breath noise, 0..1
+    double breath = 0.3;     // lp: colour of that noise (small: a dull rumble)
+    double size = 1.0;       // size: stretches every cry, 0.5..2
+    int syllables = 1;       // syl: separate bursts in the attack cry, 1..4
+    bool rising = false;     // bend=up: the attack cry rises instead of falling
+};
+
+bool ApplyFamilyToken(const std::string& token, FamilyVoice* family, std::string* error) {
+    const size_t eq = token.find('=');
+    const std::string key = eq == std::string::npos ? token : token.substr(0, eq);
+    const std::string value = eq == std::string::npos ? "" : token.substr(eq + 1);
+    if (key == "w" && value != "noise") {
+        Voice probe;
+        if (!ApplyVoiceToken(token, &probe, error)) return false;
+        family->wave = probe.wave;
+        return true;
+    }
+    if (key == "bend") {
+        if (value != "up" && value != "down") {
+            *error = "bend must be up or down";
+            return false;
+        }
+        family->rising = value == "up";
+        return true;
+    }
+    if (key == "syl") {
+        int count = 0;
+        if (!ParseInt(value, &count) || count < 1 || count > 4) {
+            *error = "syl must be 1..4 in \"" + token + "\"";
+            return false;
+        }
+        family->syllables = count;
+        return true;
+    }
+    struct Field {
+        const char* key;
+        double* target;
+        double low;
+        double high;
+    };
+    const Field fields[] = {
+        {"f", &family->pitch, 30.0, 2000.0}, {"growl", &family->growl, 0.0, 60.0},
+        {"grit", &family->grit, 0.0, 1.0},   {"lp", &family->breath, 0.01, 1.0},
+        {"size", &family->size, 0.5, 2.0},
+    };
+    for (const Field& field : fields) {
+        if (key != field.key) continue;
+        double v = 0;
+        if (!ParseNumber(value, &v) || v < field.low || v > field.high) {
+            *error = "bad or out-of-range value in \"" + token + "\"";
+            return false;
+        }
+        *field.target = v;
+        return true;
+    }
+    *error = "unknown family trait \"" + token + "\"";
+    return false;
+}
+
+Voice Throat(const FamilyVoice& family, double from, double to) {
+    Voice v;
+    v.wave = family.wave;
+    v.f0 = std::fmin(from, 20000.0);
+    v.f1 = std::fmin(to, 20000.0);
+    v.amp = 0.6;
+    if (family.growl > 0) {
+        v.vibRate = family.growl;
+        v.vibDepth = 0.07;
+    }
+    return v;
+}
+
+Voice Breath(double amp, double lowPass) {
+    Voice v;
+    v.wave = Wave::kNoise;
+    v.amp = amp;
+    v.lowPass = std::fmin(1.0, std::fmax(0.001, lowPass));
+    return v;
+}
+
+// The three cries of a family, each its own WAV under sfx/monsters/:
+//   <stem>_attack  one to four bursts of the voice gliding down (or up), with breath;
+//   <stem>_hit     a short yelp above the voice's pitch over a thump of noise;
+//   <stem>_die     a long fall to well below the pitch, a sub-octave under it, fading out.
+std::vector<SoundSpec> FamilySounds(const FamilyVoice& family) {
+    auto cry = [&family](const char* what, double ms) {
+        SoundSpec s;
+        s.file = "sfx/monsters/" + family.stem + "_" + what + ".wav";
+        s.rate = 11025;
+        s.bits = 16;
+        s.channels = 1;
+        s.seconds = std::round(std::fmin(ms, 1400.0)) / 1000.0;
+        return s;
+    };
+    const double f = family.pitch;
+    SoundSpec attack = cry("attack", (160.0 + 70.0 * family.syllables) * family.size);
+    const double burst = attack.seconds / family.syllables;
+    for (int i = 0; i < family.syllables; ++i) {
+        const double lift = 1.0 + 0.12 * (i % 2);
+        Voice v = family.rising ? Throat(family, f * 0.8 * lift, f * 1.3 * lift)
+                                : Throat(family, f * 1.1 * lift, f * 0.7 * lift);
+        v.start = i * burst;
+        v.dur = burst * 0.92;
+        v.env = Envelope::kBell;
+        attack.voices.push_back(v);
+    }
+    if (family.grit > 0) {
+        Voice b = Breath(0.7 * family.grit, family.breath);
+        b.env = Envelope::kBell;
+        attack.voices.push_back(b);
+    }
+
+    SoundSpec hit = cry("hit", 150.0 * family.size);
+    Voice yelp = Throat(family, f * 1.7, f * 1.15);
+    yelp.decay = 10.0 / family.size;
+    hit.voices.push_back(yelp);
+    Voice thump = Breath(0.25 + 0.5 * family.grit, family.breath * 1.5);
+    thump.dur = 0.04;
+    thump.decay = 40.0;
+    hit.voices.push_back(thump);
+
+    SoundSpec die = cry("die", 560.0 * family.size);
+    Voice fall = Throat(family, f * 1.2, f * 0.4);
+    fall.env = Envelope::kLinear;
+    fall.vibRate = family.growl > 0 ? family.growl * 0.5 : 6.0;
+    fall.vibDepth = 0.09;
+    die.voices.push_back(fall);
+    Voice under = Throat(family, f * 0.5, f * 0.25);
+    under.wave = Wave::kSine;
+    under.env = Envelope::kLinear;
+    under.amp = 0.3;
+    die.voices.push_back(under);
+    if (family.grit > 0) {
+        Voice b = Breath(0.5 * family.grit, family.breath * 0.6);
+        b.env = Envelope::kLinear;
+        die.voices.push_back(b);
+    }
+    return {attack, hit, die};
+}
+
+// "family <stem> <trait> ..." -> the family's three sounds.
+bool ParseFamilyLine(const std::string& line, std::vector<SoundSpec>* sounds, std::string* error) {
+    std::istringstream in(line);
+    std::vector<std::string> tokens;
+    for (std::string token; in >> token;) tokens.push_back(token);
+    if (tokens.size() < 2 || tokens[0] != "family") {
+        *error = "expected: family <stem> [trait=value ...]";
+        return false;
+    }
+    FamilyVoice family;
+    family.stem = tokens[1];
+    for (char c : family.stem) {
+        if (!(std::islower(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) || c == '_')) {
+            *error = "a family stem is lower-case letters, digits and \"_\"";
+            return false;
+        }
+    }
+    for (size_t i = 2; i < tokens.size(); ++i) {
+        if (!ApplyFamilyToken(tokens[i], &family, error)) return false;
+    }
+    *sounds = FamilySounds(family);
+    return true;
+}
+
 double Oscillator(Wave wave, double phase, double duty) {
     const double p = phase - std::floor(phase);
     switch (wave) {
@@ -377,25 +550,28 @@ int main(int argc, char** argv) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#') continue;
-        SoundSpec sound;
+        std::vector<SoundSpec> sounds(1);
         std::string error;
-        if (!ParseLine(line, &sound, &error)) {
+        const bool family = line.compare(first, 7, "family ") == 0;
+        if (family ? !ParseFamilyLine(line, &sounds, &error) : !ParseLine(line, &sounds[0], &error)) {
             std::printf("%s:%d: %s\n", argv[1], lineNumber, error.c_str());
             ++failures;
             continue;
         }
-        bool duplicate = false;
-        for (const std::string& done : written) duplicate = duplicate || done == sound.file;
-        if (duplicate) {
-            std::printf("%s:%d: %s is listed twice\n", argv[1], lineNumber, sound.file.c_str());
-            ++failures;
-            continue;
-        }
-        written.push_back(sound.file);
-        const std::string bytes = EncodeWav(sound, Render(sound));
-        if (!WriteIfChanged(root + "/" + sound.file, bytes)) {
-            std::printf("soundmaker: cannot write %s/%s\n", root.c_str(), sound.file.c_str());
-            ++failures;
+        for (const SoundSpec& sound : sounds) {
+            bool duplicate = false;
+            for (const std::string& done : written) duplicate = duplicate || done == sound.file;
+            if (duplicate) {
+                std::printf("%s:%d: %s is listed twice\n", argv[1], lineNumber, sound.file.c_str());
+                ++failures;
+                continue;
+            }
+            written.push_back(sound.file);
+            const std::string bytes = EncodeWav(sound, Render(sound));
+            if (!WriteIfChanged(root + "/" + sound.file, bytes)) {
+                std::printf("soundmaker: cannot write %s/%s\n", root.c_str(), sound.file.c_str());
+                ++failures;
+            }
         }
     }
     return failures == 0 ? 0 : 1;

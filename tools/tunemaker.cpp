@@ -1,8 +1,14 @@
-// Tune maker: writes the game's short placeholder music as WAV files, each piece made from
-// its own key, scale, tempo, instrument and pattern, so that different tunes sound different.
-// The output is the same on every run.
+// Tune maker: writes the game's placeholder music as WAV files, each piece made from its own
+// key, scale, tempo, instrument and pattern, so that different tunes sound different. A piece
+// is a score of sections: a loop runs A A B A, an intro A B, where B answers A in another key
+// (a fourth up), another octave, its own chord progression, a slower rhythm and a busier drum
+// part (an intro's B is the run up into the loop). Loops last 8, 12 or 16 bars by their
+// tempo, intros 8. The output is the same on every run.
 //
 //   tunemaker OUTDIR           writes OUTDIR/NAME.wav for every tune
+//   tunemaker --score          prints every tune's score: a "tune NAME bpm=N bars=N form=F"
+//                              line, then per section "section L bars=N root=MIDI notes=..."
+//                              with each lead note as MIDI:START:LENGTH in eighths
 //   tunemaker --ogg OUTDIR     the same, then encodes each with oggenc into OUTDIR/NAME.ogg
 //                              and removes the WAV (how data/tunes/*.ogg were made)
 //   tunemaker --tone FILE RATE CHANNELS MS HZ
@@ -30,7 +36,7 @@ struct TuneSpec {
     int root;          // MIDI note of the key
     int scale;         // index into kScales
     int bpm;
-    int bars;          // of four beats
+    int bars;          // of four beats, the whole piece
     Wave lead;
     Wave bass;
     int drums;         // 0 none, 1 hats, 2 hats and kick, 3 toms
@@ -50,42 +56,42 @@ const int kScales[][7] = {
 
 // clang-format off
 const TuneSpec kTunes[] = {
-    {"finaltitle",        11, 50, 2,  84, 3, Wave::kOrgan,      Wave::kSine,       0, false, false},
-    {"tutorial-repeat",   12, 60, 0, 100, 2, Wave::kTriangle,   Wave::kSine,       1, false, false},
-    {"chilled-repeat",    13, 57, 2,  76, 2, Wave::kSine,       Wave::kTriangle,   1, false, false},
-    {"dervish-open",      14, 52, 5, 132, 1, Wave::kSoftSquare, Wave::kTriangle,   3, true,  false},
-    {"dervish-repeat",    14, 52, 5, 132, 2, Wave::kSoftSquare, Wave::kTriangle,   3, false, false},
-    {"elegy-repeat",      15, 53, 1,  60, 2, Wave::kOrgan,      Wave::kSine,       0, false, false},
-    {"ghosts-open",       16, 61, 6,  70, 1, Wave::kSine,       Wave::kSine,       0, true,  false},
-    {"ghosts-repeat",     16, 61, 6,  70, 2, Wave::kSine,       Wave::kSine,       1, false, false},
-    {"heck-repeat",       17, 45, 3, 150, 3, Wave::kSoftSquare, Wave::kSoftSquare, 2, false, false},
-    {"house-open",        18, 55, 0, 112, 1, Wave::kPluck,      Wave::kTriangle,   2, true,  false},
-    {"house-repeat",      18, 55, 0, 112, 2, Wave::kPluck,      Wave::kTriangle,   2, false, false},
-    {"icebattle-repeat",  19, 64, 1, 140, 3, Wave::kTriangle,   Wave::kSoftSquare, 2, false, false},
-    {"icecave-repeat",    20, 69, 4,  66, 2, Wave::kSine,       Wave::kSine,       0, false, false},
-    {"mining-open",       21, 48, 2,  96, 1, Wave::kPluck,      Wave::kSine,       3, true,  false},
-    {"mining-repeat",     21, 48, 2,  96, 2, Wave::kPluck,      Wave::kSine,       3, false, false},
-    {"pits-open",         22, 46, 6,  88, 1, Wave::kOrgan,      Wave::kSoftSquare, 3, true,  false},
-    {"pits-repeat",       22, 46, 6,  88, 2, Wave::kOrgan,      Wave::kSoftSquare, 3, false, false},
-    {"spelunk-repeat",    23, 58, 2, 120, 2, Wave::kPluck,      Wave::kTriangle,   1, false, false},
-    {"subter-open",       24, 49, 1,  80, 1, Wave::kTriangle,   Wave::kSine,       0, true,  false},
-    {"subter-repeat",     24, 49, 1,  80, 2, Wave::kTriangle,   Wave::kSine,       1, false, false},
-    {"stygian-open",      25, 44, 3,  64, 1, Wave::kOrgan,      Wave::kSine,       0, true,  false},
-    {"stygian-repeat",    25, 44, 3,  64, 2, Wave::kOrgan,      Wave::kSine,       3, false, false},
-    {"swamp-repeat",      26, 51, 2,  72, 2, Wave::kSoftSquare, Wave::kSine,       3, false, false},
-    {"temple-repeat",     27, 62, 5,  90, 2, Wave::kPluck,      Wave::kSine,       3, false, false},
-    {"veil-repeat",       28, 66, 4,  58, 2, Wave::kSine,       Wave::kTriangle,   0, false, false},
-    {"shop-open",         29, 65, 0, 126, 1, Wave::kPluck,      Wave::kTriangle,   1, true,  false},
-    {"shop-repeat",       29, 65, 0, 126, 2, Wave::kPluck,      Wave::kTriangle,   1, false, false},
-    {"thief-open",        30, 56, 6, 160, 1, Wave::kSoftSquare, Wave::kSoftSquare, 2, true,  false},
-    {"thief-repeat",      30, 56, 6, 160, 3, Wave::kSoftSquare, Wave::kSoftSquare, 2, false, false},
-    {"brawl-open",        31, 47, 1, 150, 1, Wave::kSoftSquare, Wave::kTriangle,   2, true,  false},
-    {"brawl-repeat",      31, 47, 1, 150, 3, Wave::kSoftSquare, Wave::kTriangle,   2, false, false},
-    {"death-open",        32, 50, 1,  54, 1, Wave::kOrgan,      Wave::kSine,       0, true,  true},
-    {"death-repeat",      32, 50, 1,  54, 2, Wave::kOrgan,      Wave::kSine,       0, false, false},
-    {"victory-intro",     33, 60, 0, 120, 1, Wave::kSoftSquare, Wave::kTriangle,   2, true,  false},
-    {"victory-repeat",    33, 60, 0, 120, 2, Wave::kTriangle,   Wave::kTriangle,   1, false, false},
-    {"orb-unlooped",      34, 67, 4, 108, 2, Wave::kPluck,      Wave::kSine,       0, true,  true},
+    {"finaltitle",        11, 50, 2,  84, 12, Wave::kOrgan,      Wave::kSine,       0, false, false},
+    {"tutorial-repeat",   12, 60, 0, 100, 12, Wave::kTriangle,   Wave::kSine,       1, false, false},
+    {"chilled-repeat",    13, 57, 2,  76,  8, Wave::kSine,       Wave::kTriangle,   1, false, false},
+    {"dervish-open",      14, 52, 5, 132,  8, Wave::kSoftSquare, Wave::kTriangle,   3, true,  false},
+    {"dervish-repeat",    14, 52, 5, 132, 16, Wave::kSoftSquare, Wave::kTriangle,   3, false, false},
+    {"elegy-repeat",      15, 53, 1,  60,  8, Wave::kOrgan,      Wave::kSine,       0, false, false},
+    {"ghosts-open",       16, 61, 6,  70,  8, Wave::kSine,       Wave::kSine,       0, true,  false},
+    {"ghosts-repeat",     16, 61, 6,  70,  8, Wave::kSine,       Wave::kSine,       1, false, false},
+    {"heck-repeat",       17, 45, 3, 150, 16, Wave::kSoftSquare, Wave::kSoftSquare, 2, false, false},
+    {"house-open",        18, 55, 0, 112,  8, Wave::kPluck,      Wave::kTriangle,   2, true,  false},
+    {"house-repeat",      18, 55, 0, 112, 12, Wave::kPluck,      Wave::kTriangle,   2, false, false},
+    {"icebattle-repeat",  19, 64, 1, 140, 16, Wave::kTriangle,   Wave::kSoftSquare, 2, false, false},
+    {"icecave-repeat",    20, 69, 4,  66,  8, Wave::kSine,       Wave::kSine,       0, false, false},
+    {"mining-open",       21, 48, 2,  96,  8, Wave::kPluck,      Wave::kSine,       3, true,  false},
+    {"mining-repeat",     21, 48, 2,  96, 12, Wave::kPluck,      Wave::kSine,       3, false, false},
+    {"pits-open",         22, 46, 6,  88,  8, Wave::kOrgan,      Wave::kSoftSquare, 3, true,  false},
+    {"pits-repeat",       22, 46, 6,  88, 12, Wave::kOrgan,      Wave::kSoftSquare, 3, false, false},
+    {"spelunk-repeat",    23, 58, 2, 120, 16, Wave::kPluck,      Wave::kTriangle,   1, false, false},
+    {"subter-open",       24, 49, 1,  80,  8, Wave::kTriangle,   Wave::kSine,       0, true,  false},
+    {"subter-repeat",     24, 49, 1,  80, 12, Wave::kTriangle,   Wave::kSine,       1, false, false},
+    {"stygian-open",      25, 44, 3,  64,  8, Wave::kOrgan,      Wave::kSine,       0, true,  false},
+    {"stygian-repeat",    25, 44, 3,  64,  8, Wave::kOrgan,      Wave::kSine,       3, false, false},
+    {"swamp-repeat",      26, 51, 2,  72,  8, Wave::kSoftSquare, Wave::kSine,       3, false, false},
+    {"temple-repeat",     27, 62, 5,  90, 12, Wave::kPluck,      Wave::kSine,       3, false, false},
+    {"veil-repeat",       28, 66, 4,  58,  8, Wave::kSine,       Wave::kTriangle,   0, false, false},
+    {"shop-open",         29, 65, 0, 126,  8, Wave::kPluck,      Wave::kTriangle,   1, true,  false},
+    {"shop-repeat",       29, 65, 0, 126, 16, Wave::kPluck,      Wave::kTriangle,   1, false, false},
+    {"thief-open",        30, 56, 6, 160,  8, Wave::kSoftSquare, Wave::kSoftSquare, 2, true,  false},
+    {"thief-repeat",      30, 56, 6, 160, 16, Wave::kSoftSquare, Wave::kSoftSquare, 2, false, false},
+    {"brawl-open",        31, 47, 1, 150,  8, Wave::kSoftSquare, Wave::kTriangle,   2, true,  false},
+    {"brawl-repeat",      31, 47, 1, 150, 16, Wave::kSoftSquare, Wave::kTriangle,   2, false, false},
+    {"death-open",        32, 50, 1,  54,  8, Wave::kOrgan,      Wave::kSine,       0, true,  true},
+    {"death-repeat",      32, 50, 1,  54,  8, Wave::kOrgan,      Wave::kSine,       0, false, false},
+    {"victory-intro",     33, 60, 0, 120,  8, Wave::kSoftSquare, Wave::kTriangle,   2, true,  false},
+    {"victory-repeat",    33, 60, 0, 120, 16, Wave::kTriangle,   Wave::kTriangle,   1, false, false},
+    {"orb-unlooped",      34, 67, 4, 108,  8, Wave::kPluck,      Wave::kSine,       0, true,  true},
 };
 // clang-format on
 
@@ -175,58 +181,144 @@ void AddDrum(std::vector<float>& mix, int kind, size_t start, Lcg& rng) {
     }
 }
 
-std::vector<float> MakeTune(const TuneSpec& t) {
-    Lcg rng(t.seed);
+// Chord roots by bar, as scale degrees.
+const int kProgressions[][4] = {{0, 5, 3, 4}, {0, 3, 4, 0}, {0, 6, 5, 4},
+                                {0, 2, 3, 1}, {0, 4, 5, 3}, {0, 1, 0, 6}};
+
+// One lead note of a section: when it starts and how long it lasts, in eighths from the
+// section's start, and its pitch.
+struct LeadNote {
+    int start;
+    int length;
+    int midi;
+};
+
+// A section of a piece: its key, chord progression, drum part and lead line. The same letter
+// in a form plays the same section again.
+struct Section {
+    char letter;
+    int bars;
+    TuneSpec key;           // the tune with the section's root
+    const int* progression;
+    bool busyDrums;         // B: the drums move twice as much
+    std::vector<LeadNote> lead;
+};
+
+struct Score {
+    std::string form;
+    std::vector<Section> sections;  // one per letter, in order of first use
+
+    const Section& Get(char letter) const {
+        for (const Section& section : sections) {
+            if (section.letter == letter) return section;
+        }
+        return sections.front();
+    }
+};
+
+// The theme: a walk over the scale in eighths with rests, on the strong beats a chord tone.
+std::vector<LeadNote> ThemeLine(const TuneSpec& key, const int* progression, int bars, Lcg& rng) {
+    std::vector<LeadNote> lead;
+    int degree = rng.Below(5);
+    for (int i = 0; i < bars * 8; ++i) {
+        if (rng.Below(5) == 0) continue;  // a rest
+        const int chord = progression[(i / 8) % 4];
+        degree += rng.Below(5) - 2;
+        if (i % 4 == 0) degree = chord + 2 * rng.Below(3);
+        degree = std::max(-2, std::min(9, degree));
+        const int length = rng.Below(3) == 0 ? 2 : 1;
+        lead.push_back({i, length, ScaleNote(key, degree)});
+    }
+    return lead;
+}
+
+// The answer: chord tones in quarters and halves, an octave away from the theme.
+std::vector<LeadNote> AnswerLine(const TuneSpec& key, const int* progression, int bars, int octave,
+                                 Lcg& rng) {
+    std::vector<LeadNote> lead;
+    for (int i = 0; i < bars * 8;) {
+        const int chord = progression[(i / 8) % 4];
+        const int length = (i % 8 == 0 && rng.Below(3) == 0) ? 4 : 2;
+        lead.push_back({i, length, ScaleNote(key, chord + 2 * rng.Below(3) + 7 * octave)});
+        i += length;
+    }
+    return lead;
+}
+
+// An intro's close: a climb in broken thirds up the scale into the root an octave above,
+// held at the end.
+std::vector<LeadNote> RunLine(const TuneSpec& key, int bars) {
+    std::vector<LeadNote> lead;
+    const int steps = bars * 8 - 2;
+    for (int i = 0; i < steps; ++i) lead.push_back({i, 1, ScaleNote(key, i * 7 / steps + (i % 2) * 2)});
+    lead.push_back({steps, 2, ScaleNote(key, 7)});
+    return lead;
+}
+
+Score MakeScore(const TuneSpec& t) {
+    // An intro shares its loop's seed (key, chords) but not its theme, so the two open apart.
+    Lcg rng(t.opening ? t.seed * 31u + 7u : t.seed);
+    Score score;
+    score.form = t.opening ? "AB" : "AABA";
+    const int sectionBars = t.bars / (t.opening ? 2 : 4);
+    Section a{'A', sectionBars, t, kProgressions[t.seed % 6], false, {}};
+    a.lead = ThemeLine(a.key, a.progression, sectionBars, rng);
+    Section b{'B', sectionBars, t, kProgressions[(t.seed + 3) % 6], true, {}};
+    if (t.opening) {
+        b.lead = RunLine(b.key, sectionBars);
+    } else {
+        b.key.root = t.root + 5;
+        b.lead = AnswerLine(b.key, b.progression, sectionBars, t.root < 58 ? 1 : -1, rng);
+    }
+    score.sections = {a, b};
+    return score;
+}
+
+// Renders one section at `offset` (samples) into the mix.
+void RenderSection(std::vector<float>& mix, const TuneSpec& t, const Section& section, size_t offset,
+                   bool last, Lcg& rng) {
     const size_t beat = static_cast<size_t>(60.0 * kRate / t.bpm);
     const size_t eighth = beat / 2;
-    const int beats = t.bars * 4;
-    const size_t tail = t.fadeEnd ? kRate : 0;
-    std::vector<float> mix(beat * beats + tail, 0.0f);
-
-    // Chord roots by bar, as scale degrees; the same seed gives intro and loop one progression.
-    static const int kProgressions[][4] = {{0, 5, 3, 4}, {0, 3, 4, 0}, {0, 6, 5, 4},
-                                           {0, 2, 3, 1}, {0, 4, 5, 3}, {0, 1, 0, 6}};
-    const int* progression = kProgressions[t.seed % 6];
+    const int beats = section.bars * 4;
+    const size_t tail = last && t.fadeEnd ? kRate : 0;
 
     // Bass: the chord root on every beat (every other beat in slow pieces).
     const int bassStep = t.bpm < 80 ? 2 : 1;
     for (int b = 0; b < beats; b += bassStep) {
-        const int degree = progression[(b / 4) % 4] - 7;
-        AddNote(mix, t.bass, NoteHz(ScaleNote(t, degree)), b * beat, beat * bassStep * 9 / 10,
-                0.30, rng);
+        const int degree = section.progression[(b / 4) % 4] - 7;
+        AddNote(mix, t.bass, NoteHz(ScaleNote(section.key, degree)), offset + b * beat,
+                beat * bassStep * 9 / 10, 0.30, rng);
     }
-
-    // Lead.
-    if (t.opening) {
-        // A run up the scale into the root an octave above.
-        const int steps = beats * 2 - 2;
-        for (int i = 0; i < steps; ++i) {
-            AddNote(mix, t.lead, NoteHz(ScaleNote(t, i % 9)), i * eighth, eighth, 0.28, rng);
-        }
-        AddNote(mix, t.lead, NoteHz(ScaleNote(t, 7)), steps * eighth, eighth * 2 + tail, 0.32,
-                rng);
-    } else {
-        int degree = rng.Below(5);
-        for (int i = 0; i < beats * 2; ++i) {
-            if (rng.Below(5) == 0) continue;  // a rest
-            const int chord = progression[(i / 8) % 4];
-            const int move = rng.Below(5) - 2;
-            degree += move;
-            if (i % 4 == 0) degree = chord + 2 * rng.Below(3);  // on the strong beats a chord tone
-            if (degree < -2) degree = -2;
-            if (degree > 9) degree = 9;
-            const size_t length = rng.Below(3) == 0 ? eighth * 2 : eighth;
-            AddNote(mix, t.lead, NoteHz(ScaleNote(t, degree)), i * eighth, length, 0.26, rng);
-        }
+    for (size_t n = 0; n < section.lead.size(); ++n) {
+        const LeadNote& note = section.lead[n];
+        const bool final = last && n + 1 == section.lead.size();
+        AddNote(mix, t.lead, NoteHz(note.midi), offset + note.start * eighth,
+                note.length * eighth + (final ? tail : 0), 0.27, rng);
     }
-
-    // Drums.
     for (int b = 0; b < beats && t.drums > 0; ++b) {
+        const size_t at = offset + b * beat;
         if (t.drums == 1 || t.drums == 2) {
-            AddDrum(mix, 0, b * beat + eighth, rng);
+            AddDrum(mix, 0, at + eighth, rng);
+            if (section.busyDrums) AddDrum(mix, 0, at, rng);
         }
-        if (t.drums == 2 && b % 2 == 0) AddDrum(mix, 1, b * beat, rng);
-        if (t.drums == 3 && (b % 4 == 0 || b % 4 == 3)) AddDrum(mix, 2, b * beat, rng);
+        if (t.drums == 2 && (b % 2 == 0 || section.busyDrums)) AddDrum(mix, 1, at, rng);
+        if (t.drums == 3 && (b % 4 == 0 || b % 4 == 3 || (section.busyDrums && b % 4 == 2))) {
+            AddDrum(mix, 2, at, rng);
+        }
+    }
+}
+
+std::vector<float> MakeTune(const TuneSpec& t) {
+    const Score score = MakeScore(t);
+    Lcg rng(t.seed ^ 0x5A5A5A5Au);
+    const size_t beat = static_cast<size_t>(60.0 * kRate / t.bpm);
+    const size_t tail = t.fadeEnd ? kRate : 0;
+    std::vector<float> mix(beat * t.bars * 4 + tail, 0.0f);
+    size_t offset = 0;
+    for (size_t i = 0; i < score.form.size(); ++i) {
+        const Section& section = score.Get(score.form[i]);
+        RenderSection(mix, t, section, offset, i + 1 == score.form.size(), rng);
+        offset += beat * section.bars * 4;
     }
 
     // Normalise to a safe level.
@@ -235,6 +327,19 @@ std::vector<float> MakeTune(const TuneSpec& t) {
     const float scale = peak > 0.0f ? 0.7f / peak : 1.0f;
     for (float& v : mix) v *= scale;
     return mix;
+}
+
+void PrintScore(const TuneSpec& t) {
+    const Score score = MakeScore(t);
+    std::printf("tune %s bpm=%d bars=%d form=%s\n", t.name, t.bpm, t.bars, score.form.c_str());
+    for (const Section& section : score.sections) {
+        std::printf("section %c bars=%d root=%d notes=", section.letter, section.bars, section.key.root);
+        for (size_t n = 0; n < section.lead.size(); ++n) {
+            const LeadNote& note = section.lead[n];
+            std::printf("%s%d:%d:%d", n == 0 ? "" : ",", note.midi, note.start, note.length);
+        }
+        std::printf("\n");
+    }
 }
 
 void PutU32(std::vector<uint8_t>& out, uint32_t v) {
@@ -304,9 +409,13 @@ int MakeTone(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--tone") == 0) return MakeTone(argc, argv);
+    if (argc == 2 && std::strcmp(argv[1], "--score") == 0) {
+        for (const TuneSpec& t : kTunes) PrintScore(t);
+        return 0;
+    }
     const bool encode = argc == 3 && std::strcmp(argv[1], "--ogg") == 0;
     if (argc != 2 && !encode) {
-        std::fprintf(stderr, "usage: tunemaker [--ogg] OUTDIR | --tone FILE RATE CHANNELS MS HZ\n");
+        std::fprintf(stderr, "usage: tunemaker [--ogg] OUTDIR | --score | --tone FILE RATE CHANNELS MS HZ\n");
         return 2;
     }
     const std::string dir = argv[argc - 1];

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "creatures/combat.h"
 #include "items_fixtures/item_db.h"
@@ -89,6 +90,46 @@ TEST_F(PlayerAttackTest, CombosAddUpAndSoundOnce) {
     EXPECT_EQ(CountUnarmedSounds(), 3);
     EXPECT_EQ(CountSound("combo"), 1);
     EXPECT_EQ(hero_.facing, 0) << "the monster below: the hero faces down";
+}
+
+// A struck monster cries with its family's hit sound as it winces, once a strike, after the
+// hero's blow; a family member inherits the cries, and the last blow adds the death cry.
+TEST_F(PlayerAttackTest, AStruckMonsterCriesWithItsFamilysHitSoundAtEveryWince) {
+    LoadMonsters("<monDB><monster name=\"Howler\"><sfx attack=\"howler_attack\" hit=\"howler_hit\" die=\"howler_die\"/>"
+                 "<monster name=\"Howler Pup\"/></monster></monDB>");
+    PlaceHero(3, 3);
+    hero_.stat[kStatMeleePower] = 2;
+    AddComboBuff(2);
+    for (const char* name : {"Howler", "Howler Pup"}) {
+        Monster* monster = AddMonster(name, 3, 4);
+        Sounds().clear();
+        monster->Activate();
+        std::vector<std::string> cries;
+        for (size_t i = 0; i < Sounds().size(); ++i) {
+            if (Sounds()[i] != "howler_hit") continue;
+            ASSERT_GT(i, 0u);
+            EXPECT_EQ(Sounds()[i - 1].compare(0, 7, "unarmed"), 0) << name << ": the cry follows the blow";
+            cries.push_back(Sounds()[i]);
+        }
+        EXPECT_EQ(cries.size(), 2u) << name << ": one cry a strike";
+        EXPECT_EQ(CountSound("howler_die"), 0) << name;
+
+        monster->health = 1;
+        Sounds().clear();
+        monster->Activate();
+        ASSERT_NE(monster->dead, 0) << name;
+        EXPECT_EQ(CountSound("howler_hit"), 1) << name;
+        EXPECT_EQ(CountSound("howler_die"), 1) << name;
+        QueueObjectDeletion(monster);
+        DeleteQueuedObjects();
+    }
+    // The Diggle of the fixture names no cries: its blows sound only as the hero's blow, the
+    // combo, the impact and the crushing damage.
+    Monster* silent = AddMonster("Diggle", 3, 4);
+    Sounds().clear();
+    silent->Activate();
+    const int32_t combatSounds = CountUnarmedSounds() + CountSound("combo") + CountSound("impact") + CountSound("crushing");
+    EXPECT_EQ(Sounds().size(), static_cast<size_t>(combatSounds)) << ::testing::PrintToString(Sounds());
 }
 
 TEST_F(PlayerAttackTest, TheFruitfulStaffDropsAFruitForEveryStrikeOnTheSlain) {

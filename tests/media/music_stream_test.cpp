@@ -198,8 +198,10 @@ TEST(MusicData, EveryTuneDecodesAndEachIsItsOwnPiece) {
             frames += bytes / 2 / track.OutputChannels();
         }
         const double seconds = static_cast<double>(frames) / track.rate;
+        // 8 to 16 bars: at the slowest tempo (54 beats a minute) 8 bars and a ringing-out last
+        // note take under 40 seconds.
         EXPECT_GE(seconds, 1.0);
-        EXPECT_LE(seconds, 12.0);
+        EXPECT_LE(seconds, 40.0);
         EXPECT_TRUE(openings.insert(opening).second) << "same opening as another tune";
         CloseMusicTrack(track);
     }

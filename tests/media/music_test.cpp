@@ -128,7 +128,7 @@ TEST_F(MusicTest, AnIntroAndLoopOfDifferentFormatsKeepPlaying) {
         {"mono 8 kHz intro, stereo 11 kHz loop, change in the first two buffers", Fixture("intro.ogg"),
          Fixture("stereo.ogg"), 2, 11025},
         {"stereo intro, mono loop", Fixture("stereo.ogg"), Fixture("intro.ogg"), 1, 8000},
-        {"change while playing (1.5 s intro)", Tune("thief-open.ogg"), Fixture("stereo.ogg"), 2, 11025},
+        {"change while playing (1.5 s mono 22 kHz intro)", Fixture("intro22k.ogg"), Fixture("stereo.ogg"), 2, 11025},
     };
     StartWithThread();
     for (const FormatChangeCase& c : cases) {

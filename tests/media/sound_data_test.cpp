@@ -99,6 +99,12 @@ TEST(SoundData, TheWholeListLoadsIntoOpenAL) {
     const std::string text = ListText();
     EXPECT_TRUE(LoadSFXFromText(text.data(), text.size()));
     EXPECT_EQ(SoundEffectCount(), ReadList().size());
+    // Those loaded on their first play load then.
+    for (const Entry& e : ReadList()) {
+        PlaySFX(e.name.c_str());
+        EXPECT_NE(SoundEffectBuffer(e.name.c_str()), 0u) << e.name;
+    }
+    EXPECT_EQ(SoundEffectCount(), ReadList().size());
     ShutdownSFX();
 }
 
@@ -179,12 +185,49 @@ TEST(SoundMaker, WritesTheHeaderAndPadByteAndRejectsBadLines) {
         "wav x.wav 8000 8 1 100 w=sine | ",      // empty voice
         "wav x.wav 8000 8 1 100 colour=red",     // key
         "wav x.wav 8000 8 1",                    // too short
+        "family",                                // no stem
+        "family Big w=saw",                      // stem with a capital
+        "family ../x w=saw",                     // stem leaving the folder
+        "family x w=noise",                      // a throat is not noise
+        "family x syl=5",                        // bursts
+        "family x syl=1.5",                      // bursts
+        "family x size=3",                       // out of range
+        "family x bend=sideways",                // bend
+        "family x colour=red",                   // trait
     };
     for (const char* line : bad) {
         WriteWholeFile(dir.file("bad.txt"), std::string("# first\n") + line + "\n");
         EXPECT_EQ(RunSoundMaker(dir.file("bad.txt"), dir.path(), &output), 1) << line;
         EXPECT_NE(output.find("bad.txt:2: "), std::string::npos) << line << "\n" << output;
     }
+}
+
+// A family line writes the family's three cries: separate files, each playable, the attack
+// with one burst per syllable and a bigger family crying longer.
+TEST(SoundMaker, AFamilyLineWritesItsThreeCries) {
+    TempDir dir;
+    WriteWholeFile(dir.file("m.txt"), "family small w=tri f=400 syl=3\nfamily big w=tri f=400 syl=3 size=2\n");
+    std::string output;
+    ASSERT_EQ(RunSoundMaker(dir.file("m.txt"), dir.path(), &output), 0) << output;
+    auto seconds = [&dir](const std::string& file) {
+        const std::string bytes = ReadWholeFile(dir.file("sfx/monsters/" + file));
+        WavSamples wav;
+        EXPECT_TRUE(ParseWav(bytes.data(), bytes.size(), &wav)) << file;
+        EXPECT_EQ(wav.format, kWavFormatMono16) << file;
+        return static_cast<double>(wav.size) / 2 / wav.rate;
+    };
+    for (const char* cry : {"attack", "hit", "die"}) {
+        const std::string small = std::string("small_") + cry + ".wav";
+        const std::string big = std::string("big_") + cry + ".wav";
+        EXPECT_NEAR(seconds(big), 2 * seconds(small), 0.002) << cry;
+        EXPECT_NE(ReadWholeFile(dir.file("sfx/monsters/" + small)), ReadWholeFile(dir.file("sfx/monsters/" + big)));
+    }
+    EXPECT_LT(seconds("small_hit.wav"), seconds("small_attack.wav"));
+    EXPECT_LT(seconds("small_attack.wav"), seconds("small_die.wav"));
+    // The same family listed twice is refused like any file listed twice.
+    WriteWholeFile(dir.file("twice.txt"), "family a\nwav sfx/monsters/a_hit.wav 8000 8 1 100 w=sine\n");
+    EXPECT_EQ(RunSoundMaker(dir.file("twice.txt"), dir.path(), &output), 1);
+    EXPECT_NE(output.find("twice.txt:2: sfx/monsters/a_hit.wav is listed twice"), std::string::npos) << output;
 }
 
 }  // namespace

@@ -152,6 +152,45 @@ TEST_F(SoundEffectsTest, MissingOrUnplayableFilesLeaveTheNameUndefined) {
     EXPECT_EQ(BufferSize(buffer), 100);
 }
 
+// onplay="1" defers reading the file to the effect's first play: start-up reads none of
+// them, the first play loads and plays it, and a file that cannot be played then leaves the
+// name undefined and plays nothing, as at start-up.
+TEST_F(SoundEffectsTest, EffectsMarkedOnPlayLoadWhenTheyFirstPlay) {
+    WriteFile("sfx/roar.wav", SimpleWav(300));
+    WriteFile("sfx/text.wav", "this is not a sound");
+    const std::string xml =
+        "<soundfx>\n"
+        "  <sound name=\"roar\" wave=\"sfx/roar.wav\" onplay=\"1\"/>\n"
+        "  <sound name=\"broken\" wave=\"sfx/text.wav\" onplay=\"1\"/>\n"
+        "  <sound name=\"gone\" wave=\"sfx/missing.wav\" onplay=\"1\"/>\n"
+        "  <sound name=\"roar\" wave=\"sfx/text.wav\"/>\n"
+        "  <sound name=\"now\" wave=\"sfx/roar.wav\" onplay=\"0\"/>\n"
+        "</soundfx>\n";
+    EXPECT_TRUE(LoadSFXFromText(xml.data(), xml.size()));
+    EXPECT_EQ(SoundEffectCount(), 4u) << "the first definition of roar wins";
+    EXPECT_EQ(SoundEffectBuffer("roar"), 0u) << "not read yet";
+    EXPECT_EQ(BufferSize(SoundEffectBuffer("now")), 600) << "onplay other than 1 loads at once";
+
+    PlaySFX("roar");
+    EXPECT_EQ(NextSoundSourceIndex(), 1);
+    const ALuint roar = SoundEffectBuffer("roar");
+    EXPECT_EQ(BufferSize(roar), 600);
+    EXPECT_EQ(SourceBuffer(0), static_cast<ALint>(roar));
+    EXPECT_EQ(SourceState(0), AL_PLAYING);
+    PlaySFX("roar");
+    EXPECT_EQ(SoundEffectBuffer("roar"), roar) << "loaded once";
+
+    for (const char* name : {"broken", "gone"}) {
+        PlaySFX(name);
+        EXPECT_EQ(NextSoundSourceIndex(), 2) << name << " plays nothing";
+        EXPECT_EQ(SoundEffectBuffer(name), 0u) << name;
+    }
+    EXPECT_EQ(SoundEffectCount(), 2u) << "the unplayable names are undefined";
+    ShutdownSFX();
+    EXPECT_EQ(SoundEffectCount(), 0u);
+    EXPECT_FALSE(alIsBuffer(roar));
+}
+
 TEST_F(SoundEffectsTest, WaveNamesMissingOnCaseAreFoundIgnoringCase) {
     WriteFile("Sfx/Chime.WAV", SimpleWav(40));
     LoadSoundEffect("chime", "sfx/chime.wav");
