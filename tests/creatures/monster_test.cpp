@@ -319,9 +319,10 @@ TEST_F(MonsterArtTest, OneVariantSharesItsSpritesAndMissingGroupsStayNull) {
     Monster first(monDBFindByName("Tinted"));
     Monster second(monDBFindByName("Tinted"));
     first.LoadAnimationVariant(42);
-    const size_t loaded = SpriteMgr_Count();
     second.LoadAnimationVariant(42);
-    EXPECT_EQ(SpriteMgr_Count(), loaded);  // nothing loaded again
+    // Nothing loaded again: the table holds the one set of variant 42 (four idle, four attack
+    // and the death sprite); the set the second monster showed before went with it.
+    EXPECT_EQ(SpriteMgr_Count(), 9u);
     for (int32_t i = 0; i < 4; ++i) {
         EXPECT_EQ(first.idleSprites[i], second.idleSprites[i]);
         EXPECT_NE(first.idleSprites[i], nullptr);

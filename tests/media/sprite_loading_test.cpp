@@ -560,6 +560,7 @@ TEST_F(SpriteLoadingTest, ArtMadeOnDemandIsReadWhenFirstDrawnOrMeasured) {
         EXPECT_EQ(sprite->delays[1], 80);
         EXPECT_EQ(sprite->width, 6);  // doubled
         EXPECT_EQ(sprite->height, 4);
+        sprite->name = "kept name";
         // The file changes its pixels (not its header) before the first use.
         std::vector<artw::SprFrame> repainted = SprFrames(3, 2, {120, 80});
         for (auto& frame : repainted) std::fill(frame.pixels.begin() + 1, frame.pixels.end(), uint8_t(5));
@@ -569,7 +570,7 @@ TEST_F(SpriteLoadingTest, ArtMadeOnDemandIsReadWhenFirstDrawnOrMeasured) {
         ASSERT_NE(sprite->frames, nullptr);
         ASSERT_NE(sprite->frames[1], nullptr);
         EXPECT_EQ(Pixel8(sprite->frames[1], 2, 0), 5);  // source pixel (1, 0) of the repainted file
-        EXPECT_EQ(sprite->name, name);
+        EXPECT_EQ(sprite->name, "kept name");
         EXPECT_EQ(sprite->delays[1], 80);
     }
     SDL_FreeSurface(ScreenSurface);

@@ -89,28 +89,38 @@ protected:
     SDL_Surface* savedScreen_ = nullptr;
 };
 
-TEST_F(LevelMonsterArtTest, ArtIsReadWhenFirstDrawnAndLevelsComingAndGoingLeaveTheTableAsItWas) {
-    std::vector<size_t> left;
+TEST_F(LevelMonsterArtTest, ArtIsReadWhenFirstDrawnGoesWithItsLevelAndTheTableDoesNotGrowPerLevel) {
+    // Two passes over the same seeds: the first meets every picture the levels' other objects
+    // keep for good; after that a level coming and going leaves the table as it found it.
+    std::vector<size_t> secondPass;
     size_t monsters = 0;
-    for (uint32_t i = 0; i < 6; ++i) {
-        std::unique_ptr<Level> level = Generate(7100 + i, static_cast<int32_t>(i % 5) + 1);
-        const std::vector<Monster*> placed = MonstersOf(*level);
-        monsters += placed.size();
-        // Nothing of the monsters' art has been read yet...
-        for (Monster* monster : placed) {
-            if (monster->bob.sprite != nullptr) EXPECT_TRUE(monster->bob.sprite->Pending()) << monster->GetName();
-            for (Sprite* attack : monster->attackSprites) {
-                if (attack != nullptr) EXPECT_TRUE(attack->Pending()) << monster->GetName();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (uint32_t i = 0; i < 4; ++i) {
+            std::unique_ptr<Level> level = Generate(7100 + i, static_cast<int32_t>(i % 5) + 1);
+            const std::vector<Monster*> placed = MonstersOf(*level);
+            monsters += placed.size();
+            std::vector<std::string> names;
+            // Nothing of the monsters' art has been read yet...
+            for (Monster* monster : placed) {
+                if (monster->bob.sprite != nullptr) EXPECT_TRUE(monster->bob.sprite->Pending()) << monster->GetName();
+                for (Sprite* attack : monster->attackSprites) {
+                    if (attack != nullptr) EXPECT_TRUE(attack->Pending()) << monster->GetName();
+                }
+                for (Sprite* idle : monster->idleSprites) {
+                    if (idle != nullptr) names.push_back(idle->name);
+                }
             }
+            // ...until it is drawn.
+            DrawMonsters(*level);
+            level.reset();
+            SpriteMgr_FreeTransient();
+            // The level's monster art went with it.
+            for (const std::string& name : names) EXPECT_EQ(SpriteMgr_Find(name.c_str()), nullptr) << name;
+            if (pass == 1) secondPass.push_back(SpriteMgr_Count());
         }
-        // ...until it is drawn.
-        DrawMonsters(*level);
-        level.reset();
-        SpriteMgr_FreeTransient();
-        left.push_back(SpriteMgr_Count());
     }
     EXPECT_GT(monsters, 20u);
-    for (size_t i = 1; i < left.size(); ++i) EXPECT_EQ(left[i], left[0]) << "after level " << i;
+    for (size_t i = 1; i < secondPass.size(); ++i) EXPECT_EQ(secondPass[i], secondPass[0]) << "after level " << i;
 }
 
 // Levels of a game stay in its list while the hero goes up and down: a kept level's monsters,
