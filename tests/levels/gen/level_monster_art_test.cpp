@@ -102,9 +102,13 @@ TEST_F(LevelMonsterArtTest, ArtIsReadWhenFirstDrawnGoesWithItsLevelAndTheTableDo
             std::vector<std::string> names;
             // Nothing of the monsters' art has been read yet...
             for (Monster* monster : placed) {
-                if (monster->bob.sprite != nullptr) EXPECT_TRUE(monster->bob.sprite->Pending()) << monster->GetName();
+                if (monster->bob.sprite != nullptr) {
+                    EXPECT_TRUE(monster->bob.sprite->Pending()) << monster->GetName();
+                }
                 for (Sprite* attack : monster->attackSprites) {
-                    if (attack != nullptr) EXPECT_TRUE(attack->Pending()) << monster->GetName();
+                    if (attack != nullptr) {
+                        EXPECT_TRUE(attack->Pending()) << monster->GetName();
+                    }
                 }
                 for (Sprite* idle : monster->idleSprites) {
                     if (idle != nullptr) names.push_back(idle->name);
