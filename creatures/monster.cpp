@@ -197,6 +197,8 @@ Monster::~Monster() {
     }
     for (GameObj* item : carriedItems) delete item;
     carriedItems.clear();
+    // Its art goes with the last monster showing it.
+    ReleaseSpriteSet();
 }
 
 uint32_t Monster::GetClassHash() { return GetRegisteredClassHash("Monster"); }

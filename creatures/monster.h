@@ -10,6 +10,7 @@
 #include "creatures/hittable.h"
 
 struct ItemDef;
+struct MonsterArtSet;
 struct MonsterRecord;
 class Item;
 class Level;
@@ -104,6 +105,7 @@ public:
     Sprite* beamSprites[4] = {};    // right, left, up, down
     Sprite* castSprite = nullptr;
     Sprite* restSprite = nullptr;
+    MonsterArtSet* artSet = nullptr;  // the set the sprites above come from, held
     MonsterRecord* record = nullptr;
     QuestRecord* quest = nullptr;
     Hittable* allyTarget = nullptr;
@@ -155,7 +157,16 @@ private:
     // Loads one sprite of the record, in its palette or in the hue variant; null for an
     // empty name.
     Sprite* RecordSprite(const std::string& name, int32_t variant) const;
+    // Loads the record's sprites (in the palette, or hue variant `variant` when >= 0) and
+    // holds them; lets go of the set shown before.
     void LoadSpriteSet(int32_t variant);
+    void LoadSpriteSetFromRecord(int32_t variant);
+    // The shared set of the record's sprites in that variant (made by this monster when it
+    // is the first to show them), and letting go of one.
+    MonsterArtSet* TakeArtSet(int32_t variant);
+    static void DropArtSet(MonsterArtSet* set);
+    // Lets go of every sprite of the set (the monster goes).
+    void ReleaseSpriteSet();
     // The save block after the Hittable block; the stun, countdown and lockdown counters
     // go to `counters` (ResetAppearance clears the fields).
     void ReadBlock(SaveReader& in, int32_t counters[3]);

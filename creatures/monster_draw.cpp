@@ -4,6 +4,8 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <map>
+#include <utility>
 #include <cstdlib>
 #include <string>
 
@@ -45,16 +47,37 @@ bool Named(const std::string names[4]) {
     return !names[0].empty() || !names[1].empty() || !names[2].empty() || !names[3].empty();
 }
 
+// A monster's art is read the first time it is drawn, and goes when the last monster
+// showing it does (the monster holds every sprite of its set).
 Sprite* PaletteSprite(const std::string& name, const MonsterRecord& record, int32_t) {
     if (name.empty()) return nullptr;
     const std::string key = record.paletteName.empty() ? name : name + "|" + record.paletteName;
-    return SpriteMgr_GetOrLoad(key.c_str(), name.c_str(),
-                               record.paletteName.empty() ? nullptr : record.paletteName.c_str());
+    return SpriteMgr_GetOrLoadOnDemand(key.c_str(), name.c_str(),
+                                       record.paletteName.empty() ? nullptr : record.paletteName.c_str(), -1);
 }
+
+std::string HueKey(const std::string& name, int32_t variant) { return name + "_" + std::to_string(variant); }
 
 Sprite* HueSprite(const std::string& name, const MonsterRecord&, int32_t variant) {
     if (name.empty()) return nullptr;
-    return LoadHueSprite(name, variant);
+    const std::string key = HueKey(name, variant);
+    Sprite* sprite = SpriteMgr_GetOrLoadOnDemand(key.c_str(), name.c_str(), nullptr, variant);
+    if (sprite != nullptr && sprite->name != key) sprite->name = key;
+    return sprite;
+}
+
+// Every sprite a monster shows, in one list (null where the record names none).
+constexpr int32_t kSpriteSlots = 18;
+template <typename Fn>
+void ForEachSprite(Monster& m, Fn fn) {
+    fn(m.dieSprite);
+    fn(m.castSprite);
+    for (int32_t i = 0; i < 4; ++i) {
+        fn(m.idleSprites[i]);
+        fn(m.attackSprites[i]);
+        fn(m.hurtSprites[i]);
+        fn(m.beamSprites[i]);
+    }
 }
 
 // The doubled interface draws with 128-pixel squares.
@@ -74,19 +97,91 @@ void DrawOverlayBob(Bob& overlay, int32_t x, int32_t y) {
 }  // namespace
 
 Sprite* LoadHueSprite(const std::string& name, int32_t variant) {
-    const std::string key = name + "_" + std::to_string(variant);
-    if (Sprite* found = SpriteMgr_Find(key.c_str())) return found;
-    Sprite* sprite = new Sprite();
-    sprite->Load(name.c_str(), nullptr, variant, 0, 0);
-    sprite->name = key;
-    if (!SpriteMgr_Add(key.c_str(), sprite)) {
-        delete sprite;
-        return SpriteMgr_Find(key.c_str());
+    const std::string key = HueKey(name, variant);
+    return SpriteMgr_GetOrLoadHue(key.c_str(), name.c_str(), variant);
+}
+
+// The sprites of one record in one variant, shared by every monster showing them: made for
+// the first of them, which takes them from the sprite table, and let go with the last.
+struct MonsterArtSet {
+    Sprite* slots[kSpriteSlots] = {};  // in ForEachSprite order
+    int32_t users = 0;
+    unsigned tableEpoch = 0;  // sprites taken while the table held them
+    std::pair<const MonsterRecord*, int32_t> key;
+};
+
+namespace {
+
+using ArtSetMap = std::map<std::pair<const MonsterRecord*, int32_t>, MonsterArtSet>;
+
+ArtSetMap& ArtSets() {
+    static auto* sets = new ArtSetMap();
+    return *sets;
+}
+
+void FillArtSet(MonsterArtSet& set, Monster& loader) {
+    int32_t slot = 0;
+    ForEachSprite(loader, [&](Sprite* sprite) {
+        if (sprite != nullptr) SpriteMgr_Hold(sprite);
+        set.slots[slot++] = sprite;
+    });
+    set.tableEpoch = SpriteMgr_TableEpoch();
+}
+
+}  // namespace
+
+MonsterArtSet* Monster::TakeArtSet(int32_t variant) {
+    auto found = ArtSets().try_emplace(std::make_pair(record, variant));
+    MonsterArtSet& set = found.first->second;
+    // A set made before the table was emptied holds nothing any more: it is made again.
+    if (found.second || set.tableEpoch != SpriteMgr_TableEpoch()) {
+        set.key = found.first->first;
+        LoadSpriteSetFromRecord(variant);
+        FillArtSet(set, *this);
     }
-    return sprite;
+    ++set.users;
+    return &set;
+}
+
+void Monster::DropArtSet(MonsterArtSet* set) {
+    if (set == nullptr || --set->users > 0) return;
+    if (set->tableEpoch == SpriteMgr_TableEpoch()) {
+        for (Sprite* sprite : set->slots) {
+            if (sprite != nullptr) SpriteMgr_Release(sprite);
+        }
+    }
+    ArtSets().erase(set->key);
+}
+
+void Monster::ReleaseSpriteSet() {
+    // The Bob and the rest picture show sprites of the set.
+    bob.sprite = nullptr;
+    restSprite = nullptr;
+    ForEachSprite(*this, [](Sprite*& sprite) { sprite = nullptr; });
+    DropArtSet(artSet);
+    artSet = nullptr;
 }
 
 void Monster::LoadSpriteSet(int32_t variant) {
+    // The new set is taken before the old one is let go, so the sprites both share stay.
+    // What the Bob and the rest picture show now moves to the same slot of the new set.
+    Sprite* previous[kSpriteSlots] = {};
+    int32_t count = 0;
+    ForEachSprite(*this, [&](Sprite* sprite) { previous[count++] = sprite; });
+    MonsterArtSet* before = artSet;
+    artSet = TakeArtSet(variant);
+    count = 0;
+    ForEachSprite(*this, [&](Sprite*& sprite) {
+        Sprite* old = previous[count];
+        sprite = artSet->slots[count++];
+        if (old == nullptr || old == sprite) return;
+        if (bob.sprite == old) bob.sprite = sprite;
+        if (restSprite == old) restSprite = sprite;
+    });
+    DropArtSet(before);
+}
+
+void Monster::LoadSpriteSetFromRecord(int32_t variant) {
     const MonsterRecord& r = *record;
     SpriteLoader load = variant < 0 ? PaletteSprite : HueSprite;
     Fill(idleSprites, r.idleSprite, kIdleFrom, load, r, variant);

@@ -95,17 +95,21 @@ void Bob::Draw() {
 }
 
 void Bob::DrawOutline() {
-    if (sprite == nullptr || sprite->outlines == nullptr) return;
+    if (sprite == nullptr) return;
+    sprite->Resolve();
+    if (sprite->outlines == nullptr) return;
     sprite->DrawOutlineFrame(x - 1, y - 1, frame);
 }
 
 int32_t Bob::FrameWidth() const {
+    if (sprite != nullptr) sprite->Resolve();
     if (sprite == nullptr || sprite->frames == nullptr || sprite->frameCount == 0) return 0;
     const int32_t i = frame >= 0 && frame < sprite->frameCount ? frame : 0;
     return sprite->frames[i] != nullptr ? sprite->frames[i]->w : 0;
 }
 
 int32_t Bob::FrameHeight() const {
+    if (sprite != nullptr) sprite->Resolve();
     if (sprite == nullptr || sprite->frames == nullptr || sprite->frameCount == 0) return 0;
     const int32_t i = frame >= 0 && frame < sprite->frameCount ? frame : 0;
     return sprite->frames[i] != nullptr ? sprite->frames[i]->h : 0;

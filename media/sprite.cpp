@@ -3,6 +3,7 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -224,8 +226,83 @@ void LoadHueVariant(Sprite& sprite, const std::shared_ptr<SprPixels>& shared, in
 
 }  // namespace
 
+struct Sprite::PendingLoad {
+    std::string file;
+    std::string paletteFile;
+    int32_t hueShift = -1;
+    int32_t nativeSize = 0;
+};
+
+namespace {
+
+// What a ".spr" file's header says (frame count, size before doubling, delays): kept per file
+// for good, a few bytes each, so a sprite prepared for later reading knows its frames.
+struct SprFacts {
+    uint16_t count = 0;
+    uint16_t w = 0;
+    uint16_t h = 0;
+    std::vector<uint16_t> delays;
+};
+
+std::map<std::string, SprFacts, std::less<>>& SprFactsByFile() {
+    static auto* facts = new std::map<std::string, SprFacts, std::less<>>();
+    return *facts;
+}
+
+// The facts of a well-formed ".spr" file, or null when it is missing, truncated or inconsistent.
+const SprFacts* FactsOf(const char* file) {
+    auto& cache = SprFactsByFile();
+    auto found = cache.find(file);
+    if (found != cache.end()) return &found->second;
+    std::vector<char> data;
+    if (!VfsReadFile(GetResourceFilename(file), data) || data.size() < kSprHeader) return nullptr;
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(data.data());
+    SprFacts facts;
+    facts.count = ReadU16(bytes + 3);
+    facts.w = ReadU16(bytes + 5);
+    facts.h = ReadU16(bytes + 7);
+    const uint64_t area = static_cast<uint64_t>(facts.w) * facts.h;
+    const uint64_t needed = kSprHeader + static_cast<uint64_t>(facts.count) * (2 + kPaletteBytes + area);
+    if (facts.count == 0 || facts.w == 0 || facts.h == 0 || facts.w > kMaxSprSide || facts.h > kMaxSprSide ||
+        data.size() < needed) {
+        return nullptr;
+    }
+    facts.delays.resize(facts.count);
+    for (uint16_t i = 0; i < facts.count; ++i) {
+        facts.delays[i] = ReadU16(bytes + kSprHeader + static_cast<uint64_t>(i) * (2 + kPaletteBytes + area));
+    }
+    return &cache.emplace(file, std::move(facts)).first->second;
+}
+
+}  // namespace
+
 Sprite::Sprite() {
     memset(palette, 0, sizeof palette);
+}
+
+bool Sprite::LoadOnDemand(const char* file, const char* paletteFile, int32_t hueShift, int32_t nativeSize) {
+    if (file == nullptr) file = "";
+    const std::string ext = Extension(file);
+    const SprFacts* facts = ext == ".png" || ext == ".xml" ? nullptr : FactsOf(file);
+    if (facts == nullptr) return Load(file, paletteFile, hueShift, 0, nativeSize);
+    FreeFrames();
+    name = file;
+    pending_ = new PendingLoad{file, paletteFile != nullptr ? paletteFile : "", hueShift, nativeSize};
+    const int scale = SpriteDoubling && nativeSize == 0 ? 2 : 1;
+    frameCount = facts->count;
+    delays = new uint16_t[frameCount];
+    std::copy(facts->delays.begin(), facts->delays.end(), delays);
+    width = static_cast<uint16_t>(facts->w * scale);
+    height = static_cast<uint16_t>(facts->h * scale);
+    return true;
+}
+
+void Sprite::ResolveNow() {
+    std::unique_ptr<PendingLoad> load(pending_);
+    pending_ = nullptr;
+    std::string kept = std::move(name);
+    LoadSPR(load->file.c_str(), load->paletteFile.c_str(), load->hueShift, 0, load->nativeSize);
+    name = std::move(kept);
 }
 
 Sprite::~Sprite() {
@@ -233,6 +310,8 @@ Sprite::~Sprite() {
 }
 
 void Sprite::FreeFrames() {
+    delete pending_;
+    pending_ = nullptr;
     for (uint16_t i = 0; i < frameCount; ++i) {
         if (frames != nullptr && frames[i] != nullptr) SDL_FreeSurface(frames[i]);
         if (outlines != nullptr && outlines[i] != nullptr) SDL_FreeSurface(outlines[i]);
@@ -605,6 +684,7 @@ void SetSpriteDrawList(std::vector<SpriteDrawCall>* list) {
 }
 
 void Sprite::DrawFrame(int32_t x, int32_t y, int32_t frame) {
+    Resolve();
     if (spriteDrawList != nullptr) {
         if (frames != nullptr && frame >= 0 && frame < frameCount && frames[frame] != nullptr) {
             spriteDrawList->push_back({this, frame, x, y});
@@ -615,12 +695,14 @@ void Sprite::DrawFrame(int32_t x, int32_t y, int32_t frame) {
 }
 
 void Sprite::DrawOutlineFrame(int32_t x, int32_t y, int32_t frame) {
+    Resolve();
     if (outlines == nullptr || frames == nullptr || frame < 0 || frame >= frameCount) return;
     if (outlines[frame] == nullptr) outlines[frame] = MakeOutline(frames[frame]);
     BlitListedFrame(outlines, frameCount, frame, x, y);
 }
 
 void Sprite::DrawSeeThroughFrame(int32_t x, int32_t y, int32_t frame) {
+    Resolve();
     if (frames == nullptr || frame < 0 || frame >= frameCount || frames[frame] == nullptr) return;
     if (seeThrough == nullptr) seeThrough = new SDL_Surface*[frameCount]();
     if (seeThrough[frame] == nullptr) seeThrough[frame] = MakeSeeThrough(frames[frame]);
@@ -667,6 +749,20 @@ SpriteMap& Table() {
     return store.sprites;
 }
 
+// The sprites made on demand for holders, with their holders and their names in the table.
+struct HeldSprite {
+    int32_t holders = 0;
+    std::string key;
+};
+
+std::unordered_map<const Sprite*, HeldSprite>& HeldSprites() {
+    static auto* held = new std::unordered_map<const Sprite*, HeldSprite>();
+    return *held;
+}
+
+unsigned spriteGeneration = 1;
+unsigned tableEpoch = 1;
+
 // The entry for name, or a new sprite made by `load` and stored under it.
 template <typename LoadFn>
 Sprite* GetOrMake(const char* name, bool transient, LoadFn load) {
@@ -674,8 +770,11 @@ Sprite* GetOrMake(const char* name, bool transient, LoadFn load) {
     auto& table = Table();
     auto it = table.find(name);
     if (it != table.end()) {
-        // Someone keeps this one for good now: a level change must not free it.
+        // Someone keeps this one for good now: a level change must not free it, nor its
+        // last holder, and the caller may read its frames.
         if (!transient) it->second->transient = false;
+        if (!HeldSprites().empty()) HeldSprites().erase(it->second);
+        it->second->Resolve();
         return it->second;
     }
     Sprite* sprite = new Sprite();
@@ -727,12 +826,48 @@ Sprite* SpriteMgr_GetOrLoadSeries(const char* name, const char* file, int32_t fr
     return GetOrMake(name, false, [&](Sprite* s) { s->LoadPNGSeries(file, first, frameCount, delay, doubled); });
 }
 
-namespace {
-unsigned spriteGeneration = 1;
-}  // namespace
-
 unsigned SpriteMgr_Generation() {
     return spriteGeneration;
+}
+
+Sprite* SpriteMgr_GetOrLoadHue(const char* name, const char* file, int32_t hueShift) {
+    if (file == nullptr) file = name;
+    return GetOrMake(name, false, [&](Sprite* s) {
+        s->Load(file, nullptr, hueShift, 0, 0);
+        s->name = name;
+    });
+}
+
+Sprite* SpriteMgr_GetOrLoadOnDemand(const char* name, const char* file, const char* paletteFile,
+                                    int32_t hueShift) {
+    if (name == nullptr) return nullptr;
+    if (file == nullptr) file = name;
+    auto& table = Table();
+    auto it = table.find(name);
+    if (it != table.end()) return it->second;
+    Sprite* sprite = new Sprite();
+    sprite->LoadOnDemand(file, paletteFile, hueShift, 0);
+    it = table.emplace(name, sprite).first;
+    HeldSprites()[sprite].key = it->first;
+    return sprite;
+}
+
+void SpriteMgr_Hold(Sprite* sprite) {
+    auto& held = HeldSprites();
+    auto it = held.find(sprite);
+    if (it != held.end()) ++it->second.holders;
+}
+
+void SpriteMgr_Release(Sprite* sprite) {
+    auto& held = HeldSprites();
+    auto it = held.find(sprite);
+    if (it == held.end() || --it->second.holders > 0) return;
+    auto& table = Table();
+    auto entry = table.find(it->second.key);
+    if (entry != table.end() && entry->second == sprite) table.erase(entry);
+    held.erase(it);
+    delete sprite;
+    ++spriteGeneration;
 }
 
 void SpriteMgr_FreeTransient() {
@@ -740,6 +875,7 @@ void SpriteMgr_FreeTransient() {
     auto& table = Table();
     for (auto it = table.begin(); it != table.end();) {
         if (it->second != nullptr && it->second->transient) {
+            if (!HeldSprites().empty()) HeldSprites().erase(it->second);
             delete it->second;
             it = table.erase(it);
         } else {
@@ -748,8 +884,14 @@ void SpriteMgr_FreeTransient() {
     }
 }
 
+unsigned SpriteMgr_TableEpoch() {
+    return tableEpoch;
+}
+
 void SpriteMgr_FreeAll() {
     ++spriteGeneration;
+    ++tableEpoch;
+    HeldSprites().clear();
     for (auto& entry : Table()) {
         delete entry.second;
     }

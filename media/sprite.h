@@ -45,6 +45,18 @@ public:
     bool LoadPNG(const char* file, int32_t doubled);
     bool LoadPNGSeries(const char* base, int32_t first, int32_t count, int32_t delay, int32_t doubled);
     bool LoadXML(const char* file, int32_t doubled, int32_t hueShift);
+    // Prepares a ".spr" sprite whose frames are read the first time it is drawn or resolved:
+    // frame count, delays, width and height are set now from the file's header, frames stay
+    // null until then. A file that cannot be read that way is loaded at once (and reported as
+    // broken art). The name is kept through the later load. False when loaded broken at once.
+    bool LoadOnDemand(const char* file, const char* paletteFile, int32_t hueShift, int32_t nativeSize);
+    // Frames still to be read (LoadOnDemand)?
+    bool Pending() const { return pending_ != nullptr; }
+    // Reads the frames of a sprite prepared by LoadOnDemand; nothing for any other sprite. Code
+    // that reads `frames` or `outlines` of a sprite it did not load itself resolves it first.
+    void Resolve() {
+        if (pending_ != nullptr) ResolveNow();
+    }
     // A one-frame sprite of the surface (the sprite takes it over): delay 1000 ms, no outline.
     void InitFromSurface(SDL_Surface* surface);
     // Blits the frame to the screen surface at (x, y); nothing for a frame that does not exist.
@@ -64,6 +76,9 @@ public:
     static SDL_Surface* MakeOutline(SDL_Surface* frame);
 
 private:
+    struct PendingLoad;
+    PendingLoad* pending_ = nullptr;  // owned; what LoadOnDemand will load
+    void ResolveNow();
     void FreeFrames();
     // Allocates the arrays for `count` frames (all null, delays 0).
     void Allocate(uint16_t count, bool withOutlines);
@@ -86,6 +101,21 @@ Sprite* SpriteMgr_GetOrLoadXML(const char* name, const char* file, int32_t doubl
 // A ".png" file loads as one image; any other name is the base of a numbered series.
 Sprite* SpriteMgr_GetOrLoadSeries(const char* name, const char* file, int32_t frameCount,
                                   int32_t first, int32_t delay, int32_t doubled);
+// Hue variants (hueShift degrees, -1 none) of a ".spr" file, loaded at once and kept.
+Sprite* SpriteMgr_GetOrLoadHue(const char* name, const char* file, int32_t hueShift);
+
+// Art whose users say when they take and drop it (monsters): the sprite under `name`, made
+// on first request with LoadOnDemand (file, palette file, hue shift). Such a sprite lives
+// while it has holders: the last SpriteMgr_Release destroys it and removes it from the table,
+// unless someone asked for the same name through the requests above, which keep it for good
+// (and read its frames). A sprite made by the other requests ignores holds and releases.
+Sprite* SpriteMgr_GetOrLoadOnDemand(const char* name, const char* file, const char* paletteFile,
+                                    int32_t hueShift);
+void SpriteMgr_Hold(Sprite* sprite);
+void SpriteMgr_Release(Sprite* sprite);
+// Changes whenever SpriteMgr_FreeAll empties the table (every sprite taken before is gone).
+unsigned SpriteMgr_TableEpoch();
+
 // Destroys every sprite loaded with the transient flag (level changes, game end).
 void SpriteMgr_FreeTransient();
 // Destroys every sprite (shutdown).

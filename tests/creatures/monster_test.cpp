@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "core/class_registry.h"
@@ -318,9 +319,10 @@ TEST_F(MonsterArtTest, OneVariantSharesItsSpritesAndMissingGroupsStayNull) {
     Monster first(monDBFindByName("Tinted"));
     Monster second(monDBFindByName("Tinted"));
     first.LoadAnimationVariant(42);
-    const size_t loaded = SpriteMgr_Count();
     second.LoadAnimationVariant(42);
-    EXPECT_EQ(SpriteMgr_Count(), loaded);  // nothing loaded again
+    // Nothing loaded again: the table holds the one set of variant 42 (four idle, four attack
+    // and the death sprite); the set the second monster showed before went with it.
+    EXPECT_EQ(SpriteMgr_Count(), 9u);
     for (int32_t i = 0; i < 4; ++i) {
         EXPECT_EQ(first.idleSprites[i], second.idleSprites[i]);
         EXPECT_NE(first.idleSprites[i], nullptr);
@@ -336,6 +338,34 @@ TEST_F(MonsterArtTest, OneVariantSharesItsSpritesAndMissingGroupsStayNull) {
     EXPECT_EQ(plain.idleSprites[3], SpriteMgr_Find("art_d.spr"));
     EXPECT_EQ(plain.bob.sprite, plain.idleSprites[3]);
     EXPECT_EQ(plain.attackSprites[0], nullptr);
+}
+
+// A monster holds the art it shows: the last monster of a variant takes the variant's sprites
+// with it, and a monster that changes variant goes on with the same animation of the new set,
+// even with its Bob locked.
+TEST_F(MonsterArtTest, TheLastMonsterOfAVariantTakesItsArtAndAChangeKeepsTheCurrentAnimation) {
+    const size_t before = SpriteMgr_Count();
+    auto first = std::make_unique<Monster>(monDBFindByName("Tinted"));
+    first->LoadAnimationVariant(42);
+    {
+        Monster second(monDBFindByName("Tinted"));
+        second.LoadAnimationVariant(42);
+    }
+    EXPECT_EQ(SpriteMgr_Find("art_l.spr_42"), first->idleSprites[0]);  // the first still shows it
+    first->bob.SetSprite(first->attackSprites[2]);
+    first->bob.frame = 0;
+    first->bob.locked = true;
+    first->restSprite = first->idleSprites[1];
+    first->LoadAnimationVariant(7);
+    EXPECT_EQ(SpriteMgr_Find("art_l.spr_42"), nullptr);
+    EXPECT_EQ(SpriteMgr_Find("atk_u.spr_42"), nullptr);
+    ASSERT_NE(SpriteMgr_Find("atk_u.spr_7"), nullptr);
+    EXPECT_EQ(first->bob.sprite, SpriteMgr_Find("atk_u.spr_7"));
+    EXPECT_EQ(first->restSprite, SpriteMgr_Find("art_r.spr_7"));
+    first->bob.Update(50);
+    EXPECT_GT(first->bob.FrameWidth(), 0);
+    first.reset();
+    EXPECT_EQ(SpriteMgr_Count(), before);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // sprite table.
 #include <functional>
 
+#include "media/bob.h"
 #include "media/screen.h"
 #include "media/display_settings.h"
 #include "media/image.h"
@@ -521,6 +522,110 @@ TEST_F(SpriteLoadingTest, AKeptRequestForATransientSpriteKeepsIt) {
     EXPECT_EQ(SpriteMgr_Find("A"), a);
     EXPECT_EQ(SpriteMgr_Find("B"), b);
     EXPECT_EQ(a->frameCount, 1);
+}
+
+// Art made on demand (monster art) knows its frame count, delays and size at once, and reads
+// its frames only at the first use that needs them: the frames show the file as it is then.
+TEST_F(SpriteLoadingTest, ArtMadeOnDemandIsReadWhenFirstDrawnOrMeasured) {
+    struct Case {
+        const char* use;
+        std::function<void(Sprite*, const char* name, const char* file)> firstUse;
+    };
+    const Case cases[] = {
+        {"drawn", [](Sprite* s, const char*, const char*) { s->DrawFrame(0, 0, 1); }},
+        {"outlined", [](Sprite* s, const char*, const char*) { s->DrawOutlineFrame(0, 0, 1); }},
+        {"measured by its Bob",
+         [](Sprite* s, const char*, const char*) {
+             Bob bob;
+             bob.SetSprite(s);
+             EXPECT_EQ(bob.FrameWidth(), 6);
+             EXPECT_EQ(bob.FrameHeight(), 4);
+         }},
+        {"asked for by a kept request",
+         [](Sprite* s, const char* name, const char* file) { EXPECT_EQ(SpriteMgr_GetOrLoadHue(name, file, 30), s); }},
+    };
+    ScreenSurface = SDL_CreateRGBSurface(0, 8, 8, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.use);
+        const std::string file = "m" + std::to_string(n) + ".spr";
+        const std::string name = file + "_30";
+        ++n;
+        Put(file, artw::EncodeSpr(3, 2, SprFrames(3, 2, {120, 80})));
+        Mount();
+        Sprite* sprite = SpriteMgr_GetOrLoadOnDemand(name.c_str(), file.c_str(), nullptr, 30);
+        ASSERT_NE(sprite, nullptr);
+        ASSERT_EQ(sprite->frameCount, 2);
+        EXPECT_EQ(sprite->delays[0], 120);
+        EXPECT_EQ(sprite->delays[1], 80);
+        EXPECT_EQ(sprite->width, 6);  // doubled
+        EXPECT_EQ(sprite->height, 4);
+        sprite->name = "kept name";
+        // The file changes its pixels (not its header) before the first use.
+        std::vector<artw::SprFrame> repainted = SprFrames(3, 2, {120, 80});
+        for (auto& frame : repainted) std::fill(frame.pixels.begin() + 1, frame.pixels.end(), uint8_t(5));
+        Put(file, artw::EncodeSpr(3, 2, repainted));
+        c.firstUse(sprite, name.c_str(), file.c_str());
+        EXPECT_FALSE(sprite->Pending());
+        ASSERT_NE(sprite->frames, nullptr);
+        ASSERT_NE(sprite->frames[1], nullptr);
+        EXPECT_EQ(Pixel8(sprite->frames[1], 2, 0), 5);  // source pixel (1, 0) of the repainted file
+        EXPECT_EQ(sprite->name, "kept name");
+        EXPECT_EQ(sprite->delays[1], 80);
+    }
+    SDL_FreeSurface(ScreenSurface);
+    ScreenSurface = nullptr;
+}
+
+// Art made on demand lives while it has holders; a kept request takes it over for good; other
+// sprites ignore holds and releases; a release after the table was emptied touches nothing.
+TEST_F(SpriteLoadingTest, ArtMadeOnDemandGoesWithItsLastHolderUnlessAKeptRequestTookIt) {
+    Put("a.spr", artw::EncodeSpr(2, 2, SprFrames(2, 2, {100})));
+    Mount();
+    const size_t before = SpriteMgr_Count();
+    const unsigned generation = SpriteMgr_Generation();
+    Sprite* held = SpriteMgr_GetOrLoadOnDemand("a.spr_10", "a.spr", nullptr, 10);
+    EXPECT_EQ(SpriteMgr_GetOrLoadOnDemand("a.spr_10", "other.spr", nullptr, 99), held);
+    SpriteMgr_Hold(held);
+    SpriteMgr_Hold(held);
+    SpriteMgr_Release(held);
+    EXPECT_EQ(SpriteMgr_Find("a.spr_10"), held);
+    held->Resolve();
+    ASSERT_NE(held->frames[0], nullptr);
+    SpriteMgr_Release(held);
+    EXPECT_EQ(SpriteMgr_Find("a.spr_10"), nullptr);
+    EXPECT_EQ(SpriteMgr_Count(), before);
+    EXPECT_NE(SpriteMgr_Generation(), generation);  // kept pointers know to look again
+
+    Sprite* taken = SpriteMgr_GetOrLoadOnDemand("a.spr_20", "a.spr", nullptr, 20);
+    SpriteMgr_Hold(taken);
+    EXPECT_EQ(SpriteMgr_GetOrLoadHue("a.spr_20", "a.spr", 20), taken);
+    SpriteMgr_Release(taken);
+    EXPECT_EQ(SpriteMgr_Find("a.spr_20"), taken);
+    EXPECT_FALSE(taken->Pending());
+
+    Sprite* kept = SpriteMgr_GetOrLoad("a.spr");
+    SpriteMgr_Hold(kept);
+    SpriteMgr_Release(kept);
+    SpriteMgr_Release(kept);
+    EXPECT_EQ(SpriteMgr_Find("a.spr"), kept);
+
+    // Broken art is reported at the request and goes with its holder all the same.
+    Sprite* broken = nullptr;
+    const std::string report =
+        Quietly([&] { broken = SpriteMgr_GetOrLoadOnDemand("nowhere.spr_1", "nowhere.spr", nullptr, 1); });
+    EXPECT_NE(report.find(kBrokenTitle), std::string::npos) << report;
+    ASSERT_EQ(broken->frameCount, 1);
+    EXPECT_NE(broken->frames[0], nullptr);
+    SpriteMgr_Hold(broken);
+    SpriteMgr_Release(broken);
+    EXPECT_EQ(SpriteMgr_Find("nowhere.spr_1"), nullptr);
+
+    Sprite* orphan = SpriteMgr_GetOrLoadOnDemand("a.spr_30", "a.spr", nullptr, 30);
+    SpriteMgr_Hold(orphan);
+    SpriteMgr_FreeAll();
+    SpriteMgr_Release(orphan);  // gone with the table: nothing left to release
+    EXPECT_EQ(SpriteMgr_Count(), 0u);
 }
 
 // Delays are 16-bit: a negative one is 0 ms, one past 65535 is 65535 ms, never wrapped around.

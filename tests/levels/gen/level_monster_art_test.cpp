@@ -1,0 +1,171 @@
+// The art of generated monsters: read when first drawn, and gone with the last level whose
+// monsters show it, so generating level after level leaves the sprite table as it was, while
+// a level that stays keeps drawing its monsters whatever comes and goes around it.
+#include <gtest/gtest.h>
+#include <physfs.h>
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "creatures/monster.h"
+#include "levels/gen/level_gfx.h"
+#include "levels/level.h"
+#include "media/bob.h"
+#include "media/screen.h"
+#include "media/sprite.h"
+#include "platform/vfs.h"
+#include "support/platform_fixtures.h"
+#include "tests/levels/level_gen_fixture.h"
+
+namespace {
+
+class LevelMonsterArtTest : public LevelGenTest {
+protected:
+    void SetUp() override {
+        LevelGenTest::SetUp();
+        wasInit_ = PHYSFS_isInit() != 0;
+        if (wasInit_) PHYSFS_deinit();
+        cwd_.reset(new ScopedWorkingDir(VAULTMERE_GAME_ROOT));
+        ASSERT_TRUE(cwd_->ok());
+        MountDataTree();
+        ASSERT_TRUE(LoadGenerationData("game"));
+        InstallSampleGenerationRecords();
+        savedScreen_ = ScreenSurface;
+        ScreenSurface = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
+        SpriteMgr_FreeAll();
+    }
+    void TearDown() override {
+        SDL_FreeSurface(ScreenSurface);
+        ScreenSurface = savedScreen_;
+        LevelGenTest::TearDown();
+        cwd_.reset();
+        PHYSFS_deinit();
+        if (wasInit_) PHYSFS_init(nullptr);
+    }
+
+    // A level of the ordinary dungeon as the player meets it: generated, its tiles laid and
+    // the monsters of every room placed.
+    static std::unique_ptr<Level> Generate(uint32_t seed, int32_t depth) {
+        LevelGenCase genCase;
+        genCase.seed = seed;
+        genCase.depth = depth;
+        std::unique_ptr<Level> level = GenerateLevelForCase(genCase, nullptr);
+        GenLevelGFXRep(level.get(), 0, 0, level->width, level->height);
+        PopulateLevelRooms(*level);
+        return level;
+    }
+
+    static std::vector<Monster*> MonstersOf(const Level& level) {
+        std::vector<Monster*> found;
+        for (GameObj* obj : level.monsters) {
+            if (auto* monster = dynamic_cast<Monster*>(obj)) found.push_back(monster);
+        }
+        return found;
+    }
+
+    // Draws every monster's current frame and outline, as the play screen would, and checks
+    // that each shows a real frame (a use after free shows up here under the sanitizers).
+    static void DrawMonsters(const Level& level) {
+        for (Monster* monster : MonstersOf(level)) {
+            Sprite* sprite = monster->bob.sprite;
+            if (sprite == nullptr) continue;
+            monster->bob.x = 10;
+            monster->bob.y = 10;
+            monster->bob.Update(30);
+            monster->bob.HighlightNextDraw();
+            monster->bob.Draw();
+            ASSERT_FALSE(sprite->Pending());
+            ASSERT_NE(sprite->frames, nullptr);
+            SDL_Surface* frame = sprite->frames[monster->bob.frame];
+            ASSERT_NE(frame, nullptr) << monster->GetName();
+            EXPECT_EQ(monster->bob.FrameWidth(), frame->w);
+        }
+    }
+
+    bool wasInit_ = false;
+    std::unique_ptr<ScopedWorkingDir> cwd_;
+    SDL_Surface* savedScreen_ = nullptr;
+};
+
+TEST_F(LevelMonsterArtTest, ArtIsReadWhenFirstDrawnGoesWithItsLevelAndTheTableDoesNotGrowPerLevel) {
+    // Two passes over the same seeds: the first meets every picture the levels' other objects
+    // keep for good; after that a level coming and going leaves the table as it found it.
+    std::vector<size_t> secondPass;
+    size_t monsters = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (uint32_t i = 0; i < 4; ++i) {
+            std::unique_ptr<Level> level = Generate(7100 + i, static_cast<int32_t>(i % 5) + 1);
+            const std::vector<Monster*> placed = MonstersOf(*level);
+            monsters += placed.size();
+            std::vector<std::string> names;
+            // Nothing of the monsters' art has been read yet...
+            for (Monster* monster : placed) {
+                if (monster->bob.sprite != nullptr) {
+                    EXPECT_TRUE(monster->bob.sprite->Pending()) << monster->GetName();
+                }
+                for (Sprite* attack : monster->attackSprites) {
+                    if (attack != nullptr) {
+                        EXPECT_TRUE(attack->Pending()) << monster->GetName();
+                    }
+                }
+                for (Sprite* idle : monster->idleSprites) {
+                    if (idle != nullptr) names.push_back(idle->name);
+                }
+            }
+            // ...until it is drawn.
+            DrawMonsters(*level);
+            level.reset();
+            SpriteMgr_FreeTransient();
+            // The level's monster art went with it.
+            for (const std::string& name : names) EXPECT_EQ(SpriteMgr_Find(name.c_str()), nullptr) << name;
+            if (pass == 1) secondPass.push_back(SpriteMgr_Count());
+        }
+    }
+    EXPECT_GT(monsters, 20u);
+    for (size_t i = 1; i < secondPass.size(); ++i) EXPECT_EQ(secondPass[i], secondPass[0]) << "after level " << i;
+}
+
+// Levels of a game stay in its list while the hero goes up and down: a kept level's monsters,
+// some of them sharing art with the others, draw after the others went, and the art goes with
+// the last level that shows it.
+TEST_F(LevelMonsterArtTest, AKeptLevelDrawsItsMonstersWhileOtherLevelsComeAndGo) {
+    const size_t empty = SpriteMgr_Count();
+    std::unique_ptr<Level> kept = Generate(8200, 3);
+    ASSERT_FALSE(MonstersOf(*kept).empty());
+    DrawMonsters(*kept);
+    // The same level again: the same kinds and variants, the same sprites.
+    std::unique_ptr<Level> twin = Generate(8200, 3);
+    Monster* mine = MonstersOf(*kept).front();
+    Monster* its = MonstersOf(*twin).front();
+    ASSERT_EQ(mine->bob.sprite, its->bob.sprite);
+    // A monster of the kept level in the middle of another animation.
+    for (Sprite* attack : mine->attackSprites) {
+        if (attack != nullptr) {
+            mine->bob.SetSprite(attack);
+            break;
+        }
+    }
+    DrawMonsters(*twin);
+    twin.reset();
+    SpriteMgr_FreeTransient();
+    DrawMonsters(*kept);
+    std::unique_ptr<Level> other = Generate(8300, 4);
+    DrawMonsters(*other);
+    other.reset();
+    SpriteMgr_FreeTransient();
+    DrawMonsters(*kept);
+    kept.reset();
+    SpriteMgr_FreeTransient();
+    // Only art the levels' other objects keep for good is left; no monster art.
+    const size_t afterAll = SpriteMgr_Count();
+    std::unique_ptr<Level> again = Generate(8200, 3);
+    DrawMonsters(*again);
+    again.reset();
+    SpriteMgr_FreeTransient();
+    EXPECT_EQ(SpriteMgr_Count(), afterAll);
+    EXPECT_GE(afterAll, empty);
+}
+
+}  // namespace
