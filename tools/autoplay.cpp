@@ -271,6 +271,8 @@ bool Passable(Level* level, Player* hero, int32_t x, int32_t y, bool zoo) {
     for (GameObj* obj : cell->contents) {
         if (obj == nullptr || obj == hero) continue;
         if (obj->IsSpottedTrap() && !D.crossTraps) return false;
+        // A portal leads to a side dimension of monsters of any depth: a fight it cannot pick.
+        if (level->isSideDimension == 0 && dynamic_cast<Portal*>(obj) != nullptr) return false;
         // An ally blocks but lets the hero swap places with it.
         if (obj->blocksMovement == 0 || obj->IsDoorOrLever() != 0 || obj->passable != 0) continue;
         if (auto* m = dynamic_cast<Monster*>(obj)) {
