@@ -585,6 +585,15 @@ void Act(Player* hero, Level* level) {
     // Free actions between fights: skill points and better things to wear.
     if (!threatened && (LearnSomething(hero) || EquipBetter(hero))) return;
     if (hero->health * 100 < maxHealth * (threatened ? 40 : 50) && UseHealing(hero, threatened)) return;
+    // Low, nothing left to drink and a staircase up close by: up it goes, to rest on the level
+    // above (what hunts the hero stays below).
+    if (threatened && hero->health * 100 < maxHealth * 35 && level->isSideDimension == 0) {
+        auto up = Route(level, hero, false, false, [&](int32_t x, int32_t y) { return level->SquareKind(x, y) == SquareType::StairsUp; });
+        if (!up.empty() && up.size() <= 12) {
+            StepAlong(hero, up, "flee up the stairs");
+            return;
+        }
+    }
     if (adjacent != nullptr) {
         ClickSquare(adjacent->x, adjacent->y, "attack");
         return;
@@ -623,7 +632,7 @@ void Act(Player* hero, Level* level) {
     }
     const bool lastLevel = level->depth >= LastDungeonDepth();
     const int32_t turnsHere = HeroInputTurns - D.levelStartTurn;
-    const bool longEnough = turnsHere > 1500 && hero->health * 100 >= maxHealth * 60;
+    const bool longEnough = turnsHere > 600 && hero->health * 100 >= maxHealth * 80;
     if (!longEnough) {
         path = Route(level, hero, false, false, [&](int32_t x, int32_t y) { return Frontier(level, hero, x, y); });
         if (!path.empty()) {
