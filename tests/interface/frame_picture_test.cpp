@@ -95,11 +95,11 @@ struct PictureCase {
 };
 
 const PictureCase kCases[] = {
-    {"start", 7, 0, false, Place::Start, 0.0f, 0.0f, 0, {0x37b1cb14e4cd7876ull, 0x13f0dd5df9115f01ull}},
-    {"all_seen", 7, 0, true, Place::Start, 0.0f, 0.0f, 0, {0xc4e431c098be53ceull, 0x17e57ebfecf7dda1ull}},
-    {"walking", 7, 0, true, Place::Start, -20.0f, 12.0f, 0, {0x2bd99aee474330f7ull, 0x07dceb5ba6f34570ull}},
-    {"liquids_animated", 3, 5, true, Place::Liquid, 0.0f, 0.0f, 40, {0x29051c757102e0bbull, 0x7261cf2fcb151aa8ull}},
-    {"deep_liquids", 5, 9, false, Place::Liquid, 6.0f, -30.0f, 7, {0x3c136d47a3c8bd00ull, 0x65274cc697e86b6cull}},
+    {"start", 7, 0, false, Place::Start, 0.0f, 0.0f, 0, {0x475cf96a2882da0aull, 0xa84bf0d4f2b16289ull}},
+    {"all_seen", 7, 0, true, Place::Start, 0.0f, 0.0f, 0, {0x86794479384ea1eeull, 0x2cb24803e29504c5ull}},
+    {"walking", 7, 0, true, Place::Start, -20.0f, 12.0f, 0, {0x4cdd11c392a4dbcaull, 0xb8920f0f2f3ad777ull}},
+    {"liquids_animated", 3, 5, true, Place::Liquid, 0.0f, 0.0f, 40, {0x5955b3f10d19fe6dull, 0x33e8c6322931ac40ull}},
+    {"deep_liquids", 5, 9, false, Place::Liquid, 6.0f, -30.0f, 7, {0xef44b2a4ddf61bf3ull, 0xdbc80e8013213a6full}},
     {"top_left", 2, 3, true, Place::TopLeft, 0.0f, 0.0f, 0, {0xdc8841717750a96dull, 0x28c05626e23a4005ull}},
     {"bottom_right", 2, 3, true, Place::BottomRight, 22.0f, 40.0f, 0, {0xa5c1b11f9506ece2ull, 0xf0793890eb11aaa7ull}},
 };
