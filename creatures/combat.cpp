@@ -1,6 +1,7 @@
 #include "creatures/combat.h"
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "core/random.h"
@@ -218,7 +219,13 @@ const char* DamageHitSound(int32_t type) {
 std::string AttackCause(Hittable* attacker, bool alwaysArticle) {
     if (attacker == nullptr || IsHero(attacker)) return "by the player";
     if (attacker->isNamed && !alwaysArticle) return "by " + attacker->GetName();
-    return "by a " + attacker->GetName();
+    return CauseByA(attacker->GetName());
+}
+
+std::string CauseByA(const std::string& name) {
+    const char first = name.empty() ? '\0' : static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
+    const bool vowel = first == 'a' || first == 'e' || first == 'i' || first == 'o' || first == 'u';
+    return (vowel ? "by an " : "by a ") + name;
 }
 
 void GrantCombatAchievement(const char* name) {

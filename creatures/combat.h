@@ -58,8 +58,13 @@ void AddCombatDamageLine(int32_t crushing, int32_t slashing, int32_t blasting, H
 void AddDamageBreakdown(const int32_t amounts[kDamageTypeCount]);
 
 // The cause of death an attacker gives: "by the player" for the hero, "by <name>" for a
-// named creature, else "by a <name>" (always "by a " when alwaysArticle is set).
+// named creature, else "by a <name>" or "by an <name>" (always with the article when
+// alwaysArticle is set).
 std::string AttackCause(Hittable* attacker, bool alwaysArticle = false);
+
+// "by a <name>", or "by an <name>" when the name begins with a vowel: the cause of a death
+// by an unnamed creature or thing.
+std::string CauseByA(const std::string& name);
 // Sets and stores an achievement; nothing without the store platform's statistics.
 void GrantCombatAchievement(const char* name);
 // The hero's and the third-person verb of a damage type ("" outside 0..15).

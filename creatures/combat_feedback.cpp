@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/random.h"
+#include "creatures/combat.h"
 #include "creatures/hittable.h"
 #include "creatures/impact_sprites.h"
 #include "creatures/player.h"
@@ -39,7 +40,7 @@ int32_t ScaleValue(const Hittable* caster, int32_t primaryIndex, int32_t seconda
 std::string CauseText(Hittable* caster, bool casterIsHero, const char* cause) {
     if (cause != nullptr) return cause;
     if (casterIsHero || caster == nullptr) return "by the player";
-    return (caster->isNamed ? "by " : "by a ") + caster->GetName();
+    return caster->isNamed ? "by " + caster->GetName() : CauseByA(caster->GetName());
 }
 
 }  // namespace

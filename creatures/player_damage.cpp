@@ -20,7 +20,8 @@ namespace {
 
 constexpr int32_t kIchorSkill = 13;
 
-// Causes of death that carry their own achievement.
+// Causes of death that carry their own achievement. A killer whose name begins with a vowel
+// is named with "an"; the older wording with "a" still counts.
 struct DeathCauseAchievement {
     const char* cause;
     const char* achievement;
@@ -35,10 +36,12 @@ const DeathCauseAchievement kDeathCauses[] = {
     {"by a Sickly Diggle", "ACHIEVEMENT_DEATH_BY_SICKLY_DIGGLE"},
     {"by Brax", "ACHIEVEMENT_DEATH_BY_BRAX"},
     {"by a Dread Collector", "ACHIEVEMENT_DEATH_BY_DREAD_COLLECTOR"},
+    {"by an Enraged Diggle", "ACHIEVEMENT_DEATH_BY_ENRAGED_DIGGLE"},
     {"by a Enraged Diggle", "ACHIEVEMENT_DEATH_BY_ENRAGED_DIGGLE"},
     {"by a Thrusty", "ACHIEVEMENT_DEATH_BY_THRUSTY"},
     {"by Lord Zarnoch", "ACHIEVEMENT_ITS_MY_DUNGEON"},
     {"by a Diggle Commando", "ACHIEVEMENT_DEATH_BY_DIGGLE_COMMANDO"},
+    {"by an Arch Diggle", "ACHIEVEMENT_DEATH_BY_ARCH_DIGGLE"},
     {"by a Arch Diggle", "ACHIEVEMENT_DEATH_BY_ARCH_DIGGLE"},
     {"by a Muscle Diggle", "ACHIEVEMENT_DEATH_BY_MUSCLE_DIGGLE"},
 };

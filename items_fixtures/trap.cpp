@@ -7,6 +7,7 @@
 #include "core/class_registry.h"
 #include "core/random.h"
 #include "core/tweak.h"
+#include "creatures/combat.h"
 #include "creatures/monster.h"
 #include "creatures/monster_db.h"
 #include "creatures/player.h"
@@ -305,7 +306,7 @@ void Trap::Trigger() {
     } else {
         if (!spell->sfx.empty()) PlaySFX(spell->sfx.c_str());
         if (hero != nullptr) {
-            const std::string cause = "by a " + DefinitionName();
+            const std::string cause = CauseByA(DefinitionName());
             const bool mounted = Mount() != kMountNone;
             CastSpellWithCause(spell, mounted ? originX : hero->x, mounted ? originY : hero->y, hero->x, hero->y, hero,
                                cause.c_str());

@@ -13,7 +13,7 @@
 //   autoplay [--seeds N | --seeds A,B,C | --seed S] [--first-seed S] [--difficulty easy|normal|hard|0..2]
 //            [--quick] [--extended] [--start-depth LEVEL] [--hero-level L] [--hero-bonus B] [--turn-limit T]
 //            [--permadeath] [--save-at-start] [--user-dir DIR] [--keep-logs DIR]
-//            [--game-timeout SECONDS] [--quiet]
+//            [--game-timeout SECONDS] [--jobs N] [--quiet]
 //
 // Prints one line per level of each game (depth, turns, health, hero level, kills, items) and
 // how the game ended: death (cause and square), victory, or stuck (no path, a window it could
@@ -91,6 +91,7 @@ struct Options {
     int32_t heroBonus = 0;
     int32_t turnLimit = 20000;
     int32_t gameTimeout = 900;
+    int32_t jobs = 1;  // games played at the same time, each in its own process
     std::string userDir;
     std::string keepLogs;
     bool quiet = false;
@@ -270,6 +271,8 @@ bool Passable(Level* level, Player* hero, int32_t x, int32_t y, bool zoo) {
     for (GameObj* obj : cell->contents) {
         if (obj == nullptr || obj == hero) continue;
         if (obj->IsSpottedTrap() && !D.crossTraps) return false;
+        // A portal leads to a side dimension of monsters of any depth: a fight it cannot pick.
+        if (level->isSideDimension == 0 && dynamic_cast<Portal*>(obj) != nullptr) return false;
         // An ally blocks but lets the hero swap places with it.
         if (obj->blocksMovement == 0 || obj->IsDoorOrLever() != 0 || obj->passable != 0) continue;
         if (auto* m = dynamic_cast<Monster*>(obj)) {
@@ -424,20 +427,22 @@ bool HealingItem(Item* item) {
     if (dynamic_cast<Potion*>(item) != nullptr) {
         const std::string& name = item->def->name;
         return name.find("Mend") != std::string::npos || name.find("Heal") != std::string::npos ||
-               name.find("Health") != std::string::npos || name.find("Restor") != std::string::npos;
+               name.find("Health") != std::string::npos || name.find("Restor") != std::string::npos ||
+               name.find("Knit") != std::string::npos;
     }
     return dynamic_cast<Food*>(item) != nullptr && item->def->hp > 0;
 }
 
 // Drinks or eats the first healing thing of the belt or the backpack, as its right click does.
-bool UseHealing(Player* hero) {
+// In a fight only a potion helps at once: food heals over many turns.
+bool UseHealing(Player* hero, bool fighting) {
     std::vector<Item*> carried;
     for (Item* item : hero->quickSlots) carried.push_back(item);
     for (Item* item : InventoryGrid.cells) carried.push_back(item);
     for (Item* item : carried) {
         if (!HealingItem(item)) continue;
         const bool potion = dynamic_cast<Potion*>(item) != nullptr;
-        if (!potion && hero->IsDigesting()) continue;
+        if (!potion && (fighting || hero->IsDigesting())) continue;
         D.lastAction = "use " + item->def->name;
         if (item->Use() != 0) {
             AdvanceTurn();
@@ -579,7 +584,16 @@ void Act(Player* hero, Level* level) {
     const bool threatened = adjacent != nullptr || hunting != nullptr;
     // Free actions between fights: skill points and better things to wear.
     if (!threatened && (LearnSomething(hero) || EquipBetter(hero))) return;
-    if (hero->health * 100 < maxHealth * (threatened ? 35 : 50) && UseHealing(hero)) return;
+    if (hero->health * 100 < maxHealth * (threatened ? 40 : 50) && UseHealing(hero, threatened)) return;
+    // Low, nothing left to drink and a staircase up close by: up it goes, to rest on the level
+    // above (what hunts the hero stays below).
+    if (threatened && hero->health * 100 < maxHealth * 35 && level->isSideDimension == 0) {
+        auto up = Route(level, hero, false, false, [&](int32_t x, int32_t y) { return level->SquareKind(x, y) == SquareType::StairsUp; });
+        if (!up.empty() && up.size() <= 12) {
+            StepAlong(hero, up, "flee up the stairs");
+            return;
+        }
+    }
     if (adjacent != nullptr) {
         ClickSquare(adjacent->x, adjacent->y, "attack");
         return;
@@ -591,8 +605,8 @@ void Act(Player* hero, Level* level) {
             return;
         }
     }
-    // Nothing in sight: rest back to health.
-    if (!threatened && !D.restingUseless && hero->health * 100 < maxHealth * 70) {
+    // Nothing in sight: rest back to (nearly) full health before going on.
+    if (!threatened && !D.restingUseless && hero->health * 100 < maxHealth * 90) {
         if (D.restStreak == 0) D.restStartHealth = hero->health;
         if (++D.restStreak % 60 == 0) {
             if (hero->health <= D.restStartHealth) D.restingUseless = true;
@@ -618,7 +632,7 @@ void Act(Player* hero, Level* level) {
     }
     const bool lastLevel = level->depth >= LastDungeonDepth();
     const int32_t turnsHere = HeroInputTurns - D.levelStartTurn;
-    const bool longEnough = turnsHere > 1500 && hero->health * 100 >= maxHealth * 60;
+    const bool longEnough = turnsHere > 600 && hero->health * 100 >= maxHealth * 80;
     if (!longEnough) {
         path = Route(level, hero, false, false, [&](int32_t x, int32_t y) { return Frontier(level, hero, x, y); });
         if (!path.empty()) {
@@ -687,6 +701,20 @@ void Act(Player* hero, Level* level) {
     Stuck("no path: no unexplored square and no stairs down can be reached; " + Surroundings(level, hero));
 }
 
+// One line per action in the game's log (kept with --keep-logs): the turn, the hero's health,
+// the action and the hostile creatures next to the hero, to tell afterwards what a death came of.
+void Trace(Player* hero, Level* level) {
+    if (CurrentPlayer != hero || CurrentLevel != level) return;
+    std::string near;
+    for (GameObj* obj : level->monsters) {
+        auto* m = dynamic_cast<Monster*>(obj);
+        if (!Hostile(m) || Distance(m->x, m->y, hero->x, hero->y) > 2) continue;
+        near += " [" + m->GetName() + " " + std::to_string(m->health) + "/" + std::to_string(m->stat[0]) + "]";
+    }
+    std::printf("autoplay: depth %d turn %d health %d/%d level %d: %s;%s\n", D.levelDepth, HeroInputTurns, hero->health,
+                hero->stat[0], hero->level, D.lastAction.c_str(), near.c_str());
+}
+
 // The final boss fell (the game shows the victory screen at its next pass).
 bool TellVictory() {
     Player* hero = CurrentPlayer;
@@ -729,6 +757,7 @@ void Drive() {
     const int32_t x = hero->x;
     const int32_t y = hero->y;
     Act(hero, level);
+    Trace(hero, level);
     if (TellVictory()) return;
     if (CurrentPlayer != hero || HeroInputTurns != turns || CurrentLevel != level || hero->x != x || hero->y != y) {
         D.idlePasses = 0;
@@ -809,22 +838,36 @@ void RemoveTree(const std::string& path) {
     }
 }
 
-GameResult PlayOne(uint32_t seed) {
-    std::string userDir = Opt.userDir;
+// One game under way: its child process, the pipe its report comes through and its folders.
+struct RunningGame {
+    uint32_t seed = 0;
+    pid_t child = -1;
+    int fd = -1;
+    std::string report;
+    std::chrono::steady_clock::time_point begin;
+    std::string userDir;
+    std::string logPath;
     bool ownDir = false;
-    if (userDir.empty()) {
+};
+
+// Starts the game of one seed in its own child process; false (with `failed` filled) when no
+// user folder can be made.
+bool StartGame(uint32_t seed, RunningGame* game, GameResult* failed) {
+    game->seed = seed;
+    game->userDir = Opt.userDir;
+    game->ownDir = false;
+    if (game->userDir.empty()) {
         char pattern[] = "/tmp/autoplay.XXXXXX";
         if (mkdtemp(pattern) == nullptr) {
-            GameResult r;
-            r.seed = seed;
-            r.kind = "stuck";
-            r.detail = "no temporary user folder";
-            return r;
+            failed->seed = seed;
+            failed->kind = "stuck";
+            failed->detail = "no temporary user folder";
+            return false;
         }
-        userDir = pattern;
-        ownDir = true;
+        game->userDir = pattern;
+        game->ownDir = true;
     }
-    const std::string logPath = (Opt.keepLogs.empty() ? userDir : Opt.keepLogs) + "/autoplay_seed" + std::to_string(seed) + ".log";
+    game->logPath = (Opt.keepLogs.empty() ? game->userDir : Opt.keepLogs) + "/autoplay_seed" + std::to_string(seed) + ".log";
     int fds[2];
     if (pipe(fds) != 0) std::exit(2);
     std::fflush(stdout);
@@ -832,34 +875,38 @@ GameResult PlayOne(uint32_t seed) {
     if (child == 0) {
         close(fds[0]);
         // A normal exit, so that the game's exit handlers (and a leak checker) run.
-        std::exit(RunChild(seed, userDir, logPath, fds[1]) == 0 ? 0 : 3);
+        std::exit(RunChild(seed, game->userDir, game->logPath, fds[1]) == 0 ? 0 : 3);
     }
     close(fds[1]);
-    std::string report;
-    const auto begin = std::chrono::steady_clock::now();
-    bool hung = false;
-    for (;;) {
-        const auto spent = std::chrono::steady_clock::now() - begin;
-        const int64_t leftMs = Opt.gameTimeout * 1000LL - std::chrono::duration_cast<std::chrono::milliseconds>(spent).count();
-        if (leftMs <= 0) {
-            hung = true;
-            break;
-        }
-        pollfd p{fds[0], POLLIN, 0};
-        const int ready = poll(&p, 1, static_cast<int>(std::min<int64_t>(leftMs, 1000)));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) continue;
-        char chunk[4096];
-        const ssize_t n = read(fds[0], chunk, sizeof chunk);
-        if (n <= 0) break;
-        report.append(chunk, static_cast<size_t>(n));
-    }
-    if (hung) kill(child, SIGKILL);
-    close(fds[0]);
+    game->child = child;
+    game->fd = fds[0];
+    game->begin = std::chrono::steady_clock::now();
+    return true;
+}
+
+// Reads what the child has written; true once its pipe is closed.
+bool ReadReport(RunningGame* game) {
+    char chunk[4096];
+    const ssize_t n = read(game->fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) return false;
+    if (n <= 0) return true;
+    game->report.append(chunk, static_cast<size_t>(n));
+    return false;
+}
+
+int64_t MillisecondsLeft(const RunningGame& game) {
+    const auto spent = std::chrono::steady_clock::now() - game.begin;
+    return Opt.gameTimeout * 1000LL - std::chrono::duration_cast<std::chrono::milliseconds>(spent).count();
+}
+
+// Collects the child (killed first when it hung) and turns its report into the game's result.
+GameResult FinishGame(RunningGame* game, bool hung) {
+    if (hung) kill(game->child, SIGKILL);
+    close(game->fd);
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    while (waitpid(game->child, &status, 0) < 0 && errno == EINTR) {
     }
-    GameResult r = ParseReport(seed, report);
+    GameResult r = ParseReport(game->seed, game->report);
     if (hung) {
         r.kind = "hang";
         r.detail = "no end within " + std::to_string(Opt.gameTimeout) + " s";
@@ -870,9 +917,43 @@ GameResult PlayOne(uint32_t seed) {
         r.kind = "crash";
         r.detail = "exit code " + std::to_string(WEXITSTATUS(status));
     }
-    r.sanitizer = SanitizerReported(logPath);
-    if (ownDir) RemoveTree(userDir);
+    r.sanitizer = SanitizerReported(game->logPath);
+    if (game->ownDir) RemoveTree(game->userDir);
     return r;
+}
+
+// Plays every seed, up to `jobs` games at a time, and hands each result to `done` as it ends.
+template <typename Done>
+void PlayAll(const std::vector<uint32_t>& seeds, int32_t jobs, Done done) {
+    std::vector<RunningGame> running;
+    size_t next = 0;
+    while (next < seeds.size() || !running.empty()) {
+        while (next < seeds.size() && static_cast<int32_t>(running.size()) < jobs) {
+            RunningGame game;
+            GameResult failed;
+            if (StartGame(seeds[next++], &game, &failed)) {
+                running.push_back(game);
+            } else {
+                done(failed);
+            }
+        }
+        std::vector<pollfd> polls;
+        int64_t wait = 1000;
+        for (const RunningGame& game : running) {
+            polls.push_back(pollfd{game.fd, POLLIN, 0});
+            wait = std::min(wait, std::max<int64_t>(0, MillisecondsLeft(game)));
+        }
+        const int ready = poll(polls.data(), polls.size(), static_cast<int>(wait));
+        if (ready < 0 && errno != EINTR) std::exit(2);
+        for (size_t i = running.size(); i-- > 0;) {
+            const bool readable = ready > 0 && (polls[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+            const bool closed = readable && ReadReport(&running[i]);
+            const bool hung = !closed && MillisecondsLeft(running[i]) <= 0;
+            if (!closed && !hung) continue;
+            done(FinishGame(&running[i], hung));
+            running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
 }
 
 bool ParseSeeds(const std::string& text, uint32_t first, std::vector<uint32_t>* out) {
@@ -896,7 +977,7 @@ int Usage() {
         "usage: autoplay [--seeds N | --seeds A,B,C | --seed S] [--first-seed S] [--difficulty easy|normal|hard]\n"
         "                [--quick] [--extended] [--start-depth LEVEL] [--hero-level L] [--hero-bonus B] [--turn-limit T]\n"
         "                [--permadeath] [--save-at-start] [--user-dir DIR] [--keep-logs DIR]\n"
-        "                [--game-timeout SECONDS] [--quiet]\n");
+        "                [--game-timeout SECONDS] [--jobs N] [--quiet]\n");
     return 2;
 }
 
@@ -934,6 +1015,8 @@ int main(int argc, char** argv) {
             Opt.heroBonus = std::max(0, std::atoi(argv[++i]));
         } else if (arg == "--turn-limit" && hasValue) {
             Opt.turnLimit = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--jobs" && hasValue) {
+            Opt.jobs = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--game-timeout" && hasValue) {
             Opt.gameTimeout = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--user-dir" && hasValue) {
@@ -954,13 +1037,14 @@ int main(int argc, char** argv) {
     if (!Opt.keepLogs.empty()) mkdir(Opt.keepLogs.c_str(), 0755);
     std::vector<GameResult> results;
     bool failed = false;
-    for (uint32_t seed : Opt.seeds) {
-        GameResult r = PlayOne(seed);
+    PlayAll(Opt.seeds, Opt.jobs, [&](const GameResult& r) {
         if (!Opt.quiet || r.Failure()) PrintGame(r);
         for (const std::string& name : r.saved) std::printf("  saved at the start: %s\n", name.c_str());
         failed = failed || r.Failure();
         results.push_back(r);
-    }
+    });
+    // The games end in any order when several run at once: the table lists them by seed.
+    std::stable_sort(results.begin(), results.end(), [](const GameResult& a, const GameResult& b) { return a.seed < b.seed; });
     PrintTable(results);
     return failed ? 1 : 0;
 }

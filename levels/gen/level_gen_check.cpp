@@ -18,6 +18,7 @@
 #include "creatures/shopkeeper.h"
 #include "creatures/spell.h"
 #include "items_fixtures/blockers.h"
+#include "items_fixtures/breakable.h"
 #include "items_fixtures/furniture.h"
 #include "items_fixtures/item.h"
 #include "items_fixtures/item_db.h"
@@ -140,6 +141,19 @@ bool IsWalkableForCheck(const Level& level, int32_t x, int32_t y) {
     if (cell == nullptr) return false;
     if (level.leverWalls.count({x, y}) != 0) return true;  // a lever opens it
     return IsWalkableSquareType(cell->type) && !cell->HasFlag(SquareFlag::Blocked);
+}
+
+// A fixture that stays where it stands and bars the way: not a door or lever, a breakable, a
+// creature or an item.
+bool HasFixedBlocker(const Level& level, int32_t x, int32_t y) {
+    const LevelCell* cell = level.GetCell(x, y);
+    if (cell == nullptr) return false;
+    for (GameObj* obj : cell->contents) {
+        if (obj->blocksMovement == 0 || obj->passable != 0 || obj->IsDoorOrLever() != 0) continue;
+        if (dynamic_cast<Hittable*>(obj) != nullptr || dynamic_cast<Breakable*>(obj) != nullptr || obj->IsItem()) continue;
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -319,6 +333,22 @@ std::vector<std::string> CheckGeneratedLevel(const Level& level, const LevelGenC
     for (GameObj* monster : level.monsters) {
         if (std::find(level.objects.begin(), level.objects.end(), monster) == level.objects.end()) {
             problem("a listed monster is not among the level's objects");
+        }
+    }
+
+    // A staircase is a wall square with one way out: some neighbour must be open ground that no
+    // fixture for good stands on (a door opens, a breakable smashes, a creature moves or dies).
+    for (GameObj* obj : level.objects) {
+        if (dynamic_cast<Stairs*>(obj) == nullptr) continue;
+        static const int32_t kAround[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        bool wayOut = false;
+        for (const auto& step : kAround) {
+            const int32_t nx = obj->x + step[0];
+            const int32_t ny = obj->y + step[1];
+            wayOut = wayOut || (IsWalkableForCheck(level, nx, ny) && !HasFixedBlocker(level, nx, ny));
+        }
+        if (!wayOut) {
+            problem("the staircase at " + std::to_string(obj->x) + "," + std::to_string(obj->y) + " has no way out");
         }
     }
 

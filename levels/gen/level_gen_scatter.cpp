@@ -92,6 +92,17 @@ bool PlaceBreakable(Level& level, Breakable* breakable) {
 // One stair marker: a wall square with walls beside it, wall or rock above, and open floor
 // below, with nothing on the three squares; at least 20 squares from the stairs already
 // marked (after enough rejections the last candidate is taken).
+// A walkable square beside a staircase (its way out).
+bool NextToStairs(const Level& level, int32_t x, int32_t y) {
+    if (!IsWalkableSquareType(level.SquareKind(x, y))) return false;
+    static const int32_t kAround[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (const auto& step : kAround) {
+        const int32_t kind = level.SquareKind(x + step[0], y + step[1]);
+        if (kind == SquareType::StairsUp || kind == SquareType::StairsDown) return true;
+    }
+    return false;
+}
+
 bool FindStairSquare(Level& level, const std::vector<std::pair<int32_t, int32_t>>& marked,
                      int32_t* outX, int32_t* outY) {
     auto isWallOrRock = [&](int32_t x, int32_t y) {
@@ -223,7 +234,15 @@ void ScatterLevelExtras(Level* level) {
                        lv.SquareKind(cx, cy) != SquareType::ShopFloor &&
                        RoomAllows(lv, cx, cy, &RoomTemplate::notraps);
             })) {
-            (new Trap(def))->PlaceOnLevel(x, y, &lv, 0);
+            auto* trap = new Trap(def);
+            trap->PlaceOnLevel(x, y, &lv, 0);
+            ApplyDeferredObjectMoves();
+            // The origin of a floor-mounted trap (mount 0) bars its square: a trap whose origin
+            // lands on the way out of a staircase is taken off again, origin and all.
+            if (!trap->removed && trap->Mount() == 0 && NextToStairs(lv, trap->originX, trap->originY)) {
+                trap->PlaceOnLevel(0, 0, nullptr, 0);
+                delete trap;
+            }
         }
     }
 

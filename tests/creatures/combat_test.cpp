@@ -6,6 +6,7 @@
 
 #include <regex>
 
+#include "creatures/combat_feedback.h"
 #include "creatures/skill_db.h"
 #include "creatures/spell.h"
 #include "items_fixtures/armour.h"
@@ -359,6 +360,46 @@ TEST_F(CombatTest, AStrikeWithNoEffectOnTheHeroStillFiresTheHerosHitHooks) {
     EXPECT_TRUE(Logged("The attack has no effect!"));
     ASSERT_EQ(spellCalls_.casts.size(), 1u);
     EXPECT_EQ(spellCalls_.casts[0].targetX, diggle_->x);
+}
+
+// The cause of a death names the killer with its article: "an" before a vowel, as the death
+// screen and the high-score table show it; a named killer goes without one.
+TEST_F(CombatTest, TheCauseOfDeathTakesTheArticleOfTheKillersName) {
+    LoadMonsters("<monDB><monster name=\"Arch Diggle\"/><monster name=\"Ooze\"/></monDB>");
+    struct Case {
+        const char* record;
+        bool named;
+        const char* cause;
+    };
+    const Case cases[] = {{"Arch Diggle", false, "by an Arch Diggle"},
+                          {"Ooze", false, "by an Ooze"},
+                          {"Diggle", false, "by a Diggle"},
+                          {"Arch Diggle", true, "by Ulla"}};
+    enum Route { kMelee, kSpellStrike, kSpellDamage };
+    int32_t square = 0;
+    for (const Case& c : cases) {
+        for (Route route : {kMelee, kSpellStrike, kSpellDamage}) {
+            SCOPED_TRACE(std::string(c.record) + " route " + std::to_string(route));
+            Monster* killer = AddMonster(c.record, square % 12, 8 + square / 12);
+            ++square;
+            if (c.named) {
+                killer->isNamed = true;
+                killer->customName = "Ulla";
+            }
+            killer->damageBonus[kDamageCrushing] = 50;
+            hero_.dead = 0;
+            hero_.health = 1;
+            hero_.deathCause.clear();
+            int32_t damage[kDamageTypeCount] = {};
+            damage[kDamageCrushing] = 50;
+            const float scale[kDamageTypeCount] = {};
+            if (route == kMelee) ResolveMeleeAttack(killer, &hero_);
+            if (route == kSpellStrike) ResolveSpellStrike(killer, &hero_, damage);
+            if (route == kSpellDamage) ResolveSpellDamage(killer, &hero_, damage, scale, false, nullptr, -1, -1);
+            EXPECT_NE(hero_.dead, 0);
+            EXPECT_EQ(hero_.deathCause, c.cause);
+        }
+    }
 }
 
 }  // namespace

@@ -166,10 +166,12 @@ TEST_F(PlayerDamageTest, EachCauseOfDeathSetsItsAchievement) {
         {"by Brax", "ACHIEVEMENT_DEATH_BY_BRAX"},
         {"by a Dread Collector", "ACHIEVEMENT_DEATH_BY_DREAD_COLLECTOR"},
         {"by a Enraged Diggle", "ACHIEVEMENT_DEATH_BY_ENRAGED_DIGGLE"},
+        {"by an Enraged Diggle", "ACHIEVEMENT_DEATH_BY_ENRAGED_DIGGLE"},
         {"by a Thrusty", "ACHIEVEMENT_DEATH_BY_THRUSTY"},
         {"by Lord Zarnoch", "ACHIEVEMENT_ITS_MY_DUNGEON"},
         {"by a Diggle Commando", "ACHIEVEMENT_DEATH_BY_DIGGLE_COMMANDO"},
         {"by a Arch Diggle", "ACHIEVEMENT_DEATH_BY_ARCH_DIGGLE"},
+        {"by an Arch Diggle", "ACHIEVEMENT_DEATH_BY_ARCH_DIGGLE"},
         {"by a Muscle Diggle", "ACHIEVEMENT_DEATH_BY_MUSCLE_DIGGLE"},
     };
     for (const auto& cause : causes) {

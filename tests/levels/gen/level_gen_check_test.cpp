@@ -8,6 +8,8 @@
 
 #include "creatures/monster.h"
 #include "creatures/monster_db.h"
+#include "items_fixtures/blockers.h"
+#include "items_fixtures/passages.h"
 #include "levels/gen/level_content.h"
 #include "tests/levels/level_gen_fixture.h"
 
@@ -94,6 +96,31 @@ TEST_F(LevelGenCheckTest, OurGenerationDataLoadsWithoutAWord) {
     EXPECT_EQ(err.find("couldn't find"), std::string::npos) << err;
 }
 
+// A floor-mounted trap puts its origin, a fixture that bars the way, a few squares from the
+// trap: never on the one square out of a staircase, where it would shut in a hero arriving by
+// it. These levels once did (the origin of a vent trap under the up staircase).
+TEST_F(LevelGenCheckTest, NoTrapOriginShutsAStaircase) {
+    LoadOurData();
+    struct Case {
+        uint32_t seed;
+        int32_t depth;
+        bool quick;
+    };
+    for (const Case& c : {Case{4, 7, false}, Case{26, 7, false}, Case{18, 8, true}}) {
+        LevelGenCase genCase;
+        genCase.seed = c.seed;
+        genCase.depth = c.depth;
+        genCase.quick = c.quick;
+        bool accepted = false;
+        testing::internal::CaptureStdout();
+        std::unique_ptr<Level> level = GenerateLevelForCase(genCase, &accepted);
+        testing::internal::GetCapturedStdout();
+        for (const std::string& problem : CheckGeneratedLevel(*level, genCase, accepted)) {
+            ADD_FAILURE() << "depth " << c.depth << " seed " << c.seed << (c.quick ? " quick" : "") << ": " << problem;
+        }
+    }
+}
+
 TEST_F(LevelGenCheckTest, TheChecksSeeBrokenLevels) {
     LoadOurData();
     LevelGenCase genCase;
@@ -125,6 +152,19 @@ TEST_F(LevelGenCheckTest, TheChecksSeeBrokenLevels) {
     }
     EXPECT_TRUE(sawStairs);
     EXPECT_TRUE(sawBoss);
+    // A pillar on the square out of the up staircase shuts it.
+    genCase.depth = 4;
+    GameObj* up = nullptr;
+    for (GameObj* obj : level->objects) {
+        auto* stairs = dynamic_cast<Stairs*>(obj);
+        if (stairs != nullptr && stairs->up != 0) up = obj;
+    }
+    ASSERT_NE(up, nullptr);
+    auto* pillar = new Blocker(level.get(), 0, "dungeon/traps/spike_vent.png");
+    pillar->PlaceOnLevel(up->x, up->y + 1, level.get(), 0);
+    problems = CheckGeneratedLevel(*level, genCase, true);
+    ASSERT_FALSE(problems.empty());
+    EXPECT_NE(problems[0].find("has no way out"), std::string::npos) << problems[0];
 }
 
 }  // namespace

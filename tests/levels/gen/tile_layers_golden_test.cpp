@@ -71,12 +71,12 @@ TEST_F(TileLayersGolden, GeneratedLevelsGetTheRecordedTiles) {
         uint64_t checksum;
     };
     const Case cases[] = {
-        {{1, 0, false, false}, 0x3150a157e6ef52d2ull},  // seed, depth, quick, long dungeon
-        {{2, 3, true, false}, 0x588c24a4dd9e26d2ull},
-        {{3, 9, false, false}, 0x975ffe5328a4cbfdull},
-        {{4, 14, true, true}, 0x89040fb97526bba7ull},
-        {{5, 5, false, false}, 0xb146c8780195dc38ull},
-        {{6, 7, true, false}, 0x0437d22e9fdaeda4ull},
+        {{1, 0, false, false}, 0x9a1dd0e667fab354ull},  // seed, depth, quick, long dungeon
+        {{2, 3, true, false}, 0x53cf0d88bea41933ull},
+        {{3, 9, false, false}, 0x164e54c0f61955ebull},
+        {{4, 14, true, true}, 0x6679a90c6e685fe8ull},
+        {{5, 5, false, false}, 0x77176bc76c6180deull},
+        {{6, 7, true, false}, 0x98d51dfeb75f0048ull},
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStdout();
