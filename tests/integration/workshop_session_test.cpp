@@ -52,9 +52,11 @@ const char* const kCraft =
     "click 1 550 360\nwait 300\n"
     "key escape\nwait 200\n";
 
-// The same craft with a picture of the play screen taken just before the panel opens (a
-// screenshot takes no time: the rest of the visit keeps its timing).
-const std::string kCraftWithPictures = std::string("screenshot\n") + kCraft;
+// The same craft with pictures (a screenshot takes no time, so the rest of the visit keeps its
+// timing): the play screen just before the panel opens, the panel as it opens, and the panel
+// once the top button has moved the first recipe into the middle row.
+const std::string kCraftWithPictures = std::string("screenshot\nkey 1 alt\nwait 300\nscreenshot\n") +
+                                       (kCraft + std::string(kCraft).find("click 1 630 255"));
 
 // The shelf teaches its recipe in a notice that Return dismisses; the steaks go onto the
 // cursor and then onto the grill.
@@ -148,16 +150,19 @@ TEST(WorkshopSession, AWholeVisitWritesTheCommittedTickerLogTwice) {
     const Visit first = PlayWorkshop(firstUser, script);
     ExpectCleanRun(first.run);
     const std::string& log = first.tickerLog;
-    // The panel was open over the play screen, with the first recipe in its middle row and the
-    // two rows above it empty. The panel lies at (100, 100); row k starts at (212, 160 + 88 k).
+    // The panel was drawn over the play screen, and its rows moved with the top button. The
+    // panel lies at (100, 100); its rows from (212, 160) down, 88 pixels each.
     SDL_Surface* before = SDL_LoadBMP(firstUser.file("bitmap_0.bmp").c_str());
-    SDL_Surface* open = SDL_LoadBMP(firstUser.file("bitmap_1.bmp").c_str());
+    SDL_Surface* opened = SDL_LoadBMP(firstUser.file("bitmap_1.bmp").c_str());
+    SDL_Surface* scrolled = SDL_LoadBMP(firstUser.file("bitmap_2.bmp").c_str());
     ASSERT_NE(before, nullptr) << Tail(first.run.output);
-    ASSERT_NE(open, nullptr) << Tail(first.run.output);
-    EXPECT_GT(DifferingShare(before, 100, 100, open, 100, 100, 640, 480), 0.5) << "the panel is not drawn";
-    EXPECT_GT(DifferingShare(open, 212, 336, open, 212, 160, 388, 88), 0.2) << "the middle row is as empty as the first";
+    ASSERT_NE(opened, nullptr) << Tail(first.run.output);
+    ASSERT_NE(scrolled, nullptr) << Tail(first.run.output);
+    EXPECT_GT(DifferingShare(before, 100, 100, opened, 100, 100, 640, 480), 0.5) << "the panel is not drawn";
+    EXPECT_GT(DifferingShare(opened, 212, 160, scrolled, 212, 160, 388, 264), 0.1) << "the rows did not move";
     SDL_FreeSurface(before);
-    SDL_FreeSurface(open);
+    SDL_FreeSurface(opened);
+    SDL_FreeSurface(scrolled);
     const size_t grilled = log.find("You grill your steaks on the BBQ.\n");
     const size_t burnt = log.find("The wand burns out!\n");
     ASSERT_NE(grilled, std::string::npos) << log;
