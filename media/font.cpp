@@ -26,10 +26,14 @@ const FontSlot kFontSlots[] = {
     {&LargeFont, 32}, {&MediumFont, 18}, {&AltMediumFont, 18}, {&TickerFont, 14}, {&SmallFont, 8},
 };
 
-bool ttfQuitRegistered = false;
+// SDL_ttf counts its users: every TTF_Init is one more, every TTF_Quit one less, and the
+// library (with every face still open, whoever opened it) goes when the count reaches zero.
+// The game holds one reference of its own from the first load to the exit, and gives back only
+// that one: another user of SDL_ttf in the process (the art maker's labels) keeps its faces.
+bool ttfReferenceHeld = false;
 unsigned fontGeneration = 1;
 
-// The exit handler: the faces still open are closed before the TrueType library goes. Only
+// The exit handler: the faces still open are closed before the game's reference goes. Only
 // the handles are touched here; the text caches are static objects with their own destructors.
 void CloseFontsAndQuitTTF() {
     for (const FontSlot& slot : kFontSlots) {
@@ -38,19 +42,21 @@ void CloseFontsAndQuitTTF() {
             *slot.handle = nullptr;
         }
     }
-    TTF_Quit();
+    if (ttfReferenceHeld) TTF_Quit();
+    ttfReferenceHeld = false;
 }
 
 }  // namespace
 
 bool LoadFonts() {
-    if (!TTF_WasInit() && TTF_Init() == -1) {
-        fprintf(stderr, "Couldn't initialize TTF: %s\n", SDL_GetError());
-        return false;
-    }
-    if (!ttfQuitRegistered) {
-        atexit(CloseFontsAndQuitTTF);
-        ttfQuitRegistered = true;
+    if (!ttfReferenceHeld) {
+        if (TTF_Init() == -1) {
+            fprintf(stderr, "Couldn't initialize TTF: %s\n", SDL_GetError());
+            return false;
+        }
+        static const bool exitHandlerRegistered = (atexit(CloseFontsAndQuitTTF), true);
+        (void)exitHandlerRegistered;
+        ttfReferenceHeld = true;
     }
 
     FreeFonts();  // a second load replaces the handles instead of leaking them

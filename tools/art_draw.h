@@ -276,7 +276,8 @@ inline TTF_Font* LabelFont(int pointSize) {
   LabelFontState& st = LabelFonts();
   if (!st.initTried) {
     st.initTried = true;
-    st.initOk = TTF_WasInit() || TTF_Init() == 0;
+    // A reference of its own (SDL_ttf counts them): CloseLabelFonts gives back only this one.
+    st.initOk = TTF_Init() == 0;
   }
   if (!st.initOk) return nullptr;
   auto it = st.fonts.find(pointSize);

@@ -1,6 +1,7 @@
 // Start-up and shutdown of the real executable, run headless in the assembled game folder.
 #include <gtest/gtest.h>
 
+#include "levels/room_script_docs.h"
 #include "support/run_game.h"
 
 #include <SDL.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 namespace {
 
@@ -231,6 +233,11 @@ TEST(Startup, DocsExitsWithoutLeavingACookie) {
     GameRun run = RunGame({"-docs"}, user.path());
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_FALSE(FileExists(user.file("cookie.txt")));
+    // What it printed is the room-script reference.
+    std::ostringstream docs;
+    WriteRoomScriptDocs(docs);
+    ASSERT_GT(docs.str().size(), 1000u);
+    EXPECT_TRUE(Contains(run.output, docs.str())) << run.output.substr(0, 2000);
 }
 
 TEST(Startup, CommandLineWindowAndSoundOptionsNeverReachTheConfiguration) {
@@ -238,10 +245,15 @@ TEST(Startup, CommandLineWindowAndSoundOptionsNeverReachTheConfiguration) {
     GameRun first = RunGame({"-no-initial-config", "-publisher"}, user.path());
     ASSERT_EQ(first.exitCode, 0) << first.output;
     const std::string defaults = ReadWholeFile(user.file("config.xml"));
-    GameRun second = RunGame({"-no-initial-config", "-w", "-publisher"}, user.path());
-    GameRun third = RunGame({"-no-initial-config", "-nomusic", "-publisher"}, user.path());
-    GameRun fourth = RunGame({"-no-initial-config", "-nosound", "-publisher"}, user.path());
-    EXPECT_EQ(ReadWholeFile(user.file("config.xml")), defaults);
+    ASSERT_NE(defaults, "");
+    for (const char* option : {"-w", "-nomusic", "-nosound"}) {
+        SCOPED_TRACE(option);
+        // A blank line more: a run that writes the file back writes it without.
+        WriteWholeFile(user.file("config.xml"), defaults + "\n");
+        GameRun run = RunGame({"-no-initial-config", option, "-publisher"}, user.path());
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(ReadWholeFile(user.file("config.xml")), defaults);
+    }
 }
 
 TEST(Startup, AnUnusableUserFolderStopsStartUpBeforeAnythingIsWritten) {

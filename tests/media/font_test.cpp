@@ -62,4 +62,33 @@ TEST_F(FontTest, OpensFiveHandlesAtTheirSizes) {
     for (TTF_Font* const* handle : kHandles) EXPECT_NE(*handle, nullptr);
 }
 
+// SDL_ttf counts its users. Another user in the process (the art maker's labels) that starts
+// SDL_ttf before the game's fonts and stops it while they are open must not take them down: the
+// game holds a reference of its own, so the library stays up and its faces stay usable.
+TEST_F(FontTest, AnotherUserOfTheTrueTypeLibraryStoppingLeavesTheFontsOpen) {
+    std::ifstream src(kSystemFont, std::ios::binary);
+    if (!src) GTEST_SKIP() << "no system font to stand in for the game font";
+    const std::string bytes((std::istreambuf_iterator<char>(src)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(MakeFileWithParents(tmp_.file("fonts/Austin.ttf"), bytes));
+    ScopedWorkingDir cwd(tmp_.path());
+    ASSERT_TRUE(cwd.ok());
+
+    ASSERT_EQ(TTF_Init(), 0);  // the other user, first
+    ASSERT_TRUE(LoadFonts());
+    TTF_Quit();  // the other user is done
+    ASSERT_TRUE(TTF_WasInit()) << "the game's fonts lost their library";
+    SDL_Color white = {255, 255, 255, 0};
+    SDL_Surface* text = TTF_RenderUTF8_Solid(MediumFont, "Vaultmere", white);
+    ASSERT_NE(text, nullptr) << TTF_GetError();
+    EXPECT_GT(text->w, 0);
+    SDL_FreeSurface(text);
+
+    // And the other way round: the fonts loaded again while the other user comes and goes.
+    ASSERT_TRUE(LoadFonts());
+    ASSERT_EQ(TTF_Init(), 0);
+    TTF_Quit();
+    EXPECT_TRUE(TTF_WasInit());
+    for (TTF_Font* const* handle : kHandles) EXPECT_NE(*handle, nullptr);
+}
+
 }  // namespace

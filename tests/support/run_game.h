@@ -63,6 +63,9 @@ TickerRun RunRandomHeroWithTicker(const std::string& script);
 
 std::string ReadWholeFile(const std::string& path);
 bool FileExists(const std::string& path);
+// The names of the saved games of a user folder ("*.sav" but the autosave and the
+// saves' "bitmap_" pictures), sorted.
+std::vector<std::string> SavedGamesIn(const std::string& dir);
 void WriteWholeFile(const std::string& path, const std::string& text);
 // The labels of the "[LogLoadProgress]" lines, in order.
 std::vector<std::string> LoadProgressLabels(const std::string& output);

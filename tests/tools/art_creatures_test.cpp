@@ -24,6 +24,21 @@ std::string ReadText(const std::string& relative) {
   return ss.str();
 }
 
+// The text between each "<branch ...>" and its "</branch>" of branchDB.xml. Cut by hand: a
+// std::regex over a whole branch recurses once per character and overflows the stack of an
+// optimised sanitizer build.
+std::vector<std::string> BranchBodies(const std::string& xml) {
+  std::vector<std::string> bodies;
+  for (size_t at = xml.find("<branch "); at != std::string::npos; at = xml.find("<branch ", at)) {
+    const size_t open = xml.find('>', at);
+    const size_t close = open == std::string::npos ? open : xml.find("</branch>", open);
+    if (close == std::string::npos) break;
+    bodies.push_back(xml.substr(open + 1, close - open - 1));
+    at = close;
+  }
+  return bodies;
+}
+
 std::vector<artw::ManifestEntry> Manifest(const std::string& relative) {
   std::vector<artw::ManifestEntry> entries;
   std::string error;
@@ -367,7 +382,6 @@ TEST(ShoreTiles, EveryLiquidTileOfThePassHasACellDrawnForItsShape) {
 #ifdef VAULTMERE_SOURCE_DIR
 TEST(ShoreTiles, EveryBranchMapsTheLiquidTilesOneToOneOntoTheirCells) {
   const std::string xml = ReadText("data/game/branchDB.xml");
-  const std::regex branchRe("<branch [^>]*>([\\s\\S]*?)</branch>");
   const std::regex tileRe("<tile name=\"([^\"]+)\" startX=\"(\\d+)\" startY=\"(\\d+)\"");
   std::map<std::string, std::pair<int, int>> drawn;
   for (const artw::LiquidEdgeCell& e : artw::LiquidEdgeCells()) drawn[e.name] = {e.col, e.row};
@@ -380,9 +394,8 @@ TEST(ShoreTiles, EveryBranchMapsTheLiquidTilesOneToOneOntoTheirCells) {
     }
 
   int branches = 0;
-  for (auto b = std::sregex_iterator(xml.begin(), xml.end(), branchRe); b != std::sregex_iterator(); ++b) {
+  for (const std::string& body : BranchBodies(xml)) {
     ++branches;
-    const std::string body = (*b)[1];
     std::map<std::string, std::pair<int, int>> mapped;
     for (auto t = std::sregex_iterator(body.begin(), body.end(), tileRe); t != std::sregex_iterator(); ++t)
       if (drawn.count((*t)[1])) mapped[(*t)[1]] = {std::stoi((*t)[2]), std::stoi((*t)[3])};
@@ -503,12 +516,10 @@ TEST(TileSheetStairs, StairsLeadIntoTheDarkAndUpAndDownDifferFromEachOtherAndThe
   for (const artw::ManifestEntry& e : Manifest("data/art_manifest_tilesets.txt"))
     if (e.shapeName == "tilesheet") sheets[e.path] = artw::DrawEntryFrame(e, 0, 1);
   const std::string xml = ReadText("data/game/branchDB.xml");
-  const std::regex branchRe("<branch [^>]*>([\\s\\S]*?)</branch>");
   const std::regex sheetRe("<tileset name=\"([^\"]+)\"");
   const std::regex tileRe("<tile name=\"((?:wall|stairs)[^\"]*)\" startX=\"(\\d+)\" startY=\"(\\d+)\"");
   int branches = 0;
-  for (auto b = std::sregex_iterator(xml.begin(), xml.end(), branchRe); b != std::sregex_iterator(); ++b) {
-    const std::string body = (*b)[1];
+  for (const std::string& body : BranchBodies(xml)) {
     std::smatch m;
     ASSERT_TRUE(std::regex_search(body, m, sheetRe));
     const std::string path = m[1];
