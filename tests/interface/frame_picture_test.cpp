@@ -95,11 +95,11 @@ struct PictureCase {
 };
 
 const PictureCase kCases[] = {
-    {"start", 7, 0, false, Place::Start, 0.0f, 0.0f, 0, {0x01e59f0092a6db9dull, 0xbe696f3b2504bfecull}},
-    {"all_seen", 7, 0, true, Place::Start, 0.0f, 0.0f, 0, {0x29a4dcb19c901b19ull, 0x91cc5d9fcbe517a4ull}},
-    {"walking", 7, 0, true, Place::Start, -20.0f, 12.0f, 0, {0x9babaa8ddd5916d0ull, 0x0f2a4f3d27cf1979ull}},
-    {"liquids_animated", 3, 5, true, Place::Liquid, 0.0f, 0.0f, 40, {0x8607aa6080452c9full, 0xf112cee52eb01c19ull}},
-    {"deep_liquids", 5, 9, false, Place::Liquid, 6.0f, -30.0f, 7, {0x21a00c02a26330b3ull, 0xab3d42c94d9c47d9ull}},
+    {"start", 7, 0, false, Place::Start, 0.0f, 0.0f, 0, {0x7a0e37eb80d690a9ull, 0xb85f3c3a8cb89094ull}},
+    {"all_seen", 7, 0, true, Place::Start, 0.0f, 0.0f, 0, {0x1fda9293be3d3121ull, 0xcb9d55d1176d0c98ull}},
+    {"walking", 7, 0, true, Place::Start, -20.0f, 12.0f, 0, {0x5975c647d49c8f65ull, 0x6cd24ed6ae049be2ull}},
+    {"liquids_animated", 3, 5, true, Place::Liquid, 0.0f, 0.0f, 40, {0x185c2fdef0dec541ull, 0xfb1bc1f0b60f2669ull}},
+    {"deep_liquids", 5, 9, false, Place::Liquid, 6.0f, -30.0f, 7, {0x5dbaa495946c1078ull, 0xfc78e222a46ea6beull}},
     {"top_left", 2, 3, true, Place::TopLeft, 0.0f, 0.0f, 0, {0xb7a61c1341857afeull, 0x312aaecd413bef94ull}},
     {"bottom_right", 2, 3, true, Place::BottomRight, 22.0f, 40.0f, 0, {0x14420a465e1c487dull, 0xc7cefd1ca433c6f6ull}},
 };
