@@ -89,9 +89,6 @@ bool PlaceBreakable(Level& level, Breakable* breakable) {
     return true;
 }
 
-// One stair marker: a wall square with walls beside it, wall or rock above, and open floor
-// below, with nothing on the three squares; at least 20 squares from the stairs already
-// marked (after enough rejections the last candidate is taken).
 // A walkable square beside a staircase (its way out).
 bool NextToStairs(const Level& level, int32_t x, int32_t y) {
     if (!IsWalkableSquareType(level.SquareKind(x, y))) return false;
@@ -103,6 +100,9 @@ bool NextToStairs(const Level& level, int32_t x, int32_t y) {
     return false;
 }
 
+// One stair marker: a wall square with walls beside it, wall or rock above, and open floor
+// below, with nothing on the three squares; at least 20 squares from the stairs already
+// marked (after enough rejections the last candidate is taken).
 bool FindStairSquare(Level& level, const std::vector<std::pair<int32_t, int32_t>>& marked,
                      int32_t* outX, int32_t* outY) {
     auto isWallOrRock = [&](int32_t x, int32_t y) {

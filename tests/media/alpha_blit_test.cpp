@@ -185,4 +185,64 @@ TEST_F(AlphaBlitTest, ClippingAndTheWrittenBackRectangleAreSdls) {
     }
 }
 
+// Random parts of pictures of both kinds, with rows padded past their pixels, blitted to
+// random places of targets with random clip rectangles (reaching past every edge): the
+// pixels, the result and the written-back rectangle are SDL's, and nothing outside the
+// target's pixels is touched (the sanitizer build watches the padding).
+TEST_F(AlphaBlitTest, RandomPartsPlacesAndClipsOfPaddedPicturesGiveSdlsResult) {
+    uint32_t seed = 777u;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>(seed >> 9);
+    };
+    for (int round = 0; round < 400; ++round) {
+        const bool argb = round % 2 == 1;
+        const int w = 1 + next() % 19;
+        const int h = 1 + next() % 11;
+        const int pad = next() % 3;  // whole pixels past each row
+        std::vector<Uint32> pixels(static_cast<size_t>((w + pad) * h));
+        for (Uint32& p : pixels) {
+            const int kind = next() % 3;
+            const Uint32 alpha = kind == 0 ? 255u : (kind == 1 ? 0u : static_cast<Uint32>(next() % 256));
+            p = (static_cast<Uint32>(next()) & 0xFFFFFFu) | (alpha << 24);
+        }
+        SDL_Surface* src = argb ? SDL_CreateRGBSurfaceFrom(pixels.data(), w, h, 32, (w + pad) * 4, 0x00FF0000u,
+                                                           0x0000FF00u, 0x000000FFu, 0xFF000000u)
+                                : SDL_CreateRGBSurfaceFrom(pixels.data(), w, h, 32, (w + pad) * 4, 0x000000FFu,
+                                                           0x0000FF00u, 0x00FF0000u, 0xFF000000u);
+        ASSERT_NE(src, nullptr);
+        SDL_SetAlpha(src, SDL_SRCALPHA, SDL_ALPHA_OPAQUE);
+        ASSERT_TRUE(QuickAlphaBlitUsable(src, New0rgbKept())) << round;
+        const int tw = 1 + next() % 23;
+        const int th = 1 + next() % 13;
+        SDL_Surface* sdl = New0rgb(tw, th);
+        for (int y = 0; y < th; ++y)
+            for (int x = 0; x < tw; ++x) At(sdl, x, y) = static_cast<Uint32>(next()) | ((next() & 1u) << 24);
+        SDL_Surface* ours = CopyOf(sdl);
+        if (next() % 2 == 0) {
+            SDL_Rect clip = {static_cast<Sint16>(next() % (tw + 4) - 2), static_cast<Sint16>(next() % (th + 4) - 2),
+                             static_cast<Uint16>(next() % (tw + 3)), static_cast<Uint16>(next() % (th + 3))};
+            SDL_Rect clipB = clip;
+            SDL_SetClipRect(sdl, &clip);
+            SDL_SetClipRect(ours, &clipB);
+        }
+        const bool part = next() % 2 == 0;
+        SDL_Rect from = {static_cast<Sint16>(next() % (w + 6) - 3), static_cast<Sint16>(next() % (h + 6) - 3),
+                         static_cast<Uint16>(next() % (w + 6)), static_cast<Uint16>(next() % (h + 6))};
+        SDL_Rect fromB = from;
+        SDL_Rect atA = {static_cast<Sint16>(next() % (tw + 2 * w) - w), static_cast<Sint16>(next() % (th + 2 * h) - h),
+                        0, 0};
+        SDL_Rect atB = atA;
+        const int a = SDL_BlitSurface(src, part ? &from : nullptr, sdl, &atA);
+        const int b = BlitPicture(src, part ? &fromB : nullptr, ours, &atB);
+        EXPECT_EQ(a, b) << "round " << round;
+        EXPECT_EQ(Differences(sdl, ours), 0) << "round " << round;
+        EXPECT_EQ(atA.x, atB.x) << "round " << round;
+        EXPECT_EQ(atA.y, atB.y) << "round " << round;
+        EXPECT_EQ(atA.w, atB.w) << "round " << round;
+        EXPECT_EQ(atA.h, atB.h) << "round " << round;
+        for (SDL_Surface* s : {src, sdl, ours}) SDL_FreeSurface(s);
+    }
+}
+
 }  // namespace

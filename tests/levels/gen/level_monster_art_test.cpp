@@ -169,3 +169,53 @@ TEST_F(LevelMonsterArtTest, AKeptLevelDrawsItsMonstersWhileOtherLevelsComeAndGo)
 }
 
 }  // namespace
+
+namespace {
+
+// Monsters change their art while others share it: a hue variant taken in the middle of an
+// animation, a corpse raised again, monsters going one by one in any order. Every monster
+// left still draws a real frame of its own set after each step.
+TEST_F(LevelMonsterArtTest, VariantChangesAndMonstersGoingInAnyOrderLeaveTheOthersDrawable) {
+    std::unique_ptr<Level> level = Generate(9100, 4);
+    std::vector<Monster*> monsters = MonstersOf(*level);
+    ASSERT_GE(monsters.size(), 4u);
+    DrawMonsters(*level);
+    int32_t step = 0;
+    for (Monster* monster : monsters) {
+        // Mid-animation: an attack (or the death) playing when the variant changes.
+        Sprite* playing = monster->attackSprites[0] != nullptr ? monster->attackSprites[0] : monster->dieSprite;
+        if (playing != nullptr) monster->bob.SetSprite(playing);
+        monster->bob.Update(40);
+        monster->LoadAnimationVariant(step % 3 == 0 ? -1 : step % 5);
+        ++step;
+    }
+    DrawMonsters(*level);
+    // A corpse raised again takes its art anew.
+    for (size_t i = 0; i < monsters.size(); i += 2) {
+        monsters[i]->dead = 1;
+        monsters[i]->ResetAppearance();
+        monsters[i]->dead = 0;
+        monsters[i]->ResetAppearance();
+    }
+    DrawMonsters(*level);
+    // Monsters go one at a time, from the middle outwards; the rest still draw.
+    while (!monsters.empty()) {
+        const size_t middle = monsters.size() / 2;
+        Monster* going = monsters[middle];
+        monsters.erase(monsters.begin() + static_cast<std::ptrdiff_t>(middle));
+        going->PlaceOnLevel(0, 0, nullptr, 0);
+        delete going;
+        for (Monster* monster : monsters) {
+            Sprite* sprite = monster->bob.sprite;
+            if (sprite == nullptr) continue;
+            monster->bob.Update(30);
+            monster->bob.Draw();
+            ASSERT_FALSE(sprite->Pending()) << monster->GetName();
+            ASSERT_NE(sprite->frames, nullptr) << monster->GetName();
+        }
+    }
+    level.reset();
+    SpriteMgr_FreeTransient();
+}
+
+}  // namespace
