@@ -19,6 +19,14 @@ class FontTest : public testing::Test {
 protected:
     void TearDown() override { FreeFonts(); }
     TempDir tmp_;
+
+    static bool HasSystemFont() { return static_cast<bool>(std::ifstream(kSystemFont, std::ios::binary)); }
+    // Writes the system font where the game looks for its own.
+    bool PlaceSystemFontAsGameFont() {
+        std::ifstream src(kSystemFont, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(src)), std::istreambuf_iterator<char>());
+        return !bytes.empty() && MakeFileWithParents(tmp_.file("fonts/Austin.ttf"), bytes);
+    }
 };
 
 TEST_F(FontTest, MissingFontFileFailsAndLeavesNoHandle) {
@@ -42,10 +50,8 @@ TEST_F(FontTest, UnreadableFontFileFails) {
 }
 
 TEST_F(FontTest, OpensFiveHandlesAtTheirSizes) {
-    std::ifstream src(kSystemFont, std::ios::binary);
-    if (!src) GTEST_SKIP() << "no system font to stand in for the game font";
-    const std::string bytes((std::istreambuf_iterator<char>(src)), std::istreambuf_iterator<char>());
-    ASSERT_TRUE(MakeFileWithParents(tmp_.file("fonts/Austin.ttf"), bytes));
+    if (!HasSystemFont()) GTEST_SKIP() << "no system font to stand in for the game font";
+    ASSERT_TRUE(PlaceSystemFontAsGameFont());
     ScopedWorkingDir cwd(tmp_.path());
     ASSERT_TRUE(cwd.ok());
 
@@ -66,10 +72,8 @@ TEST_F(FontTest, OpensFiveHandlesAtTheirSizes) {
 // SDL_ttf before the game's fonts and stops it while they are open must not take them down: the
 // game holds a reference of its own, so the library stays up and its faces stay usable.
 TEST_F(FontTest, AnotherUserOfTheTrueTypeLibraryStoppingLeavesTheFontsOpen) {
-    std::ifstream src(kSystemFont, std::ios::binary);
-    if (!src) GTEST_SKIP() << "no system font to stand in for the game font";
-    const std::string bytes((std::istreambuf_iterator<char>(src)), std::istreambuf_iterator<char>());
-    ASSERT_TRUE(MakeFileWithParents(tmp_.file("fonts/Austin.ttf"), bytes));
+    if (!HasSystemFont()) GTEST_SKIP() << "no system font to stand in for the game font";
+    ASSERT_TRUE(PlaceSystemFontAsGameFont());
     ScopedWorkingDir cwd(tmp_.path());
     ASSERT_TRUE(cwd.ok());
 
