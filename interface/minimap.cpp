@@ -15,6 +15,7 @@
 #include "levels/level.h"
 #include "levels/level_cell.h"
 #include "levels/seen_stamp.h"
+#include "media/alpha_blit.h"
 #include "media/font.h"
 #include "media/image.h"
 #include "media/screen.h"
@@ -229,10 +230,14 @@ namespace {
 // of what stands on them, in drawing order. Both are made again when the level's seen squares
 // change (every turn's sight pass changes them), or the size, the screen, the sprite table or
 // the number of objects; otherwise a frame blits the kept map and icons without looking at a
-// square. The background is blended over whatever lies under it, so it is blitted every frame.
+// square. The background is blended over whatever lies under it, so it is blended every frame,
+// but only where the map leaves it showing: the map's coloured squares cover it whole.
 struct MinimapPicture {
     SDL_Surface* map = nullptr;
     std::vector<SpriteDrawCall> icons;
+    // The background's pixels the map does not cover, row by row, for the background below.
+    std::vector<PictureSpan> uncovered;
+    const SDL_Surface* uncoveredOf = nullptr;
     bool valid = false;
     const Level* level = nullptr;
     uint64_t seenStamp = 0;
@@ -253,6 +258,53 @@ void ForgetMinimapPicture() {
     kept.map = nullptr;
     kept.valid = false;
     kept.icons.clear();
+    kept.uncovered.clear();
+    kept.uncoveredOf = nullptr;
+}
+
+// The background's pixels left showing by the map, whose 8-bit picture (colour 0 clear) lies
+// at (mapX, mapY) of the background.
+void FindUncoveredBackground(const SDL_Surface* background, const SDL_Surface* map, int32_t mapX, int32_t mapY,
+                             std::vector<PictureSpan>* spans) {
+    spans->clear();
+    for (int32_t y = 0; y < background->h; ++y) {
+        const int32_t row = y - mapY;
+        const uint8_t* pixels =
+            row >= 0 && row < map->h ? static_cast<const uint8_t*>(map->pixels) + row * map->pitch : nullptr;
+        int32_t start = -1;
+        for (int32_t x = 0; x <= background->w; ++x) {
+            const int32_t column = x - mapX;
+            const bool shows = x < background->w &&
+                               (pixels == nullptr || column < 0 || column >= map->w || pixels[column] == 0);
+            if (shows && start < 0) start = x;
+            if (!shows && start >= 0) {
+                spans->push_back({static_cast<int16_t>(y), static_cast<int16_t>(start), static_cast<int16_t>(x)});
+                start = -1;
+            }
+        }
+    }
+}
+
+// The background of the size at (x, y), blended where the kept map leaves it showing; the
+// whole of it when that cannot be done quickly.
+void DrawBackground(int32_t size, int32_t x, int32_t y) {
+    SDL_Surface* background = backgrounds[size];
+    SDL_Surface* map = mapSurfaces[size];
+    SDL_Surface* screen = ScreenSurface;
+    const bool whole = screen != nullptr && screen->clip_rect.x == 0 && screen->clip_rect.y == 0 &&
+                       screen->clip_rect.w == screen->w && screen->clip_rect.h == screen->h;
+    if (background != nullptr && map != nullptr && kept.map != nullptr && whole &&
+        background->w <= INT16_MAX && background->h <= INT16_MAX) {
+        if (kept.uncoveredOf != background) {
+            FindUncoveredBackground(background, map, 5, 5, &kept.uncovered);
+            kept.uncoveredOf = background;
+        }
+        if (BlendPictureSpans(background, screen, x, y, kept.uncovered.data(), kept.uncovered.size())) {
+            HudRecord("minimap background", x, y);
+            return;
+        }
+    }
+    HudBlit(background, "minimap background", x, y);
 }
 
 bool SameFormatAs(const SDL_PixelFormat& f, const SDL_Surface* screen) {
@@ -331,7 +383,7 @@ void DrawMinimap() {
         LoadMissingPictures();
         if (iconsLoaded && iconsGeneration != SpriteMgr_Generation()) RefreshMinimapIcons();
         if (!KeptPictureFits(*level, hero, size, W)) BuildMinimapPicture(*level, hero, size, W);
-        HudBlit(backgrounds[size], "minimap background", W - 100 * c - 10, 0);
+        DrawBackground(size, W - 100 * c - 10, 0);
         HudBlit(kept.map != nullptr ? kept.map : mapSurfaces[size], "minimap map", W - 100 * c - 5, 5);
         if (ScreenSurface != nullptr) {
             for (const SpriteDrawCall& icon : kept.icons) icon.sprite->DrawFrame(icon.x, icon.y, icon.frame);

@@ -311,3 +311,26 @@ int BlitPicture(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect*
     BlendRows(src, srcX, srcY, dst, dstRect->x, dstRect->y, w, h);
     return 0;
 }
+
+bool BlendPictureSpans(const SDL_Surface* src, SDL_Surface* dst, int x, int y, const PictureSpan* spans,
+                       size_t count) {
+    if (!QuickAlphaBlitUsable(src, dst)) return false;
+    const SDL_Rect& clip = dst->clip_rect;
+    if (x < clip.x || y < clip.y || x + src->w > clip.x + clip.w || y + src->h > clip.y + clip.h) return false;
+    const bool argb = IsArgb(src);
+    for (size_t i = 0; i < count; ++i) {
+        const PictureSpan& span = spans[i];
+        const int x0 = span.x0 < 0 ? 0 : span.x0;
+        const int x1 = span.x1 > src->w ? src->w : span.x1;
+        if (span.y < 0 || span.y >= src->h || x0 >= x1) continue;
+        const Uint32* from =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + span.y * src->pitch) + x0;
+        Uint32* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + (y + span.y) * dst->pitch) + x + x0;
+        if (argb) {
+            BlendArgbRow(from, to, x1 - x0);
+        } else {
+            BlendRow(from, to, x1 - x0);
+        }
+    }
+    return true;
+}

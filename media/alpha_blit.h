@@ -8,6 +8,9 @@
 // and alphas, and when they differ (another SDL build) every blit is left to SDL.
 #include <SDL.h>
 
+#include <cstddef>
+#include <cstdint>
+
 // Blits as SDL_BlitSurface would (the same clipping, the same rectangle written back into
 // dstRect, null rectangles meaning the whole picture and position 0, 0) and returns its
 // result. Surfaces of other kinds, colour keys, surface-wide alpha and locked surfaces go to
@@ -16,3 +19,17 @@ int BlitPicture(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect*
 
 // Whether the quick path may be taken: the pair is the usual one and the probe agreed.
 bool QuickAlphaBlitUsable(const SDL_Surface* src, const SDL_Surface* dst);
+
+// Pixels x0 .. x1 - 1 of row y of a picture.
+struct PictureSpan {
+    int16_t y;
+    int16_t x0;
+    int16_t x1;
+};
+
+// Blends only the listed spans of a picture whose top-left corner lies at (x, y) of the target,
+// each pixel as BlitPicture of the whole picture would leave it; the pixels of no span are left
+// as they are. Answers false, drawing nothing, unless the quick path may be taken and the whole
+// picture lies inside the target's clip rectangle; spans beyond the picture are skipped.
+bool BlendPictureSpans(const SDL_Surface* src, SDL_Surface* dst, int x, int y, const PictureSpan* spans,
+                       size_t count);

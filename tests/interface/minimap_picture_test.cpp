@@ -149,4 +149,65 @@ TEST(MinimapPicture, EveryFrameShowsTheMinimapAsDrawnAfresh) {
     SDL_FreeSurface(screen);
 }
 
+// The background is blended only where the map leaves it showing: over a screen of noise (the
+// background's blend depends on what lies under it) the minimap a frame shows is the one of
+// the whole background blended first, then the map; the latter is what a frame draws when the
+// screen is clipped, as it is here one row short at the bottom.
+TEST(MinimapPicture, TheMapCoversTheBackgroundAsIfItWereBlendedWhole) {
+    const std::string root = VAULTMERE_GAME_ROOT;
+    if (!std::filesystem::exists(root + "/ui/cursor.spr")) GTEST_SKIP() << "game folder not assembled";
+    ScopedVideo video;
+    ASSERT_TRUE(video.ok()) << SDL_GetError();
+    SDL_Surface* screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 1280, 720, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    ASSERT_NE(screen, nullptr);
+    {
+        PlayScene scene;
+        PlayScene::Setup setup;
+        setup.seed = 5;
+        ASSERT_TRUE(scene.Open(root, screen, setup));
+        testing::internal::CaptureStdout();
+        LoadMinimapIcons();
+        testing::internal::GetCapturedStdout();
+        Level& level = *scene.level();
+        // Half the level seen: seen squares beside unseen ones in every row.
+        for (int32_t y = 0; y < level.height; ++y) {
+            for (int32_t x = 0; x < level.width; ++x) {
+                if ((x / 3 + y / 2) % 2 == 0) level.MarkSquareSeen(x, y);
+            }
+        }
+        auto corner = [screen](bool clipped) {
+            uint32_t seed = 99u;
+            for (int32_t y = 0; y < screen->h; ++y) {
+                uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(screen->pixels) + y * screen->pitch);
+                for (int32_t x = 0; x < screen->w; ++x) {
+                    seed = seed * 1664525u + 1013904223u;
+                    row[x] = seed >> 8;
+                }
+            }
+            SDL_Rect clip = {0, 0, static_cast<Uint16>(screen->w), static_cast<Uint16>(screen->h - (clipped ? 1 : 0))};
+            SDL_SetClipRect(screen, &clip);
+            DrawMinimap();
+            SDL_SetClipRect(screen, nullptr);
+            std::vector<uint32_t> pixels;
+            for (int32_t y = 0; y < 440; ++y) {
+                const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(screen->pixels) +
+                                                                        y * screen->pitch);
+                pixels.insert(pixels.end(), row + screen->w - 440, row + screen->w);
+            }
+            return pixels;
+        };
+        const int32_t savedSize = Layout.minimapSize;
+        for (int32_t size = 0; size < 4; ++size) {
+            SCOPED_TRACE("size " + std::to_string(size));
+            Layout.minimapSize = size;
+            const std::vector<uint32_t> shown = corner(false);
+            const std::vector<uint32_t> whole = corner(true);
+            EXPECT_TRUE(shown == whole);
+        }
+        Layout.minimapSize = savedSize;
+        FreeMinimap();
+    }
+    SDL_FreeSurface(screen);
+}
+
 }  // namespace

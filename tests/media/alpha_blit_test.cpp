@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -243,6 +244,80 @@ TEST_F(AlphaBlitTest, RandomPartsPlacesAndClipsOfPaddedPicturesGiveSdlsResult) {
         EXPECT_EQ(atA.h, atB.h) << "round " << round;
         for (SDL_Surface* s : {src, sdl, ours}) SDL_FreeSurface(s);
     }
+}
+
+// Spans of pictures of both kinds placed inside the target: each span's pixels are SDL's blit
+// of that one-row part, every other pixel is left; a picture reaching out of the clip
+// rectangle, or a pair without the quick path, draws nothing and answers false.
+TEST_F(AlphaBlitTest, SpansOfAPictureGiveSdlsPixelsAndLeaveTheRest) {
+    uint32_t seed = 4242u;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>(seed >> 9);
+    };
+    for (int round = 0; round < 200; ++round) {
+        const bool argb = round % 2 == 1;
+        const int w = 1 + next() % 21;
+        const int h = 1 + next() % 9;
+        SDL_Surface* src = argb ? NewArgb(w, h) : NewRgba(w, h);
+        ASSERT_NE(src, nullptr);
+        SDL_SetAlpha(src, SDL_SRCALPHA, SDL_ALPHA_OPAQUE);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const int kind = next() % 3;
+                const Uint32 alpha = kind == 0 ? 255u : (kind == 1 ? 0u : static_cast<Uint32>(next() % 256));
+                At(src, x, y) = (static_cast<Uint32>(next()) & 0xFFFFFFu) | (alpha << 24);
+            }
+        }
+        const int tw = w + 1 + next() % 9;
+        const int th = h + 1 + next() % 5;
+        SDL_Surface* sdl = New0rgb(tw, th);
+        for (int y = 0; y < th; ++y)
+            for (int x = 0; x < tw; ++x) At(sdl, x, y) = static_cast<Uint32>(next()) | ((next() & 1u) << 24);
+        SDL_Surface* ours = CopyOf(sdl);
+        const int px = next() % (tw - w + 1);
+        const int py = next() % (th - h + 1);
+        // Spans in any order, some empty, some reaching past the picture's sides or rows.
+        std::vector<PictureSpan> spans;
+        std::vector<std::vector<bool>> taken(static_cast<size_t>(h), std::vector<bool>(static_cast<size_t>(w)));
+        for (int n = next() % 8; n > 0; --n) {
+            PictureSpan span;
+            span.y = static_cast<int16_t>(next() % (h + 2) - 1);
+            span.x0 = static_cast<int16_t>(next() % (w + 4) - 2);
+            span.x1 = static_cast<int16_t>(span.x0 + next() % (w + 3));
+            // Spans do not overlap (a pixel blended twice is not a blit of the picture).
+            bool overlaps = false;
+            for (int x = span.x0; x < span.x1 && span.y >= 0 && span.y < h; ++x) {
+                if (x >= 0 && x < w && taken[static_cast<size_t>(span.y)][static_cast<size_t>(x)]) overlaps = true;
+            }
+            if (overlaps) continue;
+            spans.push_back(span);
+            if (span.y < 0 || span.y >= h) continue;
+            for (int x = std::max<int>(span.x0, 0); x < std::min<int>(span.x1, w); ++x) {
+                taken[static_cast<size_t>(span.y)][static_cast<size_t>(x)] = true;
+                SDL_Rect from = {static_cast<Sint16>(x), span.y, 1, 1};
+                SDL_Rect at = {static_cast<Sint16>(px + x), static_cast<Sint16>(py + span.y), 0, 0};
+                SDL_BlitSurface(src, &from, sdl, &at);
+            }
+        }
+        EXPECT_TRUE(BlendPictureSpans(src, ours, px, py, spans.data(), spans.size())) << "round " << round;
+        EXPECT_EQ(Differences(sdl, ours), 0) << "round " << round;
+        // One pixel of the picture outside the clip rectangle: nothing drawn.
+        SDL_Rect clip = {static_cast<Sint16>(px + 1), static_cast<Sint16>(py), static_cast<Uint16>(tw),
+                         static_cast<Uint16>(th)};
+        SDL_SetClipRect(ours, &clip);
+        SDL_Surface* before = CopyOf(ours);
+        EXPECT_FALSE(BlendPictureSpans(src, ours, px, py, spans.data(), spans.size())) << "round " << round;
+        EXPECT_EQ(Differences(before, ours), 0) << "round " << round;
+        for (SDL_Surface* s : {src, sdl, ours, before}) SDL_FreeSurface(s);
+    }
+    // A picture of another kind (8 bits a pixel) is not taken.
+    SDL_Surface* paletted = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 8, 0, 0, 0, 0);
+    SDL_Surface* target = New0rgb(8, 8);
+    const PictureSpan span = {0, 0, 4};
+    EXPECT_FALSE(BlendPictureSpans(paletted, target, 0, 0, &span, 1));
+    SDL_FreeSurface(paletted);
+    SDL_FreeSurface(target);
 }
 
 }  // namespace
