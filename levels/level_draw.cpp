@@ -8,6 +8,7 @@
 #include "media/screen.h"
 #include "levels/branch_db.h"
 #include "levels/level.h"
+#include "media/alpha_blit.h"
 #include "media/image.h"
 #include "media/sprite.h"
 #include "platform/platform.h"
@@ -251,7 +252,7 @@ public:
         dest.y = static_cast<Sint16>(y);
         dest.w = 0;
         dest.h = 0;
-        SDL_UpperBlit(source, &src, screen_, &dest);
+        BlitPicture(source, &src, screen_, &dest);
     }
     // A whole frame of a sprite, as Sprite::DrawFrame blits it; nothing for a missing frame.
     void Frame(Sprite* sprite, int32_t x, int32_t y, int32_t frame) {

@@ -1,6 +1,7 @@
 #include "media/alpha_blit.h"
 
 #include <cstdint>
+#include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -261,6 +262,130 @@ bool QuickAlphaBlitUsable(const SDL_Surface* src, const SDL_Surface* dst) {
 
 namespace {
 
+// ---- 8-bit pictures with a colour key -------------------------------------------------------
+// SDL copies each pixel that is not the key as its palette colour mapped to the target's format
+// (a 256-entry table per pair) and leaves the key's pixels. Here the table is kept per palette,
+// checked against the palette's colours on every blit, and runs of sixteen key pixels are
+// skipped at once.
+
+bool IsKeyed8(const SDL_Surface* s) {
+    const SDL_PixelFormat* f = s->format;
+    return f->BytesPerPixel == 1 && f->palette != nullptr && f->palette->ncolors == 256 &&
+           f->palette->colors != nullptr && f->colorkey < 256 && (s->flags & SDL_SRCCOLORKEY) != 0 &&
+           (s->flags & (SDL_SRCALPHA | SDL_RLEACCEL | SDL_HWSURFACE)) == 0;
+}
+
+// A palette's colours mapped to the 0RGB screen format, and the colours they were made from.
+struct PaletteTable {
+    const SDL_Palette* palette = nullptr;
+    SDL_Color colours[256];
+    Uint32 pixel[256];
+};
+constexpr int kPaletteTables = 16;
+PaletteTable paletteTables[kPaletteTables];
+int nextPaletteTable = 0;
+
+const Uint32* PaletteTableFor(const SDL_Palette* palette) {
+    const size_t bytes = sizeof(SDL_Color) * 256;
+    for (PaletteTable& table : paletteTables) {
+        if (table.palette == palette && std::memcmp(table.colours, palette->colors, bytes) == 0) return table.pixel;
+    }
+    PaletteTable& table = paletteTables[nextPaletteTable];
+    nextPaletteTable = (nextPaletteTable + 1) % kPaletteTables;
+    table.palette = palette;
+    std::memcpy(table.colours, palette->colors, bytes);
+    for (int i = 0; i < 256; ++i) {
+        const SDL_Color& c = palette->colors[i];
+        table.pixel[i] = (static_cast<Uint32>(c.r) << 16) | (static_cast<Uint32>(c.g) << 8) | c.b;
+    }
+    return table.pixel;
+}
+
+void CopyKeyedRows(const SDL_Surface* src, int sx, int sy, SDL_Surface* dst, int dx, int dy, int w, int h) {
+    const Uint32* table = PaletteTableFor(src->format->palette);
+    const Uint8 key = static_cast<Uint8>(src->format->colorkey);
+    for (int y = 0; y < h; ++y) {
+        const Uint8* from = static_cast<const Uint8*>(src->pixels) + (sy + y) * src->pitch + sx;
+        Uint32* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + (dy + y) * dst->pitch) + dx;
+        int x = 0;
+#ifdef __SSE2__
+        const __m128i keys = _mm_set1_epi8(static_cast<char>(key));
+        for (; x + 16 <= w; x += 16) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+            const int isKey = _mm_movemask_epi8(_mm_cmpeq_epi8(p, keys));
+            if (isKey == 0xFFFF) continue;
+            for (int i = 0; i < 16; ++i) {
+                if ((isKey & (1 << i)) == 0) to[x + i] = table[from[x + i]];
+            }
+        }
+#endif
+        for (; x < w; ++x) {
+            if (from[x] != key) to[x] = table[from[x]];
+        }
+    }
+}
+
+// The probe of the keyed kind: every index under a palette of random colours, the key among
+// them, copied by SDL and here onto a target of random pixels.
+bool KeyedProbeAgrees() {
+    constexpr int kSide = 64;
+    SDL_Surface* src = SDL_CreateRGBSurface(SDL_SWSURFACE, kSide, kSide, 8, 0, 0, 0, 0);
+    SDL_Surface* sdl = SDL_CreateRGBSurface(SDL_SWSURFACE, kSide, kSide, 32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0);
+    bool agrees = src != nullptr && sdl != nullptr;
+    if (agrees) {
+        uint32_t seed = 0x9E3779B9u;
+        auto next = [&seed] {
+            seed ^= seed << 13;
+            seed ^= seed >> 17;
+            seed ^= seed << 5;
+            return seed;
+        };
+        SDL_Color colours[256];
+        for (SDL_Color& c : colours) {
+            const Uint32 r = next();
+            c = {static_cast<Uint8>(r), static_cast<Uint8>(r >> 8), static_cast<Uint8>(r >> 16), 0};
+        }
+        SDL_SetColors(src, colours, 0, 256);
+        SDL_SetColorKey(src, SDL_SRCCOLORKEY, 37);
+        for (int y = 0; y < kSide; ++y) {
+            Uint8* s = static_cast<Uint8*>(src->pixels) + y * src->pitch;
+            Uint32* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(sdl->pixels) + y * sdl->pitch);
+            for (int x = 0; x < kSide; ++x) {
+                // Every index once in the first rows, then runs of the key among random ones.
+                s[x] = y < 4 ? static_cast<Uint8>(y * kSide + x) : ((next() % 3 == 0) ? 37 : static_cast<Uint8>(next()));
+                d[x] = next();
+            }
+        }
+        agrees = IsKeyed8(src);
+        SDL_Surface* ours = SDL_ConvertSurface(sdl, sdl->format, SDL_SWSURFACE);
+        agrees = agrees && ours != nullptr && SDL_BlitSurface(src, nullptr, sdl, nullptr) == 0;
+        if (agrees) {
+            CopyKeyedRows(src, 0, 0, ours, 0, 0, kSide, kSide);
+            for (int y = 0; agrees && y < kSide; ++y) {
+                agrees = std::memcmp(static_cast<const Uint8*>(sdl->pixels) + y * sdl->pitch,
+                                     static_cast<const Uint8*>(ours->pixels) + y * ours->pitch, kSide * 4) == 0;
+            }
+        }
+        if (ours != nullptr) SDL_FreeSurface(ours);
+    }
+    if (src != nullptr) SDL_FreeSurface(src);
+    if (sdl != nullptr) SDL_FreeSurface(sdl);
+    // The probe's palette is gone with its surface: its table must not be found again.
+    for (PaletteTable& table : paletteTables) table.palette = nullptr;
+    return agrees;
+}
+
+bool QuickKeyedBlitUsable(const SDL_Surface* src, const SDL_Surface* dst) {
+    if (src == nullptr || dst == nullptr || src->locked != 0 || dst->locked != 0) return false;
+    if (SDL_MUSTLOCK(src) || SDL_MUSTLOCK(dst) || !IsScreen0rgb(dst) || !IsKeyed8(src)) return false;
+    static const bool agrees = KeyedProbeAgrees();
+    return agrees;
+}
+
+}  // namespace
+
+namespace {
+
 // One axis of SDL_UpperBlit's clipping: the source span (from, length) is cut to the picture
 // (0, size), moving the target position `at` with its start...
 void ClipToPicture(int size, Sint16* at, int* from, int* length) {
@@ -287,7 +412,8 @@ void ClipToTarget(int clipStart, int clipLength, Sint16* at, int* from, int* len
 }  // namespace
 
 int BlitPicture(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect) {
-    if (!QuickAlphaBlitUsable(src, dst)) return SDL_BlitSurface(src, srcRect, dst, dstRect);
+    const bool keyed = !QuickAlphaBlitUsable(src, dst);
+    if (keyed && !QuickKeyedBlitUsable(src, dst)) return SDL_BlitSurface(src, srcRect, dst, dstRect);
     // The clipping of SDL_UpperBlit, step for step.
     SDL_Rect whole = {0, 0, 0, 0};
     if (dstRect == nullptr) dstRect = &whole;
@@ -308,7 +434,11 @@ int BlitPicture(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect*
     }
     dstRect->w = static_cast<Uint16>(w);
     dstRect->h = static_cast<Uint16>(h);
-    BlendRows(src, srcX, srcY, dst, dstRect->x, dstRect->y, w, h);
+    if (keyed) {
+        CopyKeyedRows(src, srcX, srcY, dst, dstRect->x, dstRect->y, w, h);
+    } else {
+        BlendRows(src, srcX, srcY, dst, dstRect->x, dstRect->y, w, h);
+    }
     return 0;
 }
 

@@ -2,7 +2,8 @@
 // A quicker path for the commonest blits of the play screen: a decoded picture with per-pixel
 // alpha (bytes R, G, B, A), or a picture of rendered text (A R G B words), onto the 32-bit
 // screen without alpha (0RGB). SDL blits those pairs a pixel at a time; this path takes four
-// at once where it can.
+// at once where it can. Pictures of 8 bits a pixel with a colour key (sprites, the map's
+// shading) are copied through a kept table of their palette, skipping runs of the key.
 //
 // The result is SDL's own, bit for bit: the first use compares the two on a probe of values
 // and alphas, and when they differ (another SDL build) every blit is left to SDL.
@@ -13,8 +14,8 @@
 
 // Blits as SDL_BlitSurface would (the same clipping, the same rectangle written back into
 // dstRect, null rectangles meaning the whole picture and position 0, 0) and returns its
-// result. Surfaces of other kinds, colour keys, surface-wide alpha and locked surfaces go to
-// SDL_BlitSurface itself.
+// result. Surfaces of other kinds, colour keys on other than 8-bit pictures, surface-wide alpha
+// and locked surfaces go to SDL_BlitSurface itself.
 int BlitPicture(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect);
 
 // Whether the quick path may be taken: the pair is the usual one and the probe agreed.

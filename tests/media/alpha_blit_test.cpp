@@ -320,4 +320,64 @@ TEST_F(AlphaBlitTest, SpansOfAPictureGiveSdlsPixelsAndLeaveTheRest) {
     SDL_FreeSurface(target);
 }
 
+// 8-bit pictures with a colour key, with padded rows, random palettes (changed between
+// blits of the same picture) and the key anywhere, blitted in random parts to random places
+// and clips: pixels, result and written-back rectangle are SDL's.
+TEST_F(AlphaBlitTest, KeyedEightBitPicturesGiveSdlsResult) {
+    uint32_t seed = 31337u;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>(seed >> 9);
+    };
+    for (int round = 0; round < 300; ++round) {
+        const int w = 1 + next() % 40;
+        const int h = 1 + next() % 9;
+        SDL_Surface* src = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 8, 0, 0, 0, 0);
+        ASSERT_NE(src, nullptr);
+        const Uint8 key = static_cast<Uint8>(next());
+        SDL_SetColorKey(src, SDL_SRCCOLORKEY, key);
+        for (int y = 0; y < h; ++y) {
+            Uint8* row = static_cast<Uint8*>(src->pixels) + y * src->pitch;
+            // Runs of the key long enough to be skipped whole, and single pixels among them.
+            for (int x = 0; x < w; ++x) row[x] = (x / 16 + round) % 3 == 0 || next() % 4 == 0 ? key : Uint8(next());
+        }
+        for (int blit = 0; blit < 2; ++blit) {
+            SDL_Color colours[256];
+            for (SDL_Color& c : colours) c = {Uint8(next()), Uint8(next()), Uint8(next()), 0};
+            SDL_SetColors(src, colours, 0, 256);
+            const int tw = 1 + next() % 50;
+            const int th = 1 + next() % 13;
+            SDL_Surface* sdl = New0rgb(tw, th);
+            for (int y = 0; y < th; ++y)
+                for (int x = 0; x < tw; ++x) At(sdl, x, y) = static_cast<Uint32>(next()) | ((next() & 1u) << 24);
+            SDL_Surface* ours = CopyOf(sdl);
+            if (next() % 2 == 0) {
+                SDL_Rect clip = {static_cast<Sint16>(next() % (tw + 4) - 2), static_cast<Sint16>(next() % (th + 4) - 2),
+                                 static_cast<Uint16>(next() % (tw + 3)), static_cast<Uint16>(next() % (th + 3))};
+                SDL_Rect clipB = clip;
+                SDL_SetClipRect(sdl, &clip);
+                SDL_SetClipRect(ours, &clipB);
+            }
+            const bool part = next() % 2 == 0;
+            SDL_Rect from = {static_cast<Sint16>(next() % (w + 6) - 3), static_cast<Sint16>(next() % (h + 6) - 3),
+                             static_cast<Uint16>(next() % (w + 6)), static_cast<Uint16>(next() % (h + 6))};
+            SDL_Rect fromB = from;
+            SDL_Rect atA = {static_cast<Sint16>(next() % (tw + 2 * w) - w),
+                            static_cast<Sint16>(next() % (th + 2 * h) - h), 0, 0};
+            SDL_Rect atB = atA;
+            const int a = SDL_BlitSurface(src, part ? &from : nullptr, sdl, &atA);
+            const int b = BlitPicture(src, part ? &fromB : nullptr, ours, &atB);
+            EXPECT_EQ(a, b) << "round " << round;
+            EXPECT_EQ(Differences(sdl, ours), 0) << "round " << round << " blit " << blit;
+            EXPECT_EQ(atA.x, atB.x) << "round " << round;
+            EXPECT_EQ(atA.y, atB.y) << "round " << round;
+            EXPECT_EQ(atA.w, atB.w) << "round " << round;
+            EXPECT_EQ(atA.h, atB.h) << "round " << round;
+            SDL_FreeSurface(sdl);
+            SDL_FreeSurface(ours);
+        }
+        SDL_FreeSurface(src);
+    }
+}
+
 }  // namespace
