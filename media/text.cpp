@@ -8,6 +8,7 @@
 #include <list>
 #include <unordered_map>
 
+#include "media/alpha_blit.h"
 #include "media/screen.h"
 #include "media/font.h"
 #include "media/text_wrap.h"
@@ -189,7 +190,7 @@ void BlitRendered(SDL_Surface* rendered, long left, long y, SDL_Surface* surface
     // since a new destination may sit at a freed one's address with another format.
     SDL_SetAlpha(rendered, 0, 0);
     SDL_SetAlpha(rendered, SDL_SRCALPHA, SDL_ALPHA_OPAQUE);
-    SDL_BlitSurface(rendered, nullptr, surface, &dst);
+    BlitPicture(rendered, nullptr, surface, &dst);
 }
 
 // Blits the text with its top-left corner at (x, y), or, with align 1, its right edge at x,
