@@ -178,14 +178,22 @@ struct MapPicture {
     SDL_Rect clip = {0, 0, 0, 0};
     uint32_t artGeneration = 0;
     uint32_t imageGeneration = 0;
+    // The base layer alone (the liquids and the floors: the first baseBlits of the blits the
+    // layer holds), made when glints first need it after the layer was painted.
+    SDL_Surface* base = nullptr;
+    bool baseValid = false;
+    size_t baseBlits = 0;
 };
 
 MapPicture mapPicture;
 
 void ForgetMapPicture() {
     if (mapPicture.layer != nullptr) SDL_FreeSurface(mapPicture.layer);
+    if (mapPicture.base != nullptr) SDL_FreeSurface(mapPicture.base);
     mapPicture.layer = nullptr;
+    mapPicture.base = nullptr;
     mapPicture.valid = false;
+    mapPicture.baseValid = false;
     mapPicture.painted.clear();
 }
 
@@ -202,6 +210,19 @@ void ClearClipArea(SDL_Surface* surface) {
     for (int y = 0; y < clip.h; ++y, row += surface->pitch) std::memset(row, 0, rowBytes);
 }
 
+// Copies the pixels of a rectangle (inside both) from one surface to another of the same
+// format, row by row.
+void CopyRect(const SDL_Surface* from, SDL_Surface* to, const SDL_Rect& rect) {
+    const size_t bpp = to->format->BytesPerPixel;
+    const size_t rowBytes = static_cast<size_t>(rect.w) * bpp;
+    const size_t offset = static_cast<size_t>(rect.x) * bpp;
+    for (int y = rect.y; y < rect.y + rect.h; ++y) {
+        std::memcpy(static_cast<Uint8*>(to->pixels) + static_cast<size_t>(y) * to->pitch + offset,
+                    static_cast<const Uint8*>(from->pixels) + static_cast<size_t>(y) * from->pitch + offset,
+                    rowBytes);
+    }
+}
+
 // Copies the pixels of the clip rectangle of `to` from the same place of `from` (a surface
 // of the same size and format), row by row.
 void CopyClipArea(SDL_Surface* from, SDL_Surface* to) {
@@ -211,15 +232,7 @@ void CopyClipArea(SDL_Surface* from, SDL_Surface* to) {
         SDL_UpperBlit(from, &whole, to, &at);
         return;
     }
-    const SDL_Rect& clip = to->clip_rect;
-    const size_t bpp = to->format->BytesPerPixel;
-    const size_t rowBytes = static_cast<size_t>(clip.w) * bpp;
-    const size_t offset = static_cast<size_t>(clip.x) * bpp;
-    for (int y = clip.y; y < clip.y + clip.h; ++y) {
-        std::memcpy(static_cast<Uint8*>(to->pixels) + static_cast<size_t>(y) * to->pitch + offset,
-                    static_cast<const Uint8*>(from->pixels) + static_cast<size_t>(y) * from->pitch + offset,
-                    rowBytes);
-    }
+    CopyRect(from, to, to->clip_rect);
 }
 
 bool SameFormat(const SDL_Surface* a, const SDL_Surface* b) {
@@ -587,9 +600,13 @@ BlitGrid blitGrid;
 
 // Paints the frame's map blits again inside each area (clipped to it): cleared, the blits of
 // the base layer, `between`, the rest. Inside an area the pixels are those of painting the
-// whole map with `between` in its place; outside it nothing changes.
+// whole map with `between` in its place; outside it nothing changes. With `base` (the base
+// layer's picture, of the screen's size and format) its pixels are copied instead of
+// painting the first baseBlits blits on the cleared area.
 void RepaintAreas(SDL_Surface* screen, const std::vector<MapBlit>& blits, size_t baseBlits,
-                  const std::vector<SDL_Rect>& areas, void (*between)(void*), void* context) {
+                  const std::vector<SDL_Rect>& areas, void (*between)(void*), void* context,
+                  const SDL_Surface* base) {
+    if (SDL_MUSTLOCK(screen) || screen->pixels == nullptr) base = nullptr;
     const SDL_Rect whole = screen->clip_rect;
     MapPainter direct(screen, nullptr);
     blitGrid.Build(whole, blits);
@@ -605,9 +622,14 @@ void RepaintAreas(SDL_Surface* screen, const std::vector<MapBlit>& blits, size_t
         clip.w = static_cast<Uint16>(x1 - x0);
         clip.h = static_cast<Uint16>(y1 - y0);
         SDL_SetClipRect(screen, &clip);
-        SDL_FillRect(screen, nullptr, 0);
+        if (base != nullptr) {
+            CopyRect(base, screen, clip);
+        } else {
+            SDL_FillRect(screen, nullptr, 0);
+        }
         bool betweenDone = between == nullptr;
         for (const uint32_t i : blitGrid.Near(clip)) {
+            if (base != nullptr && i < baseBlits) continue;
             if (!betweenDone && i >= baseBlits) {
                 between(context);
                 betweenDone = true;
@@ -618,6 +640,38 @@ void RepaintAreas(SDL_Surface* screen, const std::vector<MapBlit>& blits, size_t
         if (!betweenDone) between(context);
     }
     SDL_SetClipRect(screen, &whole);
+}
+
+// The base layer of the kept map (its first baseBlits blits on black), painted when it is
+// not yet made for the blits the layer holds; null when there is no surface for it.
+const SDL_Surface* BaseLayer(SDL_Surface* screen, size_t baseBlits) {
+    MapPicture& pic = mapPicture;
+    if (pic.baseValid && pic.baseBlits == baseBlits && pic.base != nullptr && SameFormat(pic.base, screen)) {
+        return pic.base;
+    }
+    pic.baseValid = false;
+    if (pic.base != nullptr && !SameFormat(pic.base, screen)) {
+        SDL_FreeSurface(pic.base);
+        pic.base = nullptr;
+    }
+    if (pic.base == nullptr) {
+        const SDL_PixelFormat& f = *screen->format;
+        pic.base = SDL_CreateRGBSurface(SDL_SWSURFACE, screen->w, screen->h, f.BitsPerPixel, f.Rmask, f.Gmask,
+                                        f.Bmask, f.Amask);
+        if (pic.base == nullptr) return nullptr;
+        SDL_SetAlpha(pic.base, 0, 0);
+    }
+    if (SDL_MUSTLOCK(pic.base) || baseBlits > pic.painted.size()) return nullptr;
+    SDL_SetClipRect(pic.base, &pic.clip);
+    SDL_FillRect(pic.base, nullptr, 0);
+    MapPainter basePainter(pic.base, nullptr);
+    for (size_t i = 0; i < baseBlits; ++i) {
+        const MapBlit& b = pic.painted[i];
+        basePainter.Blit(b.source, b.from, b.x, b.y);
+    }
+    pic.baseValid = true;
+    pic.baseBlits = baseBlits;
+    return pic.base;
 }
 
 }  // namespace
@@ -693,6 +747,7 @@ void Level::DrawMap(const MapView& view) {
                 pic.clip = screen->clip_rect;
                 pic.artGeneration = drawArtGeneration;
                 pic.imageGeneration = LevelImageGeneration();
+                pic.baseValid = false;
             }
         }
         if (pic.valid) {
@@ -707,8 +762,9 @@ void Level::DrawMap(const MapView& view) {
         ClearClipArea(screen);
     }
     if (screen != nullptr && inlays.areas != nullptr && !inlays.areas->empty()) {
+        const SDL_Surface* base = pic.valid ? BaseLayer(screen, baseBlits) : nullptr;
         RepaintAreas(screen, pic.valid ? pic.painted : pic.blits, baseBlits, *inlays.areas, inlays.between,
-                     inlays.context);
+                     inlays.context, base);
     }
     if (objects) DrawObjects(view);
 }

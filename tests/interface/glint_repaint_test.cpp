@@ -96,16 +96,22 @@ TEST(GlintRepaint, OnlyTheSquaresUnderGlintsArePaintedAgainAndThePictureIsTheWho
         const std::vector<SDL_Rect> areas = GlintAreas();
         ASSERT_GE(areas.size(), 20u);
 
-        for (int pass = 0; pass < 2; ++pass) {
-            SCOPED_TRACE(pass == 0 ? "the kept map" : "the map painted afresh");
+        for (int pass = 0; pass < 3; ++pass) {
+            SCOPED_TRACE(pass == 0 ? "the kept map" : (pass == 1 ? "the map painted afresh" : "the view moved"));
             if (pass == 1) {
                 // Another view first, so that the kept map is made anew in this frame.
                 MapView other = Layout.view;
                 other.originX += 1;
                 DrawMapWithInlays(level, other, {}, nullptr, nullptr);
             }
+            if (pass == 2) {
+                // The view moves while the glints play: what was kept of the map for the glints
+                // of the last frame is of no use in this one.
+                Layout.view.originY += 1;
+                Layout.view.pixelX = 6;
+            }
             SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 200, 10, 10));
-            DrawMapWithInlays(level, Layout.view, areas, DrawGlintsInView, nullptr);
+            DrawMapWithInlays(level, Layout.view, pass == 2 ? GlintAreas() : areas, DrawGlintsInView, nullptr);
             const std::vector<uint8_t> repainted = Pixels(screen);
 
             SDL_FillRect(screen, nullptr, 0);
@@ -115,6 +121,7 @@ TEST(GlintRepaint, OnlyTheSquaresUnderGlintsArePaintedAgainAndThePictureIsTheWho
             const std::vector<uint8_t> whole = Pixels(screen);
             EXPECT_TRUE(repainted == whole) << "the glints' squares differ from a whole repaint";
         }
+        UpdateCamera();
         SDL_FillRect(screen, nullptr, 0);
         const std::vector<uint8_t> black = Pixels(screen);
         DrawGlintsInView(nullptr);
