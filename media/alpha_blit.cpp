@@ -24,6 +24,100 @@ inline __m128i Select(__m128i mask, __m128i yes, __m128i no) {
 }
 #endif
 
+#if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define VAULTMERE_AVX2_ROWS 1
+#include <immintrin.h>
+
+// Processors with AVX2 take eight pixels at a time, by the same steps as the four-pixel rows
+// below; what is left of a row goes on there.
+bool HasAvx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2") != 0;
+    return avx2;
+}
+
+// BlendArgb on eight pixels at a time; answers how many pixels it did.
+__attribute__((target("avx2"))) int BlendArgbRowAvx2(const Uint32* from, Uint32* to, int w) {
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i rbMask = _mm256_set1_epi32(0xFF00FF);
+    const __m256i gMask = _mm256_set1_epi32(0xFF00);
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x));
+        const __m256i alpha = _mm256_and_si256(s, alphaMask);
+        const __m256i clear = _mm256_cmpeq_epi32(alpha, zero);
+        if (_mm256_movemask_epi8(clear) == -1) continue;
+        __m256i* at = reinterpret_cast<__m256i*>(to + x);
+        const __m256i d = _mm256_loadu_si256(at);
+        const __m256i opaqueLanes = _mm256_cmpeq_epi32(alpha, alphaMask);
+        const __m256i opaque = _mm256_or_si256(_mm256_andnot_si256(alphaMask, s), _mm256_and_si256(d, alphaMask));
+        if (_mm256_movemask_epi8(opaqueLanes) == -1) {
+            _mm256_storeu_si256(at, opaque);
+            continue;
+        }
+        const __m256i a = _mm256_srli_epi32(s, 24);
+        const __m256i d1 = _mm256_and_si256(d, rbMask);
+        const __m256i d2 = _mm256_and_si256(d, gMask);
+        const __m256i t1 = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(_mm256_and_si256(s, rbMask), d1), a), 8);
+        const __m256i t2 = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(_mm256_and_si256(s, gMask), d2), a), 8);
+        const __m256i blended = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_add_epi32(d1, t1), rbMask),
+                                                                 _mm256_and_si256(_mm256_add_epi32(d2, t2), gMask)),
+                                                _mm256_and_si256(d, alphaMask));
+        _mm256_storeu_si256(at, _mm256_blendv_epi8(_mm256_blendv_epi8(blended, opaque, opaqueLanes), d, clear));
+    }
+    return x;
+}
+
+// BlendRow's steps (below) on eight pixels at a time; answers how many pixels it did.
+__attribute__((target("avx2"))) int BlendRowAvx2(const Uint32* from, Uint32* to, int w) {
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i low = _mm256_set1_epi32(0xFF);
+    const __m256i green = _mm256_set1_epi32(0xFF00);
+    const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i ones = _mm256_set1_epi32(0x00010101);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i round = _mm256_set1_epi32(255);
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x));
+        const __m256i alpha = _mm256_and_si256(s, alphaMask);
+        __m256i* at = reinterpret_cast<__m256i*>(to + x);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaMask)) == -1) {
+            const __m256i t = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(s, low), 16),
+                                                              _mm256_and_si256(s, green)),
+                                              _mm256_and_si256(_mm256_srli_epi32(s, 16), low));
+            const __m256i d = _mm256_and_si256(_mm256_loadu_si256(at), rgb);
+            const __m256i atLeast = _mm256_cmpeq_epi8(_mm256_max_epu8(t, d), t);
+            __m256i out = _mm256_add_epi8(t, _mm256_andnot_si256(atLeast, ones));
+            const __m256i stillBelow = _mm256_andnot_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(out, d), out), ones);
+            out = _mm256_or_si256(out, _mm256_slli_epi32(_mm256_and_si256(stillBelow, low), 24));
+            _mm256_storeu_si256(at, out);
+            continue;
+        }
+        const __m256i clear = _mm256_cmpeq_epi32(alpha, zero);
+        if (_mm256_movemask_epi8(clear) == -1) continue;
+        const __m256i d = _mm256_loadu_si256(at);
+        const __m256i a = _mm256_srli_epi32(s, 24);
+        const __m256i sR = _mm256_and_si256(s, low);
+        const __m256i sG = _mm256_and_si256(_mm256_srli_epi32(s, 8), low);
+        const __m256i sB = _mm256_and_si256(_mm256_srli_epi32(s, 16), low);
+        const __m256i dR = _mm256_and_si256(_mm256_srli_epi32(d, 16), low);
+        const __m256i dG = _mm256_and_si256(_mm256_srli_epi32(d, 8), low);
+        const __m256i dB = _mm256_and_si256(d, low);
+        const __m256i r = _mm256_add_epi32(
+            _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(sR, dR), a), round), 8), dR);
+        const __m256i g = _mm256_add_epi32(
+            _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(sG, dG), a), round), 8), dG);
+        const __m256i b = _mm256_add_epi32(
+            _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(sB, dB), a), round), 8), dB);
+        const __m256i blended =
+            _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r, 16), _mm256_slli_epi32(g, 8)), b);
+        _mm256_storeu_si256(at, _mm256_blendv_epi8(blended, d, clear));
+    }
+    return x;
+}
+#endif
+
 bool IsDecodedRgba(const SDL_Surface* s) {
     const SDL_PixelFormat* f = s->format;
     return f->BytesPerPixel == 4 && f->palette == nullptr && f->Rmask == 0x000000FFu && f->Gmask == 0x0000FF00u &&
@@ -77,6 +171,14 @@ inline Uint32 BlendArgb(Uint32 s, Uint32 d) {
 }
 
 void BlendArgbRow(const Uint32* from, Uint32* to, int w) {
+#ifdef VAULTMERE_AVX2_ROWS
+    if (HasAvx2()) {
+        const int done = BlendArgbRowAvx2(from, to, w);
+        from += done;
+        to += done;
+        w -= done;
+    }
+#endif
     int x = 0;
 #ifdef __SSE2__
     const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
@@ -119,6 +221,14 @@ void BlendArgbRow(const Uint32* from, Uint32* to, int w) {
 // target's comes out one higher (and for blue two or more below, bit 24 is set too), so the
 // opaque case computes exactly that; clear pixels are left; the rest are blended per channel.
 void BlendRow(const Uint32* from, Uint32* to, int w) {
+#ifdef VAULTMERE_AVX2_ROWS
+    if (HasAvx2()) {
+        const int done = BlendRowAvx2(from, to, w);
+        from += done;
+        to += done;
+        w -= done;
+    }
+#endif
     const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const __m128i low = _mm_set1_epi32(0xFF);
     const __m128i green = _mm_set1_epi32(0xFF00);
