@@ -59,21 +59,49 @@ void ExpectFreshPicture(SDL_Surface* screen, const std::string& after, std::vect
     EXPECT_TRUE(*shown == fresh) << "a stale minimap after " << after;
 }
 
-TEST(MinimapPicture, EveryFrameShowsTheMinimapAsDrawnAfresh) {
-    const std::string root = VAULTMERE_GAME_ROOT;
-    if (!std::filesystem::exists(root + "/ui/cursor.spr")) GTEST_SKIP() << "game folder not assembled";
-    ScopedVideo video;
-    ASSERT_TRUE(video.ok()) << SDL_GetError();
-    SDL_Surface* screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 1280, 720, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-    ASSERT_NE(screen, nullptr);
-    {
-        PlayScene scene;
+// A level of the seed on a 1280 x 720 screen of the window's format, with the minimap icons
+// loaded; `open` is false (the reason recorded) when it cannot be had.
+class MinimapScene {
+public:
+    explicit MinimapScene(uint32_t seed) {
+        const std::string root = VAULTMERE_GAME_ROOT;
+        if (!std::filesystem::exists(root + "/ui/cursor.spr") || !video_.ok()) return;
+        screen_ = SDL_CreateRGBSurface(SDL_SWSURFACE, 1280, 720, 32, 0xFF0000, 0xFF00, 0xFF, 0);
         PlayScene::Setup setup;
-        setup.seed = 3;
-        ASSERT_TRUE(scene.Open(root, screen, setup));
+        setup.seed = seed;
+        if (screen_ == nullptr || !scene_.Open(root, screen_, setup)) return;
         testing::internal::CaptureStdout();
         LoadMinimapIcons();
         testing::internal::GetCapturedStdout();
+        open = true;
+    }
+    ~MinimapScene() {
+        FreeMinimap();
+        scene_.Close();
+        if (screen_ != nullptr) SDL_FreeSurface(screen_);
+    }
+    MinimapScene(const MinimapScene&) = delete;
+    MinimapScene& operator=(const MinimapScene&) = delete;
+
+    PlayScene& scene() { return scene_; }
+    SDL_Surface* screen() { return screen_; }
+    bool open = false;
+
+private:
+    ScopedVideo video_;
+    SDL_Surface* screen_ = nullptr;
+    PlayScene scene_;
+};
+
+TEST(MinimapPicture, EveryFrameShowsTheMinimapAsDrawnAfresh) {
+    if (!std::filesystem::exists(std::string(VAULTMERE_GAME_ROOT) + "/ui/cursor.spr")) {
+        GTEST_SKIP() << "game folder not assembled";
+    }
+    MinimapScene minimap(3);
+    ASSERT_TRUE(minimap.open) << SDL_GetError();
+    SDL_Surface* screen = minimap.screen();
+    PlayScene& scene = minimap.scene();
+    {
         ASSERT_NE(MinimapIcon(kMonsterIcon, 3), nullptr);
         Level& level = *scene.level();
         const int32_t savedSize = Layout.minimapSize;
@@ -146,7 +174,6 @@ TEST(MinimapPicture, EveryFrameShowsTheMinimapAsDrawnAfresh) {
         Layout.minimapSize = savedSize;
         FreeMinimap();
     }
-    SDL_FreeSurface(screen);
 }
 
 // The background is blended only where the map leaves it showing: over a screen of noise (the
@@ -154,21 +181,14 @@ TEST(MinimapPicture, EveryFrameShowsTheMinimapAsDrawnAfresh) {
 // the whole background blended first, then the map; the latter is what a frame draws when the
 // screen is clipped, as it is here one row short at the bottom.
 TEST(MinimapPicture, TheMapCoversTheBackgroundAsIfItWereBlendedWhole) {
-    const std::string root = VAULTMERE_GAME_ROOT;
-    if (!std::filesystem::exists(root + "/ui/cursor.spr")) GTEST_SKIP() << "game folder not assembled";
-    ScopedVideo video;
-    ASSERT_TRUE(video.ok()) << SDL_GetError();
-    SDL_Surface* screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 1280, 720, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-    ASSERT_NE(screen, nullptr);
+    if (!std::filesystem::exists(std::string(VAULTMERE_GAME_ROOT) + "/ui/cursor.spr")) {
+        GTEST_SKIP() << "game folder not assembled";
+    }
+    MinimapScene minimap(5);
+    ASSERT_TRUE(minimap.open) << SDL_GetError();
+    SDL_Surface* screen = minimap.screen();
     {
-        PlayScene scene;
-        PlayScene::Setup setup;
-        setup.seed = 5;
-        ASSERT_TRUE(scene.Open(root, screen, setup));
-        testing::internal::CaptureStdout();
-        LoadMinimapIcons();
-        testing::internal::GetCapturedStdout();
-        Level& level = *scene.level();
+        Level& level = *minimap.scene().level();
         // Half the level seen: seen squares beside unseen ones in every row.
         for (int32_t y = 0; y < level.height; ++y) {
             for (int32_t x = 0; x < level.width; ++x) {
@@ -207,7 +227,6 @@ TEST(MinimapPicture, TheMapCoversTheBackgroundAsIfItWereBlendedWhole) {
         Layout.minimapSize = savedSize;
         FreeMinimap();
     }
-    SDL_FreeSurface(screen);
 }
 
 }  // namespace

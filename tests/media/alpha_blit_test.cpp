@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "media/alpha_blit.h"
@@ -50,6 +51,45 @@ int Differences(SDL_Surface* a, SDL_Surface* b) {
     for (int y = 0; y < a->h; ++y)
         for (int x = 0; x < a->w; ++x) n += At(a, x, y) != At(b, x, y);
     return n;
+}
+
+// A random part of the picture (or the whole) blitted to a random place of a random target
+// (at most maxW x maxH) with a random clip rectangle reaching past every edge, by SDL and by
+// BlitPicture: the pixels, the result and the written-back rectangle must be SDL's.
+template <typename Next>
+void ExpectSdlsBlit(SDL_Surface* src, int maxW, int maxH, Next& next) {
+    const int w = src->w;
+    const int h = src->h;
+    const int tw = 1 + next() % maxW;
+    const int th = 1 + next() % maxH;
+    SDL_Surface* sdl = New0rgb(tw, th);
+    for (int y = 0; y < th; ++y)
+        for (int x = 0; x < tw; ++x) At(sdl, x, y) = static_cast<Uint32>(next()) | ((next() & 1u) << 24);
+    SDL_Surface* ours = CopyOf(sdl);
+    if (next() % 2 == 0) {
+        SDL_Rect clip = {static_cast<Sint16>(next() % (tw + 4) - 2), static_cast<Sint16>(next() % (th + 4) - 2),
+                         static_cast<Uint16>(next() % (tw + 3)), static_cast<Uint16>(next() % (th + 3))};
+        SDL_Rect clipB = clip;
+        SDL_SetClipRect(sdl, &clip);
+        SDL_SetClipRect(ours, &clipB);
+    }
+    const bool part = next() % 2 == 0;
+    SDL_Rect from = {static_cast<Sint16>(next() % (w + 6) - 3), static_cast<Sint16>(next() % (h + 6) - 3),
+                     static_cast<Uint16>(next() % (w + 6)), static_cast<Uint16>(next() % (h + 6))};
+    SDL_Rect fromB = from;
+    SDL_Rect atA = {static_cast<Sint16>(next() % (tw + 2 * w) - w), static_cast<Sint16>(next() % (th + 2 * h) - h),
+                    0, 0};
+    SDL_Rect atB = atA;
+    const int a = SDL_BlitSurface(src, part ? &from : nullptr, sdl, &atA);
+    const int b = BlitPicture(src, part ? &fromB : nullptr, ours, &atB);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(Differences(sdl, ours), 0);
+    EXPECT_EQ(atA.x, atB.x);
+    EXPECT_EQ(atA.y, atB.y);
+    EXPECT_EQ(atA.w, atB.w);
+    EXPECT_EQ(atA.h, atB.h);
+    SDL_FreeSurface(sdl);
+    SDL_FreeSurface(ours);
 }
 
 class AlphaBlitTest : public ::testing::Test {
@@ -214,35 +254,9 @@ TEST_F(AlphaBlitTest, RandomPartsPlacesAndClipsOfPaddedPicturesGiveSdlsResult) {
         ASSERT_NE(src, nullptr);
         SDL_SetAlpha(src, SDL_SRCALPHA, SDL_ALPHA_OPAQUE);
         ASSERT_TRUE(QuickAlphaBlitUsable(src, New0rgbKept())) << round;
-        const int tw = 1 + next() % 23;
-        const int th = 1 + next() % 13;
-        SDL_Surface* sdl = New0rgb(tw, th);
-        for (int y = 0; y < th; ++y)
-            for (int x = 0; x < tw; ++x) At(sdl, x, y) = static_cast<Uint32>(next()) | ((next() & 1u) << 24);
-        SDL_Surface* ours = CopyOf(sdl);
-        if (next() % 2 == 0) {
-            SDL_Rect clip = {static_cast<Sint16>(next() % (tw + 4) - 2), static_cast<Sint16>(next() % (th + 4) - 2),
-                             static_cast<Uint16>(next() % (tw + 3)), static_cast<Uint16>(next() % (th + 3))};
-            SDL_Rect clipB = clip;
-            SDL_SetClipRect(sdl, &clip);
-            SDL_SetClipRect(ours, &clipB);
-        }
-        const bool part = next() % 2 == 0;
-        SDL_Rect from = {static_cast<Sint16>(next() % (w + 6) - 3), static_cast<Sint16>(next() % (h + 6) - 3),
-                         static_cast<Uint16>(next() % (w + 6)), static_cast<Uint16>(next() % (h + 6))};
-        SDL_Rect fromB = from;
-        SDL_Rect atA = {static_cast<Sint16>(next() % (tw + 2 * w) - w), static_cast<Sint16>(next() % (th + 2 * h) - h),
-                        0, 0};
-        SDL_Rect atB = atA;
-        const int a = SDL_BlitSurface(src, part ? &from : nullptr, sdl, &atA);
-        const int b = BlitPicture(src, part ? &fromB : nullptr, ours, &atB);
-        EXPECT_EQ(a, b) << "round " << round;
-        EXPECT_EQ(Differences(sdl, ours), 0) << "round " << round;
-        EXPECT_EQ(atA.x, atB.x) << "round " << round;
-        EXPECT_EQ(atA.y, atB.y) << "round " << round;
-        EXPECT_EQ(atA.w, atB.w) << "round " << round;
-        EXPECT_EQ(atA.h, atB.h) << "round " << round;
-        for (SDL_Surface* s : {src, sdl, ours}) SDL_FreeSurface(s);
+        SCOPED_TRACE("round " + std::to_string(round));
+        ExpectSdlsBlit(src, 23, 13, next);
+        SDL_FreeSurface(src);
     }
 }
 
@@ -345,36 +359,8 @@ TEST_F(AlphaBlitTest, KeyedEightBitPicturesGiveSdlsResult) {
             SDL_Color colours[256];
             for (SDL_Color& c : colours) c = {Uint8(next()), Uint8(next()), Uint8(next()), 0};
             SDL_SetColors(src, colours, 0, 256);
-            const int tw = 1 + next() % 50;
-            const int th = 1 + next() % 13;
-            SDL_Surface* sdl = New0rgb(tw, th);
-            for (int y = 0; y < th; ++y)
-                for (int x = 0; x < tw; ++x) At(sdl, x, y) = static_cast<Uint32>(next()) | ((next() & 1u) << 24);
-            SDL_Surface* ours = CopyOf(sdl);
-            if (next() % 2 == 0) {
-                SDL_Rect clip = {static_cast<Sint16>(next() % (tw + 4) - 2), static_cast<Sint16>(next() % (th + 4) - 2),
-                                 static_cast<Uint16>(next() % (tw + 3)), static_cast<Uint16>(next() % (th + 3))};
-                SDL_Rect clipB = clip;
-                SDL_SetClipRect(sdl, &clip);
-                SDL_SetClipRect(ours, &clipB);
-            }
-            const bool part = next() % 2 == 0;
-            SDL_Rect from = {static_cast<Sint16>(next() % (w + 6) - 3), static_cast<Sint16>(next() % (h + 6) - 3),
-                             static_cast<Uint16>(next() % (w + 6)), static_cast<Uint16>(next() % (h + 6))};
-            SDL_Rect fromB = from;
-            SDL_Rect atA = {static_cast<Sint16>(next() % (tw + 2 * w) - w),
-                            static_cast<Sint16>(next() % (th + 2 * h) - h), 0, 0};
-            SDL_Rect atB = atA;
-            const int a = SDL_BlitSurface(src, part ? &from : nullptr, sdl, &atA);
-            const int b = BlitPicture(src, part ? &fromB : nullptr, ours, &atB);
-            EXPECT_EQ(a, b) << "round " << round;
-            EXPECT_EQ(Differences(sdl, ours), 0) << "round " << round << " blit " << blit;
-            EXPECT_EQ(atA.x, atB.x) << "round " << round;
-            EXPECT_EQ(atA.y, atB.y) << "round " << round;
-            EXPECT_EQ(atA.w, atB.w) << "round " << round;
-            EXPECT_EQ(atA.h, atB.h) << "round " << round;
-            SDL_FreeSurface(sdl);
-            SDL_FreeSurface(ours);
+            SCOPED_TRACE("round " + std::to_string(round) + " blit " + std::to_string(blit));
+            ExpectSdlsBlit(src, 50, 13, next);
         }
         SDL_FreeSurface(src);
     }
