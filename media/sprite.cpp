@@ -21,6 +21,7 @@
 #include "media/display_settings.h"
 #include "media/screen.h"
 #include "media/image.h"
+#include "media/png_palette.h"
 #include "platform/platform.h"
 #include "platform/vfs.h"
 
@@ -231,6 +232,7 @@ struct Sprite::PendingLoad {
     std::string paletteFile;
     int32_t hueShift = -1;
     int32_t nativeSize = 0;
+    bool png = false;  // a single picture at its own size rather than a ".spr" file
 };
 
 namespace {
@@ -274,6 +276,31 @@ const SprFacts* FactsOf(const char* file) {
     return &cache.emplace(file, std::move(facts)).first->second;
 }
 
+// The size of a PNG picture from its header, kept per file for good like SprFacts.
+struct PngFacts {
+    uint32_t w = 0;
+    uint32_t h = 0;
+};
+
+std::map<std::string, PngFacts, std::less<>>& PngFactsByFile() {
+    static auto* facts = new std::map<std::string, PngFacts, std::less<>>();
+    return *facts;
+}
+
+const PngFacts* PngFactsOf(const char* file) {
+    auto* cache = &PngFactsByFile();
+    auto found = cache->find(file);
+    if (found != cache->end()) return &found->second;
+    std::vector<char> data;
+    if (!VfsReadFile(GetResourceFilename(file), data)) return nullptr;
+    PngFacts facts;
+    if (!ReadPngSize(reinterpret_cast<const uint8_t*>(data.data()), data.size(), &facts.w, &facts.h) ||
+        facts.w == 0 || facts.h == 0 || facts.w > kMaxPictureSide || facts.h > kMaxPictureSide) {
+        return nullptr;
+    }
+    return &cache->emplace(file, facts).first->second;
+}
+
 }  // namespace
 
 Sprite::Sprite() {
@@ -297,11 +324,29 @@ bool Sprite::LoadOnDemand(const char* file, const char* paletteFile, int32_t hue
     return true;
 }
 
+bool Sprite::LoadPNGOnDemand(const char* file) {
+    if (file == nullptr) file = "";
+    const PngFacts* facts = PngFactsOf(file);
+    if (facts == nullptr) return LoadPNG(file, 0);
+    FreeFrames();
+    name = file;
+    pending_ = new PendingLoad{file, "", -1, 1, true};
+    frameCount = 1;
+    delays = new uint16_t[1]{1000};
+    width = static_cast<uint16_t>(facts->w);
+    height = static_cast<uint16_t>(facts->h);
+    return true;
+}
+
 void Sprite::ResolveNow() {
     std::unique_ptr<PendingLoad> load(pending_);
     pending_ = nullptr;
     std::string kept = std::move(name);
-    LoadSPR(load->file.c_str(), load->paletteFile.c_str(), load->hueShift, 0, load->nativeSize);
+    if (load->png) {
+        LoadPNG(load->file.c_str(), 0);
+    } else {
+        LoadSPR(load->file.c_str(), load->paletteFile.c_str(), load->hueShift, 0, load->nativeSize);
+    }
     name = std::move(kept);
 }
 
@@ -764,17 +809,18 @@ unsigned spriteGeneration = 1;
 unsigned tableEpoch = 1;
 
 // The entry for name, or a new sprite made by `load` and stored under it.
+// `resolve`: the caller may read the frames of a sprite found in the table.
 template <typename LoadFn>
-Sprite* GetOrMake(const char* name, bool transient, LoadFn load) {
+Sprite* GetOrMake(const char* name, bool transient, LoadFn load, bool resolve = true) {
     if (name == nullptr) return nullptr;
     auto& table = Table();
     auto it = table.find(name);
     if (it != table.end()) {
         // Someone keeps this one for good now: a level change must not free it, nor its
-        // last holder, and the caller may read its frames.
+        // last holder.
         if (!transient) it->second->transient = false;
         if (!HeldSprites().empty()) HeldSprites().erase(it->second);
-        it->second->Resolve();
+        if (resolve) it->second->Resolve();
         return it->second;
     }
     Sprite* sprite = new Sprite();
@@ -812,6 +858,11 @@ Sprite* SpriteMgr_GetOrLoad(const char* name, const char* file, const char* pale
 Sprite* SpriteMgr_GetOrLoadPNG(const char* name, const char* file, int32_t doubled) {
     if (file == nullptr) file = name;
     return GetOrMake(name, false, [&](Sprite* s) { s->LoadPNG(file, doubled); });
+}
+
+Sprite* SpriteMgr_GetOrLoadPNGOnDemand(const char* name, const char* file) {
+    if (file == nullptr) file = name;
+    return GetOrMake(name, false, [&](Sprite* s) { s->LoadPNGOnDemand(file); }, false);
 }
 
 Sprite* SpriteMgr_GetOrLoadXML(const char* name, const char* file, int32_t doubled) {
@@ -892,6 +943,9 @@ void SpriteMgr_FreeAll() {
     ++spriteGeneration;
     ++tableEpoch;
     HeldSprites().clear();
+    // The files may differ when the table fills again (another data folder).
+    SprFactsByFile().clear();
+    PngFactsByFile().clear();
     for (auto& entry : Table()) {
         delete entry.second;
     }

@@ -414,6 +414,52 @@ TEST_F(SpriteLoadingTest, PngAndNumberedSeries) {
     EXPECT_EQ(broken.frameCount, 1);
 }
 
+// A picture read on demand knows its size from the file's header at once and is decoded, to
+// the pixels an at-once load gives, when first drawn; a file without a readable header is
+// loaded (and reported) at once.
+TEST_F(SpriteLoadingTest, APictureReadOnDemandIsDecodedWhenFirstDrawn) {
+    std::vector<uint8_t> rgba(5 * 3 * 4);
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(i * 7 + 1);
+    Put("icons/axe.png", EncodePng(5, 3, 4, rgba));
+    Put("icons/bad.png", std::string("not a picture"));
+    Mount();
+
+    Sprite* icon = SpriteMgr_GetOrLoadPNGOnDemand("axe", "icons/axe.png");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->Pending());
+    EXPECT_EQ(icon->frames, nullptr);
+    EXPECT_EQ(icon->width, 5);
+    EXPECT_EQ(icon->height, 3);
+    ASSERT_EQ(icon->frameCount, 1);
+    EXPECT_EQ(icon->delays[0], 1000);
+    EXPECT_EQ(SpriteMgr_GetOrLoadPNGOnDemand("axe", "icons/other.png"), icon);
+    EXPECT_TRUE(icon->Pending()) << "finding it again reads nothing";
+
+    SDL_Surface* savedScreen = ScreenSurface;
+    ScreenSurface = nullptr;
+    icon->DrawFrame(0, 0, 0);
+    ScreenSurface = savedScreen;
+    EXPECT_FALSE(icon->Pending());
+    Sprite atOnce;
+    ASSERT_TRUE(atOnce.LoadPNG("icons/axe.png", 0));
+    ASSERT_NE(icon->frames, nullptr);
+    ASSERT_NE(icon->frames[0], nullptr);
+    ASSERT_EQ(icon->frames[0]->w, 5);
+    ASSERT_EQ(icon->frames[0]->h, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(Pixel32(icon->frames[0], x, y), Pixel32(atOnce.frames[0], x, y));
+    EXPECT_EQ(icon->name, "icons/axe.png");
+    EXPECT_NE(icon->outlines, nullptr);
+
+    Sprite* bad = nullptr;
+    const std::string report = Quietly([&] { bad = SpriteMgr_GetOrLoadPNGOnDemand("bad", "icons/bad.png"); });
+    EXPECT_NE(report.find(kBrokenTitle), std::string::npos);
+    ASSERT_NE(bad, nullptr);
+    EXPECT_FALSE(bad->Pending());
+    EXPECT_EQ(bad->frameCount, 1);
+    EXPECT_NE(bad->frames[0], nullptr);  // the placeholder
+}
+
 TEST_F(SpriteLoadingTest, AMissingSeriesIsReportedOnceWhateverItsLength) {
     Put("d/run0000.png", EncodePng(3, 2, 4, std::vector<uint8_t>(24, 40)));
     Put("d/run0002.png", EncodePng(3, 2, 4, std::vector<uint8_t>(24, 60)));
