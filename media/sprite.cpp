@@ -918,21 +918,24 @@ void SpriteMgr_Release(Sprite* sprite) {
     if (entry != table.end() && entry->second == sprite) table.erase(entry);
     held.erase(it);
     delete sprite;
-    ++spriteGeneration;
+    // No generation change: a held sprite is known only to its holders (any other request
+    // for it keeps it for good), so no pointer kept elsewhere goes with it.
 }
 
 void SpriteMgr_FreeTransient() {
-    ++spriteGeneration;
     auto& table = Table();
+    bool freed = false;
     for (auto it = table.begin(); it != table.end();) {
         if (it->second != nullptr && it->second->transient) {
             if (!HeldSprites().empty()) HeldSprites().erase(it->second);
             delete it->second;
             it = table.erase(it);
+            freed = true;
         } else {
             ++it;
         }
     }
+    if (freed) ++spriteGeneration;
 }
 
 unsigned SpriteMgr_TableEpoch() {

@@ -623,6 +623,29 @@ TEST_F(SpriteLoadingTest, ArtMadeOnDemandIsReadWhenFirstDrawnOrMeasured) {
     ScreenSurface = nullptr;
 }
 
+// Kept sprite pointers look again only when sprites others may keep went: a level change
+// that frees no transient sprite, or monster art released, leaves them be.
+TEST_F(SpriteLoadingTest, TheGenerationChangesOnlyWhenKeptSpritesGo) {
+    Put("a.spr", artw::EncodeSpr(2, 2, SprFrames(2, 2, {100})));
+    Mount();
+    SpriteMgr_GetOrLoad("a.spr");
+    unsigned generation = SpriteMgr_Generation();
+    SpriteMgr_FreeTransient();
+    EXPECT_EQ(SpriteMgr_Generation(), generation) << "nothing transient was there";
+    Sprite* held = SpriteMgr_GetOrLoadOnDemand("a.spr_10", "a.spr", nullptr, 10);
+    SpriteMgr_Hold(held);
+    SpriteMgr_Release(held);
+    EXPECT_EQ(SpriteMgr_Find("a.spr_10"), nullptr);
+    EXPECT_EQ(SpriteMgr_Generation(), generation) << "released art";
+    SpriteMgr_GetOrLoad("short", "a.spr", nullptr, 0, 0, 1);
+    SpriteMgr_FreeTransient();
+    EXPECT_EQ(SpriteMgr_Find("short"), nullptr);
+    EXPECT_NE(SpriteMgr_Generation(), generation) << "a transient sprite went";
+    generation = SpriteMgr_Generation();
+    SpriteMgr_FreeAll();
+    EXPECT_NE(SpriteMgr_Generation(), generation);
+}
+
 // Art made on demand lives while it has holders; a kept request takes it over for good; other
 // sprites ignore holds and releases; a release after the table was emptied touches nothing.
 TEST_F(SpriteLoadingTest, ArtMadeOnDemandGoesWithItsLastHolderUnlessAKeptRequestTookIt) {
@@ -641,7 +664,8 @@ TEST_F(SpriteLoadingTest, ArtMadeOnDemandGoesWithItsLastHolderUnlessAKeptRequest
     SpriteMgr_Release(held);
     EXPECT_EQ(SpriteMgr_Find("a.spr_10"), nullptr);
     EXPECT_EQ(SpriteMgr_Count(), before);
-    EXPECT_NE(SpriteMgr_Generation(), generation);  // kept pointers know to look again
+    // Only its holders knew it: what others keep (minimap and item icons) need not look again.
+    EXPECT_EQ(SpriteMgr_Generation(), generation);
 
     Sprite* taken = SpriteMgr_GetOrLoadOnDemand("a.spr_20", "a.spr", nullptr, 20);
     SpriteMgr_Hold(taken);
