@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,16 @@ uint16_t ClampDelay(int64_t ms) {
     if (ms < 0) return 0;
     if (ms > 0xFFFF) return 0xFFFF;
     return static_cast<uint16_t>(ms);
+}
+
+// Does the file name end in the extension `ext` (lower case, with its dot), in any case?
+bool HasExtension(const char* file, const char* ext) {
+    const char* dot = strrchr(file, '.');
+    if (dot == nullptr || strchr(dot, '/') != nullptr || strchr(dot, '\\') != nullptr) return false;
+    for (; *dot != '\0' && *ext != '\0'; ++dot, ++ext) {
+        if (tolower(static_cast<unsigned char>(*dot)) != *ext) return false;
+    }
+    return *dot == '\0' && *ext == '\0';
 }
 
 std::string Extension(const char* file) {
@@ -254,7 +265,7 @@ std::map<std::string, SprFacts, std::less<>>& SprFactsByFile() {
 // The facts of a well-formed ".spr" file, or null when it is missing, truncated or inconsistent.
 const SprFacts* FactsOf(const char* file) {
     auto& cache = SprFactsByFile();
-    auto found = cache.find(file);
+    auto found = cache.find(std::string_view(file));
     if (found != cache.end()) return &found->second;
     std::vector<char> data;
     if (!VfsReadFile(GetResourceFilename(file), data) || data.size() < kSprHeader) return nullptr;
@@ -289,7 +300,7 @@ std::map<std::string, PngFacts, std::less<>>& PngFactsByFile() {
 
 const PngFacts* PngFactsOf(const char* file) {
     auto* cache = &PngFactsByFile();
-    auto found = cache->find(file);
+    auto found = cache->find(std::string_view(file));
     if (found != cache->end()) return &found->second;
     std::vector<char> data;
     if (!VfsReadFile(GetResourceFilename(file), data)) return nullptr;
@@ -309,8 +320,7 @@ Sprite::Sprite() {
 
 bool Sprite::LoadOnDemand(const char* file, const char* paletteFile, int32_t hueShift, int32_t nativeSize) {
     if (file == nullptr) file = "";
-    const std::string ext = Extension(file);
-    const SprFacts* facts = ext == ".png" || ext == ".xml" ? nullptr : FactsOf(file);
+    const SprFacts* facts = HasExtension(file, ".png") || HasExtension(file, ".xml") ? nullptr : FactsOf(file);
     if (facts == nullptr) return Load(file, paletteFile, hueShift, 0, nativeSize);
     FreeFrames();
     name = file;
@@ -794,10 +804,11 @@ SpriteMap& Table() {
     return store.sprites;
 }
 
-// The sprites made on demand for holders, with their holders and their names in the table.
+// The sprites made on demand for holders, with their holders and their entries in the table
+// (which stay while the sprite is held: whatever takes the entry away forgets the hold).
 struct HeldSprite {
     int32_t holders = 0;
-    std::string key;
+    SpriteMap::iterator entry;
 };
 
 std::unordered_map<const Sprite*, HeldSprite>& HeldSprites() {
@@ -814,7 +825,7 @@ template <typename LoadFn>
 Sprite* GetOrMake(const char* name, bool transient, LoadFn load, bool resolve = true) {
     if (name == nullptr) return nullptr;
     auto& table = Table();
-    auto it = table.find(name);
+    auto it = table.find(std::string_view(name));
     if (it != table.end()) {
         // Someone keeps this one for good now: a level change must not free it, nor its
         // last holder.
@@ -836,7 +847,7 @@ Sprite* SpriteMgr_Find(const char* name) {
     if (name == nullptr) {
         return nullptr;
     }
-    auto it = Table().find(name);
+    auto it = Table().find(std::string_view(name));
     return it == Table().end() ? nullptr : it->second;
 }
 
@@ -894,12 +905,12 @@ Sprite* SpriteMgr_GetOrLoadOnDemand(const char* name, const char* file, const ch
     if (name == nullptr) return nullptr;
     if (file == nullptr) file = name;
     auto& table = Table();
-    auto it = table.find(name);
+    auto it = table.find(std::string_view(name));
     if (it != table.end()) return it->second;
     Sprite* sprite = new Sprite();
     sprite->LoadOnDemand(file, paletteFile, hueShift, 0);
     it = table.emplace(name, sprite).first;
-    HeldSprites()[sprite].key = it->first;
+    HeldSprites()[sprite].entry = it;
     return sprite;
 }
 
@@ -913,9 +924,7 @@ void SpriteMgr_Release(Sprite* sprite) {
     auto& held = HeldSprites();
     auto it = held.find(sprite);
     if (it == held.end() || --it->second.holders > 0) return;
-    auto& table = Table();
-    auto entry = table.find(it->second.key);
-    if (entry != table.end() && entry->second == sprite) table.erase(entry);
+    if (it->second.entry->second == sprite) Table().erase(it->second.entry);
     held.erase(it);
     delete sprite;
     // No generation change: a held sprite is known only to its holders (any other request
