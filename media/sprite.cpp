@@ -198,8 +198,7 @@ std::map<const Sprite*, std::shared_ptr<SprPixels>>& SharedPixelUsers() {
 }
 
 // Makes `sprite` the hue variant of the shared frames: surfaces over the shared pixels, each
-// with its frame's palette turned by `hueShift` degrees, colour 0 keyed out; the last frame's
-// turned palette stays in sprite.palette, as a load from the file leaves it.
+// with its frame's palette turned by `hueShift` degrees, colour 0 keyed out.
 void LoadHueVariant(Sprite& sprite, const std::shared_ptr<SprPixels>& shared, int32_t hueShift) {
     const uint16_t count = shared->count;
     sprite.frames = new SDL_Surface*[count]();
@@ -222,7 +221,6 @@ void LoadHueVariant(Sprite& sprite, const std::shared_ptr<SprPixels>& shared, in
                 colours[c].unused = 0;
             }
         }
-        memcpy(sprite.palette, turned, kPaletteBytes);
         SDL_Surface* s = SDL_CreateRGBSurfaceFrom(shared->pixels.data() + static_cast<size_t>(i) * frameBytes,
                                                   shared->surfaceW, shared->surfaceH, 8, shared->surfaceW, 0, 0, 0, 0);
         if (s == nullptr) s = MakePlaceholderFrame(shared->surfaceW, shared->surfaceH);
@@ -314,9 +312,7 @@ const PngFacts* PngFactsOf(const char* file) {
 
 }  // namespace
 
-Sprite::Sprite() {
-    memset(palette, 0, sizeof palette);
-}
+Sprite::Sprite() = default;
 
 bool Sprite::LoadOnDemand(const char* file, const char* paletteFile, int32_t hueShift, int32_t nativeSize) {
     if (file == nullptr) file = "";
@@ -552,6 +548,7 @@ bool Sprite::LoadSPR(const char* file, const char* paletteFile, int32_t hueShift
 
     Allocate(count, true);
     size_t pos = kSprHeader;
+    uint8_t palette[256][3];  // the frame's own colours, turned by the hue shift
     for (uint16_t i = 0; i < count; ++i) {
         delays[i] = ReadU16(bytes + pos);
         pos += 2;

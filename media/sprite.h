@@ -25,7 +25,6 @@ public:
     Sprite(const Sprite&) = delete;
     Sprite& operator=(const Sprite&) = delete;
 
-    uint8_t palette[256][3];
     std::string name;
     bool transient = false;
     SDL_Surface** frames = nullptr;    // frameCount entries, owned
