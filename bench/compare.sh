@@ -136,7 +136,8 @@ for path in sorted(glob.glob(os.path.join(folder, "*.json"))):
             order.append(name)
         times[name][side][rnd] = b["real_time"] * scale
         for key, value in b.items():
-            if key in ("allocs_per_frame", "first_level_ms", "rss_growth_kb", "sprites_left", "monsters_per_level"):
+            if key in ("allocs_per_frame", "first_level_ms", "rss_growth_kb", "heap_growth_kb", "sprites_left",
+                       "monsters_per_level"):
                 counters.setdefault(name, {}).setdefault(side, {}).setdefault(key, []).append(float(value))
 
 print()
@@ -184,6 +185,7 @@ rows = [
     ("generation with monsters, first use (ms/level)", "BM_GenerateLevelWithMonstersFirstUse", "time_ms"),
     ("  the first level alone (ms)", "BM_GenerateLevelWithMonstersFirstUse", "first_level_ms"),
     ("  memory left per level (KB)", "BM_GenerateLevelWithMonstersFirstUse", "rss_growth_kb"),
+    ("  live allocations left per level (KB)", "BM_GenerateLevelWithMonstersFirstUse", "heap_growth_kb"),
     ("  sprites left after the last level", "BM_GenerateLevelWithMonstersFirstUse", "sprites_left"),
     ("turn, 100 hunting monsters (us)", "BM_TurnWithAHundredHuntingMonsters", "time_us"),
     ("save of a ten-level game (ms)", "BM_SaveTenLevelGame", "time_ms"),

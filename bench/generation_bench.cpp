@@ -8,6 +8,9 @@
 // without the timing runs that would warm everything up first), with counters:
 //   first_level_ms   the first level of the run alone
 //   rss_growth_kb    growth of the resident memory per level after the first
+//   heap_growth_kb   growth of the memory held in allocations per level after the first (what
+//                    the program keeps, without what the allocator keeps back for reuse)
+//   sprites_after_first  sprites in the sprite table after the first level was dropped
 //   sprites_left     sprites still in the sprite table after the last level was dropped
 //
 // Runs in the assembled game folder (the folder "game" beside this program, or the one named
@@ -15,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -58,6 +62,12 @@ long ResidentKb() {
     return read == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
+// Memory in live allocations, in kilobytes.
+long HeapInUseKb() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+}
+
 class QuietStdout {
 public:
     QuietStdout() {
@@ -96,6 +106,8 @@ void BM_GenerateLevelWithMonstersFirstUse(benchmark::State& state) {
     int64_t done = 0;
     double firstMs = 0.0;
     long afterFirstKb = 0;
+    long heapAfterFirstKb = 0;
+    size_t spritesAfterFirst = 0;
     int64_t monsters = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -112,6 +124,8 @@ void BM_GenerateLevelWithMonstersFirstUse(benchmark::State& state) {
         if (done == 0) {
             firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             afterFirstKb = ResidentKb();
+            heapAfterFirstKb = HeapInUseKb();
+            spritesAfterFirst = SpriteMgr_Count();
         }
         ++done;
     }
@@ -119,6 +133,9 @@ void BM_GenerateLevelWithMonstersFirstUse(benchmark::State& state) {
     state.counters["monsters_per_level"] = done > 0 ? static_cast<double>(monsters) / static_cast<double>(done) : 0.0;
     state.counters["rss_growth_kb"] =
         done > 1 ? static_cast<double>(ResidentKb() - afterFirstKb) / static_cast<double>(done - 1) : 0.0;
+    state.counters["heap_growth_kb"] =
+        done > 1 ? static_cast<double>(HeapInUseKb() - heapAfterFirstKb) / static_cast<double>(done - 1) : 0.0;
+    state.counters["sprites_after_first"] = static_cast<double>(spritesAfterFirst);
     state.counters["sprites_left"] = static_cast<double>(SpriteMgr_Count());
 }
 BENCHMARK(BM_GenerateLevelWithMonstersFirstUse)->Iterations(50)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <expat.h>
@@ -23,12 +25,24 @@ const char* const kSectionNames[kDifficultyCount] = {"easy", "medium", "hard"};
 std::map<std::string, int32_t, std::less<>> intTable[kDifficultyCount];
 std::map<std::string, float, std::less<>> floatTable[kDifficultyCount];
 
+// The names already asked for, hashed, with where their values lie in the tables above
+// (map entries stay where they are until the tables are cleared). Generation asks thousands
+// of times per level; walking the ordered table compared long names over and over.
+template <typename Value>
+using TweakIndex = std::unordered_map<std::string_view, Value*>;
+TweakIndex<int32_t> intIndex[kDifficultyCount];
+TweakIndex<float> floatIndex[kDifficultyCount];
+
 // The value under `name`; a missing name is entered with 0, so later lookups see it too.
 template <typename Value>
-Value LookUp(std::map<std::string, Value, std::less<>>& table, const char* name) {
-    auto found = table.find(name);
-    if (found != table.end()) return found->second;
-    return table[name];
+Value LookUp(std::map<std::string, Value, std::less<>>& table, TweakIndex<Value>& index, const char* name) {
+    const std::string_view key(name);
+    auto known = index.find(key);
+    if (known != index.end()) return *known->second;
+    auto found = table.find(key);
+    if (found == table.end()) found = table.emplace(std::string(key), Value()).first;
+    index.emplace(std::string_view(found->first), &found->second);
+    return found->second;
 }
 int32_t currentSection = -1;
 
@@ -122,14 +136,16 @@ int32_t GetTweakInt(const char* name) {
     if (name == nullptr) {
         return 0;
     }
-    return LookUp(intTable[CurrentDifficulty()], name);
+    const int difficulty = CurrentDifficulty();
+    return LookUp(intTable[difficulty], intIndex[difficulty], name);
 }
 
 float GetTweakFloat(const char* name) {
     if (name == nullptr) {
         return 0.0f;
     }
-    return LookUp(floatTable[CurrentDifficulty()], name);
+    const int difficulty = CurrentDifficulty();
+    return LookUp(floatTable[difficulty], floatIndex[difficulty], name);
 }
 
 bool TweakExists(const char* name) {
@@ -141,6 +157,8 @@ bool TweakExists(const char* name) {
 
 void ClearTweakVals() {
     for (int d = 0; d < kDifficultyCount; ++d) {
+        intIndex[d].clear();
+        floatIndex[d].clear();
         intTable[d].clear();
         floatTable[d].clear();
     }

@@ -13,8 +13,7 @@
 extern SDL_Surface* DialogBoxPicture;
 
 // Reads the plain box (start-up step "LoadDialogs"). The notices' own pictures are only
-// shown in play: LoadNoticePictures (interface/notices.h) starts reading them with the first
-// game, and a notice shown before that reads them itself.
+// shown in play: each is read when its notice first shows (interface/notices.h).
 void LoadDialogs();
 // Frees the box, notice and close-cross pictures (the next use reads them again).
 void FreeDialogPictures();

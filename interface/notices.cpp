@@ -1,7 +1,9 @@
 // The picture notices with simple content, the level-up notice and the shared notice loop.
 #include "interface/notices.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "core/input_log.h"
@@ -15,7 +17,6 @@
 #include "media/bob.h"
 #include "media/font.h"
 #include "media/image.h"
-#include "media/image_batch.h"
 #include "media/screen.h"
 #include "media/sprite.h"
 #include "media/surface.h"
@@ -44,6 +45,7 @@ const char* const kNoticePictureFiles[kNoticePictureCount] = {
 namespace {
 
 SDL_Surface* NoticePictures[kNoticePictureCount] = {};
+bool NoticePictureTried[kNoticePictureCount] = {};  // read, or found unreadable, since the last free
 bool NoticePicturesLoaded = false;
 
 const char* const kLevelUpTitles[21] = {
@@ -88,46 +90,34 @@ void DrawPicture(SDL_Surface* picture, int32_t x, int32_t y) {
 
 }  // namespace
 
-namespace {
-
-// The notice pictures decode in the background from LoadNoticePictures on; the first use
-// (or freeing them) collects them.
-PictureBatch& NoticeBatch() {
-    static PictureBatch batch;
-    return batch;
-}
-
-void CollectNoticePictures() {
-    if (!NoticeBatch().Pending()) return;
-    const std::vector<SDL_Surface*> pictures = NoticeBatch().Finish();
-    for (int32_t i = 0; i < kNoticePictureCount && i < static_cast<int32_t>(pictures.size()); ++i) {
-        NoticePictures[i] = pictures[i];
-        if (pictures[i] == nullptr) std::printf("Could not read the dialog picture %s\n", kNoticePictureFiles[i]);
-    }
-}
-
-}  // namespace
-
+// Each notice picture is read the first time its notice shows: most games show few of them,
+// and all of them at once held some eleven megabytes for the whole game.
 SDL_Surface* NoticePictureOf(int32_t index) {
     if (index < 0 || index >= kNoticePictureCount) return nullptr;
     if (!NoticePicturesLoaded) LoadNoticePictures();
-    CollectNoticePictures();
+    if (!NoticePictureTried[index]) {
+        NoticePictureTried[index] = true;
+        NoticePictures[index] = LoadNoticePicture(kNoticePictureFiles[index]);
+    }
     return NoticePictures[index];
+}
+
+bool NoticePictureRead(int32_t index) {
+    return index >= 0 && index < kNoticePictureCount && NoticePictureTried[index];
 }
 
 void LoadNoticePictures() {
     FreeNoticePictures();
     NoticePicturesLoaded = true;
-    NoticeBatch().Start(std::vector<std::string>(kNoticePictureFiles, kNoticePictureFiles + kNoticePictureCount));
     LevelUpBook();
 }
 
 void FreeNoticePictures() {
-    CollectNoticePictures();
     for (SDL_Surface*& picture : NoticePictures) {
         SDL_FreeSurface(picture);
         picture = nullptr;
     }
+    std::fill(std::begin(NoticePictureTried), std::end(NoticePictureTried), false);
     NoticePicturesLoaded = false;
 }
 

@@ -38,7 +38,10 @@ enum NoticePicture : int32_t {
 extern const char* const kNoticePictureFiles[kNoticePictureCount];
 // Null until loaded, or when the picture could not be read.
 SDL_Surface* NoticePictureOf(int32_t index);
-// Reads the notice pictures and the level-up book animation (LoadDialogs calls it).
+// Whether the notice picture `index` has been read (each is read when its notice first shows).
+bool NoticePictureRead(int32_t index);
+// Makes the notice pictures ready to read on first use, and reads the level-up book animation
+// (LoadDialogs calls it).
 void LoadNoticePictures();
 void FreeNoticePictures();
 

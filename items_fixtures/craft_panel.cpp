@@ -136,8 +136,9 @@ SDL_Surface* DefinitionIcon(const ItemDef* definition) {
     if (definition->iconSprite == nullptr || definition->iconGeneration != SpriteMgr_Generation()) {
         Item probe(definition);
     }
-    const Sprite* sprite = definition->iconSprite;
+    Sprite* sprite = definition->iconSprite;
     if (sprite == nullptr || sprite->frameCount == 0) return nullptr;
+    sprite->Resolve();
     const int32_t frame = definition->iconNo >= 0 && definition->iconNo < sprite->frameCount ? definition->iconNo : 0;
     return sprite->frames[frame];
 }

@@ -186,13 +186,14 @@ void Item::SetIcon(const std::string& fileName) {
     if (iconSprite == nullptr) {
         // The item database reports missing icon files once when it loads.
         const std::string file = GetResourceFilename(fileName);
-        iconSprite = VfsExists(file) ? SpriteMgr_GetOrLoadPNG(fileName.c_str(), file.c_str(), 0) : MissingIconSprite();
+        iconSprite = VfsExists(file) ? SpriteMgr_GetOrLoadPNGOnDemand(fileName.c_str(), file.c_str()) : MissingIconSprite();
     }
     const std::string cursorName = fileName + "_cursor";
     cursorSprite = SpriteMgr_Find(cursorName.c_str());
     if (cursorSprite == nullptr) {
         const std::string file = GetResourceFilename(fileName);
-        cursorSprite = VfsExists(file) ? SpriteMgr_GetOrLoadPNG(cursorName.c_str(), file.c_str(), 0) : MissingIconSprite();
+        cursorSprite =
+            VfsExists(file) ? SpriteMgr_GetOrLoadPNGOnDemand(cursorName.c_str(), file.c_str()) : MissingIconSprite();
     }
     bob.SetSprite(iconSprite);
     bob.playing = false;

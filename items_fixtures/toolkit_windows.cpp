@@ -186,6 +186,7 @@ SDL_Surface* IconFrame(const Item* item) {
     if (item == nullptr || item->iconSprite == nullptr || item->iconSprite->frameCount == 0) return nullptr;
     int32_t frame = item->bob.frame;
     if (frame < 0 || frame >= item->iconSprite->frameCount) frame = 0;
+    item->iconSprite->Resolve();
     return item->iconSprite->frames[frame];
 }
 

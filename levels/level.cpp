@@ -40,8 +40,16 @@ Level* Level::LevelForLoading() { return new Level(NoBranchLookup{}); }
 Level::~Level() {
     ForgetLevelSeenStamp(this);
     ClearRooms();
-    // Each object's destructor takes it off its square and off this level.
-    std::vector<GameObj*> doomed = objects;
+    // Each object's destructor takes it off its square. The level's lists are emptied first:
+    // every object on them goes, so none needs taking off them one by one, nor searching
+    // through for what refers to the object going (that made a dropped level cost the square
+    // of its objects).
+    std::vector<GameObj*> doomed;
+    doomed.swap(objects);
+    monsters.clear();
+    shopkeepers.clear();
+    customBlockers.clear();
+    questBlocker = nullptr;
     for (GameObj* obj : doomed) delete obj;
     objects.clear();
     monsters.clear();

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "media/display_settings.h"
 #include "media/screen.h"
 #include "media/image.h"
+#include "media/png_palette.h"
 #include "platform/platform.h"
 #include "platform/vfs.h"
 
@@ -46,6 +48,16 @@ uint16_t ClampDelay(int64_t ms) {
     if (ms < 0) return 0;
     if (ms > 0xFFFF) return 0xFFFF;
     return static_cast<uint16_t>(ms);
+}
+
+// Does the file name end in the extension `ext` (lower case, with its dot), in any case?
+bool HasExtension(const char* file, const char* ext) {
+    const char* dot = strrchr(file, '.');
+    if (dot == nullptr || strchr(dot, '/') != nullptr || strchr(dot, '\\') != nullptr) return false;
+    for (; *dot != '\0' && *ext != '\0'; ++dot, ++ext) {
+        if (tolower(static_cast<unsigned char>(*dot)) != *ext) return false;
+    }
+    return *dot == '\0' && *ext == '\0';
 }
 
 std::string Extension(const char* file) {
@@ -186,8 +198,7 @@ std::map<const Sprite*, std::shared_ptr<SprPixels>>& SharedPixelUsers() {
 }
 
 // Makes `sprite` the hue variant of the shared frames: surfaces over the shared pixels, each
-// with its frame's palette turned by `hueShift` degrees, colour 0 keyed out; the last frame's
-// turned palette stays in sprite.palette, as a load from the file leaves it.
+// with its frame's palette turned by `hueShift` degrees, colour 0 keyed out.
 void LoadHueVariant(Sprite& sprite, const std::shared_ptr<SprPixels>& shared, int32_t hueShift) {
     const uint16_t count = shared->count;
     sprite.frames = new SDL_Surface*[count]();
@@ -210,7 +221,6 @@ void LoadHueVariant(Sprite& sprite, const std::shared_ptr<SprPixels>& shared, in
                 colours[c].unused = 0;
             }
         }
-        memcpy(sprite.palette, turned, kPaletteBytes);
         SDL_Surface* s = SDL_CreateRGBSurfaceFrom(shared->pixels.data() + static_cast<size_t>(i) * frameBytes,
                                                   shared->surfaceW, shared->surfaceH, 8, shared->surfaceW, 0, 0, 0, 0);
         if (s == nullptr) s = MakePlaceholderFrame(shared->surfaceW, shared->surfaceH);
@@ -231,6 +241,7 @@ struct Sprite::PendingLoad {
     std::string paletteFile;
     int32_t hueShift = -1;
     int32_t nativeSize = 0;
+    bool png = false;  // a single picture at its own size rather than a ".spr" file
 };
 
 namespace {
@@ -252,7 +263,7 @@ std::map<std::string, SprFacts, std::less<>>& SprFactsByFile() {
 // The facts of a well-formed ".spr" file, or null when it is missing, truncated or inconsistent.
 const SprFacts* FactsOf(const char* file) {
     auto& cache = SprFactsByFile();
-    auto found = cache.find(file);
+    auto found = cache.find(std::string_view(file));
     if (found != cache.end()) return &found->second;
     std::vector<char> data;
     if (!VfsReadFile(GetResourceFilename(file), data) || data.size() < kSprHeader) return nullptr;
@@ -274,16 +285,38 @@ const SprFacts* FactsOf(const char* file) {
     return &cache.emplace(file, std::move(facts)).first->second;
 }
 
+// The size of a PNG picture from its header, kept per file for good like SprFacts.
+struct PngFacts {
+    uint32_t w = 0;
+    uint32_t h = 0;
+};
+
+std::map<std::string, PngFacts, std::less<>>& PngFactsByFile() {
+    static auto* facts = new std::map<std::string, PngFacts, std::less<>>();
+    return *facts;
+}
+
+const PngFacts* PngFactsOf(const char* file) {
+    auto* cache = &PngFactsByFile();
+    auto found = cache->find(std::string_view(file));
+    if (found != cache->end()) return &found->second;
+    std::vector<char> data;
+    if (!VfsReadFile(GetResourceFilename(file), data)) return nullptr;
+    PngFacts facts;
+    if (!ReadPngSize(reinterpret_cast<const uint8_t*>(data.data()), data.size(), &facts.w, &facts.h) ||
+        facts.w == 0 || facts.h == 0 || facts.w > kMaxPictureSide || facts.h > kMaxPictureSide) {
+        return nullptr;
+    }
+    return &cache->emplace(file, facts).first->second;
+}
+
 }  // namespace
 
-Sprite::Sprite() {
-    memset(palette, 0, sizeof palette);
-}
+Sprite::Sprite() = default;
 
 bool Sprite::LoadOnDemand(const char* file, const char* paletteFile, int32_t hueShift, int32_t nativeSize) {
     if (file == nullptr) file = "";
-    const std::string ext = Extension(file);
-    const SprFacts* facts = ext == ".png" || ext == ".xml" ? nullptr : FactsOf(file);
+    const SprFacts* facts = HasExtension(file, ".png") || HasExtension(file, ".xml") ? nullptr : FactsOf(file);
     if (facts == nullptr) return Load(file, paletteFile, hueShift, 0, nativeSize);
     FreeFrames();
     name = file;
@@ -297,11 +330,29 @@ bool Sprite::LoadOnDemand(const char* file, const char* paletteFile, int32_t hue
     return true;
 }
 
+bool Sprite::LoadPNGOnDemand(const char* file) {
+    if (file == nullptr) file = "";
+    const PngFacts* facts = PngFactsOf(file);
+    if (facts == nullptr) return LoadPNG(file, 0);
+    FreeFrames();
+    name = file;
+    pending_ = new PendingLoad{file, "", -1, 1, true};
+    frameCount = 1;
+    delays = new uint16_t[1]{1000};
+    width = static_cast<uint16_t>(facts->w);
+    height = static_cast<uint16_t>(facts->h);
+    return true;
+}
+
 void Sprite::ResolveNow() {
     std::unique_ptr<PendingLoad> load(pending_);
     pending_ = nullptr;
     std::string kept = std::move(name);
-    LoadSPR(load->file.c_str(), load->paletteFile.c_str(), load->hueShift, 0, load->nativeSize);
+    if (load->png) {
+        LoadPNG(load->file.c_str(), 0);
+    } else {
+        LoadSPR(load->file.c_str(), load->paletteFile.c_str(), load->hueShift, 0, load->nativeSize);
+    }
     name = std::move(kept);
 }
 
@@ -497,6 +548,7 @@ bool Sprite::LoadSPR(const char* file, const char* paletteFile, int32_t hueShift
 
     Allocate(count, true);
     size_t pos = kSprHeader;
+    uint8_t palette[256][3];  // the frame's own colours, turned by the hue shift
     for (uint16_t i = 0; i < count; ++i) {
         delays[i] = ReadU16(bytes + pos);
         pos += 2;
@@ -749,10 +801,11 @@ SpriteMap& Table() {
     return store.sprites;
 }
 
-// The sprites made on demand for holders, with their holders and their names in the table.
+// The sprites made on demand for holders, with their holders and their entries in the table
+// (which stay while the sprite is held: whatever takes the entry away forgets the hold).
 struct HeldSprite {
     int32_t holders = 0;
-    std::string key;
+    SpriteMap::iterator entry;
 };
 
 std::unordered_map<const Sprite*, HeldSprite>& HeldSprites() {
@@ -764,17 +817,18 @@ unsigned spriteGeneration = 1;
 unsigned tableEpoch = 1;
 
 // The entry for name, or a new sprite made by `load` and stored under it.
+// `resolve`: the caller may read the frames of a sprite found in the table.
 template <typename LoadFn>
-Sprite* GetOrMake(const char* name, bool transient, LoadFn load) {
+Sprite* GetOrMake(const char* name, bool transient, LoadFn load, bool resolve = true) {
     if (name == nullptr) return nullptr;
     auto& table = Table();
-    auto it = table.find(name);
+    auto it = table.find(std::string_view(name));
     if (it != table.end()) {
         // Someone keeps this one for good now: a level change must not free it, nor its
-        // last holder, and the caller may read its frames.
+        // last holder.
         if (!transient) it->second->transient = false;
         if (!HeldSprites().empty()) HeldSprites().erase(it->second);
-        it->second->Resolve();
+        if (resolve) it->second->Resolve();
         return it->second;
     }
     Sprite* sprite = new Sprite();
@@ -790,7 +844,7 @@ Sprite* SpriteMgr_Find(const char* name) {
     if (name == nullptr) {
         return nullptr;
     }
-    auto it = Table().find(name);
+    auto it = Table().find(std::string_view(name));
     return it == Table().end() ? nullptr : it->second;
 }
 
@@ -812,6 +866,11 @@ Sprite* SpriteMgr_GetOrLoad(const char* name, const char* file, const char* pale
 Sprite* SpriteMgr_GetOrLoadPNG(const char* name, const char* file, int32_t doubled) {
     if (file == nullptr) file = name;
     return GetOrMake(name, false, [&](Sprite* s) { s->LoadPNG(file, doubled); });
+}
+
+Sprite* SpriteMgr_GetOrLoadPNGOnDemand(const char* name, const char* file) {
+    if (file == nullptr) file = name;
+    return GetOrMake(name, false, [&](Sprite* s) { s->LoadPNGOnDemand(file); }, false);
 }
 
 Sprite* SpriteMgr_GetOrLoadXML(const char* name, const char* file, int32_t doubled) {
@@ -843,12 +902,12 @@ Sprite* SpriteMgr_GetOrLoadOnDemand(const char* name, const char* file, const ch
     if (name == nullptr) return nullptr;
     if (file == nullptr) file = name;
     auto& table = Table();
-    auto it = table.find(name);
+    auto it = table.find(std::string_view(name));
     if (it != table.end()) return it->second;
     Sprite* sprite = new Sprite();
     sprite->LoadOnDemand(file, paletteFile, hueShift, 0);
     it = table.emplace(name, sprite).first;
-    HeldSprites()[sprite].key = it->first;
+    HeldSprites()[sprite].entry = it;
     return sprite;
 }
 
@@ -862,26 +921,27 @@ void SpriteMgr_Release(Sprite* sprite) {
     auto& held = HeldSprites();
     auto it = held.find(sprite);
     if (it == held.end() || --it->second.holders > 0) return;
-    auto& table = Table();
-    auto entry = table.find(it->second.key);
-    if (entry != table.end() && entry->second == sprite) table.erase(entry);
+    if (it->second.entry->second == sprite) Table().erase(it->second.entry);
     held.erase(it);
     delete sprite;
-    ++spriteGeneration;
+    // No generation change: a held sprite is known only to its holders (any other request
+    // for it keeps it for good), so no pointer kept elsewhere goes with it.
 }
 
 void SpriteMgr_FreeTransient() {
-    ++spriteGeneration;
     auto& table = Table();
+    bool freed = false;
     for (auto it = table.begin(); it != table.end();) {
         if (it->second != nullptr && it->second->transient) {
             if (!HeldSprites().empty()) HeldSprites().erase(it->second);
             delete it->second;
             it = table.erase(it);
+            freed = true;
         } else {
             ++it;
         }
     }
+    if (freed) ++spriteGeneration;
 }
 
 unsigned SpriteMgr_TableEpoch() {
@@ -892,6 +952,9 @@ void SpriteMgr_FreeAll() {
     ++spriteGeneration;
     ++tableEpoch;
     HeldSprites().clear();
+    // The files may differ when the table fills again (another data folder).
+    SprFactsByFile().clear();
+    PngFactsByFile().clear();
     for (auto& entry : Table()) {
         delete entry.second;
     }

@@ -25,7 +25,6 @@ public:
     Sprite(const Sprite&) = delete;
     Sprite& operator=(const Sprite&) = delete;
 
-    uint8_t palette[256][3];
     std::string name;
     bool transient = false;
     SDL_Surface** frames = nullptr;    // frameCount entries, owned
@@ -50,6 +49,10 @@ public:
     // null until then. A file that cannot be read that way is loaded at once (and reported as
     // broken art). The name is kept through the later load. False when loaded broken at once.
     bool LoadOnDemand(const char* file, const char* paletteFile, int32_t hueShift, int32_t nativeSize);
+    // The same for a single ".png" picture at its own size: one frame of 1000 ms, width and
+    // height from the file's header, the picture decoded when first drawn or resolved. A file
+    // whose header cannot be read is loaded at once (and reported as broken art).
+    bool LoadPNGOnDemand(const char* file);
     // Frames still to be read (LoadOnDemand)?
     bool Pending() const { return pending_ != nullptr; }
     // Reads the frames of a sprite prepared by LoadOnDemand; nothing for any other sprite. Code
@@ -97,6 +100,9 @@ Sprite* SpriteMgr_GetOrLoad(const char* name, const char* file = nullptr,
                             const char* paletteFile = nullptr, int32_t whiteFirstFrame = 0,
                             int32_t nativeSize = 0, int32_t transient = 0);
 Sprite* SpriteMgr_GetOrLoadPNG(const char* name, const char* file, int32_t doubled);
+// A picture kept for good like the above, but decoded the first time it is drawn or resolved
+// (LoadPNGOnDemand): item icons, of which a level names many and shows few.
+Sprite* SpriteMgr_GetOrLoadPNGOnDemand(const char* name, const char* file);
 Sprite* SpriteMgr_GetOrLoadXML(const char* name, const char* file, int32_t doubled);
 // A ".png" file loads as one image; any other name is the base of a numbered series.
 Sprite* SpriteMgr_GetOrLoadSeries(const char* name, const char* file, int32_t frameCount,
@@ -121,8 +127,9 @@ void SpriteMgr_FreeTransient();
 // Destroys every sprite (shutdown).
 void SpriteMgr_FreeAll();
 size_t SpriteMgr_Count();
-// Changes whenever table sprites are destroyed; a kept Sprite pointer taken from the table is
-// valid while the generation it was taken in is current.
+// Changes whenever table sprites that others may keep are destroyed (transient ones, or the
+// whole table); a kept Sprite pointer taken from the table is valid while the generation it
+// was taken in is current. Art released by its last holder does not change it.
 unsigned SpriteMgr_Generation();
 
 // A named, non-transient entry of the sprite table, loaded from its file on first request.

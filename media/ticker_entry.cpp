@@ -99,6 +99,7 @@ IconTickerEntry::IconTickerEntry(SDL_Surface* icon_, const char* label_)
 IconTickerEntry::IconTickerEntry(Sprite* sprite, int frame) : icon(nullptr), label("icon") {
     if (sprite == nullptr) return;
     if (!sprite->name.empty()) label = sprite->name;
+    sprite->Resolve();
     if (sprite->frames != nullptr && frame >= 0 && frame < sprite->frameCount)
         icon = sprite->frames[frame];
 }

@@ -338,7 +338,8 @@ void LoadGameplayArt() {
     GameplayArtPending = false;
     DropTitlePictureLoad();  // a game started from the command line: the menu reads it again
     QuestUIArtLoad();
-    // Decoded in the background; the first use of each collects them.
+    // The notice pictures are read when each notice first shows; the recipe book and the
+    // portraits decode in the background and their first use collects them.
     LoadNoticePictures();
     LoadRecipeBookArt();
     LoadPortraits();

@@ -170,6 +170,27 @@ TEST_F(TweakTest, ClearEmptiesEveryDifficulty) {
     }
 }
 
+// Values read once are found again quickly; they still follow a later load, a clear and a
+// name given in a reused buffer.
+TEST_F(TweakTest, RepeatedLookupsFollowReloadsClearsAndReusedNameBuffers) {
+    ASSERT_TRUE(Load(R"(<tweakDB><tweak name="horde chance" ival="20" fval="2.5"/></tweakDB>)"));
+    char name[32];
+    std::strcpy(name, "horde chance");
+    EXPECT_EQ(IntAt(1, name), 20);
+    EXPECT_FLOAT_EQ(FloatAt(1, name), 2.5f);
+    ASSERT_TRUE(Load(R"(<tweakDB><tweak name="horde chance" ival="7" fval="1.5"/></tweakDB>)"));
+    EXPECT_EQ(IntAt(1, name), 7);
+    EXPECT_FLOAT_EQ(FloatAt(1, name), 1.5f);
+    std::strcpy(name, "blocker number a");
+    EXPECT_EQ(IntAt(1, name), 0);
+    ClearTweakVals();
+    ASSERT_TRUE(Load(R"(<tweakDB><tweak name="blocker number a" ival="3"/><tweak name="horde chance" ival="9"/></tweakDB>)"));
+    EXPECT_EQ(IntAt(1, name), 3);
+    std::strcpy(name, "horde chance");
+    EXPECT_EQ(IntAt(1, name), 9);
+    EXPECT_EQ(IntAt(2, "horde chance"), 9);
+}
+
 // Every value the game reads by name, with the ones whose zero breaks a rule
 // (divisors, multipliers, "one chance in" counts, table sizes).
 TEST_F(TweakTest, ShippedTuningFileDefinesEveryValue) {

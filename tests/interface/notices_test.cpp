@@ -237,6 +237,28 @@ TEST_F(NoticeTest, ItemNoticesDrawTheirPictureAndTheIconInPlace) {
     CurrentPlayer = nullptr;
 }
 
+// A game holds no notice picture until its notice shows: each is read on its first showing,
+// and freeing them lets the next use read them again.
+TEST_F(NoticeTest, EachNoticePictureIsReadWhenItsNoticeFirstShows) {
+    LoadNoticePictures();
+    for (int32_t i = 0; i < kNoticePictureCount; ++i) EXPECT_FALSE(NoticePictureRead(i)) << kNoticePictureFiles[i];
+    Item item;
+    item.iconSprite = icon_;
+    SDL_FillRect(ScreenSurface, nullptr, SDL_MapRGB(ScreenSurface->format, 0, 0, 0));
+    Run("wait 40\nkey return", [&] { ShowStealDialog(&item); });
+    const Place at = Corner("ui/gameplay/dialog_steal.png");
+    EXPECT_TRUE(ShowsPicture("ui/gameplay/dialog_steal.png", at.x, at.y));
+    for (int32_t i = 0; i < kNoticePictureCount; ++i) {
+        EXPECT_EQ(NoticePictureRead(i), i == kPictureSteal) << kNoticePictureFiles[i];
+    }
+    SDL_Surface* steal = NoticePictureOf(kPictureSteal);
+    EXPECT_NE(steal, nullptr);
+    EXPECT_EQ(NoticePictureOf(kPictureSteal), steal) << "read once";
+    FreeNoticePictures();
+    EXPECT_FALSE(NoticePictureRead(kPictureSteal));
+    EXPECT_NE(NoticePictureOf(kPictureSteal), nullptr);
+}
+
 TEST_F(NoticeTest, TextNoticesWriteInsideTheirBoxes) {
     Item named;
     named.iconSprite = icon_;

@@ -264,6 +264,23 @@ TEST_F(ItemPictureTest, AnIconAndItsCursorVariantComeFromOneFileAndAreShared) {
     EXPECT_EQ(lost.bob.sprite, lost.iconSprite);
 }
 
+// Levels make many items whose icons nobody sees: an icon is decoded when first shown.
+TEST_F(ItemPictureTest, AnIconIsDecodedWhenFirstShownNotWhenTheItemIsMade) {
+    SpriteMgr_FreeAll();
+    Misc item(0);
+    Sprite* icon = item.iconSprite;
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->Pending());
+    EXPECT_TRUE(item.cursorSprite->Pending());
+    EXPECT_GT(icon->width, 0);
+    EXPECT_GT(icon->height, 0);
+    EXPECT_EQ(item.bob.FrameWidth(), icon->width);  // measuring reads it
+    EXPECT_FALSE(icon->Pending());
+    ASSERT_NE(icon->frames[0], nullptr);
+    EXPECT_EQ(icon->frames[0]->h, icon->height);
+    EXPECT_TRUE(item.cursorSprite->Pending()) << "the cursor picture waits for its own first use";
+}
+
 TEST_F(ItemPictureTest, MoneyPilesShowTheirSizeAndCollectingShowsTheFloater) {
     struct Case {
         int32_t amount;

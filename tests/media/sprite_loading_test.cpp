@@ -414,6 +414,52 @@ TEST_F(SpriteLoadingTest, PngAndNumberedSeries) {
     EXPECT_EQ(broken.frameCount, 1);
 }
 
+// A picture read on demand knows its size from the file's header at once and is decoded, to
+// the pixels an at-once load gives, when first drawn; a file without a readable header is
+// loaded (and reported) at once.
+TEST_F(SpriteLoadingTest, APictureReadOnDemandIsDecodedWhenFirstDrawn) {
+    std::vector<uint8_t> rgba(5 * 3 * 4);
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(i * 7 + 1);
+    Put("icons/axe.png", EncodePng(5, 3, 4, rgba));
+    Put("icons/bad.png", std::string("not a picture"));
+    Mount();
+
+    Sprite* icon = SpriteMgr_GetOrLoadPNGOnDemand("axe", "icons/axe.png");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->Pending());
+    EXPECT_EQ(icon->frames, nullptr);
+    EXPECT_EQ(icon->width, 5);
+    EXPECT_EQ(icon->height, 3);
+    ASSERT_EQ(icon->frameCount, 1);
+    EXPECT_EQ(icon->delays[0], 1000);
+    EXPECT_EQ(SpriteMgr_GetOrLoadPNGOnDemand("axe", "icons/other.png"), icon);
+    EXPECT_TRUE(icon->Pending()) << "finding it again reads nothing";
+
+    SDL_Surface* savedScreen = ScreenSurface;
+    ScreenSurface = nullptr;
+    icon->DrawFrame(0, 0, 0);
+    ScreenSurface = savedScreen;
+    EXPECT_FALSE(icon->Pending());
+    Sprite atOnce;
+    ASSERT_TRUE(atOnce.LoadPNG("icons/axe.png", 0));
+    ASSERT_NE(icon->frames, nullptr);
+    ASSERT_NE(icon->frames[0], nullptr);
+    ASSERT_EQ(icon->frames[0]->w, 5);
+    ASSERT_EQ(icon->frames[0]->h, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(Pixel32(icon->frames[0], x, y), Pixel32(atOnce.frames[0], x, y));
+    EXPECT_EQ(icon->name, "icons/axe.png");
+    EXPECT_NE(icon->outlines, nullptr);
+
+    Sprite* bad = nullptr;
+    const std::string report = Quietly([&] { bad = SpriteMgr_GetOrLoadPNGOnDemand("bad", "icons/bad.png"); });
+    EXPECT_NE(report.find(kBrokenTitle), std::string::npos);
+    ASSERT_NE(bad, nullptr);
+    EXPECT_FALSE(bad->Pending());
+    EXPECT_EQ(bad->frameCount, 1);
+    EXPECT_NE(bad->frames[0], nullptr);  // the placeholder
+}
+
 TEST_F(SpriteLoadingTest, AMissingSeriesIsReportedOnceWhateverItsLength) {
     Put("d/run0000.png", EncodePng(3, 2, 4, std::vector<uint8_t>(24, 40)));
     Put("d/run0002.png", EncodePng(3, 2, 4, std::vector<uint8_t>(24, 60)));
@@ -577,6 +623,29 @@ TEST_F(SpriteLoadingTest, ArtMadeOnDemandIsReadWhenFirstDrawnOrMeasured) {
     ScreenSurface = nullptr;
 }
 
+// Kept sprite pointers look again only when sprites others may keep went: a level change
+// that frees no transient sprite, or monster art released, leaves them be.
+TEST_F(SpriteLoadingTest, TheGenerationChangesOnlyWhenKeptSpritesGo) {
+    Put("a.spr", artw::EncodeSpr(2, 2, SprFrames(2, 2, {100})));
+    Mount();
+    SpriteMgr_GetOrLoad("a.spr");
+    unsigned generation = SpriteMgr_Generation();
+    SpriteMgr_FreeTransient();
+    EXPECT_EQ(SpriteMgr_Generation(), generation) << "nothing transient was there";
+    Sprite* held = SpriteMgr_GetOrLoadOnDemand("a.spr_10", "a.spr", nullptr, 10);
+    SpriteMgr_Hold(held);
+    SpriteMgr_Release(held);
+    EXPECT_EQ(SpriteMgr_Find("a.spr_10"), nullptr);
+    EXPECT_EQ(SpriteMgr_Generation(), generation) << "released art";
+    SpriteMgr_GetOrLoad("short", "a.spr", nullptr, 0, 0, 1);
+    SpriteMgr_FreeTransient();
+    EXPECT_EQ(SpriteMgr_Find("short"), nullptr);
+    EXPECT_NE(SpriteMgr_Generation(), generation) << "a transient sprite went";
+    generation = SpriteMgr_Generation();
+    SpriteMgr_FreeAll();
+    EXPECT_NE(SpriteMgr_Generation(), generation);
+}
+
 // Art made on demand lives while it has holders; a kept request takes it over for good; other
 // sprites ignore holds and releases; a release after the table was emptied touches nothing.
 TEST_F(SpriteLoadingTest, ArtMadeOnDemandGoesWithItsLastHolderUnlessAKeptRequestTookIt) {
@@ -595,7 +664,8 @@ TEST_F(SpriteLoadingTest, ArtMadeOnDemandGoesWithItsLastHolderUnlessAKeptRequest
     SpriteMgr_Release(held);
     EXPECT_EQ(SpriteMgr_Find("a.spr_10"), nullptr);
     EXPECT_EQ(SpriteMgr_Count(), before);
-    EXPECT_NE(SpriteMgr_Generation(), generation);  // kept pointers know to look again
+    // Only its holders knew it: what others keep (minimap and item icons) need not look again.
+    EXPECT_EQ(SpriteMgr_Generation(), generation);
 
     Sprite* taken = SpriteMgr_GetOrLoadOnDemand("a.spr_20", "a.spr", nullptr, 20);
     SpriteMgr_Hold(taken);
