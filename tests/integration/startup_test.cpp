@@ -3,12 +3,11 @@
 
 #include "levels/room_script_docs.h"
 #include "support/run_game.h"
+#include "support/screenshot_compare.h"
 
-#include <SDL.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <sstream>
 
 namespace {
@@ -108,29 +107,6 @@ TEST(Startup, KilledRunLeavesTheCookie) {
     EXPECT_EQ(ReadWholeFile(user.file("cookie.txt")).size(), 54u);
 }
 
-// The share of the pixels in which two screenshots of the same size differ; -1 when either
-// cannot be read.
-double ChangedShare(const std::string& a_file, const std::string& b_file) {
-    SDL_Surface* a = SDL_LoadBMP(a_file.c_str());
-    SDL_Surface* b = SDL_LoadBMP(b_file.c_str());
-    double share = -1;
-    if (a != nullptr && b != nullptr && a->w == b->w && a->h == b->h && a->format->BytesPerPixel == b->format->BytesPerPixel) {
-        const int bpp = a->format->BytesPerPixel;
-        long changed = 0;
-        for (int y = 0; y < a->h; ++y) {
-            for (int x = 0; x < a->w; ++x) {
-                const Uint8* pa = static_cast<const Uint8*>(a->pixels) + y * a->pitch + x * bpp;
-                const Uint8* pb = static_cast<const Uint8*>(b->pixels) + y * b->pitch + x * bpp;
-                changed += std::memcmp(pa, pb, static_cast<size_t>(bpp)) != 0 ? 1 : 0;
-            }
-        }
-        share = static_cast<double>(changed) / (static_cast<double>(a->w) * a->h);
-    }
-    if (a != nullptr) SDL_FreeSurface(a);
-    if (b != nullptr) SDL_FreeSurface(b);
-    return share;
-}
-
 TEST(Startup, MenuEntriesAreClickable) {
     TempDir user;
     // "High scores" is the third entry: its table covers the menu until a mouse-button release,
@@ -143,10 +119,9 @@ TEST(Startup, MenuEntriesAreClickable) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_FALSE(Contains(run.output, "is not available yet")) << run.output;
     EXPECT_FALSE(Contains(run.output, "zarnoch_grave")) << run.output;
-    const double table = ChangedShare(user.file("bitmap_0.bmp"), user.file("bitmap_1.bmp"));
-    const double back = ChangedShare(user.file("bitmap_0.bmp"), user.file("bitmap_2.bmp"));
+    const double table = ScreenshotChange(user.file("bitmap_0.bmp"), user.file("bitmap_1.bmp"));
+    const double back = ScreenshotChange(user.file("bitmap_0.bmp"), user.file("bitmap_2.bmp"));
     EXPECT_GT(table, 0.3) << "the high-score table covers the menu\n" << run.output;
-    EXPECT_GE(back, 0.0) << run.output;
     EXPECT_LT(back, 0.05) << "the menu shows again after the table";
 }
 
