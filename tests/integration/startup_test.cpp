@@ -5,6 +5,7 @@
 #include "support/run_game.h"
 #include "support/screenshot_compare.h"
 
+#include <signal.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -98,8 +99,11 @@ TEST(Startup, LeftoverCookieRecordsTheCrashAchievementOnce) {
 
 TEST(Startup, KilledRunLeavesTheCookie) {
     TempDir user;
-    // Nothing ever answers the main menu, so the run is killed by the time limit.
-    GameRun run = RunGame({"-no-initial-config"}, user.path(), {}, 2);
+    // Killed once it shows the title menu (however long a busy machine takes to get there).
+    SignalledRun run = RunGameAndSignal(
+        {"-no-initial-config", "-startuptime"}, user.path(), {},
+        [](const std::string& output) { return Contains(output, "seconds to: turnpage"); }, SIGKILL);
+    ASSERT_TRUE(run.signalSent) << run.output;
     EXPECT_EQ(run.exitCode, 128 + 9) << run.output;
     // Standard output goes out line by line, so what was printed before the kill is there.
     EXPECT_TRUE(Contains(run.output, "vaultmere: version 1.0.10\n")) << run.output;
