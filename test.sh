@@ -72,7 +72,9 @@ if [ "${VAULTMERE_SKIP_SANITIZE:-0}" != "1" ]; then
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   (cd "$here/build-asan" && ctest --output-on-failure -j"$jobs" --timeout 600)
   # The same short games under the sanitizers, with fewer turns: a report fails the step.
-  # Opt-in (VAULTMERE_AUTOPLAY_ASAN=1) until its time in CI has been measured.
+  # Opt-in (VAULTMERE_AUTOPLAY_ASAN=1): the three games take about 30 s of processor time, but
+  # the sanitizer build's ctest alone needs an estimated 2,500 s (a second of start-up for each of
+  # its 1,580 processes), so CI on four cores does not stay within 20 minutes as it is.
   if [ "${VAULTMERE_AUTOPLAY_ASAN:-0}" = "1" ]; then
     "$here/scripts/autoplay_smoke.sh" "$here/build-asan" 100 40
   else

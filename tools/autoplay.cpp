@@ -13,7 +13,12 @@
 //   autoplay [--seeds N | --seeds A,B,C | --seed S] [--first-seed S] [--difficulty easy|normal|hard|0..2]
 //            [--quick] [--extended] [--start-depth LEVEL] [--hero-level L] [--hero-bonus B] [--turn-limit T]
 //            [--permadeath] [--save-at-start] [--user-dir DIR] [--keep-logs DIR]
-//            [--game-timeout SECONDS] [--jobs N] [--quiet]
+//            [--game-timeout SECONDS] [--game-wall-timeout SECONDS] [--jobs N] [--quiet]
+//
+// --game-timeout is the processor time a game may use (900 s by default): a game that spins
+// without ending is stopped there and reported as a hang, however busy the machine is. A game
+// that waits without using the processor is caught by the wall clock, --game-wall-timeout
+// (by default four times the processor time and a minute more).
 //
 // Prints one line per level of each game (depth, turns, health, hero level, kills, items) and
 // how the game ended: death (cause and square), victory, or stuck (no path, a window it could
@@ -23,6 +28,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,7 +96,8 @@ struct Options {
     int32_t heroLevel = 0;
     int32_t heroBonus = 0;
     int32_t turnLimit = 20000;
-    int32_t gameTimeout = 900;
+    int32_t gameTimeout = 900;      // processor seconds of one game
+    int32_t gameWallTimeout = 0;    // wall-clock seconds of one game; 0: from gameTimeout
     int32_t jobs = 1;  // games played at the same time, each in its own process
     std::string userDir;
     std::string keepLogs;
@@ -874,6 +881,10 @@ bool StartGame(uint32_t seed, RunningGame* game, GameResult* failed) {
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
+        // The processor-time limit: SIGXCPU at the limit, SIGKILL a little later should the
+        // signal be caught or ignored.
+        const rlimit cpu = {static_cast<rlim_t>(Opt.gameTimeout), static_cast<rlim_t>(Opt.gameTimeout) + 5};
+        setrlimit(RLIMIT_CPU, &cpu);
         // A normal exit, so that the game's exit handlers (and a leak checker) run.
         std::exit(RunChild(seed, game->userDir, game->logPath, fds[1]) == 0 ? 0 : 3);
     }
@@ -894,9 +905,13 @@ bool ReadReport(RunningGame* game) {
     return false;
 }
 
+int64_t WallTimeoutSeconds() {
+    return Opt.gameWallTimeout > 0 ? Opt.gameWallTimeout : 4LL * Opt.gameTimeout + 60;
+}
+
 int64_t MillisecondsLeft(const RunningGame& game) {
     const auto spent = std::chrono::steady_clock::now() - game.begin;
-    return Opt.gameTimeout * 1000LL - std::chrono::duration_cast<std::chrono::milliseconds>(spent).count();
+    return WallTimeoutSeconds() * 1000 - std::chrono::duration_cast<std::chrono::milliseconds>(spent).count();
 }
 
 // Collects the child (killed first when it hung) and turns its report into the game's result.
@@ -904,12 +919,24 @@ GameResult FinishGame(RunningGame* game, bool hung) {
     if (hung) kill(game->child, SIGKILL);
     close(game->fd);
     int status = 0;
-    while (waitpid(game->child, &status, 0) < 0 && errno == EINTR) {
+    rusage usage = {};
+    while (wait4(game->child, &status, 0, &usage) < 0 && errno == EINTR) {
     }
+    const double cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                              (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    // Killed by the processor-time limit: SIGXCPU, or SIGKILL once the hard limit is reached.
+    const bool outOfTime = WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU ||
+                                                   (WTERMSIG(status) == SIGKILL && cpuSeconds >= Opt.gameTimeout));
     GameResult r = ParseReport(game->seed, game->report);
     if (hung) {
         r.kind = "hang";
-        r.detail = "no end within " + std::to_string(Opt.gameTimeout) + " s";
+        r.detail = "no end within " + std::to_string(WallTimeoutSeconds()) + " s of wall clock";
+    } else if (outOfTime) {
+        char detail[96];
+        std::snprintf(detail, sizeof detail, "no end within %d s of processor time (%.1f s used)", Opt.gameTimeout,
+                      cpuSeconds);
+        r.kind = "hang";
+        r.detail = detail;
     } else if (WIFSIGNALED(status)) {
         r.detail = "signal " + std::to_string(WTERMSIG(status)) + (r.kind.empty() ? "" : " after " + r.kind);
         r.kind = "crash";
@@ -977,7 +1004,7 @@ int Usage() {
         "usage: autoplay [--seeds N | --seeds A,B,C | --seed S] [--first-seed S] [--difficulty easy|normal|hard]\n"
         "                [--quick] [--extended] [--start-depth LEVEL] [--hero-level L] [--hero-bonus B] [--turn-limit T]\n"
         "                [--permadeath] [--save-at-start] [--user-dir DIR] [--keep-logs DIR]\n"
-        "                [--game-timeout SECONDS] [--jobs N] [--quiet]\n");
+        "                [--game-timeout CPU_SECONDS] [--game-wall-timeout SECONDS] [--jobs N] [--quiet]\n");
     return 2;
 }
 
@@ -1019,6 +1046,8 @@ int main(int argc, char** argv) {
             Opt.jobs = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--game-timeout" && hasValue) {
             Opt.gameTimeout = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--game-wall-timeout" && hasValue) {
+            Opt.gameWallTimeout = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--user-dir" && hasValue) {
             Opt.userDir = argv[++i];
         } else if (arg == "--keep-logs" && hasValue) {

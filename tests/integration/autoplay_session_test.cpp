@@ -1,7 +1,8 @@
 // The two ends of a game, played by tools/autoplay through the real program (its start-up, play
 // loop, turn engine and closing screens): a strong hero on the last level kills the final boss
 // and the victory reaches the high-score table, the leaderboard and the achievements; a
-// permadeath hero who dies leaves neither its save nor the autosave behind.
+// permadeath hero who dies leaves neither its save nor the autosave behind. And a game that does
+// not end is reported as a hang.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -111,6 +112,29 @@ TEST(AutoplaySession, APermadeathHeroWhoDiesLeavesNeitherItsSaveNorTheAutosave) 
     // The death reached the table all the same.
     const std::string table = ReadWholeFile(user.file("hiscores.txt"));
     EXPECT_NE(table.find("Autoplay the"), std::string::npos) << table;
+}
+
+// A game that does not end is stopped and reported as a hang: by its processor time, which a
+// busy machine does not use up, or by the wall clock, which catches a game that waits. Neither
+// game below can play its hundred thousand turns within the limit.
+TEST(AutoplaySession, AGameThatDoesNotEndIsStoppedByItsProcessorTimeOrTheWallClock) {
+    struct Case {
+        std::vector<std::string> limits;
+        const char* reported;
+    };
+    const Case cases[] = {
+        {{"--game-timeout", "1"}, "end: hang: no end within 1 s of processor time"},
+        {{"--game-timeout", "300", "--game-wall-timeout", "2"}, "end: hang: no end within 2 s of wall clock"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reported);
+        TempDir user;
+        std::vector<std::string> args = {"--seed", "1", "--turn-limit", "100000"};
+        args.insert(args.end(), c.limits.begin(), c.limits.end());
+        const GameRun run = RunAutoplay(user, args);
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_NE(run.output.find(c.reported), std::string::npos) << run.output;
+    }
 }
 
 }  // namespace

@@ -2,11 +2,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "creatures/player.h"
 #include "interface/menu_main.h"
 #include "support/run_game.h"
+#include "support/screenshot_compare.h"
+#include "tests/integration/in_process_game.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,8 +69,8 @@ struct Session {
     std::string lastBuild;  // last.txt
 };
 
-Session PlaySession(const std::string& script, const std::vector<std::string>& args) {
-    TempDir user;
+// Plays the script in the user folder given, which keeps the run's saves.
+Session PlaySessionIn(const TempDir& user, const std::string& script, const std::vector<std::string>& args) {
     WelcomeAlreadyShown(user);
     WriteWholeFile(user.file("script.txt"), script);
     Session s;
@@ -75,6 +80,30 @@ Session PlaySession(const std::string& script, const std::vector<std::string>& a
     s.tickerLog = ReadWholeFile(user.file("ticker.txt"));
     s.lastBuild = ReadWholeFile(user.file("last.txt"));
     return s;
+}
+
+Session PlaySession(const std::string& script, const std::vector<std::string>& args) {
+    TempDir user;
+    return PlaySessionIn(user, script, args);
+}
+
+// The skill ids of the hero of each save, as the game loads them, in the order of the names.
+std::vector<std::set<int32_t>> LoadedHeroSkills(const TempDir& user, const std::vector<std::string>& saves) {
+    std::vector<std::set<int32_t>> heroes;
+    InProcessGame game(user.path());
+    EXPECT_TRUE(game.loaded());
+    for (const std::string& name : saves) {
+        std::string printed;
+        EndCurrentGame();
+        const bool loaded = game.Load(name, &printed);
+        EXPECT_TRUE(loaded) << name << "\n" << TailOf(printed);
+        heroes.emplace_back();
+        if (!loaded || CurrentPlayer == nullptr) continue;
+        // A loaded hero keeps the seven skills as ids of the skill table; the indices chosen on
+        // the creation screens are not saved.
+        heroes.back().insert(std::begin(CurrentPlayer->skillIds), std::end(CurrentPlayer->skillIds));
+    }
+    return heroes;
 }
 
 // 200 rests with a frame or two between them, a walk by keys and a walk by a click, on the
@@ -130,9 +159,21 @@ TEST(GameSession, NewGameFromTheMenuStartsARandomHeroEveryTime) {
     // Two games in one run: the ticker greets each of them.
     const std::string script = "wait 500\n" + newGame + creation + "wait 500\nkey space\nwait 100\nkey escape\nwait 300\nclick 1 433 426\nwait 500\n" +
                                newGame + creation + "wait 500\nkey space\n" + LeaveWithoutPermadeathAndQuit();
-    Session s = PlaySession(script, {"-no-initial-config", "-debug-flag"});
+    TempDir user;
+    Session s = PlaySessionIn(user, script, {"-no-initial-config", "-debug-flag"});
     ASSERT_EQ(s.run.exitCode, 0) << s.run.output;
     EXPECT_EQ(TurnsReported(s.run.output), 1) << s.run.output;
+    // Both games were saved, the second beside the first, and their heroes differ in skills:
+    // each has seven of its own, and the dice did not draw the same seven twice.
+    const std::vector<std::string> saves = SavedGamesIn(user.path());
+    ASSERT_EQ(saves, (std::vector<std::string>{"ann.sav", "ann_1.sav"}));
+    const std::vector<std::set<int32_t>> heroes = LoadedHeroSkills(user, saves);
+    ASSERT_EQ(heroes.size(), 2u);
+    for (const std::set<int32_t>& skills : heroes) {
+        EXPECT_EQ(skills.size(), 7u);
+        EXPECT_EQ(skills.count(kNoSkillId), 0u);
+    }
+    EXPECT_NE(heroes[0], heroes[1]) << "both games started the same hero";
     // The random build went to last.txt: seven distinct skills in ascending order.
     std::istringstream build(s.lastBuild);
     std::vector<int32_t> skills;
@@ -185,14 +226,33 @@ TEST(GameSession, ANewHeroIsMadeOnTheCreationScreens) {
 
 TEST(GameSession, TheWelcomeDialogsComeOnceAndAreRemembered) {
     TempDir user;
-    // Enter answers each of the two notices; the game then runs as usual.
-    WriteWholeFile(user.file("script.txt"), "wait 300\nkey return\nwait 300\nkey return\nwait 300\nkey space\n" +
-                                                LeaveAndQuit());
-    GameRun run = RunGame({"-no-initial-config", "-player-random-build", "-debug-flag"}, user.path(),
-                          {{"VAULTMERE_INPUT_SCRIPT", user.file("script.txt")}});
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(TurnsReported(run.output), 1) << run.output;
+    // Two games of one seed in one user folder. Enter answers each notice, a screenshot (it
+    // takes no time) is taken before each Enter and once the game runs: the first game writes
+    // bitmap_0 (the first notice), bitmap_1 (the second) and bitmap_2 (the play screen); the
+    // second, with nothing to answer, bitmap_3 to bitmap_5, all three the play screen.
+    const std::string script = "seed 5\nwait 300\nscreenshot\nkey return\nwait 300\nscreenshot\nkey return\n"
+                               "wait 300\nscreenshot\nkey space\n" + LeaveAndQuit();
+    WriteWholeFile(user.file("script.txt"), script);
+    const auto play = [&user]() {
+        return RunGame({"-no-initial-config", "-player-random-build", "-debug-flag"}, user.path(),
+                       {{"VAULTMERE_INPUT_SCRIPT", user.file("script.txt")}});
+    };
+    const auto shot = [&user](int n) { return user.file("bitmap_" + std::to_string(n) + ".bmp"); };
+    // The middle of the 1280 x 720 screen, where a notice's box lies.
+    const auto notice = [&](int a, int b) { return ScreenshotChange(shot(a), shot(b), 440, 260, 400, 200); };
+
+    const GameRun first = play();
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_EQ(TurnsReported(first.output), 1) << first.output;
     EXPECT_TRUE(Contains(ReadWholeFile(user.file("config.xml")), "name=\"completedATutorial\" value=\"1\""));
+    EXPECT_GT(notice(0, 2), 0.3) << "no notice over the play screen";
+    EXPECT_GT(notice(1, 2), 0.3) << "no second notice over the play screen";
+    EXPECT_GT(notice(0, 1), 0.02) << "the two notices say the same";
+
+    const GameRun second = play();
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_EQ(TurnsReported(second.output), 1) << second.output;
+    for (int n = 3; n <= 5; ++n) EXPECT_LT(notice(2, n), 0.02) << "a notice in the second game (bitmap_" << n << ")";
 }
 
 TEST(GameSession, AQuickStartWithASaveThatCannotBeLoadedFailsWithAMessage) {

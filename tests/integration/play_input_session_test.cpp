@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "support/run_game.h"
+#include "support/screenshot_compare.h"
 
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -21,9 +23,9 @@ struct Played {
 
 const std::vector<std::string> kRandomHero = {"-no-initial-config", "-player-random-build", "-debug-flag"};
 
-Played Play(const std::string& script, std::map<std::string, std::string> env, const std::string& recordTo = "",
-            const std::vector<std::string>& args = kRandomHero) {
-    TempDir user;
+// Plays the script in the user folder given, which keeps what the run wrote (its screenshots).
+Played PlayIn(const TempDir& user, const std::string& script, std::map<std::string, std::string> env,
+              const std::string& recordTo = "", const std::vector<std::string>& args = kRandomHero) {
     WriteWholeFile(user.file("config.xml"),
                    "<config>\n<setting name=\"completedATutorial\" value=\"1\"/>\n</config>\n");
     // The last build, for the heroes that ask for it: the first seven skills.
@@ -36,6 +38,12 @@ Played Play(const std::string& script, std::map<std::string, std::string> env, c
     p.run = RunGame(args, user.path(), env);
     p.tickerLog = ReadWholeFile(user.file("ticker.txt"));
     return p;
+}
+
+Played Play(const std::string& script, std::map<std::string, std::string> env, const std::string& recordTo = "",
+            const std::vector<std::string>& args = kRandomHero) {
+    TempDir user;
+    return PlayIn(user, script, std::move(env), recordTo, args);
 }
 
 std::string LeavingLine(const std::string& output) {
@@ -75,12 +83,27 @@ TEST(PlayInputSession, ADPressOnThirtyMillisecondFramesWalksOneSquareWithOneTurn
 
 TEST(PlayInputSession, EscapeClosesTheOpenWindowsBeforeItLeavesTheGame) {
     // Inventory and equipment open; two Escapes close them and the game goes on (the rest
-    // counts), the third leaves.
-    const std::string script = std::string("seed 1\nwait 300\nkey i\nwait 50\nkey c\nwait 50\n") +
-                               "key escape\nwait 50\nkey escape\nwait 50\nkey space\nwait 100\n" + kLeaveAndQuit;
-    Played p = Play(script, {{"VAULTMERE_FRAME_MS", "30"}});
+    // counts), the third leaves. A screenshot after each key (it takes no game time) shows
+    // which windows are open: bitmap_0 none, 1 the inventory, 2 both, 3 the equipment, 4 none.
+    const std::string script = std::string("seed 1\nwait 300\nscreenshot\nkey i\nwait 50\nscreenshot\n") +
+                               "key c\nwait 50\nscreenshot\nkey escape\nwait 50\nscreenshot\n" +
+                               "key escape\nwait 50\nscreenshot\nkey space\nwait 100\n" + kLeaveAndQuit;
+    TempDir user;
+    Played p = PlayIn(user, script, {{"VAULTMERE_FRAME_MS", "30"}});
     ASSERT_EQ(p.run.exitCode, 0) << p.run.output;
     EXPECT_EQ(Turns(p.run.output), 1) << p.run.output;
+    const auto shot = [&user](int n) { return user.file("bitmap_" + std::to_string(n) + ".bmp"); };
+    // Each window's corner on the 1280 x 720 screen, and a box inside it clear of the other.
+    const auto inventory = [&](int a, int b) { return ScreenshotChange(shot(a), shot(b), 760, 30, 280, 200); };
+    const auto equipment = [&](int a, int b) { return ScreenshotChange(shot(a), shot(b), 110, 110, 280, 200); };
+    EXPECT_GT(inventory(0, 1), 0.5) << "i did not open the inventory";
+    EXPECT_LT(equipment(0, 1), 0.02) << "i opened the equipment too";
+    EXPECT_GT(equipment(1, 2), 0.5) << "c did not open the equipment";
+    EXPECT_LT(inventory(1, 2), 0.02) << "c changed the inventory";
+    EXPECT_LT(inventory(0, 3), 0.02) << "the first Escape did not close the inventory";
+    EXPECT_LT(equipment(2, 3), 0.02) << "the first Escape closed the equipment too";
+    EXPECT_LT(equipment(0, 4), 0.02) << "the second Escape did not close the equipment";
+    EXPECT_LT(ScreenshotChange(shot(0), shot(4)), 0.02) << "the play screen did not come back";
 }
 
 // A hero of the first seven skills (the Rusty Blade in hand, the axe's Cleaving Blow on ability

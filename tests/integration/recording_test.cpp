@@ -3,6 +3,7 @@
 
 #include "support/run_game.h"
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -54,6 +55,10 @@ TEST(Recording, ARealTimeSessionReplaysFromItsRecordingAsTheSameGame) {
     ASSERT_EQ(live.run.exitCode, 0) << live.run.output;
     const std::string recording = ReadWholeFile(dir.file("recording.txt"));
     ASSERT_NE(LeavingLine(live.run.output), "") << live.run.output;
+    // The live session was played: the thirty rests and the walks took their turns (a session
+    // whose input went nowhere would replay as the same nothing).
+    EXPECT_GE(std::atoi(LeavingLine(live.run.output).c_str() + std::string("Leaving the game after ").size()), 32)
+        << LeavingLine(live.run.output);
 
     Played replay = Play({{"VAULTMERE_INPUT_SCRIPT", dir.file("recording.txt")}});
     ASSERT_EQ(replay.run.exitCode, 0) << replay.run.output;

@@ -3,12 +3,12 @@
 
 #include "levels/room_script_docs.h"
 #include "support/run_game.h"
+#include "support/screenshot_compare.h"
 
-#include <SDL.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <sstream>
 
 namespace {
@@ -99,36 +99,16 @@ TEST(Startup, LeftoverCookieRecordsTheCrashAchievementOnce) {
 
 TEST(Startup, KilledRunLeavesTheCookie) {
     TempDir user;
-    // Nothing ever answers the main menu, so the run is killed by the time limit.
-    GameRun run = RunGame({"-no-initial-config"}, user.path(), {}, 2);
+    // Killed once it shows the title menu (however long a busy machine takes to get there).
+    SignalledRun run = RunGameAndSignal(
+        {"-no-initial-config", "-startuptime"}, user.path(), {},
+        [](const std::string& output) { return Contains(output, "seconds to: turnpage"); }, SIGKILL);
+    ASSERT_TRUE(run.signalSent) << run.output;
     EXPECT_EQ(run.exitCode, 128 + 9) << run.output;
     // Standard output goes out line by line, so what was printed before the kill is there.
     EXPECT_TRUE(Contains(run.output, "vaultmere: version 1.0.10\n")) << run.output;
     EXPECT_EQ(ReadWholeFile(user.file("cookie.txt")), "this is the magic cookie. don't eat it. throw it away.");
     EXPECT_EQ(ReadWholeFile(user.file("cookie.txt")).size(), 54u);
-}
-
-// The share of the pixels in which two screenshots of the same size differ; -1 when either
-// cannot be read.
-double ChangedShare(const std::string& a_file, const std::string& b_file) {
-    SDL_Surface* a = SDL_LoadBMP(a_file.c_str());
-    SDL_Surface* b = SDL_LoadBMP(b_file.c_str());
-    double share = -1;
-    if (a != nullptr && b != nullptr && a->w == b->w && a->h == b->h && a->format->BytesPerPixel == b->format->BytesPerPixel) {
-        const int bpp = a->format->BytesPerPixel;
-        long changed = 0;
-        for (int y = 0; y < a->h; ++y) {
-            for (int x = 0; x < a->w; ++x) {
-                const Uint8* pa = static_cast<const Uint8*>(a->pixels) + y * a->pitch + x * bpp;
-                const Uint8* pb = static_cast<const Uint8*>(b->pixels) + y * b->pitch + x * bpp;
-                changed += std::memcmp(pa, pb, static_cast<size_t>(bpp)) != 0 ? 1 : 0;
-            }
-        }
-        share = static_cast<double>(changed) / (static_cast<double>(a->w) * a->h);
-    }
-    if (a != nullptr) SDL_FreeSurface(a);
-    if (b != nullptr) SDL_FreeSurface(b);
-    return share;
 }
 
 TEST(Startup, MenuEntriesAreClickable) {
@@ -143,10 +123,9 @@ TEST(Startup, MenuEntriesAreClickable) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_FALSE(Contains(run.output, "is not available yet")) << run.output;
     EXPECT_FALSE(Contains(run.output, "zarnoch_grave")) << run.output;
-    const double table = ChangedShare(user.file("bitmap_0.bmp"), user.file("bitmap_1.bmp"));
-    const double back = ChangedShare(user.file("bitmap_0.bmp"), user.file("bitmap_2.bmp"));
+    const double table = ScreenshotChange(user.file("bitmap_0.bmp"), user.file("bitmap_1.bmp"));
+    const double back = ScreenshotChange(user.file("bitmap_0.bmp"), user.file("bitmap_2.bmp"));
     EXPECT_GT(table, 0.3) << "the high-score table covers the menu\n" << run.output;
-    EXPECT_GE(back, 0.0) << run.output;
     EXPECT_LT(back, 0.05) << "the menu shows again after the table";
 }
 

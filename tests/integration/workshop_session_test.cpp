@@ -8,11 +8,8 @@
 // up and the shelf's hidden recipe known.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,6 +18,7 @@
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item.h"
 #include "support/run_game.h"
+#include "support/screenshot_compare.h"
 #include "tests/integration/in_process_game.h"
 
 namespace {
@@ -124,20 +122,6 @@ void ExpectCleanRun(const GameRun& run) {
     }
 }
 
-// The share of the pixels of a w x h rectangle that differ between (ax, ay) of one picture and
-// (bx, by) of another of the same format (1 when a picture is missing or the formats differ).
-double DifferingShare(SDL_Surface* a, int ax, int ay, SDL_Surface* b, int bx, int by, int w, int h) {
-    if (a == nullptr || b == nullptr || a->format->BytesPerPixel != b->format->BytesPerPixel) return 1.0;
-    const int bpp = a->format->BytesPerPixel;
-    int differ = 0;
-    for (int row = 0; row < h; ++row) {
-        const uint8_t* pa = static_cast<const uint8_t*>(a->pixels) + (ay + row) * a->pitch + ax * bpp;
-        const uint8_t* pb = static_cast<const uint8_t*>(b->pixels) + (by + row) * b->pitch + bx * bpp;
-        for (int col = 0; col < w; ++col) differ += std::memcmp(pa + col * bpp, pb + col * bpp, bpp) != 0 ? 1 : 0;
-    }
-    return static_cast<double>(differ) / (w * h);
-}
-
 size_t Count(const std::string& text, const std::string& part) {
     size_t n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -153,17 +137,11 @@ TEST(WorkshopSession, AWholeVisitWritesTheCommittedTickerLogTwice) {
     const std::string& log = first.tickerLog;
     // The panel was drawn over the play screen, and its rows moved with the top button. The
     // panel lies at (100, 100); its rows from (212, 160) down, 88 pixels each.
-    SDL_Surface* before = SDL_LoadBMP(firstUser.file("bitmap_0.bmp").c_str());
-    SDL_Surface* opened = SDL_LoadBMP(firstUser.file("bitmap_1.bmp").c_str());
-    SDL_Surface* scrolled = SDL_LoadBMP(firstUser.file("bitmap_2.bmp").c_str());
-    ASSERT_NE(before, nullptr) << Tail(first.run.output);
-    ASSERT_NE(opened, nullptr) << Tail(first.run.output);
-    ASSERT_NE(scrolled, nullptr) << Tail(first.run.output);
-    EXPECT_GT(DifferingShare(before, 100, 100, opened, 100, 100, 640, 480), 0.5) << "the panel is not drawn";
-    EXPECT_GT(DifferingShare(opened, 212, 160, scrolled, 212, 160, 388, 264), 0.1) << "the rows did not move";
-    SDL_FreeSurface(before);
-    SDL_FreeSurface(opened);
-    SDL_FreeSurface(scrolled);
+    const std::string before = firstUser.file("bitmap_0.bmp");
+    const std::string opened = firstUser.file("bitmap_1.bmp");
+    const std::string scrolled = firstUser.file("bitmap_2.bmp");
+    EXPECT_GT(ScreenshotChange(before, opened, 100, 100, 640, 480), 0.5) << "the panel is not drawn";
+    EXPECT_GT(ScreenshotChange(opened, scrolled, 212, 160, 388, 264), 0.1) << "the rows did not move";
     const size_t grilled = log.find("You grill your steaks on the BBQ.\n");
     const size_t burnt = log.find("The wand burns out!\n");
     ASSERT_NE(grilled, std::string::npos) << log;

@@ -247,10 +247,14 @@ TEST_F(SavedGamesTest, LoadingANamedPipeOrAFolderFailsAtOnce) {
     for (const std::string& name : {user_.file("pipe.sav"), std::string("pipe.sav"), user_.file("folder.sav")}) {
         SCOPED_TRACE(name);
         // In a child with an alarm, so that a load that blocks fails the test instead of hanging it.
+        // The alarm covers the load only: the exit's leak check of a sanitizer build may take
+        // long on a busy machine.
         EXPECT_EXIT(
             {
                 alarm(10);
-                std::exit(LoadGame(name.c_str()) ? 1 : 0);
+                const bool loaded = LoadGame(name.c_str());
+                alarm(0);
+                std::exit(loaded ? 1 : 0);
             },
             ::testing::ExitedWithCode(0), "");
     }
