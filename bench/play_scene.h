@@ -106,6 +106,8 @@ public:
         CurrentPlayer = hero_;
         SetExplored(false);
 
+        // The scene is a game just started: no idle time from whatever ran before it.
+        IdleMs = 0;
         ClearTicker();
         AddText("Welcome to Vaultmere!", true);
         AddText("You feel a cold draught from the stairs below.", true);

@@ -17,6 +17,7 @@
 #include "creatures/spell.h"
 #include "interface/choose_difficulty.h"
 #include "interface/dialogs.h"
+#include "interface/game_frame.h"
 #include "interface/layout.h"
 #include "interface/play_screen.h"
 #include "interface/screens.h"
@@ -106,6 +107,9 @@ void ResetGameState() {
     HeroInMonsterZoo = false;
     // The trapdoor squares belong to the levels of the game that made them.
     TrapdoorStack.clear();
+    // A new or loaded game starts with the player at the keys: the idle time the last game
+    // (or the menu) gathered would start its hero in the long-idle animation.
+    IdleMs = 0;
     FlushInput();
 }
 

@@ -9,6 +9,7 @@
 #include "core/shell/game_lifecycle.h"
 #include "core/input_log.h"
 #include "interface/choose_difficulty.h"
+#include "interface/game_frame.h"
 #include "media/effect_animation.h"
 #include "media/screen.h"
 #include "core/shell/play_loop.h"
@@ -153,6 +154,7 @@ TEST_F(LifecycleTest, ResetGameStateClearsWhatTheLastGameLeftBehind) {
     Player* hero = StartSmallGame();
     QueueObjectMove(hero, 2, 2, CurrentLevel);
     StepFlags[1] = true;
+    IdleMs = kLongIdleAfterMs + 1;  // the last game's hero was left idling into its long idle
 
     ResetGameState();
 
@@ -170,6 +172,7 @@ TEST_F(LifecycleTest, ResetGameStateClearsWhatTheLastGameLeftBehind) {
     EXPECT_TRUE(TickerLines().empty());
     EXPECT_EQ(QueuedMoveCount(), 0u);
     EXPECT_FALSE(StepFlags[1]);
+    EXPECT_EQ(IdleMs, 0) << "the new hero would start in the long-idle animation";
 }
 
 TEST_F(LifecycleTest, EndCurrentGameDestroysTheHeroAndEveryLevel) {
