@@ -145,6 +145,9 @@ struct DriverState {
     // Squares that did not answer as expected, with the tries spent on them, per level.
     std::map<std::pair<int32_t, int32_t>, int32_t> tries;
     std::set<std::pair<int32_t, int32_t>> given;  // given up: never a target or a way again
+    // Squares whose things are left lying (the pack is full, or they never came up): no
+    // longer a target, but still a way.
+    std::set<std::pair<int32_t, int32_t>> leftLying;
     bool crossTraps = false;  // no other way on: spotted traps count as open ground
 };
 DriverState D;
@@ -556,6 +559,7 @@ void NoteLevel(Level* level) {
     D.picked = 0;
     D.tries.clear();
     D.given.clear();
+    D.leftLying.clear();
     D.crossTraps = false;
     D.restStreak = 0;
     D.restingUseless = false;
@@ -582,6 +586,18 @@ void Act(Player* hero, Level* level) {
         }
     }
     const bool threatened = adjacent != nullptr || hunting != nullptr;
+    // A plain click on a thing on the floor puts it in the hand; the hand must be empty for the
+    // next one. What it holds goes into the pack as a click on the bag does; with the pack full
+    // it goes back on the floor and is left there.
+    if (Item* held = GetCursorItem()) {
+        if (AddItemToInventory(held, 0)) {
+            ClearCursorItem();
+        } else {
+            ClearCursorItem();
+            DropItemToFloor(held, hero->x, hero->y);
+            D.leftLying.insert({hero->x, hero->y});
+        }
+    }
     // Free actions between fights: skill points and better things to wear.
     if (!threatened && (LearnSomething(hero) || EquipBetter(hero))) return;
     if (hero->health * 100 < maxHealth * (threatened ? 40 : 50) && UseHealing(hero, threatened)) return;
@@ -618,11 +634,19 @@ void Act(Player* hero, Level* level) {
     D.restStreak = 0;
     // Things to pick up in sight.
     auto path = Route(level, hero, false, false,
-                      [&](int32_t x, int32_t y) { return Visible(level, x, y) && D.given.count({x, y}) == 0 && LooseItemOn(level, x, y); });
+                      [&](int32_t x, int32_t y) { return Visible(level, x, y) && D.leftLying.count({x, y}) == 0 && LooseItemOn(level, x, y); });
     if (!path.empty() && path.size() <= 12) {
         if (path.size() == 1) {
             const auto square = path.front();
-            if (++D.tries[square] > 4) D.given.insert(square);
+            if (++D.tries[square] > 4) {
+                // Told in the log: what lies there that would not come up.
+                std::string names;
+                for (GameObj* obj : level->GetCell(square.first, square.second)->contents) {
+                    if (obj != nullptr) names += " [" + obj->GetName() + "]";
+                }
+                std::printf("autoplay: left lying at (%d, %d):%s\n", square.first, square.second, names.c_str());
+                D.leftLying.insert(square);
+            }
             ClickSquare(square.first, square.second, "pick up");
             ++D.picked;
             return;
