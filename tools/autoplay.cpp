@@ -149,6 +149,7 @@ struct DriverState {
     // longer a target, but still a way.
     std::set<std::pair<int32_t, int32_t>> leftLying;
     bool crossTraps = false;  // no other way on: spotted traps count as open ground
+    bool offGlyph = false;    // stepped off a glyph to find the way back through it
 };
 DriverState D;
 
@@ -291,8 +292,19 @@ bool Known(Level* level, int32_t x, int32_t y) {
     return cell != nullptr && (cell->flags & (SquareFlag::Explored | SquareFlag::Visible | SquareFlag::Mapped)) != 0;
 }
 
+// The glyph on the square that sends whoever steps on it elsewhere, or null.
+Teleporter* TeleporterOn(Level* level, int32_t x, int32_t y) {
+    LevelCell* cell = level->GetCell(x, y);
+    if (cell == nullptr) return nullptr;
+    for (GameObj* obj : cell->contents) {
+        if (auto* glyph = dynamic_cast<Teleporter*>(obj)) return glyph;
+    }
+    return nullptr;
+}
+
 // Breadth-first search over the known squares from the hero to the first square `goal` accepts
-// (which need not be passable itself); the path without the hero's square, or empty.
+// (which need not be passable itself); the path without the hero's square, or empty. A glyph
+// square leads to its partner square only: stepping on it is the way there.
 template <typename Goal>
 std::vector<std::pair<int32_t, int32_t>> Route(Level* level, Player* hero, bool zoo, bool unknownToo, Goal goal) {
     const int32_t w = level->width;
@@ -316,6 +328,17 @@ std::vector<std::pair<int32_t, int32_t>> Route(Level* level, Player* hero, bool 
             return path;
         }
         if (at != start && !Passable(level, hero, x, y, zoo)) continue;
+        if (Teleporter* glyph = at != start ? TeleporterOn(level, x, y) : nullptr) {
+            if (level->IsInside(glyph->partnerX, glyph->partnerY) &&
+                level->SquareKind(glyph->partnerX, glyph->partnerY) == SquareType::Floor) {
+                const int32_t n = glyph->partnerY * w + glyph->partnerX;
+                if (from[static_cast<size_t>(n)] == -2) {
+                    from[static_cast<size_t>(n)] = at;
+                    queue.push_back(n);
+                }
+            }
+            continue;
+        }
         for (int d = 0; d < 4; ++d) {
             const int32_t nx = x + kDx[d];
             const int32_t ny = y + kDy[d];
@@ -389,6 +412,47 @@ std::string Surroundings(Level* level, Player* hero) {
         text += ";";
     }
     return text;
+}
+
+// The level as the policy sees it, written to the game's log with a stuck report: '@' the hero,
+// '>' and '<' stairs, '#' wall or rock, '.' known open ground, ',' ground never seen, 'x' given
+// up, 'o' a blocking object, 'z' zoo floor, '~' other ground that cannot be walked.
+void LogLevelMap(Level* level, Player* hero) {
+    for (int32_t y = 0; y < level->height; ++y) {
+        std::string row;
+        for (int32_t x = 0; x < level->width; ++x) {
+            const int32_t kind = level->SquareKind(x, y);
+            char c = '~';
+            if (x == hero->x && y == hero->y) {
+                c = '@';
+            } else if (kind == SquareType::StairsDown) {
+                c = '>';
+            } else if (kind == SquareType::StairsUp) {
+                c = '<';
+            } else if (kind == SquareType::Rock || kind == SquareType::Wall) {
+                c = '#';
+            } else if (D.given.count({x, y}) != 0) {
+                c = 'x';
+            } else if (kind == SquareType::ZooFloor) {
+                c = 'z';
+            } else if (IsWalkableSquareType(kind)) {
+                c = !Known(level, x, y) ? ',' : Passable(level, hero, x, y, true) ? '.' : 'o';
+            }
+            row += c;
+        }
+        std::printf("autoplay map %3d %s\n", y, row.c_str());
+    }
+    // What stands on the squares it would not cross.
+    for (int32_t y = 0; y < level->height; ++y) {
+        for (int32_t x = 0; x < level->width; ++x) {
+            if (!IsWalkableSquareType(level->SquareKind(x, y)) || !Known(level, x, y) || Passable(level, hero, x, y, true)) continue;
+            std::string names;
+            for (GameObj* obj : level->GetCell(x, y)->contents) {
+                if (obj != nullptr && obj != hero) names += " [" + obj->GetName() + "]";
+            }
+            std::printf("autoplay map object at (%d, %d):%s\n", x, y, names.c_str());
+        }
+    }
 }
 
 // ---- actions, each the call a click or a key makes
@@ -561,6 +625,7 @@ void NoteLevel(Level* level) {
     D.given.clear();
     D.leftLying.clear();
     D.crossTraps = false;
+    D.offGlyph = false;
     D.restStreak = 0;
     D.restingUseless = false;
 }
@@ -716,12 +781,22 @@ void Act(Player* hero, Level* level) {
             return;
         }
     }
+    if (TeleporterOn(level, hero->x, hero->y) != nullptr && !D.offGlyph) {
+        // Standing on a glyph the way back through it is a step off and on again.
+        path = Route(level, hero, true, false, [&](int32_t x, int32_t y) { return Passable(level, hero, x, y, true); });
+        if (!path.empty()) {
+            D.offGlyph = true;
+            StepAlong(hero, path, "step off the glyph");
+            return;
+        }
+    }
     if (!D.crossTraps) {
         // Every way on crosses a spotted trap: walk over them from now on.
         D.crossTraps = true;
         D.lastAction = "look again, traps and all";
         return;
     }
+    LogLevelMap(level, hero);
     Stuck("no path: no unexplored square and no stairs down can be reached; " + Surroundings(level, hero));
 }
 
@@ -735,8 +810,8 @@ void Trace(Player* hero, Level* level) {
         if (!Hostile(m) || Distance(m->x, m->y, hero->x, hero->y) > 2) continue;
         near += " [" + m->GetName() + " " + std::to_string(m->health) + "/" + std::to_string(m->stat[0]) + "]";
     }
-    std::printf("autoplay: depth %d turn %d health %d/%d level %d: %s;%s\n", D.levelDepth, HeroInputTurns, hero->health,
-                hero->stat[0], hero->level, D.lastAction.c_str(), near.c_str());
+    std::printf("autoplay: depth %d turn %d health %d/%d level %d at (%d, %d): %s;%s\n", D.levelDepth, HeroInputTurns, hero->health,
+                hero->stat[0], hero->level, hero->x, hero->y, D.lastAction.c_str(), near.c_str());
 }
 
 // The final boss fell (the game shows the victory screen at its next pass).
@@ -762,6 +837,9 @@ void Drive() {
         return;
     }
     NoteLevel(level);
+    // The square the hero stands on let it in: the refusals counted on it are forgotten (a
+    // corridor crossed many times is no refusing square).
+    D.tries.erase({hero->x, hero->y});
     if (TellVictory()) return;
     if (hero->dead != 0) {
         EmitLevelLine();
