@@ -150,6 +150,9 @@ struct DriverState {
     std::set<std::pair<int32_t, int32_t>> leftLying;
     bool crossTraps = false;  // no other way on: spotted traps count as open ground
     bool offGlyph = false;    // stepped off a glyph to find the way back through it
+    bool fetching = false;    // on the way to pick up what lies on fetchGoal
+    std::pair<int32_t, int32_t> fetchGoal;
+    int32_t fetchSteps = 0;
 };
 DriverState D;
 
@@ -448,7 +451,9 @@ void LogLevelMap(Level* level, Player* hero) {
             if (!IsWalkableSquareType(level->SquareKind(x, y)) || !Known(level, x, y) || Passable(level, hero, x, y, true)) continue;
             std::string names;
             for (GameObj* obj : level->GetCell(x, y)->contents) {
-                if (obj != nullptr && obj != hero) names += " [" + obj->GetName() + "]";
+                if (obj == nullptr || obj == hero) continue;
+                const std::string name = obj->GetName();
+                names += " [" + (name.empty() ? std::string(typeid(*obj).name()) : name) + "]";
             }
             std::printf("autoplay map object at (%d, %d):%s\n", x, y, names.c_str());
         }
@@ -626,6 +631,7 @@ void NoteLevel(Level* level) {
     D.leftLying.clear();
     D.crossTraps = false;
     D.offGlyph = false;
+    D.fetching = false;
     D.restStreak = 0;
     D.restingUseless = false;
 }
@@ -697,9 +703,29 @@ void Act(Player* hero, Level* level) {
         return;
     }
     D.restStreak = 0;
-    // Things to pick up in sight.
-    auto path = Route(level, hero, false, false,
-                      [&](int32_t x, int32_t y) { return Visible(level, x, y) && D.leftLying.count({x, y}) == 0 && LooseItemOn(level, x, y); });
+    // Things to pick up in sight. The square chosen stays the goal until its things are picked
+    // up: what is in sight changes with every step, and two things that take turns being the
+    // nearest in sight kept the hero stepping to and fro.
+    const auto wanted = [&](int32_t x, int32_t y) { return D.leftLying.count({x, y}) == 0 && LooseItemOn(level, x, y); };
+    if (D.fetching && !wanted(D.fetchGoal.first, D.fetchGoal.second)) D.fetching = false;
+    std::vector<std::pair<int32_t, int32_t>> path;
+    if (D.fetching) {
+        path = Route(level, hero, false, false, [&](int32_t x, int32_t y) { return std::make_pair(x, y) == D.fetchGoal; });
+        // A goal that cannot be reached in a good many steps is left where it lies.
+        if (path.empty() || ++D.fetchSteps > 40) {
+            D.leftLying.insert(D.fetchGoal);
+            D.fetching = false;
+            path.clear();
+        }
+    }
+    if (!D.fetching) {
+        path = Route(level, hero, false, false, [&](int32_t x, int32_t y) { return Visible(level, x, y) && wanted(x, y); });
+        if (!path.empty() && path.size() <= 12) {
+            D.fetching = true;
+            D.fetchGoal = path.back();
+            D.fetchSteps = 0;
+        }
+    }
     if (!path.empty() && path.size() <= 12) {
         if (path.size() == 1) {
             const auto square = path.front();
