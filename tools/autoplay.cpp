@@ -60,6 +60,7 @@
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/item_kinds.h"
 #include "items_fixtures/passages.h"
+#include "items_fixtures/trap.h"
 #include "items_fixtures/weapon.h"
 #include "creatures/ability.h"
 #include "creatures/skill_db.h"
@@ -380,13 +381,14 @@ bool HasPortal(Level* level, int32_t x, int32_t y) {
     return false;
 }
 
-// An item lying free on the square (not for sale).
+// An item lying free on the square (not for sale). A trap is an item too, but a click on it
+// tries to disarm it: it never comes up (and a hidden one is not for the hero to know of).
 bool LooseItemOn(Level* level, int32_t x, int32_t y) {
     if (level->SquareKind(x, y) == SquareType::ShopFloor) return false;
     LevelCell* cell = level->GetCell(x, y);
     if (cell == nullptr) return false;
     for (GameObj* obj : cell->contents) {
-        if (obj != nullptr && obj->IsItem() && obj->blocksMovement == 0) return true;
+        if (obj != nullptr && obj->IsItem() && obj->blocksMovement == 0 && dynamic_cast<Trap*>(obj) == nullptr) return true;
     }
     return false;
 }
