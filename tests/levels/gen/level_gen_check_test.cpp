@@ -3,6 +3,8 @@
 // long a level takes; bench/level_bench times generation).
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <string>
 #include <vector>
 
@@ -118,6 +120,39 @@ TEST_F(LevelGenCheckTest, NoTrapOriginShutsAStaircase) {
         for (const std::string& problem : CheckGeneratedLevel(*level, genCase, accepted)) {
             ADD_FAILURE() << "depth " << c.depth << " seed " << c.seed << (c.quick ? " quick" : "") << ": " << problem;
         }
+    }
+}
+
+// A fixture for good never cuts the walkable floor in parts: these levels once did, with the
+// origin of a floor trap on the one square of a corridor (seed 51 lost the way to 1883 squares,
+// the down stairs among them; seed 77 to 85), a chest shutting a square with furniture beside
+// it (seed 78), and a statue and a chest closing a passage (seed 84).
+TEST_F(LevelGenCheckTest, NoFixtureCutsTheWalkableFloor) {
+    LoadOurData();
+    struct Case {
+        uint32_t seed;
+        int32_t depth;
+    };
+    for (const Case& c : {Case{51, 0}, Case{77, 2}, Case{78, 2}, Case{84, 2}}) {
+        LevelGenCase genCase;
+        genCase.seed = c.seed;
+        genCase.depth = c.depth;
+        bool accepted = false;
+        testing::internal::CaptureStdout();
+        std::unique_ptr<Level> level = GenerateLevelForCase(genCase, &accepted);
+        testing::internal::GetCapturedStdout();
+        for (const std::string& problem : CheckGeneratedLevel(*level, genCase, accepted)) {
+            ADD_FAILURE() << "depth " << c.depth << " seed " << c.seed << ": " << problem;
+        }
+        const std::vector<int32_t> ground = LabelFloorParts(*level, false);
+        const std::vector<int32_t> aroundFixtures = LabelFloorParts(*level, true);
+        std::set<int32_t> groundParts;
+        std::set<int32_t> openParts;
+        for (size_t at = 0; at < ground.size(); ++at) {
+            if (ground[at] != 0) groundParts.insert(ground[at]);
+            if (aroundFixtures[at] != 0) openParts.insert(aroundFixtures[at]);
+        }
+        EXPECT_EQ(openParts.size(), groundParts.size()) << "depth " << c.depth << " seed " << c.seed;
     }
 }
 
