@@ -72,7 +72,7 @@ const char* ObjectLabel(GameObj* obj) {
     if (dynamic_cast<Item*>(obj)) return "Item";
     if (dynamic_cast<Engraving*>(obj)) return "Engraving";
     if (dynamic_cast<Clock*>(obj)) return "Clock";
-    if (auto* blocker = dynamic_cast<Blocker*>(obj)) return blocker->tilesetIndex == -1 ? "trap origin" : "Blocker";
+    if (dynamic_cast<Blocker*>(obj)) return "Blocker";
     if (dynamic_cast<Breakable*>(obj)) return "Breakable";
     if (dynamic_cast<Chest*>(obj)) return "Chest";
     if (dynamic_cast<UberChest*>(obj)) return "UberChest";
@@ -385,6 +385,12 @@ std::vector<std::string> CheckGeneratedLevel(const Level& level, const LevelGenC
             std::string kind = "fixture";
             for (GameObj* obj : level.GetCell(x, y)->contents) {
                 if (obj->blocksMovement != 0 && obj->passable == 0) kind = ObjectLabel(obj);
+            }
+            for (GameObj* obj : level.objects) {
+                auto* trap = dynamic_cast<Trap*>(obj);
+                if (trap != nullptr && trap->Mount() != 2 && trap->originX == x && trap->originY == y) {
+                    kind = "origin of the trap at " + std::to_string(trap->x) + "," + std::to_string(trap->y) + ",";
+                }
             }
             problem("the " + kind + " at " + std::to_string(x) + "," + std::to_string(y) +
                     " cuts the walkable floor in parts (" + std::to_string(cutOff) +
