@@ -638,6 +638,9 @@ void NoteLevel(Level* level) {
     D.restingUseless = false;
 }
 
+// Turns spent on a level before the stairs down, once known, come before unexplored squares.
+constexpr int32_t kExploreTurnsPerLevel = 250;
+
 int32_t Distance(int32_t ax, int32_t ay, int32_t bx, int32_t by) { return std::abs(ax - bx) + std::abs(ay - by); }
 
 void Act(Player* hero, Level* level) {
@@ -749,7 +752,9 @@ void Act(Player* hero, Level* level) {
     }
     const bool lastLevel = level->depth >= LastDungeonDepth();
     const int32_t turnsHere = HeroInputTurns - D.levelStartTurn;
-    const bool longEnough = turnsHere > 600 && hero->health * 100 >= maxHealth * 80;
+    // Healthy, and a modest look round this level done: on to the stairs down once they are
+    // known, rather than clearing every square (exploring goes on while they are not).
+    const bool longEnough = turnsHere > kExploreTurnsPerLevel && hero->health * 100 >= maxHealth * 80;
     if (!longEnough) {
         path = Route(level, hero, false, false, [&](int32_t x, int32_t y) { return Frontier(level, hero, x, y); });
         if (!path.empty()) {
