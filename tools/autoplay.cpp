@@ -55,6 +55,7 @@
 #include "core/shell/play_input.h"
 #include "interface/skill_tome.h"
 #include "items_fixtures/armour.h"
+#include "items_fixtures/breakable.h"
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item.h"
 #include "items_fixtures/item_db.h"
@@ -268,7 +269,7 @@ bool HasClosedDoor(Level* level, int32_t x, int32_t y) {
 }
 
 // A square the hero may cross on the way somewhere: walkable ground without a spotted trap or
-// a blocking fixture; closed doors and hostile monsters count as open (they are dealt with when
+// a blocking fixture; closed doors, breakables and hostile monsters count as open (they are dealt with when
 // the hero stands before them); stairs only as the goal.
 bool Passable(Level* level, Player* hero, int32_t x, int32_t y, bool zoo) {
     if (D.given.count({x, y}) != 0) return false;
@@ -283,6 +284,8 @@ bool Passable(Level* level, Player* hero, int32_t x, int32_t y, bool zoo) {
         if (level->isSideDimension == 0 && dynamic_cast<Portal*>(obj) != nullptr) return false;
         // An ally blocks but lets the hero swap places with it.
         if (obj->blocksMovement == 0 || obj->IsDoorOrLever() != 0 || obj->passable != 0) continue;
+        // A sack or a crate in the way breaks when the hero bumps into it.
+        if (dynamic_cast<Breakable*>(obj) != nullptr) continue;
         if (auto* m = dynamic_cast<Monster*>(obj)) {
             if (Hostile(m)) continue;
         }
