@@ -117,7 +117,8 @@ void Ability(Canvas& c, const ShapeArgs& a) {
   std::string word;
   int n = 1;
   words >> word >> n;
-  n = std::max(1, std::min(4, n));
+  // The rank in pips: up to four in a row, the ranks above four in a second row over it.
+  n = std::max(1, std::min(8, n));
   const Family* f = FindFamily(word);
   const Rgba rim = f ? f->colour : a.colour;
   const int w = c.width, h = c.height;
@@ -136,11 +137,14 @@ void Ability(Canvas& c, const ShapeArgs& a) {
     Paste(c, mark, (w - side) / 2, t);
   }
   const int pip = std::max(1, w / 16);
-  const int y = h - t - pip - 1;
-  for (int i = 0; i < n; ++i) {
-    const int x = w / 2 + (2 * i - (n - 1)) * (pip + 1) * 3 / 2;
-    for (int dy = -pip; dy <= pip; ++dy)
-      for (int dx = -pip; dx <= pip; ++dx) c.Set(x + dx, y + dy, Rgba{250, 246, 232, 255});
+  for (int row = 0; row * 4 < n; ++row) {
+    const int inRow = std::min(4, n - row * 4);
+    const int y = h - t - pip - 1 - row * (2 * pip + 2);
+    for (int i = 0; i < inRow; ++i) {
+      const int x = w / 2 + (2 * i - (inRow - 1)) * (pip + 1) * 3 / 2;
+      for (int dy = -pip; dy <= pip; ++dy)
+        for (int dx = -pip; dx <= pip; ++dx) c.Set(x + dx, y + dy, Rgba{250, 246, 232, 255});
+    }
   }
 }
 

@@ -61,11 +61,13 @@
 #include "core/shell/play_input.h"
 #include "interface/skill_tome.h"
 #include "items_fixtures/armour.h"
+#include "items_fixtures/breakable.h"
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item.h"
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/item_kinds.h"
 #include "items_fixtures/passages.h"
+#include "items_fixtures/trap.h"
 #include "items_fixtures/weapon.h"
 #include "creatures/ability.h"
 #include "creatures/skill_db.h"
@@ -152,7 +154,14 @@ struct DriverState {
     // Squares that did not answer as expected, with the tries spent on them, per level.
     std::map<std::pair<int32_t, int32_t>, int32_t> tries;
     std::set<std::pair<int32_t, int32_t>> given;  // given up: never a target or a way again
+    // Squares whose things are left lying (the pack is full, or they never came up): no
+    // longer a target, but still a way.
+    std::set<std::pair<int32_t, int32_t>> leftLying;
     bool crossTraps = false;  // no other way on: spotted traps count as open ground
+    bool offGlyph = false;    // stepped off a glyph to find the way back through it
+    bool fetching = false;    // on the way to pick up what lies on fetchGoal
+    std::pair<int32_t, int32_t> fetchGoal;
+    int32_t fetchSteps = 0;
 };
 DriverState D;
 
@@ -267,7 +276,7 @@ bool HasClosedDoor(Level* level, int32_t x, int32_t y) {
 }
 
 // A square the hero may cross on the way somewhere: walkable ground without a spotted trap or
-// a blocking fixture; closed doors and hostile monsters count as open (they are dealt with when
+// a blocking fixture; closed doors, breakables and hostile monsters count as open (they are dealt with when
 // the hero stands before them); stairs only as the goal.
 bool Passable(Level* level, Player* hero, int32_t x, int32_t y, bool zoo) {
     if (D.given.count({x, y}) != 0) return false;
@@ -282,6 +291,8 @@ bool Passable(Level* level, Player* hero, int32_t x, int32_t y, bool zoo) {
         if (level->isSideDimension == 0 && dynamic_cast<Portal*>(obj) != nullptr) return false;
         // An ally blocks but lets the hero swap places with it.
         if (obj->blocksMovement == 0 || obj->IsDoorOrLever() != 0 || obj->passable != 0) continue;
+        // A sack or a crate in the way breaks when the hero bumps into it.
+        if (dynamic_cast<Breakable*>(obj) != nullptr) continue;
         if (auto* m = dynamic_cast<Monster*>(obj)) {
             if (Hostile(m)) continue;
         }
@@ -295,8 +306,19 @@ bool Known(Level* level, int32_t x, int32_t y) {
     return cell != nullptr && (cell->flags & (SquareFlag::Explored | SquareFlag::Visible | SquareFlag::Mapped)) != 0;
 }
 
+// The glyph on the square that sends whoever steps on it elsewhere, or null.
+Teleporter* TeleporterOn(Level* level, int32_t x, int32_t y) {
+    LevelCell* cell = level->GetCell(x, y);
+    if (cell == nullptr) return nullptr;
+    for (GameObj* obj : cell->contents) {
+        if (auto* glyph = dynamic_cast<Teleporter*>(obj)) return glyph;
+    }
+    return nullptr;
+}
+
 // Breadth-first search over the known squares from the hero to the first square `goal` accepts
-// (which need not be passable itself); the path without the hero's square, or empty.
+// (which need not be passable itself); the path without the hero's square, or empty. A glyph
+// square leads to its partner square only: stepping on it is the way there.
 template <typename Goal>
 std::vector<std::pair<int32_t, int32_t>> Route(Level* level, Player* hero, bool zoo, bool unknownToo, Goal goal) {
     const int32_t w = level->width;
@@ -320,6 +342,17 @@ std::vector<std::pair<int32_t, int32_t>> Route(Level* level, Player* hero, bool 
             return path;
         }
         if (at != start && !Passable(level, hero, x, y, zoo)) continue;
+        if (Teleporter* glyph = at != start ? TeleporterOn(level, x, y) : nullptr) {
+            if (level->IsInside(glyph->partnerX, glyph->partnerY) &&
+                level->SquareKind(glyph->partnerX, glyph->partnerY) == SquareType::Floor) {
+                const int32_t n = glyph->partnerY * w + glyph->partnerX;
+                if (from[static_cast<size_t>(n)] == -2) {
+                    from[static_cast<size_t>(n)] = at;
+                    queue.push_back(n);
+                }
+            }
+            continue;
+        }
         for (int d = 0; d < 4; ++d) {
             const int32_t nx = x + kDx[d];
             const int32_t ny = y + kDy[d];
@@ -358,13 +391,14 @@ bool HasPortal(Level* level, int32_t x, int32_t y) {
     return false;
 }
 
-// An item lying free on the square (not for sale).
+// An item lying free on the square (not for sale). A trap is an item too, but a click on it
+// tries to disarm it: it never comes up (and a hidden one is not for the hero to know of).
 bool LooseItemOn(Level* level, int32_t x, int32_t y) {
     if (level->SquareKind(x, y) == SquareType::ShopFloor) return false;
     LevelCell* cell = level->GetCell(x, y);
     if (cell == nullptr) return false;
     for (GameObj* obj : cell->contents) {
-        if (obj != nullptr && obj->IsItem() && obj->blocksMovement == 0) return true;
+        if (obj != nullptr && obj->IsItem() && obj->blocksMovement == 0 && dynamic_cast<Trap*>(obj) == nullptr) return true;
     }
     return false;
 }
@@ -393,6 +427,49 @@ std::string Surroundings(Level* level, Player* hero) {
         text += ";";
     }
     return text;
+}
+
+// The level as the policy sees it, written to the game's log with a stuck report: '@' the hero,
+// '>' and '<' stairs, '#' wall or rock, '.' known open ground, ',' ground never seen, 'x' given
+// up, 'o' a blocking object, 'z' zoo floor, '~' other ground that cannot be walked.
+void LogLevelMap(Level* level, Player* hero) {
+    for (int32_t y = 0; y < level->height; ++y) {
+        std::string row;
+        for (int32_t x = 0; x < level->width; ++x) {
+            const int32_t kind = level->SquareKind(x, y);
+            char c = '~';
+            if (x == hero->x && y == hero->y) {
+                c = '@';
+            } else if (kind == SquareType::StairsDown) {
+                c = '>';
+            } else if (kind == SquareType::StairsUp) {
+                c = '<';
+            } else if (kind == SquareType::Rock || kind == SquareType::Wall) {
+                c = '#';
+            } else if (D.given.count({x, y}) != 0) {
+                c = 'x';
+            } else if (kind == SquareType::ZooFloor) {
+                c = 'z';
+            } else if (IsWalkableSquareType(kind)) {
+                c = !Known(level, x, y) ? ',' : Passable(level, hero, x, y, true) ? '.' : 'o';
+            }
+            row += c;
+        }
+        std::printf("autoplay map %3d %s\n", y, row.c_str());
+    }
+    // What stands on the squares it would not cross.
+    for (int32_t y = 0; y < level->height; ++y) {
+        for (int32_t x = 0; x < level->width; ++x) {
+            if (!IsWalkableSquareType(level->SquareKind(x, y)) || !Known(level, x, y) || Passable(level, hero, x, y, true)) continue;
+            std::string names;
+            for (GameObj* obj : level->GetCell(x, y)->contents) {
+                if (obj == nullptr || obj == hero) continue;
+                const std::string name = obj->GetName();
+                names += " [" + (name.empty() ? std::string(typeid(*obj).name()) : name) + "]";
+            }
+            std::printf("autoplay map object at (%d, %d):%s\n", x, y, names.c_str());
+        }
+    }
 }
 
 // ---- actions, each the call a click or a key makes
@@ -563,10 +640,16 @@ void NoteLevel(Level* level) {
     D.picked = 0;
     D.tries.clear();
     D.given.clear();
+    D.leftLying.clear();
     D.crossTraps = false;
+    D.offGlyph = false;
+    D.fetching = false;
     D.restStreak = 0;
     D.restingUseless = false;
 }
+
+// Turns spent on a level before the stairs down, once known, come before unexplored squares.
+constexpr int32_t kExploreTurnsPerLevel = 250;
 
 int32_t Distance(int32_t ax, int32_t ay, int32_t bx, int32_t by) { return std::abs(ax - bx) + std::abs(ay - by); }
 
@@ -589,6 +672,18 @@ void Act(Player* hero, Level* level) {
         }
     }
     const bool threatened = adjacent != nullptr || hunting != nullptr;
+    // A plain click on a thing on the floor puts it in the hand; the hand must be empty for the
+    // next one. What it holds goes into the pack as a click on the bag does; with the pack full
+    // it goes back on the floor and is left there.
+    if (Item* held = GetCursorItem()) {
+        if (AddItemToInventory(held, 0)) {
+            ClearCursorItem();
+        } else {
+            ClearCursorItem();
+            DropItemToFloor(held, hero->x, hero->y);
+            D.leftLying.insert({hero->x, hero->y});
+        }
+    }
     // Free actions between fights: skill points and better things to wear.
     if (!threatened && (LearnSomething(hero) || EquipBetter(hero))) return;
     if (hero->health * 100 < maxHealth * (threatened ? 40 : 50) && UseHealing(hero, threatened)) return;
@@ -623,13 +718,41 @@ void Act(Player* hero, Level* level) {
         return;
     }
     D.restStreak = 0;
-    // Things to pick up in sight.
-    auto path = Route(level, hero, false, false,
-                      [&](int32_t x, int32_t y) { return Visible(level, x, y) && D.given.count({x, y}) == 0 && LooseItemOn(level, x, y); });
+    // Things to pick up in sight. The square chosen stays the goal until its things are picked
+    // up: what is in sight changes with every step, and two things that take turns being the
+    // nearest in sight kept the hero stepping to and fro.
+    const auto wanted = [&](int32_t x, int32_t y) { return D.leftLying.count({x, y}) == 0 && LooseItemOn(level, x, y); };
+    if (D.fetching && !wanted(D.fetchGoal.first, D.fetchGoal.second)) D.fetching = false;
+    std::vector<std::pair<int32_t, int32_t>> path;
+    if (D.fetching) {
+        path = Route(level, hero, false, false, [&](int32_t x, int32_t y) { return std::make_pair(x, y) == D.fetchGoal; });
+        // A goal that cannot be reached in a good many steps is left where it lies.
+        if (path.empty() || ++D.fetchSteps > 40) {
+            D.leftLying.insert(D.fetchGoal);
+            D.fetching = false;
+            path.clear();
+        }
+    }
+    if (!D.fetching) {
+        path = Route(level, hero, false, false, [&](int32_t x, int32_t y) { return Visible(level, x, y) && wanted(x, y); });
+        if (!path.empty() && path.size() <= 12) {
+            D.fetching = true;
+            D.fetchGoal = path.back();
+            D.fetchSteps = 0;
+        }
+    }
     if (!path.empty() && path.size() <= 12) {
         if (path.size() == 1) {
             const auto square = path.front();
-            if (++D.tries[square] > 4) D.given.insert(square);
+            if (++D.tries[square] > 4) {
+                // Told in the log: what lies there that would not come up.
+                std::string names;
+                for (GameObj* obj : level->GetCell(square.first, square.second)->contents) {
+                    if (obj != nullptr) names += " [" + obj->GetName() + "]";
+                }
+                std::printf("autoplay: left lying at (%d, %d):%s\n", square.first, square.second, names.c_str());
+                D.leftLying.insert(square);
+            }
             ClickSquare(square.first, square.second, "pick up");
             ++D.picked;
             return;
@@ -639,7 +762,9 @@ void Act(Player* hero, Level* level) {
     }
     const bool lastLevel = level->depth >= LastDungeonDepth();
     const int32_t turnsHere = HeroInputTurns - D.levelStartTurn;
-    const bool longEnough = turnsHere > 600 && hero->health * 100 >= maxHealth * 80;
+    // Healthy, and a modest look round this level done: on to the stairs down once they are
+    // known, rather than clearing every square (exploring goes on while they are not).
+    const bool longEnough = turnsHere > kExploreTurnsPerLevel && hero->health * 100 >= maxHealth * 80;
     if (!longEnough) {
         path = Route(level, hero, false, false, [&](int32_t x, int32_t y) { return Frontier(level, hero, x, y); });
         if (!path.empty()) {
@@ -699,12 +824,22 @@ void Act(Player* hero, Level* level) {
             return;
         }
     }
+    if (TeleporterOn(level, hero->x, hero->y) != nullptr && !D.offGlyph) {
+        // Standing on a glyph the way back through it is a step off and on again.
+        path = Route(level, hero, true, false, [&](int32_t x, int32_t y) { return Passable(level, hero, x, y, true); });
+        if (!path.empty()) {
+            D.offGlyph = true;
+            StepAlong(hero, path, "step off the glyph");
+            return;
+        }
+    }
     if (!D.crossTraps) {
         // Every way on crosses a spotted trap: walk over them from now on.
         D.crossTraps = true;
         D.lastAction = "look again, traps and all";
         return;
     }
+    LogLevelMap(level, hero);
     Stuck("no path: no unexplored square and no stairs down can be reached; " + Surroundings(level, hero));
 }
 
@@ -718,8 +853,8 @@ void Trace(Player* hero, Level* level) {
         if (!Hostile(m) || Distance(m->x, m->y, hero->x, hero->y) > 2) continue;
         near += " [" + m->GetName() + " " + std::to_string(m->health) + "/" + std::to_string(m->stat[0]) + "]";
     }
-    std::printf("autoplay: depth %d turn %d health %d/%d level %d: %s;%s\n", D.levelDepth, HeroInputTurns, hero->health,
-                hero->stat[0], hero->level, D.lastAction.c_str(), near.c_str());
+    std::printf("autoplay: depth %d turn %d health %d/%d level %d at (%d, %d): %s;%s\n", D.levelDepth, HeroInputTurns, hero->health,
+                hero->stat[0], hero->level, hero->x, hero->y, D.lastAction.c_str(), near.c_str());
 }
 
 // The final boss fell (the game shows the victory screen at its next pass).
@@ -745,6 +880,9 @@ void Drive() {
         return;
     }
     NoteLevel(level);
+    // The square the hero stands on let it in: the refusals counted on it are forgotten (a
+    // corridor crossed many times is no refusing square).
+    D.tries.erase({hero->x, hero->y});
     if (TellVictory()) return;
     if (hero->dead != 0) {
         EmitLevelLine();

@@ -1,7 +1,8 @@
 // levelcheck: generates levels for every depth of the normal and the long dungeon, in normal
 // and quick games, over many seeds, and checks each one (every walkable square reachable from
 // the start, stairs where they belong, the final boss only on the last level, every object on
-// the grid, the layout finished within its bounded tries, no two creatures on one square once
+// the grid, the layout finished within its bounded tries, no fixture for good cutting the
+// walkable floor in parts, no two creatures on one square once
 // the rooms are filled).
 //
 //   levelcheck [--data DIR] [--seeds N] [--first-seed S] [--depth D] [--quiet] [--show]

@@ -278,6 +278,7 @@ bool GenLevelContent(Level* level, int32_t width, int32_t height) {
     PlaceFood(*level);
     if (level->depth == LastDungeonDepth()) PlaceFinalBoss(*level);
     PlaceTeleporters(*level);
+    OpenFloorCutByFixtures(*level);
     CurrentLevel = previous;
     EndGenerationScope();
     return accepted;

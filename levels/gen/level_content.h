@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 // Level content generation: a new level's layout and the level-wide content no room template
 // places (the quest blocker, random fixtures, money, food, the final boss, teleporters), and the
 // random-content operations the layout pass and the room scripts call (treasure and
@@ -28,6 +29,20 @@ Item* RollTreasure(bool artifact, int32_t unused = 0);
 Item* RollConsumableLoot();
 // One random fixture on an open square (nothing when the branch has no blockers).
 void RollRoomFurniture(Level* level);
+
+// Ground a walker can stand on: a walkable square kind not flagged blocked, or a wall that a
+// lever opens.
+bool IsWalkableGround(const Level& level, int32_t x, int32_t y);
+// A fixture that stays where it stands and bars the way: not a door or lever, a breakable, a
+// creature or an item.
+bool HasFixedBlocker(const Level& level, int32_t x, int32_t y);
+// The connected parts of the walkable ground in side steps: one number per square of the grid,
+// 0 off the ground, else the part's number (from 1). With `aroundFixtures` a square under a
+// fixed blocker counts as a wall.
+std::vector<int32_t> LabelFloorParts(const Level& level, bool aroundFixtures);
+// Takes off fixtures for good (a floor trap together with its origin) until they cut no part
+// of the walkable ground in two.
+void OpenFloorCutByFixtures(Level& level);
 
 // The record names of the final boss.
 constexpr const char* kFinalBossRecordName = "Tougher Lord Zarnoch";      // long dungeon

@@ -136,26 +136,6 @@ std::string ObjectDetails(GameObj* obj) {
     return out.str();
 }
 
-bool IsWalkableForCheck(const Level& level, int32_t x, int32_t y) {
-    const LevelCell* cell = level.GetCell(x, y);
-    if (cell == nullptr) return false;
-    if (level.leverWalls.count({x, y}) != 0) return true;  // a lever opens it
-    return IsWalkableSquareType(cell->type) && !cell->HasFlag(SquareFlag::Blocked);
-}
-
-// A fixture that stays where it stands and bars the way: not a door or lever, a breakable, a
-// creature or an item.
-bool HasFixedBlocker(const Level& level, int32_t x, int32_t y) {
-    const LevelCell* cell = level.GetCell(x, y);
-    if (cell == nullptr) return false;
-    for (GameObj* obj : cell->contents) {
-        if (obj->blocksMovement == 0 || obj->passable != 0 || obj->IsDoorOrLever() != 0) continue;
-        if (dynamic_cast<Hittable*>(obj) != nullptr || dynamic_cast<Breakable*>(obj) != nullptr || obj->IsItem()) continue;
-        return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 bool LoadGenerationData(const std::string& folder) {
@@ -345,7 +325,7 @@ std::vector<std::string> CheckGeneratedLevel(const Level& level, const LevelGenC
         for (const auto& step : kAround) {
             const int32_t nx = obj->x + step[0];
             const int32_t ny = obj->y + step[1];
-            wayOut = wayOut || (IsWalkableForCheck(level, nx, ny) && !HasFixedBlocker(level, nx, ny));
+            wayOut = wayOut || (IsWalkableGround(level, nx, ny) && !HasFixedBlocker(level, nx, ny));
         }
         if (!wayOut) {
             problem("the staircase at " + std::to_string(obj->x) + "," + std::to_string(obj->y) + " has no way out");
@@ -356,43 +336,66 @@ std::vector<std::string> CheckGeneratedLevel(const Level& level, const LevelGenC
         startX = level.startX;
         startY = level.startY;
     }
-    if (!IsWalkableForCheck(level, startX, startY)) {
+    if (!IsWalkableGround(level, startX, startY)) {
         problem("the start square " + std::to_string(startX) + "," + std::to_string(startY) + " is not walkable");
         return problems;
     }
-    std::vector<uint8_t> seen(static_cast<size_t>(level.width) * static_cast<size_t>(level.height), 0);
-    std::vector<std::pair<int32_t, int32_t>> queue{{startX, startY}};
-    seen[static_cast<size_t>(startX + startY * level.width)] = 1;
-    for (size_t head = 0; head < queue.size(); ++head) {
-        const int32_t x = queue[head].first;
-        const int32_t y = queue[head].second;
-        static const int32_t kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-        for (const auto& step : kSteps) {
-            const int32_t nx = x + step[0];
-            const int32_t ny = y + step[1];
-            if (!IsWalkableForCheck(level, nx, ny)) continue;
-            uint8_t& mark = seen[static_cast<size_t>(nx + ny * level.width)];
-            if (mark != 0) continue;
-            mark = 1;
-            queue.emplace_back(nx, ny);
-        }
-    }
+    // Every walkable square lies in the start's part of the ground; and walking round the
+    // fixtures for good, every square of it not under one still does.
+    const std::vector<int32_t> parts = LabelFloorParts(level, false);
+    const std::vector<int32_t> openParts = LabelFloorParts(level, true);
+    const size_t startAt = static_cast<size_t>(startX + startY * level.width);
+    auto reachable = [&](size_t at) { return parts[at] == parts[startAt]; };
+    auto reachedAround = [&](size_t at) { return openParts[at] != 0 && openParts[at] == openParts[startAt]; };
     int32_t unreachable = 0;
     int32_t firstX = -1;
     int32_t firstY = -1;
+    int32_t cutOff = 0;
     for (int32_t y = 0; y < level.height; ++y) {
         for (int32_t x = 0; x < level.width; ++x) {
-            if (IsWalkableForCheck(level, x, y) && seen[static_cast<size_t>(x + y * level.width)] == 0) {
-                if (unreachable++ == 0) {
-                    firstX = x;
-                    firstY = y;
-                }
+            const size_t at = static_cast<size_t>(x + y * level.width);
+            if (parts[at] != 0 && !reachable(at) && unreachable++ == 0) {
+                firstX = x;
+                firstY = y;
             }
+            if (openParts[at] != 0 && reachable(at) && !reachedAround(at)) ++cutOff;
         }
     }
     if (unreachable != 0) {
         problem(std::to_string(unreachable) + " walkable squares cannot be reached from the start, the first at " +
                 std::to_string(firstX) + "," + std::to_string(firstY));
+    }
+    if (cutOff == 0) return problems;
+    static const int32_t kSides[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (int32_t y = 0; y < level.height; ++y) {
+        for (int32_t x = 0; x < level.width; ++x) {
+            if (!HasFixedBlocker(level, x, y) || !IsWalkableGround(level, x, y)) continue;
+            bool besideReached = false;
+            bool besideCut = false;
+            for (const auto& step : kSides) {
+                const int32_t nx = x + step[0];
+                const int32_t ny = y + step[1];
+                if (!level.IsInside(nx, ny)) continue;
+                const size_t at = static_cast<size_t>(nx + ny * level.width);
+                if (openParts[at] == 0) continue;
+                besideReached = besideReached || reachedAround(at);
+                besideCut = besideCut || (reachable(at) && !reachedAround(at));
+            }
+            if (!besideReached || !besideCut) continue;
+            std::string kind = "fixture";
+            for (GameObj* obj : level.GetCell(x, y)->contents) {
+                if (obj->blocksMovement != 0 && obj->passable == 0) kind = ObjectLabel(obj);
+            }
+            for (GameObj* obj : level.objects) {
+                auto* trap = dynamic_cast<Trap*>(obj);
+                if (trap != nullptr && trap->Mount() != 2 && trap->originX == x && trap->originY == y) {
+                    kind = "origin of the trap at " + std::to_string(trap->x) + "," + std::to_string(trap->y) + ",";
+                }
+            }
+            problem("the " + kind + " at " + std::to_string(x) + "," + std::to_string(y) +
+                    " cuts the walkable floor in parts (" + std::to_string(cutOff) +
+                    " squares behind fixtures are out of reach)");
+        }
     }
     return problems;
 }

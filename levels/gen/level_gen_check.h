@@ -38,7 +38,8 @@ std::unique_ptr<Level> GenerateLevelForCase(const LevelGenCase& genCase, bool* a
 // every walkable square reachable from the start (an up staircase below depth 0), up stairs
 // except at depth 0 and down stairs except on the last level, the final boss only on the last
 // level (when the monster data has one), every object on a square of the grid, no queued move
-// left, and the layout accepted within its bounded tries.
+// left, the layout accepted within its bounded tries, and no fixture for good (one a walker
+// cannot pass, push or break) cutting the walkable floor in parts.
 std::vector<std::string> CheckGeneratedLevel(const Level& level, const LevelGenCase& genCase, bool accepted);
 
 // Fills every room of the level with its monsters as the hero's first look does, with the

@@ -1,10 +1,14 @@
 // The layout pass after the rooms are finished: stairs, treasures, reagents, breakables, dirt,
 // traps, levers, shelves, statues and the long dungeon's portal.
 #include <cstdio>
+#include <map>
+#include <vector>
 
 #include "core/random.h"
 #include "core/tweak.h"
+#include "creatures/hittable.h"
 #include "items_fixtures/blockers.h"
+#include "items_fixtures/breakable.h"
 #include "items_fixtures/furniture.h"
 #include "items_fixtures/item.h"
 #include "items_fixtures/item_creation.h"
@@ -265,4 +269,130 @@ void ScatterLevelExtras(Level* level) {
     // The long dungeon's portal.
     if (MTOneChanceIn(5) && ExtendedContentFlag()) PlaceOnClearFloor(lv, new Portal());
     ApplyDeferredObjectMoves();
+}
+
+bool IsWalkableGround(const Level& level, int32_t x, int32_t y) {
+    const LevelCell* cell = level.GetCell(x, y);
+    if (cell == nullptr) return false;
+    if (level.leverWalls.count({x, y}) != 0) return true;  // a lever opens it
+    return IsWalkableSquareType(cell->type) && !cell->HasFlag(SquareFlag::Blocked);
+}
+
+bool HasFixedBlocker(const Level& level, int32_t x, int32_t y) {
+    const LevelCell* cell = level.GetCell(x, y);
+    if (cell == nullptr) return false;
+    for (GameObj* obj : cell->contents) {
+        if (obj->blocksMovement == 0 || obj->passable != 0 || obj->IsDoorOrLever() != 0) continue;
+        if (dynamic_cast<Hittable*>(obj) != nullptr || dynamic_cast<Breakable*>(obj) != nullptr || obj->IsItem()) continue;
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+const int32_t kSideSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+
+// Takes off what bars square (x, y) for good; a floor trap's origin goes with its trap, a
+// chest with the levers that open it.
+void TakeOffFixedBlockers(Level& level, int32_t x, int32_t y) {
+    std::vector<GameObj*> barring;
+    for (GameObj* obj : level.GetCell(x, y)->contents) {
+        if (obj->blocksMovement == 0 || obj->passable != 0 || obj->IsDoorOrLever() != 0) continue;
+        if (dynamic_cast<Hittable*>(obj) != nullptr || dynamic_cast<Breakable*>(obj) != nullptr || obj->IsItem()) continue;
+        barring.push_back(obj);
+    }
+    for (GameObj* obj : barring) {
+        Trap* owner = nullptr;
+        if (dynamic_cast<Blocker*>(obj) != nullptr) {
+            for (GameObj* other : level.objects) {
+                auto* trap = dynamic_cast<Trap*>(other);
+                if (trap != nullptr && !trap->removed && trap->Mount() != 2 && trap->originX == x && trap->originY == y) owner = trap;
+            }
+        }
+        if (owner != nullptr) {
+            owner->PlaceOnLevel(0, 0, nullptr, 0);  // takes its origin off too
+            QueueObjectDeletion(owner);
+        } else {
+            QueueObjectDeletion(obj);
+        }
+        // A chest lever would open nothing once its chest is gone.
+        for (GameObj* other : level.objects) {
+            auto* lever = dynamic_cast<Lever*>(other);
+            if (obj->IsUberChest() != 0 && lever != nullptr && lever->kind == 3 && lever->targetX == x && lever->targetY == y) {
+                QueueObjectDeletion(lever);
+            }
+        }
+    }
+    ApplyDeferredObjectMoves();
+}
+
+}  // namespace
+
+std::vector<int32_t> LabelFloorParts(const Level& level, bool aroundFixtures) {
+    std::vector<int32_t> part(static_cast<size_t>(level.width) * static_cast<size_t>(level.height), 0);
+    auto open = [&](int32_t x, int32_t y) {
+        return IsWalkableGround(level, x, y) && !(aroundFixtures && HasFixedBlocker(level, x, y));
+    };
+    int32_t parts = 0;
+    std::vector<std::pair<int32_t, int32_t>> queue;
+    for (int32_t sy = 0; sy < level.height; ++sy) {
+        for (int32_t sx = 0; sx < level.width; ++sx) {
+            if (part[static_cast<size_t>(sx + sy * level.width)] != 0 || !open(sx, sy)) continue;
+            ++parts;
+            queue.assign(1, {sx, sy});
+            part[static_cast<size_t>(sx + sy * level.width)] = parts;
+            for (size_t head = 0; head < queue.size(); ++head) {
+                for (const auto& step : kSideSteps) {
+                    const int32_t nx = queue[head].first + step[0];
+                    const int32_t ny = queue[head].second + step[1];
+                    if (!open(nx, ny)) continue;
+                    int32_t& mark = part[static_cast<size_t>(nx + ny * level.width)];
+                    if (mark != 0) continue;
+                    mark = parts;
+                    queue.emplace_back(nx, ny);
+                }
+            }
+        }
+    }
+    return part;
+}
+
+void OpenFloorCutByFixtures(Level& level) {
+    // Each round takes the fixtures off one square that borders a piece of floor smaller than
+    // the largest piece of its ground, until the pieces of every ground meet.
+    for (int32_t round = 0; round < 1000; ++round) {
+        const std::vector<int32_t> ground = LabelFloorParts(level, false);
+        const std::vector<int32_t> pieces = LabelFloorParts(level, true);
+        std::map<int32_t, int32_t> pieceSize;
+        std::map<int32_t, int32_t> pieceGround;
+        for (size_t at = 0; at < pieces.size(); ++at) {
+            if (pieces[at] == 0) continue;
+            ++pieceSize[pieces[at]];
+            pieceGround[pieces[at]] = ground[at];
+        }
+        std::map<int32_t, int32_t> largest;  // ground -> its largest piece
+        for (const auto& piece : pieceSize) {
+            int32_t& best = largest[pieceGround[piece.first]];
+            if (best == 0 || piece.second > pieceSize[best]) best = piece.first;
+        }
+        bool opened = false;
+        for (int32_t y = 0; y < level.height && !opened; ++y) {
+            for (int32_t x = 0; x < level.width && !opened; ++x) {
+                if (!HasFixedBlocker(level, x, y) || !IsWalkableGround(level, x, y)) continue;
+                for (const auto& step : kSideSteps) {
+                    const int32_t nx = x + step[0];
+                    const int32_t ny = y + step[1];
+                    if (!level.IsInside(nx, ny)) continue;
+                    const int32_t piece = pieces[static_cast<size_t>(nx + ny * level.width)];
+                    if (piece == 0 || largest[pieceGround[piece]] == piece) continue;
+                    TakeOffFixedBlockers(level, x, y);
+                    if (HasFixedBlocker(level, x, y)) return;  // nothing would leave: no second round
+                    opened = true;
+                    break;
+                }
+            }
+        }
+        if (!opened) return;
+    }
 }

@@ -11,9 +11,13 @@
 #include <set>
 #include <sstream>
 
+#include "creatures/experience.h"
+#include "creatures/player.h"
 #include "creatures/skill_db.h"
 #include "creatures/spell.h"
+#include "interface/skill_tome.h"
 #include "items_fixtures/item_db.h"
+#include "levels/object_queue.h"
 #include "platform/vfs.h"
 #include "support/platform_fixtures.h"
 #include "support/run_game.h"
@@ -97,6 +101,58 @@ TEST_F(GameDataTest, SkillsCoverTheThreeTypesWithAbilitiesOnSeveralLevels) {
     EXPECT_GE(perType[2], 3);
     EXPECT_GE(hashed, 2) << "at least two ids come from skillname";
     for (int32_t weaponSkill = 0; weaponSkill <= 7; ++weaponSkill) EXPECT_NE(FindSkillById(weaponSkill), nullptr);
+}
+
+// A hero of seven skills spends its level-up points in the skill tome, one ability of the next
+// column at a time. Every skill has an ability on each of the tome's eight columns (0 to 7), so
+// seven skills take seven points each: a deep hero (41 level-ups, the one that died on the
+// last level with points it could not spend) spends them all, and a hero at the end of the
+// experience table masters all seven skills. Each skill is among some hero's seven.
+TEST_F(GameDataTest, ADeepHeroCanSpendItsPointsInEverySkill) {
+    std::vector<int32_t> skills;
+    for (const SkillRecord& skill : SkillDB) {
+        if (!IsPseudoSkillId(skill.id)) skills.push_back(skill.id);
+    }
+    ASSERT_GE(skills.size(), 7u);
+    TempDir user;
+    ScopedEnv env("VAULTMERE_USER_DIR", user.path().c_str());
+    Player* const saved = CurrentPlayer;
+    std::vector<size_t> starts;
+    for (size_t first = 0; starts.empty() || starts.back() + 7 < skills.size(); first += 7) {
+        starts.push_back(std::min(first, skills.size() - 7));
+    }
+    for (const size_t from : starts) {
+        for (const int32_t points : {41, kExperienceTableSize}) {
+            SCOPED_TRACE("skills from " + std::to_string(from) + ", " + std::to_string(points) + " points");
+            Player hero;
+            CurrentPlayer = &hero;
+            for (int32_t slot = 0; slot < 7; ++slot) {
+                hero.skillIds[slot] = skills[from + static_cast<size_t>(slot)];
+                hero.skillLevels[slot] = 1;
+            }
+            hero.skillPoints = points;
+            for (bool learned = true; learned;) {
+                learned = false;
+                for (AbilityRecord* ability : AbilityList) {
+                    if (AbilityLearnable(ability)) {
+                        learned = LearnAbility(ability);
+                        break;
+                    }
+                }
+            }
+            if (points <= 7 * 7) {
+                EXPECT_EQ(hero.skillPoints, 0) << "every point spent";
+            } else {
+                for (int32_t slot = 0; slot < 7; ++slot) EXPECT_EQ(hero.skillLevels[slot], 8) << "skill " << hero.skillIds[slot];
+            }
+            for (Item*& slot : hero.abilitySlots) {
+                delete slot;
+                slot = nullptr;
+            }
+            CurrentPlayer = saved;
+        }
+    }
+    DeleteQueuedObjects();
 }
 
 // Eating meat troubles a hero with an ability that forbids it: our data has one, learned later

@@ -107,10 +107,10 @@ std::vector<std::set<int32_t>> LoadedHeroSkills(const TempDir& user, const std::
 }
 
 // 200 rests with a frame or two between them, a walk by keys and a walk by a click, on the
-// level of seed 5, where no monster comes to the resting hero.
+// level of seed 2, where no monster comes to the resting hero.
 std::string TwoHundredTurns() {
     std::ostringstream script;
-    script << "seed 5\nwait 200\n";
+    script << "seed 2\nwait 200\n";
     for (int i = 0; i < 200; ++i) script << "key space\nwait 20\n";
     script << "keydown right\nwait 1200\nkeyup right\nwait 100\n";
     script << "keydown up\nwait 1200\nkeyup up\nwait 100\n";

@@ -95,13 +95,13 @@ struct PictureCase {
 };
 
 const PictureCase kCases[] = {
-    {"start", 7, 0, false, Place::Start, 0.0f, 0.0f, 0, {0x7a0e37eb80d690a9ull, 0xb85f3c3a8cb89094ull}},
-    {"all_seen", 7, 0, true, Place::Start, 0.0f, 0.0f, 0, {0x1fda9293be3d3121ull, 0xcb9d55d1176d0c98ull}},
-    {"walking", 7, 0, true, Place::Start, -20.0f, 12.0f, 0, {0x5975c647d49c8f65ull, 0x6cd24ed6ae049be2ull}},
-    {"liquids_animated", 3, 5, true, Place::Liquid, 0.0f, 0.0f, 40, {0x185c2fdef0dec541ull, 0xfb1bc1f0b60f2669ull}},
-    {"deep_liquids", 5, 9, false, Place::Liquid, 6.0f, -30.0f, 7, {0x5dbaa495946c1078ull, 0xfc78e222a46ea6beull}},
-    {"top_left", 2, 3, true, Place::TopLeft, 0.0f, 0.0f, 0, {0xb7a61c1341857afeull, 0x312aaecd413bef94ull}},
-    {"bottom_right", 2, 3, true, Place::BottomRight, 22.0f, 40.0f, 0, {0x14420a465e1c487dull, 0xc7cefd1ca433c6f6ull}},
+    {"start", 7, 0, false, Place::Start, 0.0f, 0.0f, 0, {0xddd1b56f0a30f64aull, 0x276cc44768c41d28ull}},
+    {"all_seen", 7, 0, true, Place::Start, 0.0f, 0.0f, 0, {0xb3d954a9f958542aull, 0xa7e4b6431ba8fb98ull}},
+    {"walking", 7, 0, true, Place::Start, -20.0f, 12.0f, 0, {0x060b2c09e0ab61dfull, 0xc6ef34df3d391915ull}},
+    {"liquids_animated", 3, 5, true, Place::Liquid, 0.0f, 0.0f, 40, {0x50b3220a551c8849ull, 0x70c4576197f736e7ull}},
+    {"deep_liquids", 5, 9, false, Place::Liquid, 6.0f, -30.0f, 7, {0x65b3624cc749b45dull, 0xcbd2afe298867f0full}},
+    {"top_left", 2, 3, true, Place::TopLeft, 0.0f, 0.0f, 0, {0x170ea029b7565041ull, 0x2ba4b1b97ae3db84ull}},
+    {"bottom_right", 2, 3, true, Place::BottomRight, 22.0f, 40.0f, 0, {0x09dcb77ecc374813ull, 0x43f430a81ec6f562ull}},
 };
 
 TEST(FramePicture, GeneratedLevelsPaintTheRecordedPictures) {

@@ -61,8 +61,8 @@ TEST_F(FovGolden, AWalkOverGeneratedLevelsLeavesTheRecordedFlags) {
         uint64_t checksum;
     };
     const Case cases[] = {
-        {{1, 0, false, false}, 0x2b126b315df9a90dull},
-        {{3, 9, false, false}, 0x9c4e2174f03b9537ull},
+        {{1, 0, false, false}, 0xa814765edcf88317ull},
+        {{3, 9, false, false}, 0x276ee35c3ca770fdull},
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStdout();

@@ -3,6 +3,8 @@
 // long a level takes; bench/level_bench times generation).
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <string>
 #include <vector>
 
@@ -96,28 +98,50 @@ TEST_F(LevelGenCheckTest, OurGenerationDataLoadsWithoutAWord) {
     EXPECT_EQ(err.find("couldn't find"), std::string::npos) << err;
 }
 
+// Generates the level of a case quietly and adds a failure for each rule it breaks.
+std::unique_ptr<Level> GenerateAndCheck(uint32_t seed, int32_t depth, bool quick) {
+    LevelGenCase genCase;
+    genCase.seed = seed;
+    genCase.depth = depth;
+    genCase.quick = quick;
+    bool accepted = false;
+    testing::internal::CaptureStdout();
+    std::unique_ptr<Level> level = GenerateLevelForCase(genCase, &accepted);
+    testing::internal::GetCapturedStdout();
+    for (const std::string& problem : CheckGeneratedLevel(*level, genCase, accepted)) {
+        ADD_FAILURE() << "depth " << depth << " seed " << seed << (quick ? " quick" : "") << ": " << problem;
+    }
+    return level;
+}
+
 // A floor-mounted trap puts its origin, a fixture that bars the way, a few squares from the
 // trap: never on the one square out of a staircase, where it would shut in a hero arriving by
 // it. These levels once did (the origin of a vent trap under the up staircase).
 TEST_F(LevelGenCheckTest, NoTrapOriginShutsAStaircase) {
     LoadOurData();
-    struct Case {
-        uint32_t seed;
-        int32_t depth;
-        bool quick;
-    };
-    for (const Case& c : {Case{4, 7, false}, Case{26, 7, false}, Case{18, 8, true}}) {
-        LevelGenCase genCase;
-        genCase.seed = c.seed;
-        genCase.depth = c.depth;
-        genCase.quick = c.quick;
-        bool accepted = false;
-        testing::internal::CaptureStdout();
-        std::unique_ptr<Level> level = GenerateLevelForCase(genCase, &accepted);
-        testing::internal::GetCapturedStdout();
-        for (const std::string& problem : CheckGeneratedLevel(*level, genCase, accepted)) {
-            ADD_FAILURE() << "depth " << c.depth << " seed " << c.seed << (c.quick ? " quick" : "") << ": " << problem;
+    GenerateAndCheck(4, 7, false);
+    GenerateAndCheck(26, 7, false);
+    GenerateAndCheck(18, 8, true);
+}
+
+// A fixture for good never cuts the walkable floor in parts: these levels once did, with the
+// origin of a floor trap on the one square of a corridor (seed 51 lost the way to 1883 squares,
+// the down stairs among them; seed 77 to 85), a chest shutting a square with furniture beside
+// it (seed 78), and a statue and a chest closing a passage (seed 84).
+TEST_F(LevelGenCheckTest, NoFixtureCutsTheWalkableFloor) {
+    LoadOurData();
+    for (const uint32_t seed : {51u, 77u, 78u, 84u}) {
+        const int32_t depth = seed == 51 ? 0 : 2;
+        std::unique_ptr<Level> level = GenerateAndCheck(seed, depth, false);
+        const std::vector<int32_t> ground = LabelFloorParts(*level, false);
+        const std::vector<int32_t> aroundFixtures = LabelFloorParts(*level, true);
+        std::set<int32_t> groundParts;
+        std::set<int32_t> openParts;
+        for (size_t at = 0; at < ground.size(); ++at) {
+            if (ground[at] != 0) groundParts.insert(ground[at]);
+            if (aroundFixtures[at] != 0) openParts.insert(aroundFixtures[at]);
         }
+        EXPECT_EQ(openParts.size(), groundParts.size()) << "depth " << depth << " seed " << seed;
     }
 }
 
