@@ -16,6 +16,7 @@
 #include "creatures/skill_db.h"
 #include "creatures/spell.h"
 #include "interface/skill_tome.h"
+#include "items_fixtures/item.h"
 #include "items_fixtures/item_db.h"
 #include "levels/object_queue.h"
 #include "platform/vfs.h"

@@ -141,8 +141,9 @@ TEST(Startup, MissingFontExitsWithTwoAndKeepsTheUsersConfiguration) {
     EXPECT_FALSE(FileExists(user.file("cookie.txt")));
 }
 
-// The play screen's art and the notices' pictures are left for the first game: a picture
-// missing from them is reported when a game starts, not on the way to the title menu.
+// The play screen's art is left for the first game, and a notice's picture for the first time
+// that notice shows: a missing play-screen picture is reported when a game starts, not on the
+// way to the title menu, and a missing notice picture not before its notice comes.
 TEST(Startup, ThePlayScreensArtWaitsForTheFirstGame) {
     TempDir game;
     LinkGameFolder(game.path());
@@ -170,7 +171,8 @@ TEST(Startup, ThePlayScreensArtWaitsForTheFirstGame) {
     const size_t first = played.output.find(notFound);
     EXPECT_NE(first, std::string::npos) << played.output;
     EXPECT_EQ(played.output.find(notFound, first + 1), std::string::npos) << "reported once: " << played.output;
-    EXPECT_TRUE(Contains(played.output, "Could not read the dialog picture ui/dialog_alert_bigger.png")) << played.output;
+    // This game shows no notice, so the missing notice picture is never asked for.
+    EXPECT_FALSE(Contains(played.output, "ui/dialog_alert_bigger.png")) << played.output;
 }
 
 TEST(Startup, LogIsRotated) {
