@@ -50,7 +50,8 @@ mkdir -p "$out"
 
 # Runs one session: name, script text, then the game's arguments. The screenshots of the
 # session land as bitmap_N.bmp in its user folder: a fresh one, or REUSE_USER when that is set
-# (its earlier screenshots are removed first).
+# (its earlier screenshots are removed first). Every script ends the program itself ($bye from
+# the main menu, $leave from a game); the 90 s timeout only guards against a script gone astray.
 session() {
     local name="$1" script="$2"
     shift 2
@@ -97,15 +98,22 @@ room_session() {
 $script" -no-initial-config -player-random-build -debug-flag -testroom "$room" -x "$x" -y "$y"
 }
 
-leave='wait 300
+# Ends the program from the main menu: Escape opens the quit confirmation (the title picture
+# with a 420 x 260 box centred on the screen), whose Quit button is centred on (535, 458).
+bye='wait 500
+key escape
+wait 500
+click 1 535 458
+wait 300
+'
+# Leaves a game through the game menu (Escape; its "Save and quit" at (585, 426)), then ends
+# the program from the main menu.
+leave="wait 300
 key escape
 wait 300
 click 1 585 426
-wait 300
-key escape
-wait 300
-click 1 535 458
-'
+wait 500
+$bye"
 
 # The play screen: the HUD, then the inventory window, then the character panel.
 session play "seed 2
@@ -149,10 +157,7 @@ key escape
 wait 500
 click 1 640 360
 wait 500
-click 1 960 486
-wait 300
-quit
-" -no-initial-config
+$bye" -no-initial-config
 keep 0 load_saves
 rm -rf "$SESSION_USER"
 rm -rf "$played_user"
@@ -234,10 +239,7 @@ key escape
 wait 500
 click 1 640 360
 wait 500
-click 1 960 486
-wait 300
-quit
-" -no-initial-config
+$bye" -no-initial-config
 keep 0 main_menu
 keep 1 load_empty
 keep 2 high_scores_empty
@@ -255,10 +257,7 @@ key escape
 wait 500
 click 1 640 360
 wait 500
-click 1 960 486
-wait 300
-quit
-" -no-initial-config
+$bye" -no-initial-config
 keep 0 tutorials
 rm -rf "$SESSION_USER"
 
