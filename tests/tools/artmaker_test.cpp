@@ -740,3 +740,32 @@ TEST(ArtProjectManifest, EveryBackpackSlotOfTheInventoryWindowIsFramed) {
   }
 }
 #endif
+
+#ifdef VAULTMERE_SOURCE_DIR
+// The load screen's panel (800 x 600) is solid under everything the screen places on it, from
+// the panel's corner: the seven save rows (0, 120 + 64 i, 400 x 64), the scroll arrows
+// (152, 88) and (152, 568), 96 x 32, Delete (540, 576), 105 x 24, and the preview of the
+// chosen save (its thumbnail from (416, 104), its description and skill icons below): no row
+// or control hangs over a see-through part of it.
+TEST(ArtProjectManifest, TheLoadScreenPanelIsSolidUnderItsRowsAndControls) {
+  int w = 0, h = 0;
+  const Bytes rgba = ProjectPicture("art_manifest_menus.txt", "ui/menus/loadgame_widgets.png", &w, &h);
+  ASSERT_FALSE(rgba.empty());
+  ASSERT_EQ(w, 800);
+  ASSERT_EQ(h, 600);
+  struct Box {
+    const char* what;
+    int x, y, w, h;
+  };
+  std::vector<Box> boxes = {{"up arrow", 152, 88, 96, 32},      {"down arrow", 152, 568, 96, 32},
+                            {"delete", 540, 576, 105, 24},      {"thumbnail", 416, 104, 320, 240},
+                            {"description", 429, 376, 340, 24}, {"skill icons", 446, 423, 292, 140}};
+  for (int i = 0; i < 7; ++i) boxes.push_back({"row", 0, 120 + 64 * i, 400, 64});
+  for (const Box& b : boxes) {
+    int seeThrough = 0;
+    for (int y = b.y; y < b.y + b.h; ++y)
+      for (int x = b.x; x < b.x + b.w; ++x) seeThrough += rgba[(static_cast<size_t>(y) * w + x) * 4 + 3] < 255;
+    EXPECT_EQ(seeThrough, 0) << b.what << " at (" << b.x << ", " << b.y << ") hangs over a see-through part";
+  }
+}
+#endif
