@@ -152,6 +152,24 @@ void DrawNoticeWayOut(SDL_Surface* background, int32_t x, int32_t y) {
     DrawMediumTextCenteredGold(cx, top, kNoticeWayOut, ScreenSurface);
 }
 
+// A copy of a 32-bit picture at twice its size (Scale2x), alpha kept; null when it cannot be
+// made. The picture given stays the caller's.
+SDL_Surface* DoubledSurface(SDL_Surface* picture) {
+    SDL_Surface* twice = SDL_CreateRGBSurface(0, picture->w * 2, picture->h * 2, 32, picture->format->Rmask,
+                                              picture->format->Gmask, picture->format->Bmask, picture->format->Amask);
+    if (twice != nullptr) {
+        SDL_LockSurface(picture);
+        SDL_LockSurface(twice);
+        DoublePixels32(static_cast<const uint32_t*>(picture->pixels), picture->w, picture->h,
+                       static_cast<size_t>(picture->pitch), static_cast<uint32_t*>(twice->pixels),
+                       static_cast<size_t>(twice->pitch), true);
+        SDL_UnlockSurface(twice);
+        SDL_UnlockSurface(picture);
+        SDL_SetAlpha(twice, SDL_SRCALPHA, 255);
+    }
+    return twice;
+}
+
 }  // namespace
 
 void RunNotice(SDL_Surface* background, bool hideTooltips, const std::function<void(int32_t x, int32_t y)>& content) {
@@ -236,8 +254,15 @@ void ShowQuestCompleteDialog(Item* reward) {
 
 void ShowLutefiskTitheDialog(int32_t count) {
     const std::string line = "You have tithed " + std::to_string(count) + " pieces of lutefisk.";
-    RunNotice(NoticePictureOf(kPictureLutefiskGod), false,
-              [&line](int32_t x, int32_t y) { DrawMediumTextCentered(x + 264, y + 344, line.c_str()); });
+    // Over the tally stand the god's name and the statue the hero tithes to, at four times its
+    // size on the level.
+    AutoSurface statue(LoadAlphaImage(kLutefiskStatuePicture));
+    if (statue) statue.Reset(DoubledSurface(statue));
+    RunNotice(NoticePictureOf(kPictureLutefiskGod), false, [&line, &statue](int32_t x, int32_t y) {
+        DrawLargeTextCenteredGold(x + 264, y + kLutefiskHeadingTop, kLutefiskHeading);
+        if (statue) DrawPicture(statue, x + 264 - statue->w / 2, y + kLutefiskStatueBottom - statue->h);
+        DrawMediumTextCentered(x + 264, y + 344, line.c_str());
+    });
 }
 
 void ShowLevelUpDialog() {

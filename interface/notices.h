@@ -76,6 +76,15 @@ int32_t KrongIconOffset(int32_t k, int32_t n);
 
 // The seven crafting tools by index.
 constexpr int32_t kRecipeToolCount = 7;
+
+// The lutefisk tithe notice: the god's name in large gold letters, their top at
+// kLutefiskHeadingTop, and the statue's picture (four times its size on the level) standing on
+// the line kLutefiskStatueBottom, both centred over the tally line, relative to the notice's
+// corner.
+constexpr const char* kLutefiskHeading = "The Lutefisk God";
+constexpr const char* kLutefiskStatuePicture = "dungeon/shrine_lutefisk_god.png";
+constexpr int32_t kLutefiskHeadingTop = 18;
+constexpr int32_t kLutefiskStatueBottom = 326;
 extern const char* const kRecipeToolNames[kRecipeToolCount];
 // The first picture of each tool's pair among the crafting screen's pictures (64 x 64).
 

@@ -244,12 +244,13 @@ TEST_F(NoticeTest, TextNoticesWriteInsideTheirBoxes) {
         const char* name;
         const char* picture;
         SDL_Rect textArea;  // relative to the picture
+        bool plainAbove;    // nothing drawn above the text (the tithe has its statue there)
         std::function<void()> show;
     };
     const Case cases[] = {
-        {"fountain", "ui/fountain_bg_text.png", {52, 280, 314, 70},
+        {"fountain", "ui/fountain_bg_text.png", {52, 280, 314, 70}, true,
          [] { ShowFountainTextDialog("The water tastes faintly of old pennies."); }},
-        {"tithe", "ui/gameplay/lutefisk_god_bg.png", {100, 330, 330, 30}, [] { ShowLutefiskTitheDialog(12); }},
+        {"tithe", "ui/gameplay/lutefisk_god_bg.png", {100, 330, 330, 30}, false, [] { ShowLutefiskTitheDialog(12); }},
     };
     for (const Case& c : cases) {
         SDL_FillRect(ScreenSurface, nullptr, SDL_MapRGB(ScreenSurface->format, 0, 0, 0));
@@ -259,8 +260,24 @@ TEST_F(NoticeTest, TextNoticesWriteInsideTheirBoxes) {
         EXPECT_GT(InkIn(c.picture, at.x, at.y, at.x + c.textArea.x, at.y + c.textArea.y, c.textArea.w, c.textArea.h), 50)
             << c.name;
         // Nothing above the text area.
-        EXPECT_EQ(InkIn(c.picture, at.x, at.y, at.x + 20, at.y + 20, 300, 100), 0) << c.name;
+        if (c.plainAbove) EXPECT_EQ(InkIn(c.picture, at.x, at.y, at.x + 20, at.y + 20, 300, 100), 0) << c.name;
     }
+}
+
+// The tithe notice is no bare panel: the god's name heads it and the statue stands between
+// the name and the tally, each in its own band and clear of the others.
+TEST_F(NoticeTest, TheTitheNoticeShowsTheGodsNameAndStatueAboveTheTally) {
+    const char* picture = "ui/gameplay/lutefisk_god_bg.png";
+    SDL_FillRect(ScreenSurface, nullptr, SDL_MapRGB(ScreenSurface->format, 0, 0, 0));
+    Run("wait 40\nkey return", [] { ShowLutefiskTitheDialog(12); });
+    const Place at = Corner(picture);
+    EXPECT_TRUE(ShowsPicture(picture, at.x, at.y));
+    // The name: large letters across the top band, left and right of the middle.
+    EXPECT_GT(InkIn(picture, at.x, at.y, at.x + 100, at.y + 10, 164, 55), 150) << "heading, left half";
+    EXPECT_GT(InkIn(picture, at.x, at.y, at.x + 264, at.y + 10, 164, 55), 150) << "heading, right half";
+    // The statue: a tall figure in the middle band, centred over the tally.
+    EXPECT_GT(InkIn(picture, at.x, at.y, at.x + 234, at.y + 80, 60, 230), 3000) << "statue";
+    EXPECT_EQ(InkIn(picture, at.x, at.y, at.x + 20, at.y + 80, 150, 230), 0) << "the statue's band holds only it";
 }
 
 TEST_F(NoticeTest, NoticesWithoutTheirThingShowThePictureAlone) {
