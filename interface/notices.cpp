@@ -172,15 +172,18 @@ SDL_Surface* DoubledSurface(SDL_Surface* picture) {
 
 }  // namespace
 
-void RunNotice(SDL_Surface* background, bool hideTooltips, const std::function<void(int32_t x, int32_t y)>& content) {
+void RunNotice(SDL_Surface* background, const std::function<void(int32_t x, int32_t y)>& content) {
     // A button held as the notice opens belongs to the click that opened it: its release is
     // not the player's answer.
     int mx = 0;
     int my = 0;
     Uint8 heldAtOpen = LoggedGetMouseState(&mx, &my);
     for (;;) {
-        if (hideTooltips) TooltipSlotFree = false;
+        // No tooltip of the screen under the notice shows beside it; the notice's own content
+        // may show one.
+        TooltipSlotFree = false;
         DrawGameScreen();
+        TooltipSlotFree = true;
         int32_t x = 0;
         int32_t y = 0;
         CentredPanelCorner(background, 0, 0, &x, &y);
@@ -220,23 +223,23 @@ const char* LevelUpTitle(int32_t level) {
 
 void ShowZooClearedDialog(Item* reward) {
     const bool female = CurrentPlayer != nullptr && CurrentPlayer->female != 0;
-    RunNotice(NoticePictureOf(female ? kPictureZooClearedFemale : kPictureZooCleared), false,
+    RunNotice(NoticePictureOf(female ? kPictureZooClearedFemale : kPictureZooCleared),
               [reward](int32_t x, int32_t y) { DrawItemIcon(reward, x + 358, y + 304); });
 }
 
 void ShowStealDialog(Item* item) {
-    RunNotice(NoticePictureOf(kPictureSteal), false, [item](int32_t x, int32_t y) { DrawItemIcon(item, x + 127, y + 86); });
+    RunNotice(NoticePictureOf(kPictureSteal), [item](int32_t x, int32_t y) { DrawItemIcon(item, x + 127, y + 86); });
 }
 
 void ShowFountainTextDialog(const char* text) {
-    RunNotice(NoticePictureOf(kPictureFountainText), false, [text](int32_t x, int32_t y) {
+    RunNotice(NoticePictureOf(kPictureFountainText), [text](int32_t x, int32_t y) {
         DrawTextWrappedCentered(text, x + 52, y + 280, x + 366, y + 350, MediumFont, kTextBlack, ScreenSurface);
     });
 }
 
 void ShowLutefiskGiftDialog(Item* item) {
     const std::string name = item != nullptr ? item->GetItemName() : std::string();
-    RunNotice(NoticePictureOf(kPictureLutefiskGodSlot), false, [item, &name](int32_t x, int32_t y) {
+    RunNotice(NoticePictureOf(kPictureLutefiskGodSlot), [item, &name](int32_t x, int32_t y) {
         DrawItemIcon(item, x + 227, y + 164);
         DrawTextWrappedCentered(name.c_str(), x + 32, y + 331, x + 488, y + 381, MediumFont, kTextBlack, ScreenSurface);
     });
@@ -244,7 +247,7 @@ void ShowLutefiskGiftDialog(Item* item) {
 
 void ShowQuestCompleteDialog(Item* reward) {
     const std::string name = reward != nullptr ? reward->GetItemName() : std::string();
-    RunNotice(NoticePictureOf(kPictureQuestComplete), false, [reward, &name](int32_t x, int32_t y) {
+    RunNotice(NoticePictureOf(kPictureQuestComplete), [reward, &name](int32_t x, int32_t y) {
         DrawItemIcon(reward, x + 200, y + 168);
         const int32_t h = WrappedTextHeight(name.c_str(), MediumFont, 287);
         DrawTextWrappedCentered(name.c_str(), x + 88, y + 312 - h / 2, x + 375, y + 360, MediumFont, kTextBlack,
@@ -258,7 +261,7 @@ void ShowLutefiskTitheDialog(int32_t count) {
     // size on the level.
     AutoSurface statue(LoadAlphaImage(kLutefiskStatuePicture));
     if (statue) statue.Reset(DoubledSurface(statue));
-    RunNotice(NoticePictureOf(kPictureLutefiskGod), false, [&line, &statue](int32_t x, int32_t y) {
+    RunNotice(NoticePictureOf(kPictureLutefiskGod), [&line, &statue](int32_t x, int32_t y) {
         DrawLargeTextCenteredGold(x + 264, y + kLutefiskHeadingTop, kLutefiskHeading);
         if (statue) DrawPicture(statue, x + 264 - statue->w / 2, y + kLutefiskStatueBottom - statue->h);
         DrawMediumTextCentered(x + 264, y + 344, line.c_str());
@@ -273,7 +276,7 @@ void ShowLevelUpDialog() {
     book.SetSprite(LevelUpBook());
     const char* title = LevelUpTitle(CurrentPlayer != nullptr ? CurrentPlayer->level : 0);
     Uint32 previous = LoggedGetTicks();
-    RunNotice(background.get(), false, [&](int32_t x, int32_t y) {
+    RunNotice(background.get(), [&](int32_t x, int32_t y) {
         DrawLargeTextCentered(x + 280, y + 24, "Level Up!");
         DrawMediumTextCentered(x + 395, y + 172, title);
         DrawTextWrapped("You must learn a new skill from your Skill Tome to gain the full effect of your new level.",

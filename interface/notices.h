@@ -43,9 +43,9 @@ void LoadNoticePictures();
 void FreeNoticePictures();
 
 // The loop every notice runs: the play screen, the background centred, then the content drawn
-// by `content` at the background's corner (x, y); returns once dismissed. With hideTooltips the
-// play screen draws no tooltip under the notice.
-void RunNotice(SDL_Surface* background, bool hideTooltips, const std::function<void(int32_t x, int32_t y)>& content);
+// by `content` at the background's corner (x, y); returns once dismissed. The play screen draws
+// no tooltip under the notice.
+void RunNotice(SDL_Surface* background, const std::function<void(int32_t x, int32_t y)>& content);
 
 // The item's icon (frame 0 of its icon sprite) with its top-left corner at (x, y); nothing
 // for a null item or an item without an icon.

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "creatures/buff.h"
 #include "creatures/player.h"
@@ -16,11 +17,14 @@
 #include "interface/frame_test_support.h"
 #include "interface/game_frame.h"
 #include "interface/hud_draw.h"
+#include "interface/layout.h"
 #include "interface/menu_test_fixture.h"
 #include "items_fixtures/armour.h"
 #include "items_fixtures/item.h"
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/weapon.h"
+#include "levels/level.h"
+#include "levels/level_test_map.h"
 #include "media/font.h"
 #include "media/image.h"
 #include "media/sprite.h"
@@ -146,6 +150,43 @@ TEST_F(NoticeTest, WhatDismissesANotice) {
     }
 }
 
+// No notice lets the screen under it show a tooltip: with the character panel open and the
+// pointer resting on one of its rows (whose name would show as a tooltip), every notice's
+// frames draw none.
+TEST_F(NoticeTest, NoTooltipOfTheScreenUnderANoticeShows) {
+    ScopedTestLevel level(24, 24, SquareType::Floor);  // the play screen draws only with a level
+    Player hero;
+    hero.name = "Testa";
+    CurrentPlayer = &hero;
+    const ScreenLayoutState savedLayout = Layout;
+    Layout.equipmentOpen = 1;
+    Layout.equipmentX = 100;
+    Layout.equipmentY = 100;
+    const std::function<void()> notices[] = {
+        [] { ShowStealDialog(nullptr); },        [] { ShowZooClearedDialog(nullptr); },
+        [] { ShowLutefiskGiftDialog(nullptr); }, [] { ShowLutefiskTitheDialog(3); },
+        [] { ShowQuestCompleteDialog(nullptr); }, [] { ShowFountainTextDialog("Cold."); },
+    };
+    int n = 0;
+    for (const auto& notice : notices) {
+        std::vector<HudDrawCall> calls;
+        SetHudDrawRecorder(&calls);
+        // The pointer on the panel's first primary row (Burliness, a tooltip of its own).
+        Run("move 200 433\nwait 80\nkey return", notice);
+        SetHudDrawRecorder(nullptr);
+        bool panelDrawn = false;
+        for (const HudDrawCall& call : calls) {
+            panelDrawn = panelDrawn || call.what == "panel background";
+            EXPECT_NE(call.what.rfind("tooltip ", 0), 0u) << "notice " << n << " shows " << call.what;
+        }
+        EXPECT_TRUE(panelDrawn) << "notice " << n << ": the panel under it was not drawn";
+        ++n;
+    }
+    Layout = savedLayout;
+    CurrentPlayer = nullptr;
+    for (Item*& slot : hero.equipSlots) slot = nullptr;
+}
+
 TEST_F(NoticeTest, EveryNoticeSaysHowToCloseIt) {
     struct Case {
         const char* picture;
@@ -260,7 +301,9 @@ TEST_F(NoticeTest, TextNoticesWriteInsideTheirBoxes) {
         EXPECT_GT(InkIn(c.picture, at.x, at.y, at.x + c.textArea.x, at.y + c.textArea.y, c.textArea.w, c.textArea.h), 50)
             << c.name;
         // Nothing above the text area.
-        if (c.plainAbove) EXPECT_EQ(InkIn(c.picture, at.x, at.y, at.x + 20, at.y + 20, 300, 100), 0) << c.name;
+        if (c.plainAbove) {
+            EXPECT_EQ(InkIn(c.picture, at.x, at.y, at.x + 20, at.y + 20, 300, 100), 0) << c.name;
+        }
     }
 }
 
