@@ -223,12 +223,31 @@ const char* LevelUpTitle(int32_t level) {
 
 void ShowZooClearedDialog(Item* reward) {
     const bool female = CurrentPlayer != nullptr && CurrentPlayer->female != 0;
+    const std::string name = reward != nullptr ? reward->GetItemName() : std::string();
     RunNotice(NoticePictureOf(female ? kPictureZooClearedFemale : kPictureZooCleared),
-              [reward](int32_t x, int32_t y) { DrawItemIcon(reward, x + 358, y + 304); });
+              [reward, &name](int32_t x, int32_t y) {
+                  // What happened heads the notice; the reward's name stands left of its icon.
+                  DrawLargeTextCenteredGold(x + 220, y + 18, kZooClearedHeading);
+                  DrawTextWrappedCentered(kZooClearedText, x + 32, y + 96, x + 408, y + 220, MediumFont, kTextGold,
+                                          ScreenSurface);
+                  DrawItemIcon(reward, x + 358, y + 304);
+                  if (!name.empty()) {
+                      DrawTextWrappedCentered(name.c_str(), x + 24, y + 312, x + 340, y + 372, MediumFont, kTextGold,
+                                              ScreenSurface);
+                  }
+              });
 }
 
 void ShowStealDialog(Item* item) {
-    RunNotice(NoticePictureOf(kPictureSteal), [item](int32_t x, int32_t y) { DrawItemIcon(item, x + 127, y + 86); });
+    const std::string name = item != nullptr ? item->GetItemName() : std::string();
+    RunNotice(NoticePictureOf(kPictureSteal), [item, &name](int32_t x, int32_t y) {
+        DrawLargeTextCenteredGold(x + 210, y + 18, kStealHeading);
+        DrawItemIcon(item, x + 127, y + 86);
+        // The lifted item's name right of its icon.
+        if (!name.empty()) {
+            DrawTextWrapped(name.c_str(), x + 210, y + 100, x + 400, y + 200, MediumFont, kTextGold, ScreenSurface);
+        }
+    });
 }
 
 void ShowFountainTextDialog(const char* text) {

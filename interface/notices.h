@@ -82,6 +82,11 @@ constexpr int32_t kRecipeToolCount = 7;
 // the line kLutefiskStatueBottom, both centred over the tally line, relative to the notice's
 // corner.
 constexpr const char* kLutefiskHeading = "The Lutefisk God";
+// The headings of the zoo-cleared and theft notices (centred across the top, as the tithe's),
+// and the zoo's line under its heading; each also names its item beside the item's icon.
+constexpr const char* kZooClearedHeading = "Zoo Cleared!";
+constexpr const char* kZooClearedText = "Not one creature of the menagerie is left standing. Its keepers leave you a prize.";
+constexpr const char* kStealHeading = "Stolen!";
 constexpr const char* kLutefiskStatuePicture = "dungeon/shrine_lutefisk_god.png";
 constexpr int32_t kLutefiskHeadingTop = 18;
 constexpr int32_t kLutefiskStatueBottom = 326;

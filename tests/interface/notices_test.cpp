@@ -245,6 +245,41 @@ TEST_F(NoticeTest, TheReleaseOfAButtonHeldAsItOpensIsNotAnAnswer) {
     EXPECT_LT(LoggedGetTicks() - again, 200u);
 }
 
+// The zoo-cleared and theft notices are no bare panels with an icon: each says what happened
+// in a heading across its top, and names its item beside the icon (the zoo with a line under
+// its heading too).
+TEST_F(NoticeTest, TheZooAndTheftNoticesSayWhatHappenedAndNameTheirItem) {
+    Item item;
+    item.iconSprite = icon_;
+    struct Area {
+        const char* what;
+        SDL_Rect box;  // relative to the picture
+    };
+    struct Case {
+        const char* name;
+        const char* picture;
+        std::vector<Area> areas;
+        std::function<void()> show;
+    };
+    const Case cases[] = {
+        {"zoo", "ui/gameplay/monster_zoo_cleared.png",
+         {{"heading", {120, 12, 200, 50}}, {"line", {32, 96, 376, 100}}, {"reward's name", {24, 312, 316, 60}}},
+         [&] { ShowZooClearedDialog(&item); }},
+        {"theft", "ui/gameplay/dialog_steal.png",
+         {{"heading", {130, 12, 160, 50}}, {"item's name", {210, 100, 190, 60}}},
+         [&] { ShowStealDialog(&item); }},
+    };
+    for (const Case& c : cases) {
+        SDL_FillRect(ScreenSurface, nullptr, SDL_MapRGB(ScreenSurface->format, 0, 0, 0));
+        Run("wait 40\nkey return", c.show);
+        const Place at = Corner(c.picture);
+        for (const Area& a : c.areas) {
+            EXPECT_GT(InkIn(c.picture, at.x, at.y, at.x + a.box.x, at.y + a.box.y, a.box.w, a.box.h), 50)
+                << c.name << ": no " << a.what;
+        }
+    }
+}
+
 TEST_F(NoticeTest, ItemNoticesDrawTheirPictureAndTheIconInPlace) {
     Item item;
     item.iconSprite = icon_;
