@@ -120,8 +120,14 @@ $script" -no-initial-config "$build" -debug-flag -testroom "$room" -x "$x" -y "$
 }
 
 # Ends the program from the main menu: Escape opens the quit confirmation (the title picture
-# with a 420 x 260 box centred on the screen), whose Quit button is centred on (535, 458).
+# with a 420 x 260 box centred on the screen), whose Quit button is centred on (535, 458). A
+# second round ends it when the first Escape only closed a screen over the main menu (the
+# click then fell beside the menu's buttons, where it does nothing).
 bye='wait 500
+key escape
+wait 500
+click 1 535 458
+wait 500
 key escape
 wait 500
 click 1 535 458
@@ -216,6 +222,8 @@ wait 300
 keydown return
 wait 100
 keyup return
+wait 300
+click 1 640 360
 wait 300
 click 1 640 360
 wait 600
@@ -340,6 +348,8 @@ wait 600
 screenshot
 key return
 wait 300
+key escape
+wait 300
 $leave" -no-initial-config -player-random-build -debug-flag
 keep 0 skills
 keep 1 quests
@@ -372,6 +382,8 @@ screenshot
 move 530 320
 wait 800
 screenshot
+key escape
+wait 300
 $leave" -no-initial-config -player-random-build -debug-flag -testroom "Vending Arcade" -x 4 -y 2
 keep 0 vending
 keep 1 vending_tooltip
@@ -471,9 +483,9 @@ wait 100
 click 1 704 340
 wait 800
 screenshot
-key return
-wait 300
-key return
+move 745 458
+wait 100
+click 1 745 458
 wait 300
 $leave"
 keep 0 quest_offer
