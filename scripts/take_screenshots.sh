@@ -190,7 +190,8 @@ rm -rf "$SESSION_USER"
 rm -rf "$played_user"
 
 # The creation screens: difficulty ("hard"), skills ("Random Skills"), hero ("Testa",
-# female portrait); then into the game and out again.
+# female portrait); then into the game (its intro picture answered with a click) and out again
+# (this hero's game menu has "Save and quit" on the left, at (439, 432)).
 session newgame "wait 500
 click 1 960 264
 wait 300
@@ -224,10 +225,12 @@ wait 100
 keyup return
 wait 300
 click 1 640 360
-wait 300
-click 1 640 360
 wait 600
-$leave" -no-initial-config -debug-flag
+key escape
+wait 300
+click 1 439 432
+wait 500
+$bye" -no-initial-config -debug-flag
 keep 0 newgame_difficulty
 keep 1 newgame_skills
 keep 2 newgame_hero
