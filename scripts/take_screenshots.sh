@@ -133,6 +133,14 @@ wait 500
 click 1 535 458
 wait 300
 '
+# Clicks the fixture on the square above the hero (drawn at (704, 340)) and photographs what
+# it opens.
+use_above='move 704 340
+wait 100
+click 1 704 340
+wait 800
+screenshot
+'
 # Leaves a game through the game menu (Escape; its "Save and quit" at (585, 426)), then ends
 # the program from the main menu.
 leave="wait 300
@@ -377,12 +385,7 @@ rm -rf "$SESSION_USER"
 # its first slot at (500, 288)).
 session vending "seed 1
 wait 800
-move 704 340
-wait 100
-click 1 704 340
-wait 800
-screenshot
-move 530 320
+${use_above}move 530 320
 wait 800
 screenshot
 key escape
@@ -424,12 +427,7 @@ click 1 552 384
 wait 300
 key escape
 wait 300
-move 704 340
-wait 100
-click 1 704 340
-wait 800
-screenshot
-key return
+${use_above}key return
 wait 500
 key escape
 wait 300
@@ -463,12 +461,7 @@ rm -rf "$SESSION_USER"
 # Notices of fixtures, each clicked from the square below it (drawn at (704, 340)): the
 # "Odd Furnishings" room has the anvil of Krong at (7, 1) and the lutefisk statue at (5, 1).
 room_session fountain "Fixture Gallery" 2 3 "wait 800
-move 704 340
-wait 100
-click 1 704 340
-wait 800
-screenshot
-move 752 532
+${use_above}move 752 532
 wait 100
 click 1 752 532
 wait 800
@@ -481,12 +474,7 @@ keep 1 fountain_after
 rm -rf "$SESSION_USER"
 
 room_session quest_offer "Quest Test Chapel" 4 2 "wait 800
-move 704 340
-wait 100
-click 1 704 340
-wait 800
-screenshot
-move 745 458
+${use_above}move 745 458
 wait 100
 click 1 745 458
 wait 300
@@ -495,12 +483,7 @@ keep 0 quest_offer
 rm -rf "$SESSION_USER"
 
 room_session krong "Odd Furnishings" 7 2 "wait 800
-move 704 340
-wait 100
-click 1 704 340
-wait 800
-screenshot
-key return
+${use_above}key return
 wait 300
 key return
 wait 300
@@ -509,12 +492,7 @@ keep 0 krong
 rm -rf "$SESSION_USER"
 
 room_session lutefisk_god "7x7 Lutefisk Vault" 3 3 "wait 800
-move 704 340
-wait 100
-click 1 704 340
-wait 800
-screenshot
-key return
+${use_above}key return
 wait 300
 key return
 wait 300
