@@ -12,6 +12,7 @@ TTF_Font* MediumFont = nullptr;
 TTF_Font* AltMediumFont = nullptr;
 TTF_Font* TickerFont = nullptr;
 TTF_Font* LabelFont = nullptr;
+TTF_Font* CaptionFont = nullptr;
 TTF_Font* SmallFont = nullptr;
 
 const char* const kFontFile = "fonts/Austin.ttf";
@@ -25,7 +26,7 @@ struct FontSlot {
 
 const FontSlot kFontSlots[] = {
     {&LargeFont, 32}, {&MediumFont, 18}, {&AltMediumFont, 18}, {&TickerFont, 14}, {&LabelFont, 12},
-    {&SmallFont, 8},
+    {&CaptionFont, 10}, {&SmallFont, 8},
 };
 
 // SDL_ttf counts its users: every TTF_Init is one more, every TTF_Quit one less, and the
