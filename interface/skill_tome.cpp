@@ -3,7 +3,6 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <string>
 
 #include "core/input_log.h"
@@ -74,8 +73,7 @@ SkillTomePlaces SkillTomeLayout(int32_t height) {
     SkillTomePlaces p;
     p.height = height;
     p.left = Layout.screenWidth / 2 - 416;
-    const int32_t barTop = Layout.hideInterface != 0 ? Layout.screenHeight : BottomBarTop();
-    p.top = std::max<int32_t>(0, std::min(Layout.screenHeight / 2 - 304, barTop - height));
+    p.top = WindowTopAboveBottomBar(Layout.screenHeight / 2 - 304, height);
     p.close = SDL_Rect{static_cast<Sint16>(p.left + 778), static_cast<Sint16>(p.top + 16), 20, 16};
     p.arrowX = p.left + 784;
     p.upY = p.top + 232;

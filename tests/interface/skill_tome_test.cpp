@@ -237,7 +237,9 @@ TEST_F(SkillTomeTest, TheWindowAndItsControlsLieInsideItAndAboveTheBottomBar) {
         };
         EXPECT_GE(t.top, 0);
         EXPECT_LE(t.top + kSkillTomeHeight, k.height - BottomBarHeight()) << "the window runs onto the bottom bar";
-        if (k.wantTop >= 0) EXPECT_EQ(t.top, k.wantTop);
+        if (k.wantTop >= 0) {
+            EXPECT_EQ(t.top, k.wantTop);
+        }
         EXPECT_EQ(t.left, k.width / 2 - 416);
         EXPECT_TRUE(inside(t.close.x, t.close.y, t.close.w, t.close.h));
         EXPECT_TRUE(inside(t.arrowX, t.upY, 32, 40));

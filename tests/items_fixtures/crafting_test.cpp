@@ -496,7 +496,9 @@ TEST_F(CraftingTest, TabsRowsAndTheCraftButtonLieInsideThePanelAndClearOfEachOth
         const CraftPanelBox tab = CraftPanelTabBox(i);
         EXPECT_TRUE(inside(tab)) << "tab " << i << " at " << tab.x << "," << tab.y;
         EXPECT_LT(CraftPanel.y + tab.y + tab.h, BottomBarTop()) << "tab " << i << " reaches the HUD";
-        if (i > 0) EXPECT_TRUE(apart(CraftPanelTabBox(i - 1), tab)) << "tabs " << i - 1 << " and " << i;
+        if (i > 0) {
+            EXPECT_TRUE(apart(CraftPanelTabBox(i - 1), tab)) << "tabs " << i - 1 << " and " << i;
+        }
         ClickCraftPanel(CraftPanel.x + tab.x + tab.w / 2, CraftPanel.y + tab.y + tab.h / 2);
         EXPECT_EQ(CraftPanel.tool, ToolTypeOfTag(ToolkitWindows[static_cast<size_t>(i < 3 ? i : i + 1)].kind))
             << "tab " << i;
