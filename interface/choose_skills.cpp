@@ -22,6 +22,7 @@ int32_t SkillScrollPosition = 0;
 namespace {
 
 constexpr int32_t kChosenMax = 7;
+constexpr int32_t kSepiaHeight = 600;  // the sepia panel laid over the backdrop
 constexpr int32_t kGridColumns = 10;
 constexpr int32_t kGridRows = 5;
 constexpr int32_t kGridCells = kGridColumns * kGridRows;
@@ -325,8 +326,8 @@ bool ShowChooseSkillsScreen(std::vector<int32_t>& chosen, int32_t* usedRandom, i
     SkillScreen screen;
     screen.chosen = &chosen;
 
-    SDL_Surface* backdrop = MakeTitledMenuBackground("ui/menus/title_chooseskills.png");
-    screen.gridBackground = MakeTitledMenuBackground("ui/menus/title_chooseskills.png");
+    SDL_Surface* backdrop = MakeTitledMenuBackground("ui/menus/title_chooseskills.png", kSepiaHeight);
+    screen.gridBackground = MakeTitledMenuBackground("ui/menus/title_chooseskills.png", kSepiaHeight);
     for (const char* name : {"ui/menus/menubg_sepia.png", "ui/menus/skillchoose_skillinfo_bg.png",
                              "ui/menus/selected_skills_panel.png"}) {
         SDL_Surface* picture = LoadMenuPicture(name);
