@@ -62,18 +62,18 @@ const StatLabel kPrimaryLabels[6] = {
     {"Caddishness", "Caddishness"}, {"Stubbornness", "Stubbornness"}, {"Savvy", "Savvy"},
 };
 const StatLabel kSecondaryLabels[24] = {
-    {"Life", "Life"},          {"Mana", "Mana"},
-    {"Melee", "Melee power"},  {"Magic", "Magic power"},
-    {"Crit", "Critical strike"}, {"Hayw", "Haywire"},
-    {"Dodge", "Dodge"},        {"Block", "Block"},
-    {"Ctr", "Counter"},        {"EDR", "Elemental damage reduction"},
-    {"Armr", "Armour absorption"}, {"MRes", "Magic resistance"},
-    {"Snk", "Sneakiness"},     {"Life regen", "Life regeneration"},
+    {"Life", "Life"},            {"Mana", "Mana"},
+    {"Melee", "Melee power"},    {"Magic", "Magic power"},
+    {"Critical", "Critical strike"}, {"Haywire", "Haywire"},
+    {"Dodge", "Dodge"},          {"Block", "Block"},
+    {"Counter", "Counter"},      {"Elements", "Elemental damage reduction"},
+    {"Armour", "Armour absorption"}, {"Resist", "Magic resistance"},
+    {"Sneak", "Sneakiness"},     {"Life regen", "Life regeneration"},
     {"Mana regen", "Mana regeneration"}, {"Wand", "Wand burn"},
-    {"Trap", "Trap level"},    {"Sns", "Trap sense"},
-    {"Sight", "Sight"},        {"Smith", "Smithing"},
-    {"Tink", "Tinkering"},     {"Alch", "Alchemy"},
-    {"Refl", "Reflection"},    {"Lathe", "Lathe"},
+    {"Traps", "Trap level"},     {"Sense", "Trap sense"},
+    {"Sight", "Sight"},          {"Smith", "Smithing"},
+    {"Tinker", "Tinkering"},     {"Alchemy", "Alchemy"},
+    {"Reflect", "Reflection"},   {"Lathe", "Lathe"},
 };
 
 // A value centred on x with its label just left of it: the label's right edge clears the
@@ -84,7 +84,10 @@ int32_t LabelledNumber(int32_t x, int32_t y, const char* value, const char* labe
     DrawTextCentered(x, y, value, TickerFont, kTextWhite, nullptr);
     const int32_t halfValue = std::max(TextWidth(value, TickerFont), TextWidth("000", TickerFont)) / 2;
     const int32_t right = x - std::max<int32_t>(halfValue, 11) - 3;
-    const int32_t dy = labelFont == TickerFont ? 0 : 5;  // small labels on the digits' line
+    // A smaller label stands on the digits' line.
+    const int32_t dy = labelFont != TickerFont && labelFont != nullptr && TickerFont != nullptr
+                           ? TTF_FontAscent(TickerFont) - TTF_FontAscent(labelFont)
+                           : 0;
     HudRecordText(label, right, y + dy);
     DrawTextRightAligned(right, y + dy, label, kLabelColour, nullptr, labelFont);
     return right - TextWidth(label, labelFont);
@@ -248,7 +251,7 @@ void DrawCharPanel(int32_t x, int32_t y) {
     const char* const skillTypeLabels[3] = {"Warrior", "Wizard", "Rogue"};
     for (int32_t type = 0; type < 3 && type < kSkillTypeCount; ++type) {
         HudRecordText(skillTypeLabels[type], x + 142, y + rowsY[type]);
-        DrawTextRightAligned(x + 142, y + rowsY[type], skillTypeLabels[type], kLabelColour, nullptr, SmallFont);
+        DrawTextRightAligned(x + 142, y + rowsY[type] - 3, skillTypeLabels[type], kLabelColour, nullptr, LabelFont);
         for (int32_t k = 0; k < hero->skillTypePoints[type]; ++k) {
             HudBlit(art.skillBars[type], "skill bar " + std::to_string(type), x + 146 + 4 * k, y + rowsY[type]);
         }
@@ -292,15 +295,15 @@ void DrawCharPanel(int32_t x, int32_t y) {
         HudRecordText(text, rx, y + 210 + 18 * 6);
         DrawTextRightAligned(rx, y + 210 + 18 * 6, text, kTextWhite, nullptr, TickerFont);
         const int32_t labelRight = rx - std::max(TextWidth(text, TickerFont), 22) - 4;
-        HudRecordText("Melee bonus", labelRight, y + 210 + 18 * 6 + 5);
-        DrawTextRightAligned(labelRight, y + 210 + 18 * 6 + 5, "Melee bonus", kLabelColour, nullptr, SmallFont);
+        HudRecordText("Melee bonus", labelRight, y + 210 + 18 * 6 + 2);
+        DrawTextRightAligned(labelRight, y + 210 + 18 * 6 + 2, "Melee bonus", kLabelColour, nullptr, LabelFont);
     }
-    DrawTextCentered(x + 151, y + 6, hero->name.c_str(), MediumFont, kNameGold, nullptr);
+    DrawTextCentered(x + kCharPanelWidth / 2, y + 6, hero->name.c_str(), MediumFont, kNameGold, nullptr);
     const int32_t primaryOrder[6] = {0, 1, 2, 3, 5, 4};
     const int32_t columns[3][6] = {{2, 4, 8, 3, 5, 11}, {10, 7, 6, 9, 12, 18}, {17, 16, 23, 19, 21, 20}};
-    // The secondaries' columns stand 56 pixels apart (from 190) rather than 46 (from 179), so
-    // that each value has room for its label on its left.
-    const int32_t columnX[3] = {190, 246, 302};
+    // The secondaries' columns stand 99 pixels apart on a panel 440 wide, so that each value
+    // has room for a legible label on its left.
+    const int32_t* const columnX = kCharPanelSecondaryX;
     const char* hoverName = nullptr;
     // The row under the pointer: from a label's left edge to the right of its value.
     auto hover = [&](int32_t left, int32_t right, int32_t top, const char* name) {
@@ -315,19 +318,21 @@ void DrawCharPanel(int32_t x, int32_t y) {
             const StatLabel& secondary = kSecondaryLabels[columns[c][r]];
             const int32_t sy = y + 328 + 18 * r;
             const int32_t left = Number(x + columnX[c], sy, "%i", hero->stat[columns[c][r]], 0, secondary.label,
-                                        SmallFont);
-            hover(left, x + columnX[c] + 12, sy, secondary.name);
+                                        LabelFont);
+            hover(left, x + columnX[c] + 15, sy, secondary.name);
         }
     }
     hover(Number(x + 125, y + 446, "%i/%i", hero->health, hero->stat[0], "Life", TickerFont), x + 160, y + 446,
           "Life: now and at most");
-    hover(Number(x + 237, y + 446, "%i/%i", hero->mana, hero->stat[1], "Mana", TickerFont), x + 272, y + 446,
+    // Mana and its regeneration stand 40 pixels further right than life's pair would leave
+    // them, clear of the wider regeneration label.
+    hover(Number(x + 277, y + 446, "%i/%i", hero->mana, hero->stat[1], "Mana", TickerFont), x + 312, y + 446,
           "Mana: now and at most");
-    hover(Number(x + 137, y + 464, "%i", hero->stat[13], 0, kSecondaryLabels[13].label, SmallFont), x + 149,
+    hover(Number(x + 137, y + 464, "%i", hero->stat[13], 0, kSecondaryLabels[13].label, LabelFont), x + 152,
           y + 464, kSecondaryLabels[13].name);
-    hover(Number(x + 249, y + 464, "%i", hero->stat[14], 0, kSecondaryLabels[14].label, SmallFont), x + 261,
+    hover(Number(x + 289, y + 464, "%i", hero->stat[14], 0, kSecondaryLabels[14].label, LabelFont), x + 304,
           y + 464, kSecondaryLabels[14].name);
-    hover(Number(x + 40, y + 303, "%i", hero->level + 1, 0, "Lv", SmallFont), x + 52, y + 303, "Experience level");
+    hover(Number(x + 40, y + 303, "%i", hero->level + 1, 0, "Lv", LabelFont), x + 55, y + 303, "Experience level");
     if (hoverName != nullptr && tip == nullptr) tip = hoverName;
     // The help marks lie where the click handler looks for them.
     for (const TextBlock& block : GetQuestionBlocks("equip")) {

@@ -13,8 +13,14 @@ class Item;
 
 constexpr int32_t kCharPanelSlots = 12;
 
+// The panel's size: its picture's, and the area that takes its clicks.
+constexpr int32_t kCharPanelWidth = 440;
+constexpr int32_t kCharPanelHeight = 480;
 // The panel's 20 x 20 close cross, relative to its corner; a click on it closes the panel.
-constexpr HudPoint kCharPanelCross = {266, 0};
+constexpr HudPoint kCharPanelCross = {kCharPanelWidth - 54, 0};
+// The centres of the values of the three columns of secondary statistics (rows as the
+// primaries'), each value with its label on its left.
+constexpr int32_t kCharPanelSecondaryX[3] = {224, 323, 422};
 
 // The 32 x 32 square of equipment slot 0..11, relative to the panel's corner.
 HudPoint CharPanelSlotOffset(int32_t slot);

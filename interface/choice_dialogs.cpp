@@ -93,9 +93,10 @@ void LoadButton(StateButton& button, const char* base) {
 }
 
 // The fountain and tutorial-complete pair: the question as a heading across the top of the
-// background, buttons at (17, 360) and (237, 360); a release of any button strictly inside
-// (17..177 or 237..397, 360..392) answers 0 or 1.
-int32_t RunTwoWayPicture(int32_t backgroundIndex, const char* heading, const char* leftArt, const char* rightArt) {
+// background, in a colour that stands out from it, buttons at (17, 360) and (237, 360); a
+// release of any button strictly inside (17..177 or 237..397, 360..392) answers 0 or 1.
+int32_t RunTwoWayPicture(int32_t backgroundIndex, const char* heading, SDL_Color ink, const char* leftArt,
+                         const char* rightArt) {
     ChoiceLayout layout;
     layout.background = NoticePictureOf(backgroundIndex);
     layout.buttonCount = 2;
@@ -107,8 +108,8 @@ int32_t RunTwoWayPicture(int32_t backgroundIndex, const char* heading, const cha
             rect.x = static_cast<Sint16>(x + (i == 0 ? 17 : 237));
             rect.y = static_cast<Sint16>(y + 360);
         },
-        [heading](int32_t x, int32_t y, int32_t w, int32_t) {
-            DrawTextWrappedCentered(heading, x + 24, y + 40, x + w - 24, y + 120, MediumFont, kTextGold, ScreenSurface);
+        [heading, ink](int32_t x, int32_t y, int32_t w, int32_t) {
+            DrawTextWrappedCentered(heading, x + 24, y + 40, x + w - 24, y + 120, MediumFont, ink, ScreenSurface);
         },
         [](const SDL_Event& e, int32_t x, int32_t y, int32_t, int32_t) {
             const int32_t mx = e.button.x;
@@ -123,12 +124,14 @@ int32_t RunTwoWayPicture(int32_t backgroundIndex, const char* heading, const cha
 }  // namespace
 
 int32_t ShowFountainDrinkDialog() {
-    return RunTwoWayPicture(kPictureFountainDrink, "Drink from the fountain?", "ui/fountain_dontdrink",
+    // Gold on the fountain's deep blue; dark brown on the tutorial's light parchment.
+    return RunTwoWayPicture(kPictureFountainDrink, "Drink from the fountain?", kTextGold, "ui/fountain_dontdrink",
                             "ui/fountain_drink");
 }
 
 int32_t ShowTutorialCompleteDialog() {
-    return RunTwoWayPicture(kPictureTutorialComplete, "Tutorial complete!", "ui/tutorial/back_to_menu",
+    return RunTwoWayPicture(kPictureTutorialComplete, "Tutorial complete!", SDL_Color{70, 45, 20, 0},
+                            "ui/tutorial/back_to_menu",
                             "ui/tutorial/next_tutorial");
 }
 

@@ -87,6 +87,12 @@ int32_t ShowChooseHeroScreen(char* name, int32_t capacity, int32_t* female) {
     BlitOnMenu(heroPanel.surface, backdrop, screen.cx - 240, screen.cy + 22);
     BlitOnMenu(male.surface, backdrop, screen.cx - 113, screen.cy + 111);
     BlitOnMenu(femalePortrait.surface, backdrop, screen.cx + 35, screen.cy + 111);
+    // Each portrait's caption, centred under it on the panel.
+    if (backdrop != nullptr) {
+        const SDL_Color ink = {70, 45, 20, 0};  // dark brown: readable on the parchment
+        DrawTextCentered(screen.cx - 65, screen.cy + kPortraitCaptionTop, kMaleCaption, TickerFont, ink, backdrop);
+        DrawTextCentered(screen.cx + 83, screen.cy + kPortraitCaptionTop, kFemaleCaption, TickerFont, ink, backdrop);
+    }
     const bool ready = SetMenuBackgrounds(backdrop, true);
     if (backdrop != nullptr) SDL_FreeSurface(backdrop);
     if (!ready) return 0;

@@ -9,3 +9,9 @@ constexpr int32_t kHeroNameMaxLength = 14;
 // True when the code point may go into a hero's name: printable ASCII (32 to 126) except the
 // eleven characters file names and the save index cannot hold (< > : " \ / | ? * . _).
 bool IsNameCharacterAccepted(uint32_t codePoint);
+
+// The captions under the two portraits (96 x 96, their tops at the screen's middle + 111):
+// one line each, its top at the middle + kPortraitCaptionTop.
+constexpr const char* kMaleCaption = "Male";
+constexpr const char* kFemaleCaption = "Female";
+constexpr int32_t kPortraitCaptionTop = 212;

@@ -14,6 +14,7 @@
 #include "media/image.h"
 #include "media/sound.h"
 #include "media/text.h"
+#include "media/text_wrap.h"
 #include "platform/platform.h"
 
 int32_t SkillScrollPosition = 0;
@@ -21,6 +22,7 @@ int32_t SkillScrollPosition = 0;
 namespace {
 
 constexpr int32_t kChosenMax = 7;
+constexpr int32_t kSepiaHeight = 600;  // the sepia panel laid over the backdrop
 constexpr int32_t kGridColumns = 10;
 constexpr int32_t kGridRows = 5;
 constexpr int32_t kGridCells = kGridColumns * kGridRows;
@@ -48,6 +50,8 @@ int32_t Left() {
 int32_t Top() {
     return MenuScreenHeight() / 2 - 300;
 }
+
+constexpr int32_t kCaptionWidth = 76;
 
 bool InBox(int32_t x, int32_t y, int32_t left, int32_t top, int32_t right, int32_t bottom) {
     return x >= left && x <= right && y >= top && y <= bottom;
@@ -90,6 +94,39 @@ struct SkillScreen {
         SDL_BlitSurface(icon, nullptr, target, &at);
     }
 
+    // The skill's name under its icon, inside the cell's 78 x 76 box: the icons are 48 pixels
+    // high, which leaves a band of 24 pixels below each for two close-set lines of the caption
+    // font. A name that needs more takes the small font; a word too wide even for that is cut
+    // short (hovering the skill still shows its whole name).
+    void DrawCellCaption(const std::string& name, int32_t cellX, int32_t cellY) const {
+        struct Face {
+            TTF_Font* font;
+            int32_t lineStep;
+        };
+        const Face faces[] = {{CaptionFont, 11}, {SmallFont, 10}};
+        for (const Face& face : faces) {
+            if (face.font == nullptr) continue;
+            std::vector<std::string> lines;
+            for (const WrappedLine& line : WrapTextLines(name.c_str(), face.font, kCaptionWidth)) lines.push_back(line.text);
+            const bool fits = lines.size() <= 2 && std::all_of(lines.begin(), lines.end(), [&](const std::string& l) {
+                                  return TextWidth(l, face.font) <= kCaptionWidth;
+                              });
+            const bool last = &face == &faces[1] || faces[1].font == nullptr;
+            if (!fits && !last) continue;
+            if (!fits) {
+                std::string cut = name;
+                while (!cut.empty() && TextWidth(cut + "...", face.font) > kCaptionWidth) cut.pop_back();
+                lines = {cut + "..."};
+            }
+            int32_t y = cellY + (lines.size() == 1 ? 56 : 51);
+            for (const std::string& line : lines) {
+                DrawText(cellX + 39 - TextWidth(line, face.font) / 2, y, line, kTextBlack, clean, face.font);
+                y += face.lineStep;
+            }
+            return;
+        }
+    }
+
     void DrawGrid() {
         const int32_t left = Left();
         const int32_t top = Top();
@@ -102,6 +139,7 @@ struct SkillScreen {
             DrawIcon(icons[p], clean, left + 120 + 78 * column, top + 6 + 76 * row);
             const bool isChosen = std::find(chosen->begin(), chosen->end(), p) != chosen->end();
             BlitOnMenu(isChosen ? glow : shadow, clean, left + 116 + 78 * column, top + 2 + 76 * row);
+            DrawCellCaption(SkillDB[static_cast<size_t>(p)].name, left + 116 + 78 * column, top + 2 + 76 * row);
             ++n;
         }
         CopyArea(clean, MenuBackground, left + 116, top + 2, 858, 470);
@@ -288,8 +326,8 @@ bool ShowChooseSkillsScreen(std::vector<int32_t>& chosen, int32_t* usedRandom, i
     SkillScreen screen;
     screen.chosen = &chosen;
 
-    SDL_Surface* backdrop = MakeTitledMenuBackground("ui/menus/title_chooseskills.png");
-    screen.gridBackground = MakeTitledMenuBackground("ui/menus/title_chooseskills.png");
+    SDL_Surface* backdrop = MakeTitledMenuBackground("ui/menus/title_chooseskills.png", kSepiaHeight);
+    screen.gridBackground = MakeTitledMenuBackground("ui/menus/title_chooseskills.png", kSepiaHeight);
     for (const char* name : {"ui/menus/menubg_sepia.png", "ui/menus/skillchoose_skillinfo_bg.png",
                              "ui/menus/selected_skills_panel.png"}) {
         SDL_Surface* picture = LoadMenuPicture(name);

@@ -1,5 +1,6 @@
 #include "interface/hud.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -240,6 +241,11 @@ int32_t BottomBarHeight() {
 
 int32_t BottomBarTop() {
     return Layout.screenHeight - BottomBarHeight();
+}
+
+int32_t WindowTopAboveBottomBar(int32_t wantedTop, int32_t height) {
+    const int32_t barTop = Layout.hideInterface != 0 ? Layout.screenHeight : BottomBarTop();
+    return std::max<int32_t>(0, std::min(wantedTop, barTop - height));
 }
 
 SDL_Rect GetHealthBarRect() {

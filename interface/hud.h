@@ -59,6 +59,10 @@ void SetHudPieceRunner(HudPieceRunner runner);
 // is not loaded) and the bar's top edge.
 int32_t BottomBarHeight();
 int32_t BottomBarTop();
+// The top of a window `height` high that would stand at `wantedTop`: raised where it would run
+// onto the bottom bar, so the bar stays in view, but never above the screen's top. With the
+// interface hidden the whole screen is free.
+int32_t WindowTopAboveBottomBar(int32_t wantedTop, int32_t height);
 
 // Element rectangles of the bottom bar, for drawing, tooltips and clicks alike.
 SDL_Rect GetHealthBarRect();

@@ -8,6 +8,7 @@
 #include "media/text.h"
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -213,7 +214,10 @@ SDL_Surface* MenuPictureStandIn(const char* name, int fallbackWidth, int fallbac
     return box;
 }
 
-SDL_Surface* DrawMenuBackground(const char* picture, const char* title) {
+namespace {
+
+// The backdrop under a panel `panelHeight` high that the caller lays over its middle (0: none).
+SDL_Surface* DrawBackdrop(const char* picture, const char* title, int panelHeight) {
     const int w = MenuScreenWidth();
     const int h = MenuScreenHeight();
     SDL_Surface* backdrop = NewSurface32(w, h);
@@ -231,7 +235,10 @@ SDL_Surface* DrawMenuBackground(const char* picture, const char* title) {
         for (int i = 0; i <= w / 256; ++i)
             for (int j = 0; j <= h / 256; ++j) BlitAt(stone, backdrop, 256 * i, 256 * j);
     }
-    if (frame) BlitAt(frame, backdrop, w / 2 - frame->w / 2, h / 2 - frame->h / 2);
+    // A panel as tall as the frame covers its top and bottom bars, so the frame would only
+    // peek out beside it as two loose strips: such a panel stands on the bare wall.
+    const int coverHeight = std::max(panelHeight, pictureSurface != nullptr ? pictureSurface->h : 0);
+    if (frame && coverHeight < frame->h) BlitAt(frame, backdrop, w / 2 - frame->w / 2, h / 2 - frame->h / 2);
     if (topBar && topBar->w > 0) {
         for (int i = 0; i <= w / topBar->w; ++i) BlitAt(topBar, backdrop, topBar->w * i, 0);
     }
@@ -246,8 +253,14 @@ SDL_Surface* DrawMenuBackground(const char* picture, const char* title) {
     return backdrop;
 }
 
-SDL_Surface* MakeTitledMenuBackground(const char* title) {
-    SDL_Surface* backdrop = DrawMenuBackground(nullptr, nullptr);
+}  // namespace
+
+SDL_Surface* DrawMenuBackground(const char* picture, const char* title) {
+    return DrawBackdrop(picture, title, 0);
+}
+
+SDL_Surface* MakeTitledMenuBackground(const char* title, int panelHeight) {
+    SDL_Surface* backdrop = DrawBackdrop(nullptr, nullptr, panelHeight);
     if (!backdrop) return nullptr;
     const int w = backdrop->w;
     SDL_Surface* topBar = LoadMenuPicture("ui/menus/topbar_horz_tile_bg.png");

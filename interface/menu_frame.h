@@ -50,10 +50,12 @@ SDL_Surface* MenuPictureStandIn(const char* name, int fallbackWidth, int fallbac
 
 // The standard backdrop: stone tiles, the painting frame in the middle, the top bar along the
 // top, the title centred along the top and the picture centred on the screen (each when
-// named). A new 32-bit screen-sized surface that the caller owns.
+// named). A picture at least as tall as the frame stands without the frame, which would only
+// show beside it. A new 32-bit screen-sized surface that the caller owns.
 SDL_Surface* DrawMenuBackground(const char* picture, const char* title);
-// The backdrop with the top bar drawn a second time and the title along the top.
-SDL_Surface* MakeTitledMenuBackground(const char* title);
+// The backdrop with the top bar drawn a second time and the title along the top; panelHeight
+// is the height of the panel the caller lays over its middle (the frame goes as above).
+SDL_Surface* MakeTitledMenuBackground(const char* title, int panelHeight = 0);
 
 // Sets MenuBackground (and, when wanted, MenuCleanBackground) from a backdrop, converted to
 // the screen format. The backdrop is left to the caller. False when no copy could be made.

@@ -142,17 +142,38 @@ void DrawNoticeWayOut(SDL_Surface* background, int32_t x, int32_t y) {
     DrawMediumTextCenteredGold(cx, top, kNoticeWayOut, ScreenSurface);
 }
 
+// A copy of a 32-bit picture at twice its size (Scale2x), alpha kept; null when it cannot be
+// made. The picture given stays the caller's.
+SDL_Surface* DoubledSurface(SDL_Surface* picture) {
+    SDL_Surface* twice = SDL_CreateRGBSurface(0, picture->w * 2, picture->h * 2, 32, picture->format->Rmask,
+                                              picture->format->Gmask, picture->format->Bmask, picture->format->Amask);
+    if (twice != nullptr) {
+        SDL_LockSurface(picture);
+        SDL_LockSurface(twice);
+        DoublePixels32(static_cast<const uint32_t*>(picture->pixels), picture->w, picture->h,
+                       static_cast<size_t>(picture->pitch), static_cast<uint32_t*>(twice->pixels),
+                       static_cast<size_t>(twice->pitch), true);
+        SDL_UnlockSurface(twice);
+        SDL_UnlockSurface(picture);
+        SDL_SetAlpha(twice, SDL_SRCALPHA, 255);
+    }
+    return twice;
+}
+
 }  // namespace
 
-void RunNotice(SDL_Surface* background, bool hideTooltips, const std::function<void(int32_t x, int32_t y)>& content) {
+void RunNotice(SDL_Surface* background, const std::function<void(int32_t x, int32_t y)>& content) {
     // A button held as the notice opens belongs to the click that opened it: its release is
     // not the player's answer.
     int mx = 0;
     int my = 0;
     Uint8 heldAtOpen = LoggedGetMouseState(&mx, &my);
     for (;;) {
-        if (hideTooltips) TooltipSlotFree = false;
+        // No tooltip of the screen under the notice shows beside it; the notice's own content
+        // may show one.
+        TooltipSlotFree = false;
         DrawGameScreen();
+        TooltipSlotFree = true;
         int32_t x = 0;
         int32_t y = 0;
         CentredPanelCorner(background, 0, 0, &x, &y);
@@ -192,23 +213,42 @@ const char* LevelUpTitle(int32_t level) {
 
 void ShowZooClearedDialog(Item* reward) {
     const bool female = CurrentPlayer != nullptr && CurrentPlayer->female != 0;
-    RunNotice(NoticePictureOf(female ? kPictureZooClearedFemale : kPictureZooCleared), false,
-              [reward](int32_t x, int32_t y) { DrawItemIcon(reward, x + 358, y + 304); });
+    const std::string name = reward != nullptr ? reward->GetItemName() : std::string();
+    RunNotice(NoticePictureOf(female ? kPictureZooClearedFemale : kPictureZooCleared),
+              [reward, &name](int32_t x, int32_t y) {
+                  // What happened heads the notice; the reward's name stands left of its icon.
+                  DrawLargeTextCenteredGold(x + 220, y + 18, kZooClearedHeading);
+                  DrawTextWrappedCentered(kZooClearedText, x + 32, y + 96, x + 408, y + 220, MediumFont, kTextGold,
+                                          ScreenSurface);
+                  DrawItemIcon(reward, x + 358, y + 304);
+                  if (!name.empty()) {
+                      DrawTextWrappedCentered(name.c_str(), x + 24, y + 312, x + 340, y + 372, MediumFont, kTextGold,
+                                              ScreenSurface);
+                  }
+              });
 }
 
 void ShowStealDialog(Item* item) {
-    RunNotice(NoticePictureOf(kPictureSteal), false, [item](int32_t x, int32_t y) { DrawItemIcon(item, x + 127, y + 86); });
+    const std::string name = item != nullptr ? item->GetItemName() : std::string();
+    RunNotice(NoticePictureOf(kPictureSteal), [item, &name](int32_t x, int32_t y) {
+        DrawLargeTextCenteredGold(x + 210, y + 18, kStealHeading);
+        DrawItemIcon(item, x + 127, y + 86);
+        // The lifted item's name right of its icon.
+        if (!name.empty()) {
+            DrawTextWrapped(name.c_str(), x + 210, y + 100, x + 400, y + 200, MediumFont, kTextGold, ScreenSurface);
+        }
+    });
 }
 
 void ShowFountainTextDialog(const char* text) {
-    RunNotice(NoticePictureOf(kPictureFountainText), false, [text](int32_t x, int32_t y) {
+    RunNotice(NoticePictureOf(kPictureFountainText), [text](int32_t x, int32_t y) {
         DrawTextWrappedCentered(text, x + 52, y + 280, x + 366, y + 350, MediumFont, kTextBlack, ScreenSurface);
     });
 }
 
 void ShowLutefiskGiftDialog(Item* item) {
     const std::string name = item != nullptr ? item->GetItemName() : std::string();
-    RunNotice(NoticePictureOf(kPictureLutefiskGodSlot), false, [item, &name](int32_t x, int32_t y) {
+    RunNotice(NoticePictureOf(kPictureLutefiskGodSlot), [item, &name](int32_t x, int32_t y) {
         DrawItemIcon(item, x + 227, y + 164);
         DrawTextWrappedCentered(name.c_str(), x + 32, y + 331, x + 488, y + 381, MediumFont, kTextBlack, ScreenSurface);
     });
@@ -216,7 +256,7 @@ void ShowLutefiskGiftDialog(Item* item) {
 
 void ShowQuestCompleteDialog(Item* reward) {
     const std::string name = reward != nullptr ? reward->GetItemName() : std::string();
-    RunNotice(NoticePictureOf(kPictureQuestComplete), false, [reward, &name](int32_t x, int32_t y) {
+    RunNotice(NoticePictureOf(kPictureQuestComplete), [reward, &name](int32_t x, int32_t y) {
         DrawItemIcon(reward, x + 200, y + 168);
         const int32_t h = WrappedTextHeight(name.c_str(), MediumFont, 287);
         DrawTextWrappedCentered(name.c_str(), x + 88, y + 312 - h / 2, x + 375, y + 360, MediumFont, kTextBlack,
@@ -226,8 +266,15 @@ void ShowQuestCompleteDialog(Item* reward) {
 
 void ShowLutefiskTitheDialog(int32_t count) {
     const std::string line = "You have tithed " + std::to_string(count) + " pieces of lutefisk.";
-    RunNotice(NoticePictureOf(kPictureLutefiskGod), false,
-              [&line](int32_t x, int32_t y) { DrawMediumTextCentered(x + 264, y + 344, line.c_str()); });
+    // Over the tally stand the god's name and the statue the hero tithes to, at four times its
+    // size on the level.
+    AutoSurface statue(LoadAlphaImage(kLutefiskStatuePicture));
+    if (statue) statue.Reset(DoubledSurface(statue));
+    RunNotice(NoticePictureOf(kPictureLutefiskGod), [&line, &statue](int32_t x, int32_t y) {
+        DrawLargeTextCenteredGold(x + 264, y + kLutefiskHeadingTop, kLutefiskHeading);
+        if (statue) DrawPicture(statue, x + 264 - statue->w / 2, y + kLutefiskStatueBottom - statue->h);
+        DrawMediumTextCentered(x + 264, y + 344, line.c_str());
+    });
 }
 
 void ShowLevelUpDialog() {
@@ -238,7 +285,7 @@ void ShowLevelUpDialog() {
     book.SetSprite(LevelUpBook());
     const char* title = LevelUpTitle(CurrentPlayer != nullptr ? CurrentPlayer->level : 0);
     Uint32 previous = LoggedGetTicks();
-    RunNotice(background.get(), false, [&](int32_t x, int32_t y) {
+    RunNotice(background.get(), [&](int32_t x, int32_t y) {
         DrawLargeTextCentered(x + 280, y + 24, "Level Up!");
         DrawMediumTextCentered(x + 395, y + 172, title);
         DrawTextWrapped("You must learn a new skill from your Skill Tome to gain the full effect of your new level.",

@@ -46,9 +46,9 @@ void LoadNoticePictures();
 void FreeNoticePictures();
 
 // The loop every notice runs: the play screen, the background centred, then the content drawn
-// by `content` at the background's corner (x, y); returns once dismissed. With hideTooltips the
-// play screen draws no tooltip under the notice.
-void RunNotice(SDL_Surface* background, bool hideTooltips, const std::function<void(int32_t x, int32_t y)>& content);
+// by `content` at the background's corner (x, y); returns once dismissed. The play screen draws
+// no tooltip under the notice.
+void RunNotice(SDL_Surface* background, const std::function<void(int32_t x, int32_t y)>& content);
 
 // The item's icon (frame 0 of its icon sprite) with its top-left corner at (x, y); nothing
 // for a null item or an item without an icon.
@@ -79,6 +79,20 @@ int32_t KrongIconOffset(int32_t k, int32_t n);
 
 // The seven crafting tools by index.
 constexpr int32_t kRecipeToolCount = 7;
+
+// The lutefisk tithe notice: the god's name in large gold letters, their top at
+// kLutefiskHeadingTop, and the statue's picture (four times its size on the level) standing on
+// the line kLutefiskStatueBottom, both centred over the tally line, relative to the notice's
+// corner.
+constexpr const char* kLutefiskHeading = "The Lutefisk God";
+// The headings of the zoo-cleared and theft notices (centred across the top, as the tithe's),
+// and the zoo's line under its heading; each also names its item beside the item's icon.
+constexpr const char* kZooClearedHeading = "Zoo Cleared!";
+constexpr const char* kZooClearedText = "Not one creature of the menagerie is left standing. Its keepers leave you a prize.";
+constexpr const char* kStealHeading = "Stolen!";
+constexpr const char* kLutefiskStatuePicture = "dungeon/shrine_lutefisk_god.png";
+constexpr int32_t kLutefiskHeadingTop = 18;
+constexpr int32_t kLutefiskStatueBottom = 326;
 extern const char* const kRecipeToolNames[kRecipeToolCount];
 // The first picture of each tool's pair among the crafting screen's pictures (64 x 64).
 

@@ -105,7 +105,7 @@ void ShowKrongDialog(Item* artifact, bool pleased, const char* text) {
         if (record->firstPower != nullptr) powers[0] = "It " + record->firstPower->description;
         if (record->secondPower != nullptr) powers[1] = "It " + record->secondPower->description;
     }
-    RunNotice(NoticePictureOf(pleased ? kPictureKrongPleased : kPictureKrongDispleased), true,
+    RunNotice(NoticePictureOf(pleased ? kPictureKrongPleased : kPictureKrongDispleased),
               [&](int32_t x, int32_t y) {
                   DrawItemIcon(artifact, x + 153, y + 168);
                   const int32_t t =
@@ -140,7 +140,7 @@ void ShowFoundRecipeNotice(const FoundRecipe& recipe) {
     SDL_Surface* overlay = countKnown ? NoticePictureOf(kPictureRecipe1 + n - 1) : nullptr;
     const bool toolKnown = recipe.tool >= 0 && recipe.tool < kRecipeToolCount;
     Sprite* outputIcon = DefinitionIcon(recipe.outputDef);
-    RunNotice(background.get(), false, [&](int32_t x, int32_t y) {
+    RunNotice(background.get(), [&](int32_t x, int32_t y) {
         Blit(overlay, x, y);
         DrawMediumTextCentered(x + 248, y + 15, recipe.outputName.c_str());
         int mx = 0;

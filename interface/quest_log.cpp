@@ -108,6 +108,13 @@ void FreeQuestUIArt() {
     }
 }
 
+QuestLogCorner QuestLogPlace(int32_t width, int32_t height) {
+    QuestLogCorner corner;
+    corner.left = Layout.screenWidth / 2 - width / 2;
+    corner.top = WindowTopAboveBottomBar(Layout.screenHeight / 2 - height / 2, height);
+    return corner;
+}
+
 std::vector<QuestRecord*> QuestLogEntries(int32_t tab) {
     std::vector<QuestRecord*> entries;
     for (QuestRecord* quest : ActiveQuests) {
@@ -155,10 +162,11 @@ void ShowQuestLog() {
             rebuild = false;
         }
         SDL_Surface* background = QuestArtPictures[kArtBackground];
-        const int32_t cx = Layout.screenWidth / 2;
-        const int32_t cy = Layout.screenHeight / 2;
-        const int32_t left = cx - (background ? background->w : kDefaultPanelWidth) / 2;
-        const int32_t top = cy - (background ? background->h : kDefaultPanelHeight) / 2;
+        const int32_t width = background ? background->w : kDefaultPanelWidth;
+        const int32_t height = background ? background->h : kDefaultPanelHeight;
+        const QuestLogCorner corner = QuestLogPlace(width, height);
+        const int32_t left = corner.left;
+        const int32_t top = corner.top;
 
         DrawGameScreen();
         int mx = 0, my = 0;
@@ -176,7 +184,7 @@ void ShowQuestLog() {
         drawHover(kArtUp0, kArtUp1, left + 468, top + 192);
         drawHover(kArtDown0, kArtDown1, left + 468, top + 256);
         if (shown.empty()) {
-            DrawLargeTextCentered(cx, cy - 16, "NO QUESTS");
+            DrawLargeTextCentered(left + width / 2, top + height / 2 - 16, "NO QUESTS");
         } else if (ScreenSurface != nullptr) {
             SDL_Rect clip = {static_cast<Sint16>(left + kQuestListLeft), static_cast<Sint16>(top + kQuestListTop),
                              kQuestListSize, kQuestListSize};

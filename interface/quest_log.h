@@ -12,6 +12,15 @@ constexpr int32_t kQuestListLeft = 88;
 constexpr int32_t kQuestListTop = 88;
 constexpr int32_t kQuestListSize = 360;
 
+// The panel's top-left corner for a background picture of this size: centred on the screen,
+// raised where it would run onto the bottom bar (WindowTopAboveBottomBar). Every control is
+// placed from this corner.
+struct QuestLogCorner {
+    int32_t left = 0;
+    int32_t top = 0;
+};
+QuestLogCorner QuestLogPlace(int32_t width, int32_t height);
+
 // The active quests of a tab in ActiveQuests order: tab 0 stages below 2, tab 1 stage 2.
 std::vector<QuestRecord*> QuestLogEntries(int32_t tab);
 // Whether the page can move down: page * 4 + 4 below the number of entries.

@@ -69,6 +69,19 @@ void ForgetBeltItem(Item* item) {
 
 }  // namespace
 
+SkillTomePlaces SkillTomeLayout(int32_t height) {
+    SkillTomePlaces p;
+    p.height = height;
+    p.left = Layout.screenWidth / 2 - 416;
+    p.top = WindowTopAboveBottomBar(Layout.screenHeight / 2 - 304, height);
+    p.close = SDL_Rect{static_cast<Sint16>(p.left + 778), static_cast<Sint16>(p.top + 16), 20, 16};
+    p.arrowX = p.left + 784;
+    p.upY = p.top + 232;
+    p.downY = p.top + 296;
+    p.pointsY = p.top + 562;
+    return p;
+}
+
 bool PointInRect(int32_t x, int32_t y, int32_t left, int32_t top, int32_t right, int32_t bottom) {
     return left <= x && x <= right && top <= y && y <= bottom;
 }

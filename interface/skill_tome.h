@@ -3,6 +3,8 @@
 // ability belt picker, the pop-up above an ability-belt slot listing the learned abilities
 // that can go on the belt. ShowSkillTome is declared in interface/dialogs.h;
 // PickAbilityForBeltSlot and CountSkillSlotsWithAbilities in interface/hud.h.
+#include <SDL.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -35,6 +37,29 @@ bool LearnAbility(AbilityRecord* ability);
 void ScrollTome(int32_t delta);
 // The picture index (0..3) of a tome arrow: 3 when the list cannot move that way.
 int32_t TomeArrowPicture(bool up, bool hovered, bool held);
+
+// Where the tome window and its controls lie on the screen. The window (832 wide, `height`
+// high: its background picture's height) is centred across the screen and stands 304 pixels
+// above the screen's middle, raised where that would run onto the bottom bar, so that the bar
+// with its ability belt stays in view (never above the screen's top). Every control is placed
+// from the window's corner.
+struct SkillTomePlaces {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t width = 832;
+    int32_t height = 0;
+    SDL_Rect close;      // the close box, edges included
+    int32_t arrowX = 0;  // both arrows, 32 by 40
+    int32_t upY = 0;
+    int32_t downY = 0;
+    int32_t pointsY = 0;  // the line of unspent skill points
+    // The top of shown row r (0..4): its widget at (left + 24, top + 48) from there, its
+    // abilities at (left + 136 + 80 level, top + 64).
+    int32_t RowTop(int32_t r) const { return top + 96 * r; }
+};
+constexpr int32_t kSkillTomeWidth = 832;
+constexpr int32_t kSkillTomeHeight = 592;  // without its picture
+SkillTomePlaces SkillTomeLayout(int32_t height);
 
 // The picker's rows: for the skill slots 0..6 in order, the abilities of each slot that pass
 // CanPutAbilityOnBelt (slots without any make no row).

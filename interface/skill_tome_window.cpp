@@ -87,18 +87,18 @@ void ShowSkillTome() {
     for (bool open = true; open;) {
         if (MenuBarHover) break;
         Player* hero = CurrentPlayer;
-        const int32_t cx = Layout.screenWidth / 2;
-        const int32_t cy = Layout.screenHeight / 2;
-        const int32_t left = cx - 416;
-        const int32_t top = cy - 304;
+        const SkillTomePlaces tome =
+            SkillTomeLayout(art.background ? art.background->h : kSkillTomeHeight);
+        const int32_t left = tome.left;
+        const SDL_Rect& close = tome.close;
         int mx = 0, my = 0;
         const Uint8 buttons = LoggedGetMouseState(&mx, &my);
         const bool held = (buttons & SDL_BUTTON(1)) != 0;
 
         DrawGameScreen();
-        DrawPicture(art.background, left, top);
-        DrawCloseButton(cx + 362, cy - 288);
-        const int32_t upX = cx + 368, upY = top + 232, downY = cy - 8;
+        DrawPicture(art.background, left, tome.top);
+        DrawCloseButton(close.x, close.y);
+        const int32_t upX = tome.arrowX, upY = tome.upY, downY = tome.downY;
         const bool onUp = PointInRect(mx, my, upX, upY, upX + 32, upY + 40);
         const bool onDown = PointInRect(mx, my, upX, downY, upX + 32, downY + 40);
         DrawPicture(art.up[TomeArrowPicture(true, onUp, held)], upX, upY);
@@ -108,7 +108,7 @@ void ShowSkillTome() {
         AbilityRecord* learnable = nullptr;
         for (int32_t slot = TomeScroll; hero != nullptr && slot < TomeScroll + kTomeRows && slot < kBuildSkillCount;
              ++slot) {
-            const int32_t rowTop = top + 96 * (slot - TomeScroll);
+            const int32_t rowTop = tome.RowTop(slot - TomeScroll);
             DrawPicture(art.widgets[0], left + 24, rowTop + 48);
             const int32_t skillId = hero->skillIds[slot];
             if (skillId == kNoSkillId) continue;
@@ -140,8 +140,8 @@ void ShowSkillTome() {
         }
         if (learnable != nullptr && SkillTomeLearnBob.sprite != nullptr) SkillTomeLearnBob.Draw();
         if (hero != nullptr) {
-            DrawMediumTextRightAligned(left + 512, top + 562, "Skill points:");
-            DrawMediumText(left + 520, top + 562, std::to_string(hero->skillPoints).c_str());
+            DrawMediumTextRightAligned(left + 512, tome.pointsY, "Skill points:");
+            DrawMediumText(left + 520, tome.pointsY, std::to_string(hero->skillPoints).c_str());
         }
         if (Layout.abilityPickerOpen != 0) DrawAbilityPicker(Layout.abilityPickerSlot);
         if (hovered != nullptr) {
@@ -189,7 +189,7 @@ void ShowSkillTome() {
                 Layout.abilityPickerSlot = beltSlot;
                 break;
             }
-            if (PointInRect(x, y, cx + 362, cy - 288, cx + 382, cy - 272)) {
+            if (PointInRect(x, y, close.x, close.y, close.x + close.w, close.y + close.h)) {
                 open = false;
             } else if (PointInRect(x, y, upX, upY, upX + 32, upY + 40)) {
                 ScrollTome(-1);
@@ -199,7 +199,7 @@ void ShowSkillTome() {
                 CheckMenuBarHover(x, y);
             } else if (hero != nullptr) {
                 for (int32_t slot = TomeScroll; slot < TomeScroll + kTomeRows && slot < kBuildSkillCount; ++slot) {
-                    const int32_t rowTop = top + 96 * (slot - TomeScroll);
+                    const int32_t rowTop = tome.RowTop(slot - TomeScroll);
                     for (AbilityRecord* ability : AbilityList) {
                         int32_t ax = 0, ay = 0;
                         if (ability == nullptr || ability->skillId != hero->skillIds[slot] ||

@@ -11,6 +11,8 @@ TTF_Font* LargeFont = nullptr;
 TTF_Font* MediumFont = nullptr;
 TTF_Font* AltMediumFont = nullptr;
 TTF_Font* TickerFont = nullptr;
+TTF_Font* LabelFont = nullptr;
+TTF_Font* CaptionFont = nullptr;
 TTF_Font* SmallFont = nullptr;
 
 const char* const kFontFile = "fonts/Austin.ttf";
@@ -23,7 +25,8 @@ struct FontSlot {
 };
 
 const FontSlot kFontSlots[] = {
-    {&LargeFont, 32}, {&MediumFont, 18}, {&AltMediumFont, 18}, {&TickerFont, 14}, {&SmallFont, 8},
+    {&LargeFont, 32}, {&MediumFont, 18}, {&AltMediumFont, 18}, {&TickerFont, 14}, {&LabelFont, 12},
+    {&CaptionFont, 10}, {&SmallFont, 8},
 };
 
 // SDL_ttf counts its users: every TTF_Init is one more, every TTF_Quit one less, and the

@@ -8,6 +8,8 @@ extern TTF_Font* LargeFont;      // 32 points
 extern TTF_Font* MediumFont;     // 18 points
 extern TTF_Font* AltMediumFont;  // 18 points, a second handle
 extern TTF_Font* TickerFont;     // 14 points
+extern TTF_Font* LabelFont;      // 12 points: names beside values
+extern TTF_Font* CaptionFont;    // 10 points: names under icons
 extern TTF_Font* SmallFont;      // 8 points
 
 // The font file, relative to the game folder.

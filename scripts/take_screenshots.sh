@@ -37,6 +37,12 @@
 #                                             Krong and the lutefisk statue, each clicked in a
 #                                             test room
 #   load_saves                                the load screen once a game has been saved
+#   tutorial_complete                         the question at the end of the first tutorial,
+#                                             played through from the tutorial list
+#   steal, zoo_cleared                        the notices of a theft from a vending machine
+#                                             (a Burglary hero of the last build, raised with
+#                                             the debug key l) and of a cleared monster zoo
+#                                             (the "Zoo Test Pen" room)
 # Last, every picture is laid on one contact sheet, OUT_DIR/contact_sheet.png, by the
 # contactsheet tool of the build (four pictures a row, each captioned with its name).
 set -euo pipefail
@@ -50,7 +56,10 @@ mkdir -p "$out"
 
 # Runs one session: name, script text, then the game's arguments. The screenshots of the
 # session land as bitmap_N.bmp in its user folder: a fresh one, or REUSE_USER when that is set
-# (its earlier screenshots are removed first).
+# (its earlier screenshots are removed first); LAST_BUILD, when set, becomes the folder's
+# last.txt (the build -player-last-build gives the hero: skill codes, one a line). Every script
+# ends the program itself ($bye from the main menu, $leave from a game); the 90 s timeout only
+# guards against a script gone astray.
 session() {
     local name="$1" script="$2"
     shift 2
@@ -62,6 +71,7 @@ session() {
         user="$(mktemp -d)"
         printf '<config>\n<setting name="completedATutorial" value="1"/>\n</config>\n' > "$user/config.xml"
     fi
+    if [ -n "${LAST_BUILD:-}" ]; then printf '%s' "$LAST_BUILD" > "$user/last.txt"; fi
     printf '%s' "$script" > "$user/script.txt"
     (cd "$game" && VAULTMERE_USER_DIR="$user" VAULTMERE_INPUT_SCRIPT="$user/script.txt" \
         SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null \
@@ -89,23 +99,56 @@ keep() {
     fi
 }
 
-# Runs a session in a test room: name, room, hero square x and y, script text; the hero is
-# seeded with seed 1 and a random build.
-room_session() {
-    local name="$1" room="$2" x="$3" y="$4" script="$5"
-    session "$name" "seed 1
-$script" -no-initial-config -player-random-build -debug-flag -testroom "$room" -x "$x" -y "$y"
+# Keeps, as NAME, the first screenshot that session SESSION saved after the first line of its
+# log that the awk condition COND holds for (for a picture of the moment something happened,
+# when the script cannot know how many steps it takes).
+keep_after() {
+    local session="$1" cond="$2" name="$3" n
+    n="$(awk "($cond) { seen = 1 } seen && /screenshot saved to/ { sub(/.*bitmap_/, \"\"); sub(/[.]bmp.*/, \"\"); print; exit }" \
+        "$out/$session.log")"
+    if [ -n "$n" ]; then keep "$n" "$name"; else echo "no screenshot after the event for $name" >&2; fi
 }
 
-leave='wait 300
+# Runs a session in a test room: name, room, hero square x and y, script text; the hero is
+# seeded with seed 1 and a random build, or the build of LAST_BUILD when that is set.
+room_session() {
+    local name="$1" room="$2" x="$3" y="$4" script="$5"
+    local build=-player-random-build
+    [ -n "${LAST_BUILD:-}" ] && build=-player-last-build
+    session "$name" "seed 1
+$script" -no-initial-config "$build" -debug-flag -testroom "$room" -x "$x" -y "$y"
+}
+
+# Ends the program from the main menu: Escape opens the quit confirmation (the title picture
+# with a 420 x 260 box centred on the screen), whose Quit button is centred on (535, 458). A
+# second round ends it when the first Escape only closed a screen over the main menu (the
+# click then fell beside the menu's buttons, where it does nothing).
+bye='wait 500
+key escape
+wait 500
+click 1 535 458
+wait 500
+key escape
+wait 500
+click 1 535 458
+wait 300
+'
+# Clicks the fixture on the square above the hero (drawn at (704, 340)) and photographs what
+# it opens.
+use_above='move 704 340
+wait 100
+click 1 704 340
+wait 800
+screenshot
+'
+# Leaves a game through the game menu (Escape; its "Save and quit" at (585, 426)), then ends
+# the program from the main menu.
+leave="wait 300
 key escape
 wait 300
 click 1 585 426
-wait 300
-key escape
-wait 300
-click 1 535 458
-'
+wait 500
+$bye"
 
 # The play screen: the HUD, then the inventory window, then the character panel.
 session play "seed 2
@@ -149,16 +192,14 @@ key escape
 wait 500
 click 1 640 360
 wait 500
-click 1 960 486
-wait 300
-quit
-" -no-initial-config
+$bye" -no-initial-config
 keep 0 load_saves
 rm -rf "$SESSION_USER"
 rm -rf "$played_user"
 
 # The creation screens: difficulty ("hard"), skills ("Random Skills"), hero ("Testa",
-# female portrait); then into the game and out again.
+# female portrait); then into the game (its intro picture answered with a click) and out again
+# (this hero's game menu has "Save and quit" on the left, at (439, 432)).
 session newgame "wait 500
 click 1 960 264
 wait 300
@@ -193,7 +234,11 @@ keyup return
 wait 300
 click 1 640 360
 wait 600
-$leave" -no-initial-config -debug-flag
+key escape
+wait 300
+click 1 439 432
+wait 500
+$bye" -no-initial-config -debug-flag
 keep 0 newgame_difficulty
 keep 1 newgame_skills
 keep 2 newgame_hero
@@ -234,10 +279,7 @@ key escape
 wait 500
 click 1 640 360
 wait 500
-click 1 960 486
-wait 300
-quit
-" -no-initial-config
+$bye" -no-initial-config
 keep 0 main_menu
 keep 1 load_empty
 keep 2 high_scores_empty
@@ -255,11 +297,42 @@ key escape
 wait 500
 click 1 640 360
 wait 500
-click 1 960 486
-wait 300
-quit
-" -no-initial-config
+$bye" -no-initial-config
 keep 0 tutorials
+rm -rf "$SESSION_USER"
+
+# The tutorial-complete question: the first tutorial (its row at (398, 137), 520 x 80, in the
+# list's 780 x 600 panel) is started and played through: the notice on tutorials and the three
+# lessons are dismissed with Return, the pack opened with i as the second asks; then the question
+# shows (its 480 x 420 picture centred: "back to the menu" at (417, 510), 160 x 32).
+session tutorial_complete "wait 800
+move 960 442
+wait 200
+click 1 960 442
+wait 1500
+move 650 177
+wait 100
+click 1 650 177
+wait 1500
+key return
+wait 500
+key return
+wait 500
+key return
+wait 500
+key i
+wait 500
+key return
+wait 1000
+screenshot
+move 497 526
+wait 100
+click 1 497 526
+wait 1000
+key escape
+wait 500
+$bye" -no-initial-config
+keep 0 tutorial_complete
 rm -rf "$SESSION_USER"
 
 # The play screen's other windows: the skill tome (k), the quest log (q), the game menu (m) and
@@ -286,6 +359,8 @@ wait 600
 screenshot
 key return
 wait 300
+key escape
+wait 300
 $leave" -no-initial-config -player-random-build -debug-flag
 keep 0 skills
 keep 1 quests
@@ -310,17 +385,54 @@ rm -rf "$SESSION_USER"
 # its first slot at (500, 288)).
 session vending "seed 1
 wait 800
-move 704 340
-wait 100
-click 1 704 340
+${use_above}move 530 320
 wait 800
 screenshot
-move 530 320
-wait 800
-screenshot
+key escape
+wait 300
 $leave" -no-initial-config -player-random-build -debug-flag -testroom "Vending Arcade" -x 4 -y 2
 keep 0 vending
 keep 1 vending_tooltip
+rm -rf "$SESSION_USER"
+
+# The steal notice: the hero's build (last.txt) holds Burglary, in the sixth skill slot (the
+# hero's slots follow the skill list's order). Raised fifteen levels (the debug key l; the
+# level-up notice leads into the skill tome, whose first row stands at the top of the screen),
+# the hero scrolls the tome down twice (Burglary's row is then the fourth, its abilities from
+# y 352) and learns the next two Burglary abilities there (level 1 at x 440, level 2 at x 520);
+# "Light Fingers" then lifts an item from the food machine as it is clicked.
+LAST_BUILD='6
+7
+8
+9
+10
+11
+12
+' room_session steal "Vending Arcade" 4 2 "wait 800
+key l
+wait 600
+key return
+wait 600
+key down
+wait 200
+key down
+wait 300
+move 472 384
+wait 100
+click 1 472 384
+wait 300
+move 552 384
+wait 100
+click 1 552 384
+wait 300
+key escape
+wait 300
+${use_above}key return
+wait 500
+key escape
+wait 300
+$leave"
+keep 0 steal
 rm -rf "$SESSION_USER"
 
 # The crafting panel: the hero stands at (6, 4) of the workshop, picks up the alchemy kit at
@@ -349,12 +461,7 @@ rm -rf "$SESSION_USER"
 # Notices of fixtures, each clicked from the square below it (drawn at (704, 340)): the
 # "Odd Furnishings" room has the anvil of Krong at (7, 1) and the lutefisk statue at (5, 1).
 room_session fountain "Fixture Gallery" 2 3 "wait 800
-move 704 340
-wait 100
-click 1 704 340
-wait 800
-screenshot
-move 752 532
+${use_above}move 752 532
 wait 100
 click 1 752 532
 wait 800
@@ -367,26 +474,16 @@ keep 1 fountain_after
 rm -rf "$SESSION_USER"
 
 room_session quest_offer "Quest Test Chapel" 4 2 "wait 800
-move 704 340
+${use_above}move 745 458
 wait 100
-click 1 704 340
-wait 800
-screenshot
-key return
-wait 300
-key return
+click 1 745 458
 wait 300
 $leave"
 keep 0 quest_offer
 rm -rf "$SESSION_USER"
 
 room_session krong "Odd Furnishings" 7 2 "wait 800
-move 704 340
-wait 100
-click 1 704 340
-wait 800
-screenshot
-key return
+${use_above}key return
 wait 300
 key return
 wait 300
@@ -395,17 +492,37 @@ keep 0 krong
 rm -rf "$SESSION_USER"
 
 room_session lutefisk_god "7x7 Lutefisk Vault" 3 3 "wait 800
-move 704 340
-wait 100
-click 1 704 340
-wait 800
-screenshot
-key return
+${use_above}key return
 wait 300
 key return
 wait 300
 $leave"
 keep 0 lutefisk_god
+rm -rf "$SESSION_USER"
+
+# The zoo-cleared notice: in "Zoo Test Pen" the zoo is one creature on the square right of the
+# hero (drawn at (768, 404)); the hero, raised fifteen levels (l, then Return and Escape for the
+# notice and the skill tome), strikes it with a click at a time, a screenshot after each. The
+# notice comes up with the blow that kills it (the log's "; HP" line falls to 0 or below); the
+# next click would answer it, so the picture kept is the first one after that blow.
+strikes=""
+for _ in $(seq 1 12); do strikes="${strikes}move 768 404
+wait 100
+click 1 768 404
+wait 400
+screenshot
+"; done
+room_session zoo_cleared "Zoo Test Pen" 1 1 "wait 800
+key l
+wait 600
+key return
+wait 600
+key escape
+wait 300
+${strikes}key return
+wait 300
+$leave"
+keep_after zoo_cleared '/^; HP / && $3 + 0 <= 0' zoo_cleared
 rm -rf "$SESSION_USER"
 
 # The start-up configuration screen (the launcher), shown when -no-initial-config is not given.

@@ -649,13 +649,31 @@ inline void FrameRows(Canvas& c, const ShapeArgs& a) {
   RowLabels(c, a.label);
 }
 
+// A sunken square cell: a dark rim on the top and left, a light one on the bottom and right,
+// and a darker floor, so that an empty slot stands out from the window around it.
+inline void SunkenCell(Canvas& c, int left, int top, int size) {
+  for (int y = top; y < top + size; ++y)
+    for (int x = left; x < left + size; ++x) {
+      const Rgba under = c.Get(x, y);
+      Rgba px;
+      if (x == left || y == top) px = Rgba{24, 18, 12, 255};
+      else if (x == left + size - 1 || y == top + size - 1) px = Shade(under, 1.45f);
+      else if (x == left + 1 || y == top + 1) px = Shade(under, 0.5f);
+      else px = Shade(under, 0.78f);
+      px.a = 255;
+      c.Set(x, y, px);
+    }
+}
+
 // Labelled controls on a window background: the label is "title|part|part...". The title (the
 // parts without "@") is drawn as the plain shape draws its label; every other part is placed:
 //   "text@x,y[,h[,w]]"          text centred at (x, y), at most h pixels high (16 by default)
 //                               and w wide (by default the room to the nearer side edge);
 //   "[]@x,y,w,h"                the empty box of an on/off switch (the game draws the mark
 //                               over it while the switch is on);
-//   "==@x,y,w,h"                the groove of a slider.
+//   "==@x,y,w,h"                the groove of a slider;
+//   "##@x,y,cols,rows,pitch,size" a grid of sunken cells, size x size each, pitch apart, the
+//                               first with its top-left corner at (x, y) (a backpack's slots).
 inline void PlacedMarks(Canvas& c, const std::string& label, Rgba ink) {
   // Texts of one height form a group drawn at one size.
   std::map<int, std::vector<PlacedLabel>> texts;
@@ -668,15 +686,20 @@ inline void PlacedMarks(Canvas& c, const std::string& label, Rgba ink) {
     const size_t at = part.rfind('@');
     if (at == std::string::npos || at == 0) continue;
     const std::string what = part.substr(0, at);
-    int v[4] = {0, 0, 0, 0};
+    int v[6] = {0, 0, 0, 0, 0, 0};
     int n = 0;
-    for (size_t p = at + 1; p < part.size() && n < 4;) {
+    for (size_t p = at + 1; p < part.size() && n < 6;) {
       v[n++] = std::atoi(part.c_str() + p);
       const size_t comma = part.find(',', p);
       if (comma == std::string::npos) break;
       p = comma + 1;
     }
     if (n < 2) continue;
+    if (what == "##" && n == 6) {
+      for (int row = 0; row < v[3]; ++row)
+        for (int col = 0; col < v[2]; ++col) SunkenCell(c, v[0] + col * v[4], v[1] + row * v[4], v[5]);
+      continue;
+    }
     if ((what == "[]" || what == "==") && n == 4) {
       for (int y = v[1]; y < v[1] + v[3]; ++y)
         for (int x = v[0]; x < v[0] + v[2]; ++x) {

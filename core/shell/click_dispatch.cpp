@@ -43,8 +43,8 @@ const char* const kForSaleText =
 // The fixed places of the equipment window (screen pixels) and the default size of its art.
 constexpr int32_t kEquipmentX = 100;
 constexpr int32_t kEquipmentY = 100;
-constexpr int32_t kEquipmentWidth = 302;
-constexpr int32_t kEquipmentHeight = 480;
+constexpr int32_t kEquipmentWidth = kCharPanelWidth;
+constexpr int32_t kEquipmentHeight = kCharPanelHeight;
 
 void Tell(const char* element) {
     if (observer != nullptr) observer(element);

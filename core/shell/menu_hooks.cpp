@@ -5,6 +5,7 @@
 #include "core/shell/play_input.h"
 #include "core/shell/play_loop.h"
 #include "core/shell/saved_games.h"
+#include "core/shell/startup.h"
 #include "creatures/player.h"
 #include "interface/menu_screen_hooks.h"
 #include "platform/platform.h"
@@ -108,6 +109,8 @@ void DeleteHeroSavesHook() {
 }
 
 void StartTutorialHook(const char* room, int32_t x, int32_t y) {
+    // A tutorial may be the run's first game: the play screen's art is loaded with it.
+    LoadGameplayArt();
     StartTutorial(room, x, y);
 }
 

@@ -105,3 +105,33 @@ TEST(TutorialSession, TheFirstTutorialIsPlayedToItsEndChainsToTheNextAndLeavesTh
     EXPECT_GT(DifferentPixels(before, user.file("bitmap_0.bmp"), 358, 143, 32), 50);
     EXPECT_EQ(DifferentPixels(before, user.file("bitmap_0.bmp"), 358, 229, 32), 0) << "the second row has no star";
 }
+
+// A tutorial started before any game of the run shows the play screen's own art: its bottom
+// bar stands where a game's does (a plain square of the bar left of the portrait, (440, 640),
+// 16 x 16, is the same in both pictures).
+TEST(TutorialSession, ATutorialAsTheRunsFirstGameHasThePlayScreensBottomBar) {
+    TempDir user;
+    WriteWholeFile(user.file("config.xml"), kPlayersConfig);
+    WriteWholeFile(user.file("script.txt"), "wait 500\n" + ClickTutorialsButton() + "wait 300\n" + kFirstRow +
+                                                "wait 300\nkey return\nwait 500\nscreenshot\n" + kAnswerText +
+                                                kAnswerText + kLeaveTutorial + kQuitFromList);
+    GameRun tutorial = RunGame({"-no-initial-config", "-debug-flag"}, user.path(),
+                               {{"VAULTMERE_INPUT_SCRIPT", user.file("script.txt")}});
+    ASSERT_EQ(tutorial.exitCode, 0) << tutorial.output;
+    EXPECT_FALSE(Contains(tutorial.output, "a game without a window gets no other input")) << "the run idled to its end";
+    const std::string inTutorial = user.file("tutorial.bmp");
+    ASSERT_EQ(std::rename(user.file("bitmap_0.bmp").c_str(), inTutorial.c_str()), 0);
+
+    TempDir other;
+    WriteWholeFile(other.file("config.xml"), kPlayersConfig);
+    // The game is left through its menu's "Save and quit", then the program from the main menu.
+    WriteWholeFile(other.file("script.txt"), "seed 2\nwait 600\nscreenshot\n" + std::string(kLeaveGameScript) +
+                                                 "wait 300\nkey escape\nwait 300\nclick 1 535 458\n");
+    GameRun game = RunGame({"-no-initial-config", "-player-random-build", "-debug-flag"}, other.path(),
+                           {{"VAULTMERE_INPUT_SCRIPT", other.file("script.txt")}});
+    ASSERT_EQ(game.exitCode, 0) << game.output;
+    EXPECT_FALSE(Contains(game.output, "a game without a window gets no other input")) << "the run idled to its end";
+    ASSERT_TRUE(FileExists(other.file("bitmap_0.bmp"))) << game.output;
+    EXPECT_EQ(DifferentPixels(inTutorial, other.file("bitmap_0.bmp"), 440, 640, 16), 0)
+        << "the tutorial's play screen has no bottom bar";
+}

@@ -2,6 +2,7 @@
 // its row, just left of it, and the row's full name shows while the pointer rests on it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <memory>
@@ -12,10 +13,12 @@
 #include "core/input_log.h"
 #include "creatures/player.h"
 #include "interface/char_panel.h"
+#include "interface/hud.h"
 #include "interface/hud_draw.h"
 #include "interface/layout.h"
 #include "interface/ui_services.h"
 #include "tests/interface/frame_test_support.h"
+#include "tests/interface/menu_test_fixture.h"
 
 namespace {
 
@@ -105,13 +108,12 @@ TEST_F(CharPanelLabels, ThePointerOnARowShowsTheStatisticsFullName) {
         int32_t x, y;
         const char* name;
     };
-    // Panel at (100, 100): the first secondary column (values at x 190) row 0 is melee power,
-    // row 5 magic resistance; the third column (x 302) row 3 smithing; the primaries' row 4
-    // savvy.
+    // Panel at (100, 100): the first secondary column row 0 is melee power, row 5 magic
+    // resistance; the third column row 3 smithing; the primaries' row 4 savvy.
     const Case cases[] = {
-        {100 + 190, 100 + 328 + 5, "Melee power"},
-        {100 + 190, 100 + 328 + 18 * 5 + 5, "Magic resistance"},
-        {100 + 302, 100 + 328 + 18 * 3 + 5, "Smithing"},
+        {100 + kCharPanelSecondaryX[0], 100 + 328 + 5, "Melee power"},
+        {100 + kCharPanelSecondaryX[0], 100 + 328 + 18 * 5 + 5, "Magic resistance"},
+        {100 + kCharPanelSecondaryX[2], 100 + 328 + 18 * 3 + 5, "Smithing"},
         {100 + 130, 100 + 331 + 18 * 4 + 5, "Savvy"},
     };
     for (const Case& c : cases) {
@@ -130,6 +132,68 @@ TEST_F(CharPanelLabels, ThePointerOnARowShowsTheStatisticsFullName) {
         EXPECT_EQ(shown[0], c.name);
         EXPECT_FALSE(TooltipSlotFree) << c.name;
     }
+}
+
+// The secondary statistics' labels, drawn with the game's font on the panel's own picture,
+// are lettered large enough to read (capitals at least 8 pixels high, where an 8-point face
+// gives 6) and each fits between the value on its left and its own value.
+class CharPanelLettering : public MenuScreenTest {
+protected:
+    void SetUp() override {
+        MenuScreenTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        savedPlayer_ = CurrentPlayer;
+        hero_.reset(new Player());
+        hero_->name = "Testa";
+        CurrentPlayer = hero_.get();
+        LoadCharPanelArt();
+    }
+    void TearDown() override {
+        if (hero_) {
+            for (Item*& slot : hero_->equipSlots) slot = nullptr;
+            CurrentPlayer = savedPlayer_;
+            hero_.reset();
+        }
+        MenuScreenTest::TearDown();
+    }
+    Player* savedPlayer_ = nullptr;
+    std::unique_ptr<Player> hero_;
+};
+
+TEST_F(CharPanelLettering, SecondaryLabelsAreLegibleAndFitBetweenTheValues) {
+    for (int32_t k = 0; k < 6; ++k) hero_->primary[k] = 10 + k;
+    for (int32_t k = 0; k < 24; ++k) hero_->stat[k] = 40 + k;
+    SDL_FillRect(ScreenSurface, nullptr, SDL_MapRGB(ScreenSurface->format, 0, 0, 0));
+    DrawCharPanel(100, 100);
+    // The labels' light tan against the dark wood (the values are white, and lie outside the
+    // bands looked at).
+    auto ink = [](int x, int y) {
+        const uint32_t rgb = MenuPixelRgb(ScreenSurface, x, y);
+        const int r = int(rgb >> 16), g = int((rgb >> 8) & 0xFF), b = int(rgb & 0xFF);
+        return r >= 170 && g >= 150 && b >= 100 && !(r > 240 && g > 240 && b > 240);
+    };
+    int left = 100 + 130 + 16;  // right of the primaries' values
+    for (int c = 0; c < 3; ++c) {
+        const int valueX = 100 + kCharPanelSecondaryX[c];
+        for (int r = 0; r < 6; ++r) {
+            SCOPED_TRACE("column " + std::to_string(c) + ", row " + std::to_string(r));
+            const int top = 100 + 328 + 18 * r - 2;
+            int x0 = 10000, x1 = -1, y0 = 10000, y1 = -1;
+            for (int y = top; y < top + 20; ++y)
+                for (int x = left; x < valueX - 12; ++x) {
+                    if (!ink(x, y)) continue;
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x);
+                    y0 = std::min(y0, y);
+                    y1 = std::max(y1, y);
+                }
+            ASSERT_GE(x1, 0) << "no label";
+            EXPECT_GE(y1 - y0 + 1, 8) << "letters too small to read";
+            EXPECT_GT(x0, left + 1) << "the label runs into the value on its left";
+        }
+        left = valueX + 16;
+    }
+    EXPECT_LE(kCharPanelSecondaryX[2] + 16, kCharPanelWidth) << "the last column's values leave the panel";
 }
 
 }  // namespace

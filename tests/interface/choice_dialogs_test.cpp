@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,46 @@ TEST_F(ChoiceDialogTest, WhichReleaseAnswersWhat) {
             EXPECT_EQ(d.show(), k.answer) << d.name << ": " << k.name;
             EXPECT_EQ(Sounds, std::vector<std::string>{"click"}) << d.name << ": " << k.name;
         }
+    }
+}
+
+// The question heading each two-way picture reads against its background: the letters'
+// strokes differ in lightness from the picture under them by at least a third of the range.
+TEST_F(ChoiceDialogTest, TheQuestionHeadingStandsOutFromItsPicture) {
+    struct Case {
+        const char* name;
+        const char* picture;
+        std::function<int32_t()> show;
+    };
+    const Case cases[] = {
+        {"fountain", "ui/fountain_bg_drink.png", [] { return ShowFountainDrinkDialog(); }},
+        {"tutorial", "ui/tutorial/tutorial_complete_bg.png", [] { return ShowTutorialCompleteDialog(); }},
+    };
+    auto light = [](uint32_t rgb) { return int(rgb >> 16) + int((rgb >> 8) & 0xFF) + int(rgb & 0xFF); };
+    for (const Case& c : cases) {
+        SDL_FillRect(ScreenSurface, nullptr, SDL_MapRGB(ScreenSurface->format, 0, 0, 0));
+        Script("wait 40\nclick 1 5 5\nwait 40\n" + At("click 1", Corner(c.picture).x + 60, Corner(c.picture).y + 370));
+        c.show();
+        SDL_Surface* picture = LoadImage(c.picture);
+        ASSERT_NE(picture, nullptr) << c.name;
+        SDL_Surface* ref = NewScreenSized(1280, 720);
+        const Place at = Corner(c.picture);
+        SDL_Rect to = {static_cast<Sint16>(at.x), static_cast<Sint16>(at.y), 0, 0};
+        SDL_BlitSurface(picture, nullptr, ref, &to);
+        // The heading band: (24, 40) to (w - 24, 120) of the picture.
+        int strokes = 0, clear = 0;
+        for (int y = at.y + 40; y < at.y + 120; ++y)
+            for (int x = at.x + 24; x < at.x + picture->w - 24; ++x) {
+                const int drawn = light(MenuPixelRgb(ScreenSurface, x, y));
+                const int under = light(MenuPixelRgb(ref, x, y));
+                if (drawn == under) continue;
+                ++strokes;
+                if (std::abs(drawn - under) >= 255) ++clear;
+            }
+        SDL_FreeSurface(ref);
+        SDL_FreeSurface(picture);
+        EXPECT_GT(strokes, 100) << c.name << ": no heading";
+        EXPECT_GT(clear * 3, strokes) << c.name << ": the heading hardly differs from the picture under it";
     }
 }
 

@@ -103,6 +103,32 @@ TEST_F(HeroScreenTest, ChoosingAPortraitShadesTheOtherOnlyOnce) {
     EXPECT_GT(CountDifferentPixels(ScreenSurface, 527, 471, rest.get(), 527, 471, 96, 96), 100);
 }
 
+// Each portrait has its caption under it, on the panel below the portrait's own 96 pixels:
+// dark lettering, "Female" wider than "Male".
+TEST_F(HeroScreenTest, EachPortraitHasItsCaptionUnderIt) {
+    std::string name = "Ada";
+    int32_t female = 0;
+    ASSERT_EQ(Run("wait 40\nkey return\n", name, female), 1);
+    // The ink's width in a band under a portrait (x from left, 148 pixels wide), rows 568..600.
+    auto inkWidth = [](int left) {
+        int first = -1, last = -1;
+        for (int x = left; x < left + 148; ++x)
+            for (int y = 568; y < 600; ++y) {
+                const uint32_t rgb = MenuPixelRgb(ScreenSurface, x, y);
+                const int light = int(rgb >> 16) + int((rgb >> 8) & 0xFF) + int(rgb & 0xFF);
+                if (light < 300) {
+                    if (first < 0) first = x;
+                    last = x;
+                }
+            }
+        return first < 0 ? 0 : last - first + 1;
+    };
+    const int male = inkWidth(575 - 74);
+    const int femaleWidth = inkWidth(723 - 74);
+    EXPECT_GT(male, 20) << "no caption under the male portrait";
+    EXPECT_GT(femaleWidth, male) << "the female portrait's caption";
+}
+
 // Every portrait file as a 4 x 4 picture of its own colour in a folder searched first.
 class PortraitFilesTest : public MenuScreenTest {
 protected:

@@ -217,6 +217,42 @@ TEST_F(MenuFrameTest, BackdropTilesStoneFramesThePictureAndTitlesTheTop) {
     for (SDL_Surface* s : {backdrop, stone, topBar, picture, titled, barOverStone}) SDL_FreeSurface(s);
 }
 
+// On 1280 x 720 the 840 x 540 painting frame spans x 220..1059 and an 800-wide panel x 240..1039:
+// beside a panel as tall as the frame (600) the wall shows, not 20-pixel strips of the frame;
+// a smaller picture keeps its frame.
+TEST_F(MenuFrameTest, APanelAsTallAsThePaintingFrameStandsOnTheWallWithNoStripsOfTheFrame) {
+    SDL_Surface* stone = LoadImage("ui/menus/bg_stonetile.png");
+    ASSERT_NE(stone, nullptr);
+    struct Case {
+        const char* what;
+        SDL_Surface* backdrop;
+        bool frameShows;
+    };
+    const Case cases[] = {
+        {"the sepia panel as the picture", DrawMenuBackground("ui/menus/menubg_sepia.png", nullptr), false},
+        {"a titled backdrop under a 600-high panel", MakeTitledMenuBackground("ui/menus/main_titletext.png", 600), false},
+        {"a small picture", DrawMenuBackground("ui/dialog_alert.png", nullptr), true},
+        {"a titled backdrop with no panel", MakeTitledMenuBackground("ui/menus/main_titletext.png"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.backdrop, nullptr);
+        // Left strip x 220..239 in the first tile column, right strip x 1040..1059 in the fifth;
+        // rows 300..399 are rows 44..143 of the second tile row.
+        const int left = CountDifferentPixels(c.backdrop, 220, 300, stone, 220, 44, 20, 100);
+        const int right = CountDifferentPixels(c.backdrop, 1040, 300, stone, 1040 - 1024, 44, 20, 100);
+        if (c.frameShows) {
+            EXPECT_GT(left, 0);
+            EXPECT_GT(right, 0);
+        } else {
+            EXPECT_EQ(left, 0);
+            EXPECT_EQ(right, 0);
+        }
+        SDL_FreeSurface(c.backdrop);
+    }
+    SDL_FreeSurface(stone);
+}
+
 TEST_F(MenuFrameTest, MissingPictureIsReportedAndStandsInWhenASizeIsGiven) {
     testing::internal::CaptureStdout();
     SDL_Surface* none = LoadMenuPicture("ui/menus/no_such_picture.png");

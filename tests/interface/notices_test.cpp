@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "creatures/buff.h"
 #include "creatures/player.h"
@@ -16,11 +17,14 @@
 #include "interface/frame_test_support.h"
 #include "interface/game_frame.h"
 #include "interface/hud_draw.h"
+#include "interface/layout.h"
 #include "interface/menu_test_fixture.h"
 #include "items_fixtures/armour.h"
 #include "items_fixtures/item.h"
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/weapon.h"
+#include "levels/level.h"
+#include "levels/level_test_map.h"
 #include "media/font.h"
 #include "media/image.h"
 #include "media/sprite.h"
@@ -146,6 +150,43 @@ TEST_F(NoticeTest, WhatDismissesANotice) {
     }
 }
 
+// No notice lets the screen under it show a tooltip: with the character panel open and the
+// pointer resting on one of its rows (whose name would show as a tooltip), every notice's
+// frames draw none.
+TEST_F(NoticeTest, NoTooltipOfTheScreenUnderANoticeShows) {
+    ScopedTestLevel level(24, 24, SquareType::Floor);  // the play screen draws only with a level
+    Player hero;
+    hero.name = "Testa";
+    CurrentPlayer = &hero;
+    const ScreenLayoutState savedLayout = Layout;
+    Layout.equipmentOpen = 1;
+    Layout.equipmentX = 100;
+    Layout.equipmentY = 100;
+    const std::function<void()> notices[] = {
+        [] { ShowStealDialog(nullptr); },        [] { ShowZooClearedDialog(nullptr); },
+        [] { ShowLutefiskGiftDialog(nullptr); }, [] { ShowLutefiskTitheDialog(3); },
+        [] { ShowQuestCompleteDialog(nullptr); }, [] { ShowFountainTextDialog("Cold."); },
+    };
+    int n = 0;
+    for (const auto& notice : notices) {
+        std::vector<HudDrawCall> calls;
+        SetHudDrawRecorder(&calls);
+        // The pointer on the panel's first primary row (Burliness, a tooltip of its own).
+        Run("move 200 433\nwait 80\nkey return", notice);
+        SetHudDrawRecorder(nullptr);
+        bool panelDrawn = false;
+        for (const HudDrawCall& call : calls) {
+            panelDrawn = panelDrawn || call.what == "panel background";
+            EXPECT_NE(call.what.rfind("tooltip ", 0), 0u) << "notice " << n << " shows " << call.what;
+        }
+        EXPECT_TRUE(panelDrawn) << "notice " << n << ": the panel under it was not drawn";
+        ++n;
+    }
+    Layout = savedLayout;
+    CurrentPlayer = nullptr;
+    for (Item*& slot : hero.equipSlots) slot = nullptr;
+}
+
 TEST_F(NoticeTest, EveryNoticeSaysHowToCloseIt) {
     struct Case {
         const char* picture;
@@ -202,6 +243,41 @@ TEST_F(NoticeTest, TheReleaseOfAButtonHeldAsItOpensIsNotAnAnswer) {
     const Uint32 again = LoggedGetTicks();
     ShowLutefiskTitheDialog(3);
     EXPECT_LT(LoggedGetTicks() - again, 200u);
+}
+
+// The zoo-cleared and theft notices are no bare panels with an icon: each says what happened
+// in a heading across its top, and names its item beside the icon (the zoo with a line under
+// its heading too).
+TEST_F(NoticeTest, TheZooAndTheftNoticesSayWhatHappenedAndNameTheirItem) {
+    Item item;
+    item.iconSprite = icon_;
+    struct Area {
+        const char* what;
+        SDL_Rect box;  // relative to the picture
+    };
+    struct Case {
+        const char* name;
+        const char* picture;
+        std::vector<Area> areas;
+        std::function<void()> show;
+    };
+    const Case cases[] = {
+        {"zoo", "ui/gameplay/monster_zoo_cleared.png",
+         {{"heading", {120, 12, 200, 50}}, {"line", {32, 96, 376, 100}}, {"reward's name", {24, 312, 316, 60}}},
+         [&] { ShowZooClearedDialog(&item); }},
+        {"theft", "ui/gameplay/dialog_steal.png",
+         {{"heading", {130, 12, 160, 50}}, {"item's name", {210, 100, 190, 60}}},
+         [&] { ShowStealDialog(&item); }},
+    };
+    for (const Case& c : cases) {
+        SDL_FillRect(ScreenSurface, nullptr, SDL_MapRGB(ScreenSurface->format, 0, 0, 0));
+        Run("wait 40\nkey return", c.show);
+        const Place at = Corner(c.picture);
+        for (const Area& a : c.areas) {
+            EXPECT_GT(InkIn(c.picture, at.x, at.y, at.x + a.box.x, at.y + a.box.y, a.box.w, a.box.h), 50)
+                << c.name << ": no " << a.what;
+        }
+    }
 }
 
 TEST_F(NoticeTest, ItemNoticesDrawTheirPictureAndTheIconInPlace) {
@@ -266,12 +342,13 @@ TEST_F(NoticeTest, TextNoticesWriteInsideTheirBoxes) {
         const char* name;
         const char* picture;
         SDL_Rect textArea;  // relative to the picture
+        bool plainAbove;    // nothing drawn above the text (the tithe has its statue there)
         std::function<void()> show;
     };
     const Case cases[] = {
-        {"fountain", "ui/fountain_bg_text.png", {52, 280, 314, 70},
+        {"fountain", "ui/fountain_bg_text.png", {52, 280, 314, 70}, true,
          [] { ShowFountainTextDialog("The water tastes faintly of old pennies."); }},
-        {"tithe", "ui/gameplay/lutefisk_god_bg.png", {100, 330, 330, 30}, [] { ShowLutefiskTitheDialog(12); }},
+        {"tithe", "ui/gameplay/lutefisk_god_bg.png", {100, 330, 330, 30}, false, [] { ShowLutefiskTitheDialog(12); }},
     };
     for (const Case& c : cases) {
         SDL_FillRect(ScreenSurface, nullptr, SDL_MapRGB(ScreenSurface->format, 0, 0, 0));
@@ -281,8 +358,26 @@ TEST_F(NoticeTest, TextNoticesWriteInsideTheirBoxes) {
         EXPECT_GT(InkIn(c.picture, at.x, at.y, at.x + c.textArea.x, at.y + c.textArea.y, c.textArea.w, c.textArea.h), 50)
             << c.name;
         // Nothing above the text area.
-        EXPECT_EQ(InkIn(c.picture, at.x, at.y, at.x + 20, at.y + 20, 300, 100), 0) << c.name;
+        if (c.plainAbove) {
+            EXPECT_EQ(InkIn(c.picture, at.x, at.y, at.x + 20, at.y + 20, 300, 100), 0) << c.name;
+        }
     }
+}
+
+// The tithe notice is no bare panel: the god's name heads it and the statue stands between
+// the name and the tally, each in its own band and clear of the others.
+TEST_F(NoticeTest, TheTitheNoticeShowsTheGodsNameAndStatueAboveTheTally) {
+    const char* picture = "ui/gameplay/lutefisk_god_bg.png";
+    SDL_FillRect(ScreenSurface, nullptr, SDL_MapRGB(ScreenSurface->format, 0, 0, 0));
+    Run("wait 40\nkey return", [] { ShowLutefiskTitheDialog(12); });
+    const Place at = Corner(picture);
+    EXPECT_TRUE(ShowsPicture(picture, at.x, at.y));
+    // The name: large letters across the top band, left and right of the middle.
+    EXPECT_GT(InkIn(picture, at.x, at.y, at.x + 100, at.y + 10, 164, 55), 150) << "heading, left half";
+    EXPECT_GT(InkIn(picture, at.x, at.y, at.x + 264, at.y + 10, 164, 55), 150) << "heading, right half";
+    // The statue: a tall figure in the middle band, centred over the tally.
+    EXPECT_GT(InkIn(picture, at.x, at.y, at.x + 234, at.y + 80, 60, 230), 3000) << "statue";
+    EXPECT_EQ(InkIn(picture, at.x, at.y, at.x + 20, at.y + 80, 150, 230), 0) << "the statue's band holds only it";
 }
 
 TEST_F(NoticeTest, NoticesWithoutTheirThingShowThePictureAlone) {

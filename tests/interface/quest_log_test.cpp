@@ -137,6 +137,38 @@ TEST_F(QuestLogTest, AbandoningClearsEveryReferenceAndDestroysOnlyThatQuest) {
     GameLevels.clear();
 }
 
+// The panel stands centred on the screen, raised where it would run onto the bottom bar (on
+// 1280 x 720 the centred 480-pixel panel reached 8 pixels onto it), never above the screen's top;
+// with the interface hidden, or on a screen tall enough, it keeps the centre.
+TEST_F(QuestLogTest, ThePanelLiesAboveTheBottomBarAndInsideTheScreen) {
+    struct Case {
+        int32_t width, height;
+        int32_t hideInterface;
+        int32_t wantTop;  // -1: only "above the bar"
+    };
+    const ScreenLayoutState saved = Layout;
+    for (const Case& k : {Case{1280, 720, 0, -1}, Case{1024, 768, 0, -1}, Case{1280, 1024, 0, 512 - 240},
+                          Case{1280, 720, 1, 360 - 240}, Case{800, 560, 0, 0}}) {
+        SCOPED_TRACE(std::to_string(k.width) + " x " + std::to_string(k.height) + " hidden " +
+                     std::to_string(k.hideInterface));
+        Layout = ScreenLayoutState();
+        Layout.screenWidth = k.width;
+        Layout.screenHeight = k.height;
+        Layout.hideInterface = k.hideInterface;
+        const QuestLogCorner at = QuestLogPlace(502, 480);
+        EXPECT_EQ(at.left, k.width / 2 - 251);
+        EXPECT_GE(at.top, 0);
+        if (k.wantTop >= 0) {
+            EXPECT_EQ(at.top, k.wantTop);
+        } else {
+            EXPECT_LE(at.top + 480, BottomBarTop()) << "the panel runs onto the bottom bar";
+            const int32_t centred = k.height / 2 - 240;
+            EXPECT_TRUE(at.top == centred || at.top + 480 == BottomBarTop()) << "raised further than the bar asks";
+        }
+    }
+    Layout = saved;
+}
+
 class QuestLogWindowTest : public MenuScreenTest {
 protected:
     void SetUp() override {
@@ -150,8 +182,8 @@ protected:
         FreeQuestUIArt();
         MenuScreenTest::TearDown();
     }
-    // The 502 x 480 panel centred on 1280 x 720 is at (389, 120): the first abandon button
-    // covers (478..510, 236..268), the completed tab (781..859, 150..169).
+    // The 502 x 480 panel on 1280 x 720 is at (389, 112), raised off the bottom bar: the first
+    // abandon button covers (478..510, 228..260), the completed tab (781..859, 142..161).
 };
 
 TEST_F(QuestLogWindowTest, AbandonAsksAndOnlyYeaRemovesTheQuest) {

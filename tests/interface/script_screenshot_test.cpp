@@ -52,7 +52,8 @@ TEST_F(ScriptScreenshotTest, ANoticeIsPhotographedWhileItIsOpen) {
     SDL_FillRect(ref, nullptr, SDL_MapRGB(ref->format, 0, 0, 0));
     SDL_Rect at = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
     SDL_BlitSurface(steal, nullptr, ref, &at);
-    EXPECT_EQ(CountDifferentPixels(shot, x + 100, y + 20, ref, x + 100, y + 20, steal->w - 200, steal->h - 40), 0);
+    // The picture below the notice's heading (its top 70 pixels).
+    EXPECT_EQ(CountDifferentPixels(shot, x + 100, y + 70, ref, x + 100, y + 70, steal->w - 200, steal->h - 90), 0);
     EXPECT_EQ(CountDifferentPixels(shot, 1000, 20, ref, 1000, 20, 200, 100), 0) << "the black play screen beside it";
     SDL_Event event;
     while (LoggedPollEvent(&event)) {

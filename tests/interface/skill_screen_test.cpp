@@ -209,4 +209,38 @@ TEST_F(SkillScreen, TheEighthSkillIsRefusedAndDoneOpensAtSeven) {
     EXPECT_EQ(chosen, (std::vector<int32_t>{0, 1, 3, 4, 5, 6, 9}));
 }
 
+TEST_F(SkillScreen, EverySkillsNameIsWrittenUnderItsOwnIconInsideItsCell) {
+    // On 1280 x 720 the grid's cells are 78 x 76 from (244, 62), ten to a row; a cell's icon is
+    // the 48 x 48 square at (+4, +4). Every skill gets a shipped icon: a missing one would be
+    // drawn as a stand-in that prints the name itself.
+    for (int i = 0; i < kRealSkills; ++i) SkillDB[static_cast<size_t>(i)].icon = "skills/skill_swordplay.png";
+    std::vector<int32_t> chosen = {3};
+    ASSERT_FALSE(Run(kEscape, chosen));
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> before(NewScreenSized(1280, 720), SDL_FreeSurface);
+    SDL_BlitSurface(ScreenSurface, nullptr, before.get(), nullptr);
+    struct Case {
+        int position;
+        const char* newName;
+    };
+    // First and last cells of both rows, a chosen one, and names too long for one line.
+    const Case cases[] = {{0, "Oddly"}, {9, "Twirl"}, {10, "Knife Throwing"}, {19, "Stormcallingcraft"},
+                          {3, "Ember Weaving"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.newName);
+        const std::string oldName = SkillDB[static_cast<size_t>(c.position)].name;
+        SkillDB[static_cast<size_t>(c.position)].name = c.newName;
+        chosen = {3};
+        ASSERT_FALSE(Run(kEscape, chosen));
+        SkillDB[static_cast<size_t>(c.position)].name = oldName;
+        const int cellX = 244 + 78 * (c.position % 10);
+        const int cellY = 62 + 76 * (c.position / 10);
+        // Renaming the skill changes its caption below its icon ...
+        EXPECT_GT(CountDifferentPixels(ScreenSurface, cellX, cellY + 52, before.get(), cellX, cellY + 52, 78, 24), 20);
+        // ... and nothing else on the screen: not the icon, not another cell.
+        const int changedAnywhere = CountDifferentPixels(ScreenSurface, 0, 0, before.get(), 0, 0, 1280, 720);
+        const int changedInBand = CountDifferentPixels(ScreenSurface, cellX, cellY + 52, before.get(), cellX, cellY + 52, 78, 24);
+        EXPECT_EQ(changedAnywhere, changedInBand);
+    }
+}
+
 }  // namespace

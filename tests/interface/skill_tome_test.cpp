@@ -214,4 +214,44 @@ TEST_F(SkillTomeTest, ThePickerOffersKnownCastableAbilitiesAndFillsTheSlot) {
     EXPECT_EQ(QueuedDeletionCount(), queued + 1) << "the replaced item goes through the deletion queue";
 }
 
+// The window, with everything the tome draws or takes clicks on inside it, stays clear of the
+// bottom bar (its ability belt takes the picker's clicks while the tome is open) on a
+// 1280 x 720 screen; on a screen tall enough it keeps its place 304 pixels above the middle.
+TEST_F(SkillTomeTest, TheWindowAndItsControlsLieInsideItAndAboveTheBottomBar) {
+    struct Case {
+        int32_t width, height;
+        int32_t large;
+        int32_t wantTop;  // -1: only "above the bar"
+    };
+    for (const Case& k : {Case{1280, 720, 0, -1}, Case{1024, 768, 0, -1}, Case{1280, 1024, 0, 512 - 304}}) {
+        SCOPED_TRACE(std::to_string(k.width) + " x " + std::to_string(k.height));
+        Layout = ScreenLayoutState();
+        Layout.screenWidth = k.width;
+        Layout.screenHeight = k.height;
+        Layout.largeInterface = k.large;
+        const SkillTomePlaces t = SkillTomeLayout(kSkillTomeHeight);
+        const SDL_Rect window = {static_cast<Sint16>(t.left), static_cast<Sint16>(t.top), kSkillTomeWidth,
+                                 kSkillTomeHeight};
+        auto inside = [&](int32_t x, int32_t y, int32_t w, int32_t h) {
+            return x >= window.x && y >= window.y && x + w <= window.x + window.w && y + h <= window.y + window.h;
+        };
+        EXPECT_GE(t.top, 0);
+        EXPECT_LE(t.top + kSkillTomeHeight, k.height - BottomBarHeight()) << "the window runs onto the bottom bar";
+        if (k.wantTop >= 0) {
+            EXPECT_EQ(t.top, k.wantTop);
+        }
+        EXPECT_EQ(t.left, k.width / 2 - 416);
+        EXPECT_TRUE(inside(t.close.x, t.close.y, t.close.w, t.close.h));
+        EXPECT_TRUE(inside(t.arrowX, t.upY, 32, 40));
+        EXPECT_TRUE(inside(t.arrowX, t.downY, 32, 40));
+        EXPECT_LE(t.upY + 40, t.downY) << "the arrows overlap";
+        EXPECT_TRUE(inside(t.left + 400, t.pointsY, 120, 24)) << "the skill points line";
+        for (int32_t r = 0; r < kTomeRows; ++r) {
+            EXPECT_TRUE(inside(t.left + 24, t.RowTop(r) + 48, 760, 80)) << "row " << r;
+            EXPECT_TRUE(inside(t.left + 136 + 80 * 7, t.RowTop(r) + 64, 64, 64)) << "row " << r;
+        }
+        EXPECT_LE(t.RowTop(kTomeRows - 1) + 48 + 80, t.pointsY) << "the last row runs into the points line";
+    }
+}
+
 }  // namespace

@@ -674,27 +674,98 @@ TEST(ArtProjectManifest, BackgroundsTheGameWritesOnCarryNoLettering) {
 #endif
 
 #ifdef VAULTMERE_SOURCE_DIR
+// The picture that the project manifest MANIFEST (a file of data/) writes as FILE, decoded;
+// empty when the entry is missing or cannot be built.
+Bytes ProjectPicture(const char* manifest, const std::string& file, int* w, int* h) {
+  const Bytes text = ReadFile(fs::path(VAULTMERE_SOURCE_DIR) / "data" / manifest);
+  const std::vector<artw::ManifestEntry> entries = ParseOk(std::string(text.begin(), text.end()));
+  const auto found = std::find_if(entries.begin(), entries.end(),
+                                  [&](const artw::ManifestEntry& e) { return e.path == file; });
+  if (found == entries.end()) return {};
+  artw::FileList files;
+  std::string error;
+  if (!artw::BuildEntryFiles(*found, &files, &error) || files.size() != 1) return {};
+  return DecodeRgba(files[0].second, w, h);
+}
+
 // The crafting panel's six scroll buttons (one row, a page, the end; up and down) are six
 // different pictures.
 TEST(ArtProjectManifest, TheSixRecipeScrollButtonsDiffer) {
-  const Bytes text = ReadFile(fs::path(VAULTMERE_SOURCE_DIR) / "data" / "art_manifest.txt");
-  ASSERT_FALSE(text.empty());
-  const std::vector<artw::ManifestEntry> entries = ParseOk(std::string(text.begin(), text.end()));
   std::vector<Bytes> pictures;
   for (const char* step : {"top", "pageup", "up", "down", "pagedown", "bot"}) {
     const std::string file = std::string("ui/crafting/uber_") + step + "0.png";
-    const auto found = std::find_if(entries.begin(), entries.end(),
-                                    [&](const artw::ManifestEntry& e) { return e.path == file; });
-    ASSERT_NE(found, entries.end()) << file;
-    artw::FileList files;
-    std::string error;
-    ASSERT_TRUE(artw::BuildEntryFiles(*found, &files, &error)) << error;
-    ASSERT_EQ(files.size(), 1u);
     int w = 0, h = 0;
-    pictures.push_back(DecodeRgba(files[0].second, &w, &h));
+    pictures.push_back(ProjectPicture("art_manifest.txt", file, &w, &h));
     ASSERT_FALSE(pictures.back().empty()) << file;
   }
   for (size_t i = 0; i < pictures.size(); ++i)
     for (size_t j = 0; j < i; ++j) EXPECT_TRUE(pictures[i] != pictures[j]) << "buttons " << i << " and " << j << " look alike";
+}
+#endif
+
+#ifdef VAULTMERE_SOURCE_DIR
+// Every one of the 48 backpack slots of the inventory window, in both sizes, is framed where
+// the window draws its items: a dark rim along its top and left edges and a light one along
+// its bottom and right edges, against the wood between the slots.
+TEST(ArtProjectManifest, EveryBackpackSlotOfTheInventoryWindowIsFramed) {
+  struct Case {
+    const char* file;
+    int left, top, pitch, size;
+  };
+  for (const Case& k : {Case{"ui/gameplay/inventory.png", 26, 37, 34, 32},
+                        Case{"ui/gameplay/2x_inventory.png", 45, 69, 66, 64}}) {
+    SCOPED_TRACE(k.file);
+    int w = 0, h = 0;
+    const Bytes rgba = ProjectPicture("art_manifest.txt", k.file, &w, &h);
+    ASSERT_FALSE(rgba.empty());
+    auto light = [&](int x, int y) {
+      const size_t i = (static_cast<size_t>(y) * w + x) * 4;
+      return rgba[i] + rgba[i + 1] + rgba[i + 2];
+    };
+    int unframed = 0;
+    for (int row = 0; row < 6; ++row)
+      for (int col = 0; col < 8; ++col) {
+        const int x = k.left + col * k.pitch;
+        const int y = k.top + row * k.pitch;
+        const int mid = k.size / 2;
+        ASSERT_LE(x + k.size, w);
+        ASSERT_LE(y + k.size, h);
+        const int wood = light(x - 1, y + mid);  // between this slot and the one to its left
+        const bool framed = light(x, y + mid) + 60 < wood && light(x + mid, y) + 60 < wood &&
+                            light(x + k.size - 1, y + mid) > light(x, y + mid) + 90 &&
+                            light(x + mid, y + k.size - 1) > light(x + mid, y) + 90;
+        if (!framed) ++unframed;
+      }
+    EXPECT_EQ(unframed, 0) << "backpack slots without a frame";
+  }
+}
+#endif
+
+#ifdef VAULTMERE_SOURCE_DIR
+// The load screen's panel (800 x 600) is solid under everything the screen places on it, from
+// the panel's corner: the seven save rows (0, 120 + 64 i, 400 x 64), the scroll arrows
+// (152, 88) and (152, 568), 96 x 32, Delete (540, 576), 105 x 24, and the preview of the
+// chosen save (its thumbnail from (416, 104), its description and skill icons below): no row
+// or control hangs over a see-through part of it.
+TEST(ArtProjectManifest, TheLoadScreenPanelIsSolidUnderItsRowsAndControls) {
+  int w = 0, h = 0;
+  const Bytes rgba = ProjectPicture("art_manifest_menus.txt", "ui/menus/loadgame_widgets.png", &w, &h);
+  ASSERT_FALSE(rgba.empty());
+  ASSERT_EQ(w, 800);
+  ASSERT_EQ(h, 600);
+  struct Box {
+    const char* what;
+    int x, y, w, h;
+  };
+  std::vector<Box> boxes = {{"up arrow", 152, 88, 96, 32},      {"down arrow", 152, 568, 96, 32},
+                            {"delete", 540, 576, 105, 24},      {"thumbnail", 416, 104, 320, 240},
+                            {"description", 429, 376, 340, 24}, {"skill icons", 446, 423, 292, 140}};
+  for (int i = 0; i < 7; ++i) boxes.push_back({"row", 0, 120 + 64 * i, 400, 64});
+  for (const Box& b : boxes) {
+    int seeThrough = 0;
+    for (int y = b.y; y < b.y + b.h; ++y)
+      for (int x = b.x; x < b.x + b.w; ++x) seeThrough += rgba[(static_cast<size_t>(y) * w + x) * 4 + 3] < 255;
+    EXPECT_EQ(seeThrough, 0) << b.what << " at (" << b.x << ", " << b.y << ") hangs over a see-through part";
+  }
 }
 #endif
