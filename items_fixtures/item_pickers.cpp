@@ -146,11 +146,12 @@ const ItemDef* RandomBoozeDefByLevel() {
     const ItemDef* def =
         UniformWhere(food, [](const ItemDef* d) { return d->mp != 0 && !d->special && !d->debug; }, "booze");
     if (def == nullptr) return nullptr;
-    // After the bounded draws for the target level, the last booze drawn (never plain food).
+    // After the bounded draws for the target level, the last booze drawn (never plain food, and
+    // never a special one: those come from recipes and quests, not from loot).
     const int32_t target = TargetLevel(Depth() + 1, 1, 20);
     for (int32_t draw = 0; draw <= kDrawsPerBucket; ++draw) {
         const ItemDef* drawn = Uniform(food);
-        if (drawn->mp == 0 || drawn->debug) continue;
+        if (drawn->mp == 0 || drawn->special || drawn->debug) continue;
         def = drawn;
         if (drawn->level == target) return def;
     }

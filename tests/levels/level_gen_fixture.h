@@ -18,10 +18,14 @@
 #include "levels/gen/level_layout.h"
 #include "levels/room_templates.h"
 #include "media/sprite.h"
+#include "tests/support/game_state_reset.h"
 
 class LevelGenTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Whatever an earlier test left current (a level of another depth, a hero, the tables) must
+        // not steer the seeded draws: the item pickers read the current level's depth.
+        ResetTestGameState();
         savedHero_ = CurrentPlayer;
         savedLevel_ = CurrentLevel;
         CurrentPlayer = &hero_;
