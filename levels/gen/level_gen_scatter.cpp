@@ -408,6 +408,8 @@ std::vector<int32_t> LabelFloorParts(const Level& level, bool aroundFixtures) {
 }
 
 void OpenFloorCutByFixtures(Level& level) {
+    // What is still on its way onto the level (the quest shrine) stands there first.
+    ApplyDeferredObjectMoves();
     // Each round takes the fixtures off one square that borders a piece of floor smaller than
     // the largest piece of its ground, until the pieces of every ground meet.
     for (int32_t round = 0; round < 1000; ++round) {

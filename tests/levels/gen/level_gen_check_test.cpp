@@ -19,6 +19,7 @@
 #include "items_fixtures/passages.h"
 #include "levels/gen/level_content.h"
 #include "levels/level_test_map.h"
+#include "levels/object_queue.h"
 #include "tests/levels/level_gen_fixture.h"
 
 namespace {
@@ -239,6 +240,29 @@ TEST_F(LevelGenCheckTest, OpeningTheFloorMovesTheFixturesTheLevelNeedsRatherThan
             EXPECT_EQ(level->questBlocker, c.stays ? fixture : nullptr);
         }
     }
+}
+
+// The quest shrine is placed through the move queue, and the floor is opened before the moves
+// are applied at the end of generation: the pass places what is queued first, so a shrine
+// queued onto the one square of a passage moves aside like one already standing there.
+TEST_F(LevelGenCheckTest, OpeningTheFloorSeesTheQuestShrineStillQueued) {
+    ScopedTestLevel level({"#########",
+                           "#...#...#",
+                           "#.......#",
+                           "#...#...#",
+                           "#########"});
+    testing::internal::CaptureStdout();  // the test data has no fixture art
+    auto* shrine = new QuestBlocker(0);
+    testing::internal::GetCapturedStdout();
+    QueueObjectMove(shrine, 4, 2, level.get());
+    OpenFloorCutByFixtures(*level);
+    ApplyDeferredObjectMoves();
+    ASSERT_EQ(shrine->level, level.get());
+    EXPECT_EQ(level->questBlocker, shrine);
+    EXPECT_FALSE(shrine->x == 4 && shrine->y == 2);
+    const std::vector<int32_t> parts = LabelFloorParts(*level, true);
+    EXPECT_NE(parts[static_cast<size_t>(1 + 1 * level->width)], 0);
+    EXPECT_EQ(parts[static_cast<size_t>(1 + 1 * level->width)], parts[static_cast<size_t>(7 + 1 * level->width)]);
 }
 
 }  // namespace
