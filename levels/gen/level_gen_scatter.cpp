@@ -15,6 +15,8 @@
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/item_pickers.h"
 #include "items_fixtures/passages.h"
+#include "items_fixtures/quest_blocker.h"
+#include "items_fixtures/quest_statue.h"
 #include "items_fixtures/trap.h"
 #include "levels/branch_db.h"
 #include "levels/gen/level_content.h"
@@ -293,8 +295,54 @@ namespace {
 
 const int32_t kSideSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 
+// What the level must keep: the quest shrine, and the quest and Zarnoch statues the tweaks
+// ask for.
+bool LevelNeeds(GameObj* obj) {
+    return dynamic_cast<QuestBlocker*>(obj) != nullptr || dynamic_cast<Statue*>(obj) != nullptr ||
+           dynamic_cast<ZarnochStatue*>(obj) != nullptr;
+}
+
+// A fixture on (x, y) shuts nothing when (x, y) is bare floor and its eight neighbours are open
+// ground: a way through it goes round by them.
+bool ShutsNothingAt(const Level& level, int32_t x, int32_t y) {
+    if (level.SquareKind(x, y) != SquareType::Floor || level.HasObjectAt(x, y) || IsQueuedMoveTarget(&level, x, y)) {
+        return false;
+    }
+    for (int32_t dy = -1; dy <= 1; ++dy) {
+        for (int32_t dx = -1; dx <= 1; ++dx) {
+            if ((dx != 0 || dy != 0) && (!IsWalkableGround(level, x + dx, y + dy) || HasFixedBlocker(level, x + dx, y + dy))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Queues `obj` to the nearest square of its ground where it shuts nothing; false when there
+// is none.
+bool MoveWhereItShutsNothing(Level& level, GameObj* obj, int32_t x, int32_t y) {
+    const std::vector<int32_t> ground = LabelFloorParts(level, false);
+    const int32_t own = ground[static_cast<size_t>(x + y * level.width)];
+    int32_t bestX = -1;
+    int32_t bestY = -1;
+    int64_t best = 0;
+    for (int32_t cy = 0; cy < level.height; ++cy) {
+        for (int32_t cx = 0; cx < level.width; ++cx) {
+            if (ground[static_cast<size_t>(cx + cy * level.width)] != own) continue;
+            const int64_t distance = static_cast<int64_t>(cx - x) * (cx - x) + static_cast<int64_t>(cy - y) * (cy - y);
+            if ((bestX >= 0 && distance >= best) || !ShutsNothingAt(level, cx, cy)) continue;
+            bestX = cx;
+            bestY = cy;
+            best = distance;
+        }
+    }
+    if (bestX < 0) return false;
+    QueueObjectMove(obj, bestX, bestY, &level);
+    return true;
+}
+
 // Takes off what bars square (x, y) for good; a floor trap's origin goes with its trap, a
-// chest with the levers that open it.
+// chest with the levers that open it. What the level needs moves out of the way instead.
 void TakeOffFixedBlockers(Level& level, int32_t x, int32_t y) {
     std::vector<GameObj*> barring;
     for (GameObj* obj : level.GetCell(x, y)->contents) {
@@ -303,6 +351,7 @@ void TakeOffFixedBlockers(Level& level, int32_t x, int32_t y) {
         barring.push_back(obj);
     }
     for (GameObj* obj : barring) {
+        if (LevelNeeds(obj) && MoveWhereItShutsNothing(level, obj, x, y)) continue;
         Trap* owner = nullptr;
         if (dynamic_cast<Blocker*>(obj) != nullptr) {
             for (GameObj* other : level.objects) {
@@ -359,6 +408,8 @@ std::vector<int32_t> LabelFloorParts(const Level& level, bool aroundFixtures) {
 }
 
 void OpenFloorCutByFixtures(Level& level) {
+    // What is still on its way onto the level (the quest shrine) stands there first.
+    ApplyDeferredObjectMoves();
     // Each round takes the fixtures off one square that borders a piece of floor smaller than
     // the largest piece of its ground, until the pieces of every ground meet.
     for (int32_t round = 0; round < 1000; ++round) {
@@ -376,23 +427,41 @@ void OpenFloorCutByFixtures(Level& level) {
             int32_t& best = largest[pieceGround[piece.first]];
             if (best == 0 || piece.second > pieceSize[best]) best = piece.first;
         }
-        bool opened = false;
-        for (int32_t y = 0; y < level.height && !opened; ++y) {
-            for (int32_t x = 0; x < level.width && !opened; ++x) {
+        // The square to open this round: first one whose fixtures part two pieces of floor,
+        // else one beside a smaller piece (a passage shut by several fixtures in a row); what
+        // the level needs moves only when nothing else would open the floor.
+        int32_t chosen = -1;
+        int32_t chosenRank = 3;
+        for (int32_t y = 0; y < level.height && chosenRank > 0; ++y) {
+            for (int32_t x = 0; x < level.width && chosenRank > 0; ++x) {
                 if (!HasFixedBlocker(level, x, y) || !IsWalkableGround(level, x, y)) continue;
+                bool besideSmaller = false;
+                int32_t firstPiece = 0;
+                bool parts = false;
                 for (const auto& step : kSideSteps) {
                     const int32_t nx = x + step[0];
                     const int32_t ny = y + step[1];
                     if (!level.IsInside(nx, ny)) continue;
                     const int32_t piece = pieces[static_cast<size_t>(nx + ny * level.width)];
-                    if (piece == 0 || largest[pieceGround[piece]] == piece) continue;
-                    TakeOffFixedBlockers(level, x, y);
-                    if (HasFixedBlocker(level, x, y)) return;  // nothing would leave: no second round
-                    opened = true;
-                    break;
+                    if (piece == 0) continue;
+                    besideSmaller = besideSmaller || largest[pieceGround[piece]] != piece;
+                    if (firstPiece == 0) firstPiece = piece;
+                    parts = parts || (piece != firstPiece && pieceGround[piece] == pieceGround[firstPiece]);
+                }
+                if (!besideSmaller) continue;
+                bool needed = false;
+                for (GameObj* obj : level.GetCell(x, y)->contents) needed = needed || LevelNeeds(obj);
+                const int32_t rank = parts ? 0 : needed ? 2 : 1;
+                if (rank < chosenRank) {
+                    chosen = x + y * level.width;
+                    chosenRank = rank;
                 }
             }
         }
-        if (!opened) return;
+        if (chosen < 0) return;
+        const int32_t x = chosen % level.width;
+        const int32_t y = chosen / level.width;
+        TakeOffFixedBlockers(level, x, y);
+        if (HasFixedBlocker(level, x, y)) return;  // nothing would leave: no second round
     }
 }

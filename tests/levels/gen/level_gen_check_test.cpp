@@ -3,6 +3,7 @@
 // long a level takes; bench/level_bench times generation).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include <string>
@@ -11,8 +12,14 @@
 #include "creatures/monster.h"
 #include "creatures/monster_db.h"
 #include "items_fixtures/blockers.h"
+#include "items_fixtures/bookshelf.h"
+#include "items_fixtures/breakable.h"
+#include "items_fixtures/quest_blocker.h"
+#include "items_fixtures/quest_statue.h"
 #include "items_fixtures/passages.h"
 #include "levels/gen/level_content.h"
+#include "levels/level_test_map.h"
+#include "levels/object_queue.h"
 #include "tests/levels/level_gen_fixture.h"
 
 namespace {
@@ -189,6 +196,73 @@ TEST_F(LevelGenCheckTest, TheChecksSeeBrokenLevels) {
     problems = CheckGeneratedLevel(*level, genCase, true);
     ASSERT_FALSE(problems.empty());
     EXPECT_NE(problems[0].find("has no way out"), std::string::npos) << problems[0];
+}
+
+// Opening the floor takes off furniture that shuts a passage, but never what the level needs
+// (the quest shrine, the quest and Zarnoch statues the tweaks ask for): such a fixture moves
+// to the nearest square where it shuts nothing, and the two rooms meet again.
+TEST_F(LevelGenCheckTest, OpeningTheFloorMovesTheFixturesTheLevelNeedsRatherThanTakingThemOff) {
+    struct Case {
+        const char* kind;
+        GameObj* (*make)();
+        bool stays;
+    };
+    const Case cases[] = {
+        {"quest shrine", [] { return static_cast<GameObj*>(new QuestBlocker(0)); }, true},
+        {"quest statue", [] { return static_cast<GameObj*>(new Statue()); }, true},
+        {"Zarnoch statue", [] { return static_cast<GameObj*>(new ZarnochStatue()); }, true},
+        {"bookshelf", [] { return static_cast<GameObj*>(new Bookshelf()); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ScopedTestLevel level({"#########",
+                               "#...#...#",
+                               "#.......#",
+                               "#...#...#",
+                               "#########"});
+        testing::internal::CaptureStdout();  // the test data has no fixture art
+        GameObj* fixture = c.make();
+        testing::internal::GetCapturedStdout();
+        fixture->PlaceOnLevel(4, 2, level.get(), 0);
+        ASSERT_TRUE(HasFixedBlocker(*level, 4, 2));
+        OpenFloorCutByFixtures(*level);
+        const std::vector<int32_t> parts = LabelFloorParts(*level, true);
+        EXPECT_NE(parts[static_cast<size_t>(1 + 1 * level->width)], 0);
+        EXPECT_EQ(parts[static_cast<size_t>(1 + 1 * level->width)], parts[static_cast<size_t>(7 + 1 * level->width)]);
+        EXPECT_FALSE(HasFixedBlocker(*level, 4, 2));
+        const bool kept = std::find(level->objects.begin(), level->objects.end(), fixture) != level->objects.end();
+        EXPECT_EQ(kept, c.stays);
+        if (c.stays && kept) {
+            EXPECT_NE(fixture->x, 4);
+            EXPECT_EQ(fixture->level, level.get());
+        }
+        if (std::string(c.kind) == "quest shrine") {
+            EXPECT_EQ(level->questBlocker, c.stays ? fixture : nullptr);
+        }
+    }
+}
+
+// The quest shrine is placed through the move queue, and the floor is opened before the moves
+// are applied at the end of generation: the pass places what is queued first, so a shrine
+// queued onto the one square of a passage moves aside like one already standing there.
+TEST_F(LevelGenCheckTest, OpeningTheFloorSeesTheQuestShrineStillQueued) {
+    ScopedTestLevel level({"#########",
+                           "#...#...#",
+                           "#.......#",
+                           "#...#...#",
+                           "#########"});
+    testing::internal::CaptureStdout();  // the test data has no fixture art
+    auto* shrine = new QuestBlocker(0);
+    testing::internal::GetCapturedStdout();
+    QueueObjectMove(shrine, 4, 2, level.get());
+    OpenFloorCutByFixtures(*level);
+    ApplyDeferredObjectMoves();
+    ASSERT_EQ(shrine->level, level.get());
+    EXPECT_EQ(level->questBlocker, shrine);
+    EXPECT_FALSE(shrine->x == 4 && shrine->y == 2);
+    const std::vector<int32_t> parts = LabelFloorParts(*level, true);
+    EXPECT_NE(parts[static_cast<size_t>(1 + 1 * level->width)], 0);
+    EXPECT_EQ(parts[static_cast<size_t>(1 + 1 * level->width)], parts[static_cast<size_t>(7 + 1 * level->width)]);
 }
 
 }  // namespace
