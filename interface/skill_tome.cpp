@@ -34,7 +34,6 @@ int32_t TomeScroll = 0;
 
 namespace {
 
-constexpr int32_t kWidgetPictures = 8;
 
 bool HasSkill(const Player* hero, int32_t skillId) {
     for (int32_t id : hero->skillIds) {
