@@ -70,14 +70,11 @@ if [ "${VAULTMERE_SKIP_SANITIZE:-0}" != "1" ]; then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export LSAN_OPTIONS="suppressions='$here/tests/lsan.supp'"
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  (cd "$here/build-asan" && ctest --output-on-failure -j"$jobs" --timeout 600)
+  # The sanitizer build's program takes about a second to start, so its suite runs as one
+  # process per core, each a shuffled share of the tests (scripts/run_shards.sh), rather than
+  # one process per test; the pairs that must meet in one process run through ctest as well.
+  (cd "$here/build-asan" && ctest --output-on-failure -j"$jobs" --timeout 600 -R '^InOneProcess\.')
+  "$here/scripts/run_shards.sh" "$here/build-asan" "$jobs" "$seed" 2400
   # The same short games under the sanitizers, with fewer turns: a report fails the step.
-  # Opt-in (VAULTMERE_AUTOPLAY_ASAN=1): the three games take about 30 s of processor time, but
-  # the sanitizer build's ctest alone needs an estimated 2,500 s (a second of start-up for each of
-  # its 1,580 processes), so CI on four cores does not stay within 20 minutes as it is.
-  if [ "${VAULTMERE_AUTOPLAY_ASAN:-0}" = "1" ]; then
-    "$here/scripts/autoplay_smoke.sh" "$here/build-asan" 100 40
-  else
-    echo "autoplay under the sanitizers: skipped (set VAULTMERE_AUTOPLAY_ASAN=1)"
-  fi
+  "$here/scripts/autoplay_smoke.sh" "$here/build-asan" 100 40
 fi
