@@ -8,6 +8,11 @@ SDL_Surface* SaveThumbnailSurface = nullptr;
 AbilityRecord* SelectedAbility = nullptr;
 Item* TooltipItem = nullptr;
 
+void FreeSaveThumbnail() {
+    if (SaveThumbnailSurface != nullptr) SDL_FreeSurface(SaveThumbnailSurface);
+    SaveThumbnailSurface = nullptr;
+}
+
 void ForgetTooltipItem(const Item* item) {
     if (item != nullptr && TooltipItem == item) TooltipItem = nullptr;
 }

@@ -21,5 +21,7 @@ extern SDL_Surface* SaveThumbnailSurface;
 // into the thumbnail; nothing while the thumbnail does not exist. Every save refreshes it, so
 // a save's picture always shows the level being saved.
 void RefreshSaveThumbnail();
+// Frees the thumbnail (at exit); the next settings window makes a new one.
+void FreeSaveThumbnail();
 extern AbilityRecord* SelectedAbility;
 extern Item* TooltipItem;

@@ -55,6 +55,7 @@ for ((i = 0; i < shards; i++)); do
   tail -n 30 "$log"
   echo "Repeat it with:"
   echo "  (mkdir -p $build/shards/$i && cd $build/shards/$i && GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i ../../vaultmere_tests --gtest_shuffle --gtest_random_seed=$seed)"
+  echo "(a leak whose stack stops inside a system library shows its whole stack with ASAN_OPTIONS=\$ASAN_OPTIONS:fast_unwind_on_malloc=0)"
 done
 if [ "$failed" -ne 0 ]; then
   echo "The sharded run of $program failed (shuffle seed $seed, $shards shards)."

@@ -34,6 +34,7 @@
 #include "interface/layout.h"
 #include "interface/menu_main.h"
 #include "interface/notices.h"
+#include "interface/play_screen.h"
 #include "interface/screens.h"
 #include "items_fixtures/toolkit_windows.h"
 #include "items_fixtures/crafting.h"
@@ -204,6 +205,7 @@ void ReleaseGameData() {
     FreeHudPictures();
     FreeLevelDrawArt();
     FreeDialogPictures();
+    FreeSaveThumbnail();
     FreeToolkitWindowArt();
     FreeFonts();
 }

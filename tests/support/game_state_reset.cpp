@@ -85,6 +85,7 @@ void ResetTestGameState() {
     FreeAutoPickupArt();
     FreeStatIcons();
     FreeLevelDrawArt();  // the liquids tileset and the shading of unexplored squares
+    FreeSaveThumbnail();
     // The sprite table last: what the tables above kept of it goes first.
     SpriteMgr_FreeAll();
     SteamAPI_Shutdown();

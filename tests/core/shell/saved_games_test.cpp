@@ -62,8 +62,7 @@ protected:
     }
     void TearDown() override {
         SetAtomicWriteHook(nullptr);
-        if (SaveThumbnailSurface != nullptr) SDL_FreeSurface(SaveThumbnailSurface);
-        SaveThumbnailSurface = nullptr;
+        FreeSaveThumbnail();
         if (CurrentPlayer != nullptr || !GameLevels.empty()) EndCurrentGame();
         CurrentLevel = nullptr;
         SaveSlots.clear();
@@ -177,6 +176,7 @@ TEST_F(SavedGamesTest, AKillDuringASaveLeavesTheWholePreviousFiles) {
 }
 
 TEST_F(SavedGamesTest, TheThumbnailIsAWholeBitmapAndItsFailureKeepsTheSave) {
+    FreeSaveThumbnail();
     SaveThumbnailSurface = SDL_CreateRGBSurface(SDL_SWSURFACE, 360, 240, 32, 0xFF0000, 0xFF00, 0xFF, 0);
     ASSERT_NE(SaveThumbnailSurface, nullptr);
     ASSERT_TRUE(SaveGame("pic.sav"));
