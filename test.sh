@@ -43,6 +43,18 @@ fi
 
 ctest_ok=1
 (cd "$here/build" && ctest --output-on-failure -j"$jobs" --timeout 300) || ctest_ok=0
+[ "$ctest_ok" = 1 ] || echo "ctest failed."
+
+# While the shuffled run goes on (it mostly waits on the game runs of the session tests):
+# a few short whole games played by the autoplay tool (a crash, a hang or a stuck game fails),
+# then every loader under its libFuzzer harness for a few seconds (fuzz/, a clang build of its
+# own). A failure here stops the shuffled run too.
+if [ "$ctest_ok" = 1 ]; then
+  trap '[ -n "${shuffle_pid:-}" ] && kill "$shuffle_pid" 2> /dev/null' EXIT
+  "$here/scripts/autoplay_smoke.sh" "$here/build" 200
+  "$here/scripts/fuzz_smoke.sh"
+  trap - EXIT
+fi
 
 if [ "$shuffled" != "0" ]; then
   shuffle_code=0
@@ -57,13 +69,7 @@ if [ "$shuffled" != "0" ]; then
 else
   echo "Shuffled one-process run: skipped (VAULTMERE_SHUFFLED_RUN=0)"
 fi
-[ "$ctest_ok" = 1 ] || { echo "ctest failed."; exit 1; }
-
-# A few short whole games played by the autoplay tool: a crash, a hang or a stuck game fails.
-"$here/scripts/autoplay_smoke.sh" "$here/build" 200
-
-# Every loader under its libFuzzer harness for a few seconds (fuzz/, a clang build of its own).
-"$here/scripts/fuzz_smoke.sh"
+[ "$ctest_ok" = 1 ] || exit 1
 
 if [ "${VAULTMERE_SKIP_SANITIZE:-0}" != "1" ]; then
   "$here/scripts/build.sh" "$here/build-asan" -DVAULTMERE_SANITIZE=ON -DVAULTMERE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
