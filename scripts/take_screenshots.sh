@@ -36,7 +36,8 @@
 #                                             gave, the offer of a quest shrine, the anvil of
 #                                             Krong and the lutefisk statue, each clicked in a
 #                                             test room
-#   load_saves                                the load screen once a game has been saved
+#   load_saves                                the load screen once a game has been saved, its
+#                                             row chosen (the save's preview beside the list)
 #   tutorial_complete                         the question at the end of the first tutorial,
 #                                             played through from the tutorial list
 #   steal, zoo_cleared                        the notices of a theft from a vending machine
@@ -187,6 +188,12 @@ move 960 310
 wait 100
 click 1 960 310
 wait 600
+move 440 212
+wait 100
+click 1 440 212
+wait 300
+move 980 330
+wait 100
 screenshot
 key escape
 wait 500
@@ -324,6 +331,8 @@ key i
 wait 500
 key return
 wait 1000
+move 1000 420
+wait 100
 screenshot
 move 497 526
 wait 100

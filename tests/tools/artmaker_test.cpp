@@ -824,17 +824,20 @@ TEST(ArtProjectManifest, TheGoldSaveLabelsStandOutFromTheLoadScreensRows) {
 
 // The fountain's question and answer and the end of a tutorial show a picture between the
 // text the game writes and the buttons, and none over them: the fountain itself on both
-// fountain notices, a star on the tutorial's parchment.
+// fountain notices, a star on the tutorial's parchment. The text's own colour (the fountain's
+// gold question, the black answer, the tutorial's dark brown heading) reads at a contrast of at
+// least 4.5 to 1 on the band it is written in.
 TEST(ArtProjectManifest, NoticesShowAPictureInTheRoomTheirTextAndButtonsLeave) {
   struct Case {
     const char* file;
     int pictureTop, pictureBottom;  // the room for the picture
     int textTop, textBottom;        // where the game writes (and places buttons)
+    int ink[3];                     // the colour the game writes in
   };
   const Case cases[] = {
-      {"ui/fountain_bg_drink.png", 130, 350, 40, 120},  // heading; buttons from 360
-      {"ui/fountain_bg_text.png", 30, 270, 280, 350},   // what drinking gave
-      {"ui/tutorial/tutorial_complete_bg.png", 125, 350, 40, 120},
+      {"ui/fountain_bg_drink.png", 130, 350, 40, 120, {247, 218, 118}},  // heading; buttons from 360
+      {"ui/fountain_bg_text.png", 30, 270, 280, 350, {0, 0, 0}},         // what drinking gave
+      {"ui/tutorial/tutorial_complete_bg.png", 125, 350, 40, 120, {70, 45, 20}},
   };
   for (const Case& k : cases) {
     int w = 0, h = 0;
@@ -854,7 +857,21 @@ TEST(ArtProjectManifest, NoticesShowAPictureInTheRoomTheirTextAndButtonsLeave) {
     };
     EXPECT_GT(share(k.pictureTop, k.pictureBottom), 0.08) << k.file << ": no picture between text and buttons";
     EXPECT_LT(share(k.textTop, k.textBottom), 0.01) << k.file << ": the picture runs under the game's text";
-    if (k.textTop < k.pictureTop) EXPECT_LT(share(360, std::min(h - 4, 392)), 0.01) << k.file << ": under the buttons";
+    if (k.textTop < k.pictureTop) {
+      EXPECT_LT(share(360, std::min(h - 4, 392)), 0.01) << k.file << ": under the buttons";
+    }
+    double r = 0, g = 0, b = 0;
+    int n = 0;
+    for (int y = k.textTop; y < k.textBottom; ++y)
+      for (int x = 40; x < w - 40; ++x, ++n) {
+        const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+        r += p[0];
+        g += p[1];
+        b += p[2];
+      }
+    const double under = RelativeLuminance(r / n, g / n, b / n);
+    EXPECT_GE(ContrastRatio(under, RelativeLuminance(k.ink[0], k.ink[1], k.ink[2])), 4.5)
+        << k.file << ": the game's text does not stand out from it";
   }
 }
 
