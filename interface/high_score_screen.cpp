@@ -146,7 +146,8 @@ void ShowHighScores() {
     // The heading inside the grave's frame, an empty table said in words, and Back at the
     // corner where the other menu screens keep it (any click or key leaves the screen).
     DrawTextCentered(cx, cy - 250, kHighScoresTitle, LargeFont, kTextGold, MenuBackground);
-    if (table.empty()) DrawTextCentered(cx, cy - 40, kNoHighScoresText, LargeFont, kTextBlack, MenuBackground);
+    // Gold like the table's rows: black would not read on the dark grave.
+    if (table.empty()) DrawTextCentered(cx, cy - 40, kNoHighScoresText, LargeFont, kTextGold, MenuBackground);
     {
         AutoSurface back(LoadMenuPicture("ui/skillselect_back0.png", 128, 64, "Back"));
         BlitPictureAt(back, MenuBackground, 0, 0);

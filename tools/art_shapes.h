@@ -669,16 +669,27 @@ inline void SunkenCell(Canvas& c, int left, int top, int size) {
 // null (defined with the manifest reader).
 ShapeFn FindPlaceableShape(const std::string& name);
 
-// Draws "shape colour [label]" on a canvas of w x h and lays it over c at (x, y); nothing for an
-// unknown shape or colour.
+// Draws "shape colour [label]" (for a creature also "creature plan colour [words]") on a canvas
+// of w x h and lays it over c at (x, y); nothing for an unknown shape, plan or colour.
 inline void PlacePicture(Canvas& c, const std::string& spec, int x, int y, int w, int h) {
-  const size_t a = spec.find(' ');
-  if (a == std::string::npos || w <= 0 || h <= 0) return;
-  const size_t b = spec.find(' ', a + 1);
+  std::string shape, rest = spec;
+  auto next = [&rest]() {
+    const size_t cut = rest.find(' ');
+    std::string word = rest.substr(0, cut);
+    rest = cut == std::string::npos ? std::string() : rest.substr(cut + 1);
+    return word;
+  };
+  shape = next();
+  if (shape.empty() || w <= 0 || h <= 0) return;
   ShapeArgs args;
-  if (!ParseColour(spec.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1), &args.colour)) return;
-  if (b != std::string::npos) args.label = spec.substr(b + 1);
-  const ShapeFn draw = FindPlaceableShape(spec.substr(0, a));
+  std::string colour = next();
+  if (shape == "creature" && FindBodyPlan(colour) != nullptr) {
+    args.plan = colour;
+    colour = next();
+  }
+  if (!ParseColour(colour, &args.colour)) return;
+  args.label = rest;
+  const ShapeFn draw = FindPlaceableShape(shape);
   if (draw == nullptr) return;
   Canvas picture(w, h);
   draw(picture, args);
@@ -695,8 +706,9 @@ inline void PlacePicture(Canvas& c, const std::string& spec, int x, int y, int w
 //   "==@x,y,w,h"                the groove of a slider;
 //   "##@x,y,cols,rows,pitch,size" a grid of sunken cells, size x size each, pitch apart, the
 //                               first with its top-left corner at (x, y) (a backpack's slots);
-//   "{shape colour label}@x,y,w,h" a picture of a shape of any table (a fixture, an item...)
-//                               drawn into the box and laid over the background.
+//   "{shape colour label}@x,y,w,h" a picture of a shape of any table (a fixture, an item, a
+//                               creature written "creature plan colour words"...) drawn into
+//                               the box and laid over the background.
 inline void PlacedMarks(Canvas& c, const std::string& label, Rgba ink) {
   // Texts of one height form a group drawn at one size.
   std::map<int, std::vector<PlacedLabel>> texts;

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include <string>
@@ -308,6 +310,23 @@ TEST_F(EndOfRunScreenTest, HighScoresHaveATitleAnEmptyTextAndBack) {
         const int middle = CountDifferentPixels(ScreenSurface, 440, 320, grave, 440, 320, 400, 40);
         if (c.emptyText) {
             EXPECT_GT(middle, 200);
+            // The words read on the grave: their strongest pixels stand at a contrast of at
+            // least 4.5 to 1 from the grave's own colour there.
+            auto luminance = [](uint32_t rgb) {
+                auto lin = [](double v) {
+                    v /= 255.0;
+                    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+                };
+                return 0.2126 * lin(rgb >> 16) + 0.7152 * lin((rgb >> 8) & 0xFF) + 0.0722 * lin(rgb & 0xFF);
+            };
+            double best = 1.0;
+            for (int y = 320; y < 360; ++y)
+                for (int x = 440; x < 840; ++x) {
+                    const double a = luminance(MenuPixelRgb(ScreenSurface, x, y));
+                    const double b = luminance(MenuPixelRgb(grave, x, y));
+                    best = std::max(best, (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05));
+                }
+            EXPECT_GE(best, 4.5) << "the empty table's words do not stand out from the grave";
         } else {
             // One row (y 220..260): nothing stands in the middle band.
             EXPECT_EQ(middle, 0);

@@ -894,8 +894,18 @@ TEST(ArtLabels, PlacedPicturesDrawTheirShapeInsideTheirBox) {
   artw::FindFixtureShape("fountain")(alone, args);
   for (int y = 0; y < 30; ++y)
     for (int x = 0; x < 20; ++x) ASSERT_EQ(alone.Get(x, y).a, c.Get(x + 8, y + 12).a) << x << "," << y;
+  // A creature names its body plan before its colour.
+  artw::Canvas scene(40, 56);
+  artw::shapes::PlacedMarks(scene, "{creature hero #3A6FE0 r}@0,0,40,56", artw::Rgba{0, 0, 0, 255});
+  artw::Canvas hero(40, 56);
+  artw::CreaturePose pose;
+  pose.plan = artw::FindBodyPlan("hero");
+  ASSERT_TRUE(artw::ParseColour("#3A6FE0", &pose.body));
+  pose.facing = 'r';
+  artw::DrawCreature(hero, pose);
+  EXPECT_EQ(scene.rgba, hero.rgba);
   artw::Canvas blank(32, 32);
-  artw::shapes::PlacedMarks(blank, "{nosuchshape red}@0,0,32,32|{fountain nosuchcolour}@0,0,32,32",
+  artw::shapes::PlacedMarks(blank, "{nosuchshape red}@0,0,32,32|{fountain nosuchcolour}@0,0,32,32|{creature noplan}@0,0,32,32",
                             artw::Rgba{0, 0, 0, 255});
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x) ASSERT_EQ(blank.Get(x, y).a, 0);
