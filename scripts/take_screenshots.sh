@@ -11,6 +11,8 @@
 # $BMP2PNG in.bmp out.png) when it is set, else by the build's contactsheet tool (one picture
 # at full width, captioned). Pictures:
 #   launcher                                  the start-up configuration screen
+#   death, high_scores                        the epitaph of a hero killed in the "Monster
+#                                             Gallery", then the high-score table with its run
 #   hud, inventory, character, map            the play screen with its HUD, then with the
 #                                             inventory window (i), the character panel (c,
 #                                             the equipment) and the minimap of a revealed
@@ -532,6 +534,28 @@ ${strikes}key return
 wait 300
 $leave"
 keep_after zoo_cleared '/^; HP / && $3 + 0 <= 0' zoo_cleared
+rm -rf "$SESSION_USER"
+
+# The end of a run: a hero of the random build rests in the "Monster Gallery" (seed 3) until the
+# monsters about it have killed it; the next key release brings the epitaph on the grave
+# (ended by a click), then the high-score table with this run on it (another click), and the
+# main menu.
+rests=""
+for _ in $(seq 1 300); do rests="${rests}key space
+wait 30
+"; done
+session death "seed 3
+wait 600
+${rests}wait 500
+screenshot
+click 1 640 360
+wait 500
+screenshot
+click 1 640 360
+wait 500
+$bye" -no-initial-config -player-random-build -debug-flag -testroom "Monster Gallery" -x 9 -y 6
+keep 0 death
+keep 1 high_scores
 rm -rf "$SESSION_USER"
 
 # The start-up configuration screen (the launcher), shown when -no-initial-config is not given.
