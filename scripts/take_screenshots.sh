@@ -30,9 +30,11 @@
 #                                             notice (the debug key "l" raises a level)
 #   shop, vending, vending_tooltip            the inventory on a shop floor (selling) and a
 #                                             vending machine, with a tooltip of its goods
-#   crafting, crafting_tooltip                the crafting panel opened with a toolkit picked up
+#   crafting, crafting_tooltip, crafting_filters
+#                                             the crafting panel opened with a toolkit picked up
 #                                             in the "Tinker's Workshop" room (Alt-1), then with
-#                                             the pointer on a tool tab
+#                                             the pointer on a tool tab, then with the Skill
+#                                             filter on and the pointer on Ingredients
 #   fountain, fountain_after, quest_offer, krong, lutefisk_god
 #                                             the question of a fountain and what drinking
 #                                             gave, the offer of a quest shrine, the anvil of
@@ -448,7 +450,9 @@ rm -rf "$SESSION_USER"
 
 # The crafting panel: the hero stands at (6, 4) of the workshop, picks up the alchemy kit at
 # (5, 3), drawn at (640, 352), with Shift and a click (straight into the pack) and takes it out
-# (Alt-1); then the pointer rests on the second tool tab (the panel's corner at (100, 100)).
+# (Alt-1); then the pointer rests on the second tool tab (the panel's corner at (100, 100)); last
+# the Skill filter (from (319, 131), 70 x 20) is switched on and the pointer rests on the
+# Ingredients filter (from (211, 131), 106 x 20).
 room_session crafting "Tinker's Workshop" 6 4 "wait 800
 keydown left_shift
 wait 100
@@ -462,11 +466,19 @@ screenshot
 move 170 220
 wait 600
 screenshot
+move 354 141
+wait 100
+click 1 354 141
+wait 200
+move 240 141
+wait 600
+screenshot
 key escape
 wait 300
 $leave"
 keep 0 crafting
 keep 1 crafting_tooltip
+keep 2 crafting_filters
 rm -rf "$SESSION_USER"
 
 # Notices of fixtures, each clicked from the square below it (drawn at (704, 340)): the

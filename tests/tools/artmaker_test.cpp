@@ -719,6 +719,23 @@ TEST(ArtProjectManifest, TheSixRecipeScrollButtonsDiffer) {
 #endif
 
 #ifdef VAULTMERE_SOURCE_DIR
+// Each of the crafting panel's three filter buttons shows whether its filter is off, on or
+// under the pointer: its three pictures differ, and no two filters share a picture.
+TEST(ArtProjectManifest, TheRecipeFiltersShowTheirStateAndDifferFromEachOther) {
+  std::vector<Bytes> pictures;
+  for (const char* filter : {"ingredients", "skill", "secret"})
+    for (int state = 0; state < 3; ++state) {
+      const std::string file = std::string("ui/crafting/filter_") + filter + std::to_string(state) + ".png";
+      int w = 0, h = 0;
+      pictures.push_back(ProjectPicture("art_manifest.txt", file, &w, &h));
+      ASSERT_FALSE(pictures.back().empty()) << file;
+    }
+  for (size_t i = 0; i < pictures.size(); ++i)
+    for (size_t j = 0; j < i; ++j) EXPECT_TRUE(pictures[i] != pictures[j]) << "pictures " << i << " and " << j << " look alike";
+}
+#endif
+
+#ifdef VAULTMERE_SOURCE_DIR
 // Every one of the 48 backpack slots of the inventory window, in both sizes, is framed where
 // the window draws its items: a dark rim along its top and left edges and a light one along
 // its bottom and right edges, against the wood between the slots.
