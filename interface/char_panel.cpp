@@ -289,14 +289,18 @@ void DrawCharPanel(int32_t x, int32_t y) {
         }
     }
     {
+        // The melee bonus stands on the rogue row's line, right-aligned with the last column of
+        // secondaries: below the damage rows there is no room for a labelled line between the
+        // rogue row and the primaries.
         char text[16];
         std::snprintf(text, sizeof text, "+%i", hero->stat[2]);
-        const int32_t rx = x + (damageRows > 6 ? 305 : 190);
-        HudRecordText(text, rx, y + 210 + 18 * 6);
-        DrawTextRightAligned(rx, y + 210 + 18 * 6, text, kTextWhite, nullptr, TickerFont);
+        const int32_t rx = x + kCharPanelSecondaryX[2] + 15;
+        const int32_t ty = y + rowsY[2] - 3;
+        HudRecordText(text, rx, ty);
+        DrawTextRightAligned(rx, ty, text, kTextWhite, nullptr, TickerFont);
         const int32_t labelRight = rx - std::max(TextWidth(text, TickerFont), 22) - 4;
-        HudRecordText("Melee bonus", labelRight, y + 210 + 18 * 6 + 2);
-        DrawTextRightAligned(labelRight, y + 210 + 18 * 6 + 2, "Melee bonus", kLabelColour, nullptr, LabelFont);
+        HudRecordText("Melee bonus", labelRight, ty + 2);
+        DrawTextRightAligned(labelRight, ty + 2, "Melee bonus", kLabelColour, nullptr, LabelFont);
     }
     DrawTextCentered(x + kCharPanelWidth / 2, y + 6, hero->name.c_str(), MediumFont, kNameGold, nullptr);
     const int32_t primaryOrder[6] = {0, 1, 2, 3, 5, 4};

@@ -127,6 +127,23 @@ struct SkillScreen {
         }
     }
 
+    // The two shortcuts' names ("Last Choice", "Random Skills") under their icons on the bar,
+    // in gold on its dark wood; drawn once on the clean background, which every redraw of the
+    // shortcuts copies back.
+    void DrawShortcutCaptions(SDL_Surface* target) const {
+        TTF_Font* font = CaptionFont != nullptr ? CaptionFont : SmallFont;
+        if (font == nullptr || target == nullptr) return;
+        const int32_t left = Left();
+        const int32_t top = Top();
+        for (const int32_t which : {kLastChoice, kRandomSkills}) {
+            const int32_t index = PseudoRecordIndex(which);
+            if (index < 0) continue;
+            const std::string& name = SkillDB[static_cast<size_t>(index)].name;
+            const int32_t centre = left + (which == kLastChoice ? 774 : 854);
+            DrawText(centre - TextWidth(name, font) / 2, top + 456, name, kTextGold, target, font);
+        }
+    }
+
     void DrawGrid() {
         const int32_t left = Left();
         const int32_t top = Top();
@@ -359,6 +376,7 @@ bool ShowChooseSkillsScreen(std::vector<int32_t>& chosen, int32_t* usedRandom, i
     }
     screen.DrawIcon(screen.PseudoIcon(kLastChoice), screen.clean, left + 750, top + 405);
     screen.DrawIcon(screen.PseudoIcon(kRandomSkills), screen.clean, left + 830, top + 405);
+    screen.DrawShortcutCaptions(screen.clean);
     if (RealSkillCount() > kGridCells) {
         screen.scrollArt = true;
         screen.holder = LoadMenuPicture("ui/menus/scroll_holder.png", 96, 184);

@@ -22,6 +22,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 
 const char* const kVictoryPages[4] = {
@@ -77,6 +78,22 @@ void PostScore(const Player& hero) {
     UploadRunScore(hero.difficulty, hero.permadeath != 0, hero.score);
 }
 
+void FillBox(SDL_Surface* surface, int32_t left, int32_t top, int32_t right, int32_t bottom, Uint8 r, Uint8 g,
+             Uint8 b) {
+    SDL_Rect box = {static_cast<Sint16>(left), static_cast<Sint16>(top), static_cast<Uint16>(std::max(0, right - left)),
+                    static_cast<Uint16>(std::max(0, bottom - top))};
+    SDL_FillRect(surface, &box, SDL_MapRGB(surface->format, r, g, b));
+}
+
+// A pale stone tablet set into the grave, from top to bottom and wide enough for the widest
+// line, where the black lines of the epitaph read (the grave itself is too dark for them).
+void DrawEpitaphTablet(int32_t cx, int32_t top, int32_t bottom, int32_t widest) {
+    const int32_t half = std::min(widest / 2 + 24, 380);
+    FillBox(MenuBackground, cx - half, top, cx + half, bottom, 40, 38, 34);
+    FillBox(MenuBackground, cx - half + 1, top + 1, cx + half - 1, bottom - 1, 128, 122, 110);
+    FillBox(MenuBackground, cx - half + 4, top + 4, cx + half - 4, bottom - 4, 212, 206, 192);
+}
+
 void DrawEpitaph(const Player& hero) {
     const int32_t cx = MenuScreenWidth() / 2;
     const int32_t cy = MenuScreenHeight() / 2;
@@ -85,13 +102,18 @@ void DrawEpitaph(const Player& hero) {
     DrawTextCentered(cx, cy - 60, hero.GetTitle().c_str(), LargeFont, kTextGold, MenuBackground);
     std::string simile;
     MakeRandomSimile(simile, hero.female != 0);
-    DrawTextCentered(cx, cy, simile.c_str(), LargeFont, kTextBlack, MenuBackground);
     const std::string killed = "Killed " + hero.deathCause;
-    const int32_t used = DrawTextWrappedCentered(killed.c_str(), cx - 250, cy + 60, cx + 250, cy + 120, LargeFont,
-                                                 kTextBlack, MenuBackground);
     const std::string where = EpitaphLevelLine(CurrentLevel);
-    DrawTextCentered(cx, cy + used + 70, where.c_str(), LargeFont, kTextBlack, MenuBackground);
     const std::string score = "Your score: " + std::to_string(hero.score);
+    // The lines in black stand on the tablet: from just above the simile to just below the score.
+    const int32_t used = MeasureTextWrapped(killed.c_str(), cx - 250, cy + 60, cx + 250, cy + 120, LargeFont);
+    const int32_t widest =
+        std::max({500, TextWidth(simile, LargeFont), TextWidth(where, LargeFont), TextWidth(score, LargeFont)});
+    DrawEpitaphTablet(cx, cy - 12, cy + used + 120 + TextHeight(score, LargeFont) + 12, widest);
+    DrawTextCentered(cx, cy, simile.c_str(), LargeFont, kTextBlack, MenuBackground);
+    DrawTextWrappedCentered(killed.c_str(), cx - 250, cy + 60, cx + 250, cy + 120, LargeFont, kTextBlack,
+                            MenuBackground);
+    DrawTextCentered(cx, cy + used + 70, where.c_str(), LargeFont, kTextBlack, MenuBackground);
     DrawTextCentered(cx, cy + used + 120, score.c_str(), LargeFont, kTextBlack, MenuBackground);
 }
 
@@ -146,7 +168,8 @@ void ShowHighScores() {
     // The heading inside the grave's frame, an empty table said in words, and Back at the
     // corner where the other menu screens keep it (any click or key leaves the screen).
     DrawTextCentered(cx, cy - 250, kHighScoresTitle, LargeFont, kTextGold, MenuBackground);
-    if (table.empty()) DrawTextCentered(cx, cy - 40, kNoHighScoresText, LargeFont, kTextBlack, MenuBackground);
+    // Gold like the table's rows: black would not read on the dark grave.
+    if (table.empty()) DrawTextCentered(cx, cy - 40, kNoHighScoresText, LargeFont, kTextGold, MenuBackground);
     {
         AutoSurface back(LoadMenuPicture("ui/skillselect_back0.png", 128, 64, "Back"));
         BlitPictureAt(back, MenuBackground, 0, 0);

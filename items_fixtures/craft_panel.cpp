@@ -288,6 +288,13 @@ int32_t CraftPanelVisibleRows() {
 
 CraftPanelBox CraftPanelOutputBox(int32_t row) { return CraftPanelBox{424, 69 + kRowPitch * row, 64, 64}; }
 
+CraftPanelBox CraftPanelFilterBox(int32_t filter) {
+    static const int32_t kLeft[3] = {111, 219, 291};
+    static const int32_t kWidth[3] = {106, 70, 106};
+    if (filter < 0 || filter >= 3) return CraftPanelBox{};
+    return CraftPanelBox{kLeft[filter], 31, kWidth[filter], 20};
+}
+
 CraftPanelBox CraftPanelCraftButtonBox() {
     const SDL_Surface* picture = Art.craft[0].surface;
     CraftPanelBox box;
@@ -317,13 +324,12 @@ void DrawCraftPanel(int32_t mouseX, int32_t mouseY) {
         if (over) label = kScrollLabels[b];
         Put(Art.scroll[b][over ? 1 : 0], px + 508, py + scrollY[b]);
     }
-    const int32_t filterX[3] = {111, 219, 291};
-    const int32_t filterW[3] = {106, 70, 106};
     const bool filterOn[3] = {CraftPanel.filterIngredients, CraftPanel.filterSkill, CraftPanel.filterSecret};
     for (int32_t f = 0; f < 3; ++f) {
-        const bool over = Inside(mouseX, mouseY, px + filterX[f], py + 31, filterW[f], 20);
+        const CraftPanelBox box = Moved(CraftPanelFilterBox(f), px, py);
+        const bool over = InBox(mouseX, mouseY, box);
         if (over) label = kFilterLabels[f];
-        Put(Art.filters[f][over ? 2 : (filterOn[f] ? 1 : 0)], px + filterX[f], py + 31);
+        Put(Art.filters[f][over ? 2 : (filterOn[f] ? 1 : 0)], box.x, box.y);
     }
     const CraftPanelBox button = Moved(CraftPanelCraftButtonBox(), px, py);
     Put(Art.craft[InBox(mouseX, mouseY, button) ? 1 : 0], button.x, button.y);
@@ -381,16 +387,12 @@ bool ClickCraftPanel(int32_t x, int32_t y) {
             return true;
         }
     }
-    if (ry >= 31 && ry <= 51) {
-        bool* flag = nullptr;
-        if (rx >= 111 && rx <= 217) flag = &CraftPanel.filterIngredients;
-        if (rx >= 219 && rx <= 289) flag = &CraftPanel.filterSkill;
-        if (rx >= 291 && rx <= 397) flag = &CraftPanel.filterSecret;
-        if (flag != nullptr) {
-            *flag = !*flag;
-            if (CurrentPlayer != nullptr) CurrentPlayer->RefreshCraftableRecipes();
-            return true;
-        }
+    bool* const filters[3] = {&CraftPanel.filterIngredients, &CraftPanel.filterSkill, &CraftPanel.filterSecret};
+    for (int32_t f = 0; f < 3; ++f) {
+        if (!InBox(rx, ry, CraftPanelFilterBox(f))) continue;
+        *filters[f] = !*filters[f];
+        if (CurrentPlayer != nullptr) CurrentPlayer->RefreshCraftableRecipes();
+        return true;
     }
     if (rx >= 508 && rx <= 572) {
         const int32_t count = ShownCount();

@@ -116,6 +116,8 @@ CraftPanelBox CraftPanelBounds();
 CraftPanelBox CraftPanelTabBox(int32_t tab);
 CraftPanelBox CraftPanelCraftButtonBox();
 CraftPanelBox CraftPanelOutputBox(int32_t row);
+// The filter buttons under the title: 0 ingredients at hand, 1 skill, 2 secret recipes.
+CraftPanelBox CraftPanelFilterBox(int32_t filter);
 // The recipe rows drawn (each 88 pixels high from 60).
 int32_t CraftPanelVisibleRows();
 

@@ -11,6 +11,8 @@
 # $BMP2PNG in.bmp out.png) when it is set, else by the build's contactsheet tool (one picture
 # at full width, captioned). Pictures:
 #   launcher                                  the start-up configuration screen
+#   death, high_scores                        the epitaph of a hero killed in the "Monster
+#                                             Gallery", then the high-score table with its run
 #   hud, inventory, character, map            the play screen with its HUD, then with the
 #                                             inventory window (i), the character panel (c,
 #                                             the equipment) and the minimap of a revealed
@@ -28,15 +30,18 @@
 #                                             notice (the debug key "l" raises a level)
 #   shop, vending, vending_tooltip            the inventory on a shop floor (selling) and a
 #                                             vending machine, with a tooltip of its goods
-#   crafting, crafting_tooltip                the crafting panel opened with a toolkit picked up
+#   crafting, crafting_tooltip, crafting_filters
+#                                             the crafting panel opened with a toolkit picked up
 #                                             in the "Tinker's Workshop" room (Alt-1), then with
-#                                             the pointer on a tool tab
+#                                             the pointer on a tool tab, then with the Skill
+#                                             filter on and the pointer on Ingredients
 #   fountain, fountain_after, quest_offer, krong, lutefisk_god
 #                                             the question of a fountain and what drinking
 #                                             gave, the offer of a quest shrine, the anvil of
 #                                             Krong and the lutefisk statue, each clicked in a
 #                                             test room
-#   load_saves                                the load screen once a game has been saved
+#   load_saves                                the load screen once a game has been saved, its
+#                                             row chosen (the save's preview beside the list)
 #   tutorial_complete                         the question at the end of the first tutorial,
 #                                             played through from the tutorial list
 #   steal, zoo_cleared                        the notices of a theft from a vending machine
@@ -187,6 +192,12 @@ move 960 310
 wait 100
 click 1 960 310
 wait 600
+move 440 212
+wait 100
+click 1 440 212
+wait 300
+move 980 330
+wait 100
 screenshot
 key escape
 wait 500
@@ -324,6 +335,8 @@ key i
 wait 500
 key return
 wait 1000
+move 1000 420
+wait 100
 screenshot
 move 497 526
 wait 100
@@ -437,7 +450,9 @@ rm -rf "$SESSION_USER"
 
 # The crafting panel: the hero stands at (6, 4) of the workshop, picks up the alchemy kit at
 # (5, 3), drawn at (640, 352), with Shift and a click (straight into the pack) and takes it out
-# (Alt-1); then the pointer rests on the second tool tab (the panel's corner at (100, 100)).
+# (Alt-1); then the pointer rests on the second tool tab (the panel's corner at (100, 100)); last
+# the Skill filter (from (319, 131), 70 x 20) is switched on and the pointer rests on the
+# Ingredients filter (from (211, 131), 106 x 20).
 room_session crafting "Tinker's Workshop" 6 4 "wait 800
 keydown left_shift
 wait 100
@@ -451,11 +466,19 @@ screenshot
 move 170 220
 wait 600
 screenshot
+move 354 141
+wait 100
+click 1 354 141
+wait 200
+move 240 141
+wait 600
+screenshot
 key escape
 wait 300
 $leave"
 keep 0 crafting
 keep 1 crafting_tooltip
+keep 2 crafting_filters
 rm -rf "$SESSION_USER"
 
 # Notices of fixtures, each clicked from the square below it (drawn at (704, 340)): the
@@ -523,6 +546,28 @@ ${strikes}key return
 wait 300
 $leave"
 keep_after zoo_cleared '/^; HP / && $3 + 0 <= 0' zoo_cleared
+rm -rf "$SESSION_USER"
+
+# The end of a run: a hero of the random build rests in the "Monster Gallery" (seed 3) until the
+# monsters about it have killed it; the next key release brings the epitaph on the grave
+# (ended by a click), then the high-score table with this run on it (another click), and the
+# main menu.
+rests=""
+for _ in $(seq 1 300); do rests="${rests}key space
+wait 30
+"; done
+session death "seed 3
+wait 600
+${rests}wait 500
+screenshot
+click 1 640 360
+wait 500
+screenshot
+click 1 640 360
+wait 500
+$bye" -no-initial-config -player-random-build -debug-flag -testroom "Monster Gallery" -x 9 -y 6
+keep 0 death
+keep 1 high_scores
 rm -rf "$SESSION_USER"
 
 # The start-up configuration screen (the launcher), shown when -no-initial-config is not given.

@@ -6,6 +6,7 @@
 #include "tools/art_fixtures.h"
 #include "tools/art_items.h"
 #include "tools/art_shapes.h"
+#include "tools/art_portrait.h"
 #include "tools/art_skills.h"
 #include "tools/art_writer.h"
 
@@ -55,11 +56,12 @@ struct Token {
   size_t end = 0;
 };
 
-// A shape of any table: the plain shapes, items, fixtures, skills.
+// A shape of any table: the plain shapes, items, fixtures, the portrait, skills.
 inline ShapeFn FindAnyShape(const std::string& name) {
   if (ShapeFn f = FindShape(name)) return f;
   if (ShapeFn f = FindItemShape(name)) return f;
   if (ShapeFn f = FindFixtureShape(name)) return f;
+  if (ShapeFn f = FindPortraitShape(name)) return f;
   return FindSkillShape(name);
 }
 

@@ -665,6 +665,38 @@ inline void SunkenCell(Canvas& c, int left, int top, int size) {
     }
 }
 
+// A shape of any table of the art maker (plain shapes, items, fixtures, portraits, skills), or
+// null (defined with the manifest reader).
+ShapeFn FindPlaceableShape(const std::string& name);
+
+// Draws "shape colour [label]" (for a creature also "creature plan colour [words]") on a canvas
+// of w x h and lays it over c at (x, y); nothing for an unknown shape, plan or colour.
+inline void PlacePicture(Canvas& c, const std::string& spec, int x, int y, int w, int h) {
+  std::string shape, rest = spec;
+  auto next = [&rest]() {
+    const size_t cut = rest.find(' ');
+    std::string word = rest.substr(0, cut);
+    rest = cut == std::string::npos ? std::string() : rest.substr(cut + 1);
+    return word;
+  };
+  shape = next();
+  if (shape.empty() || w <= 0 || h <= 0) return;
+  ShapeArgs args;
+  std::string colour = next();
+  if (shape == "creature" && FindBodyPlan(colour) != nullptr) {
+    args.plan = colour;
+    colour = next();
+  }
+  if (!ParseColour(colour, &args.colour)) return;
+  args.label = rest;
+  const ShapeFn draw = FindPlaceableShape(shape);
+  if (draw == nullptr) return;
+  Canvas picture(w, h);
+  draw(picture, args);
+  for (int py = 0; py < h; ++py)
+    for (int px = 0; px < w; ++px) c.Blend(x + px, y + py, picture.Get(px, py));
+}
+
 // Labelled controls on a window background: the label is "title|part|part...". The title (the
 // parts without "@") is drawn as the plain shape draws its label; every other part is placed:
 //   "text@x,y[,h[,w]]"          text centred at (x, y), at most h pixels high (16 by default)
@@ -673,7 +705,10 @@ inline void SunkenCell(Canvas& c, int left, int top, int size) {
 //                               over it while the switch is on);
 //   "==@x,y,w,h"                the groove of a slider;
 //   "##@x,y,cols,rows,pitch,size" a grid of sunken cells, size x size each, pitch apart, the
-//                               first with its top-left corner at (x, y) (a backpack's slots).
+//                               first with its top-left corner at (x, y) (a backpack's slots);
+//   "{shape colour label}@x,y,w,h" a picture of a shape of any table (a fixture, an item, a
+//                               creature written "creature plan colour words"...) drawn into
+//                               the box and laid over the background.
 inline void PlacedMarks(Canvas& c, const std::string& label, Rgba ink) {
   // Texts of one height form a group drawn at one size.
   std::map<int, std::vector<PlacedLabel>> texts;
@@ -698,6 +733,10 @@ inline void PlacedMarks(Canvas& c, const std::string& label, Rgba ink) {
     if (what == "##" && n == 6) {
       for (int row = 0; row < v[3]; ++row)
         for (int col = 0; col < v[2]; ++col) SunkenCell(c, v[0] + col * v[4], v[1] + row * v[4], v[5]);
+      continue;
+    }
+    if (what.size() > 2 && what.front() == '{' && what.back() == '}' && n == 4) {
+      PlacePicture(c, what.substr(1, what.size() - 2), v[0], v[1], v[2], v[3]);
       continue;
     }
     if ((what == "[]" || what == "==") && n == 4) {

@@ -17,6 +17,8 @@
 #include "interface/hud_draw.h"
 #include "interface/layout.h"
 #include "interface/ui_services.h"
+#include "media/font.h"
+#include "media/text.h"
 #include "tests/interface/frame_test_support.h"
 #include "tests/interface/menu_test_fixture.h"
 
@@ -81,7 +83,7 @@ TEST_F(CharPanelLabels, EveryValueOfTheStatisticsRowsHasItsOwnLabelLeftOfIt) {
         (IsValue(text) ? values : labels).push_back(call);
     }
     // Six primaries, eighteen secondaries in three columns, life, mana, their regeneration, the
-    // level and the melee bonus under the damage rows.
+    // level and the melee bonus.
     ASSERT_EQ(values.size(), 6u + 18u + 2u + 2u + 1u + 1u);
     std::set<std::string> used;
     for (const HudDrawCall& value : values) {
@@ -194,6 +196,53 @@ TEST_F(CharPanelLettering, SecondaryLabelsAreLegibleAndFitBetweenTheValues) {
         left = valueX + 16;
     }
     EXPECT_LE(kCharPanelSecondaryX[2] + 16, kCharPanelWidth) << "the last column's values leave the panel";
+}
+
+// The melee bonus and its label stand clear of every other line of the panel: within three
+// pixels round the two texts (each as wide and high as the font sets it) nothing is lettered or
+// drawn, with one damage row or with every damage type shown.
+TEST_F(CharPanelLettering, TheMeleeBonusLineStandsClearOfTheOtherRows) {
+    for (int32_t k = 0; k < 6; ++k) hero_->primary[k] = 10 + k;
+    for (int32_t k = 0; k < 24; ++k) hero_->stat[k] = 40 + k;
+    for (int32_t type = 0; type < 3; ++type) hero_->skillTypePoints[type] = 7;
+    for (const bool everyDamage : {false, true}) {
+        SCOPED_TRACE(everyDamage ? "every damage type" : "one damage type");
+        for (int32_t t = 0; t < kDamageTypeCount; ++t) {
+            hero_->damageBonus[t] = everyDamage || t == 0 ? 5 : 0;
+            hero_->resistance[t] = everyDamage ? 5 : 0;
+        }
+        SDL_FillRect(ScreenSurface, nullptr, SDL_MapRGB(ScreenSurface->format, 0, 0, 0));
+        std::vector<HudDrawCall> calls;
+        SetHudDrawRecorder(&calls);
+        DrawCharPanel(100, 100);
+        SetHudDrawRecorder(nullptr);
+        const HudDrawCall* label = nullptr;
+        const HudDrawCall* value = nullptr;
+        const std::string bonus = "+" + std::to_string(hero_->stat[2]);
+        for (const HudDrawCall& call : calls) {
+            if (TextOf(call) == "Melee bonus") label = &call;
+            if (TextOf(call) == bonus) value = &call;
+        }
+        ASSERT_NE(label, nullptr);
+        ASSERT_NE(value, nullptr);
+        // The recorder gives each text's right edge and top.
+        const int x0 = std::min(label->x - TextWidth("Melee bonus", LabelFont), value->x - TextWidth(bonus, TickerFont));
+        const int x1 = std::max(label->x, value->x);
+        const int y0 = std::min(label->y, value->y);
+        const int y1 = std::max(label->y + TextHeight("Melee bonus", LabelFont), value->y + TextHeight(bonus, TickerFont));
+        ASSERT_LT(x0, x1);
+        EXPECT_GE(x0 - 3, 100) << "the line leaves the panel";
+        EXPECT_LE(x1 + 3, 100 + kCharPanelWidth) << "the line leaves the panel";
+        int drawn = 0;
+        for (int y = y0 - 3; y < y1 + 3; ++y)
+            for (int x = x0 - 3; x < x1 + 3; ++x) {
+                if (x >= x0 && x < x1 && y >= y0 && y < y1) continue;
+                const uint32_t rgb = MenuPixelRgb(ScreenSurface, x, y);
+                const int r = int(rgb >> 16), g = int((rgb >> 8) & 0xFF), b = int(rgb & 0xFF);
+                if (std::max(r, std::max(g, b)) >= 150) ++drawn;
+            }
+        EXPECT_EQ(drawn, 0) << "lettering within three pixels of the melee bonus line";
+    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include <string>
@@ -21,6 +23,8 @@
 #include "interface/menu_test_fixture.h"
 #include "interface/screens.h"
 #include "levels/level.h"
+#include "media/font.h"
+#include "media/text.h"
 #include "platform/platform.h"
 #include "media/music.h"
 #include "store_platform/leaderboards.h"
@@ -220,6 +224,32 @@ TEST_F(EndOfRunScreenTest, AnUnreadableTableIsNeverReplaced) {
     EXPECT_EQ(ReadWholeFile(user_.file("hiscores.txt")), "Bob the Adventurer\n10\nby a rat\n");
 }
 
+// The relative luminance of an 0xRRGGBB colour and the contrast ratio of two luminances, as
+// the web's accessibility guidelines define them (4.5 to 1 is their minimum for body text).
+double RelativeLuminance(uint32_t rgb) {
+    auto lin = [](double v) {
+        v /= 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(rgb >> 16) + 0.7152 * lin((rgb >> 8) & 0xFF) + 0.0722 * lin(rgb & 0xFF);
+}
+double ContrastRatio(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+// How a line of text in the box stands out from what it is written on: the contrast between
+// the box's median luminance (the ground: letters cover far less than half of a line's box)
+// and its pixel farthest from it (the letters' own colour).
+double BandContrast(SDL_Surface* s, int left, int top, int w, int h) {
+    std::vector<double> lum;
+    for (int y = top; y < top + h; ++y)
+        for (int x = left; x < left + w; ++x) lum.push_back(RelativeLuminance(MenuPixelRgb(s, x, y)));
+    std::vector<double> sorted = lum;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    const double ground = sorted[sorted.size() / 2];
+    double best = 1.0;
+    for (double v : lum) best = std::max(best, ContrastRatio(v, ground));
+    return best;
+}
+
 SDL_Surface* EpitaphShot = nullptr;
 void TakeEpitaphShot() {
     if (EpitaphShot == nullptr) EpitaphShot = SDL_CreateRGBSurface(SDL_SWSURFACE, 1280, 720, 32, 0xFF0000, 0xFF00, 0xFF, 0);
@@ -255,6 +285,33 @@ TEST_F(EndOfRunScreenTest, LongCauseWrapsAndMovesTheLinesBelowDown) {
     ASSERT_GT(lowest[0], 420);
     // At least one more wrapped line of the 32-point font pushes the score line down.
     EXPECT_GE(lowest[1], lowest[0] + 30);
+}
+
+// Every line of the epitaph reads on the grave: the name, "the" and the title above, the
+// simile, the cause, the level and the score below, each at least 4.5 to 1 from its ground.
+TEST_F(EndOfRunScreenTest, EveryEpitaphLineStandsOutFromTheGrave) {
+    hero_->permadeath = 0;
+    hero_->deathCause = "by a giant rat";
+    SetScriptScreenshotTaker(TakeEpitaphShot);
+    Script("wait 40\nscreenshot\nwait 40\nclick 1 10 10\nwait 40\nclick 1 10 10\n");
+    ShowDeathScreen();
+    SetScriptScreenshotTaker(nullptr);
+    ASSERT_NE(EpitaphShot, nullptr);
+    const int lineHeight = TextHeight("Killed by a giant rat", LargeFont);
+    ASSERT_GT(lineHeight, 20);
+    // Tops of the lines (cy = 360), the cause taking one line of height lineHeight.
+    struct Line {
+        const char* what;
+        int top;
+    };
+    const Line lines[] = {{"name", 240},   {"the", 270},  {"title", 300},
+                          {"simile", 360}, {"cause", 420}, {"level", 360 + lineHeight + 70},
+                          {"score", 360 + lineHeight + 120}};
+    for (const Line& line : lines) {
+        EXPECT_GE(BandContrast(EpitaphShot, 390, line.top, 500, lineHeight), 4.5) << line.what;
+    }
+    SDL_FreeSurface(EpitaphShot);
+    EpitaphShot = nullptr;
 }
 
 TEST_F(EndOfRunScreenTest, VictoryGrantsPlaysWaitsAndRecords) {
@@ -308,9 +365,20 @@ TEST_F(EndOfRunScreenTest, HighScoresHaveATitleAnEmptyTextAndBack) {
         const int middle = CountDifferentPixels(ScreenSurface, 440, 320, grave, 440, 320, 400, 40);
         if (c.emptyText) {
             EXPECT_GT(middle, 200);
+            // The words read on the grave: their strongest pixels stand at a contrast of at
+            // least 4.5 to 1 from the grave's own colour there.
+            double best = 1.0;
+            for (int y = 320; y < 360; ++y)
+                for (int x = 440; x < 840; ++x) {
+                    best = std::max(best, ContrastRatio(RelativeLuminance(MenuPixelRgb(ScreenSurface, x, y)),
+                                                        RelativeLuminance(MenuPixelRgb(grave, x, y))));
+                }
+            EXPECT_GE(best, 4.5) << "the empty table's words do not stand out from the grave";
         } else {
-            // One row (y 220..260): nothing stands in the middle band.
+            // One row (y 220..260): nothing stands in the middle band, and the row's gold reads
+            // on the grave.
             EXPECT_EQ(middle, 0);
+            EXPECT_GE(BandContrast(ScreenSurface, 400, 220, 480, 40), 4.5);
         }
     }
     SDL_FreeSurface(grave);

@@ -243,4 +243,31 @@ TEST_F(SkillScreen, EverySkillsNameIsWrittenUnderItsOwnIconInsideItsCell) {
     }
 }
 
+TEST_F(SkillScreen, TheTwoShortcutsAreNamedUnderTheirIcons) {
+    // On 1280 x 720 the shortcuts' icons stand at (878, 465) and (958, 465), 48 x 48, on the
+    // bar of chosen skills; each name is written in the band under its icon, inside the 80
+    // pixels between the shortcuts and above the bar's lower edge.
+    std::vector<int32_t> chosen = {3};
+    ASSERT_FALSE(Run(kEscape, chosen));
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> before(NewScreenSized(1280, 720), SDL_FreeSurface);
+    SDL_BlitSurface(ScreenSurface, nullptr, before.get(), nullptr);
+    struct Case {
+        size_t record;  // Random Skills second to last, Last Choice last
+        int iconX;
+    };
+    for (const Case& c : {Case{SkillDB.size() - 1, 878}, Case{SkillDB.size() - 2, 958}}) {
+        SCOPED_TRACE(SkillDB[c.record].name);
+        const std::string oldName = SkillDB[c.record].name;
+        SkillDB[c.record].name = "Xqz";
+        chosen = {3};
+        ASSERT_FALSE(Run(kEscape, chosen));
+        SkillDB[c.record].name = oldName;
+        const int bandX = c.iconX - 16, bandY = 465 + 50, bandW = 80, bandH = 20;
+        const int changedInBand = CountDifferentPixels(ScreenSurface, bandX, bandY, before.get(), bandX, bandY, bandW, bandH);
+        EXPECT_GT(changedInBand, 20) << "no name under the icon";
+        EXPECT_EQ(CountDifferentPixels(ScreenSurface, 0, 0, before.get(), 0, 0, 1280, 720), changedInBand)
+            << "the name is drawn elsewhere too";
+    }
+}
+
 }  // namespace

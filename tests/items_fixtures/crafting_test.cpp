@@ -547,6 +547,7 @@ TEST(CraftPanelArt, TheLayoutsFallbackSizesAreThoseOfTheShippedPictures) {
     std::ifstream in(std::string(VAULTMERE_SOURCE_DIR) + "/data/art_manifest.txt");
     std::string line;
     int32_t found = 0;
+    int32_t filterPictures[3] = {0, 0, 0};
     while (std::getline(in, line)) {
         std::istringstream words(line);
         std::string first;
@@ -570,8 +571,18 @@ TEST(CraftPanelArt, TheLayoutsFallbackSizesAreThoseOfTheShippedPictures) {
             EXPECT_EQ(w, CraftPanelCraftButtonBox().w);
             EXPECT_EQ(h, CraftPanelCraftButtonBox().h);
         }
+        // Every picture of the three filter buttons fills the box that answers its clicks, room
+        // for a word.
+        const char* const filters[3] = {"ingredients", "skill", "secret"};
+        for (int32_t f = 0; f < 3; ++f) {
+            if (path.rfind(std::string("ui/crafting/filter_") + filters[f], 0) != 0) continue;
+            ++filterPictures[f];
+            EXPECT_EQ(w, CraftPanelFilterBox(f).w) << path;
+            EXPECT_EQ(h, CraftPanelFilterBox(f).h) << path;
+        }
     }
     EXPECT_EQ(found, 2);
+    for (int32_t f = 0; f < 3; ++f) EXPECT_GT(filterPictures[f], 0) << f;
 }
 #endif
 
@@ -661,6 +672,36 @@ TEST_F(CraftingTest, RowTooltipsNameTheIngredientOrOutputUnderThePointer) {
             EXPECT_FALSE(TooltipSlotFree);
         }
     }
+    TooltipSlotFree = true;
+}
+
+// Each filter button answers a click over the whole of its picture and toggles only its own
+// filter; its tooltip says what it does.
+TEST_F(CraftingTest, FilterButtonsToggleTheirFilterAndNameIt) {
+    CraftPanel.open = true;
+    bool* const flags[3] = {&CraftPanel.filterIngredients, &CraftPanel.filterSkill, &CraftPanel.filterSecret};
+    const char* const tips[3] = {"Only recipes with the ingredients at hand", "Only recipes your skill can make",
+                                 "Show secret recipes"};
+    for (int32_t f = 0; f < 3; ++f) {
+        SCOPED_TRACE(f);
+        const CraftPanelBox box = CraftPanelFilterBox(f);
+        EXPECT_EQ(box.y, 31);
+        EXPECT_EQ(box.h, 20);
+        for (const auto& corner : {std::make_pair(box.x, box.y), std::make_pair(box.x + box.w, box.y + box.h)}) {
+            for (bool* flag : flags) *flag = false;
+            EXPECT_TRUE(ClickCraftPanel(100 + corner.first, 100 + corner.second));
+            for (int32_t g = 0; g < 3; ++g) EXPECT_EQ(*flags[g], g == f) << g;
+        }
+        std::vector<CraftDrawCall> calls;
+        CraftDrawRecorder = &calls;
+        TooltipSlotFree = true;
+        DrawCraftPanel(100 + box.x + box.w / 2, 100 + box.y + box.h / 2);
+        CraftDrawRecorder = nullptr;
+        EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [&](const CraftDrawCall& call) {
+            return call.what == std::string("tooltip ") + tips[f];
+        }));
+    }
+    for (bool* flag : flags) *flag = false;
     TooltipSlotFree = true;
 }
 

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <iterator>
 #include <cstdlib>
 #include <map>
 #include <filesystem>
@@ -662,13 +664,26 @@ TEST(ArtProjectManifest, BackgroundsTheGameWritesOnCarryNoLettering) {
     byFile[e.path] = &e;
     if (e.path.rfind("ui/portrait/", 0) == 0) {
       ++portraits;
-      EXPECT_EQ(e.label, "") << e.path << " prints its expression";
+      // The portrait shape reads its words as the face to draw; any other shape would print them.
+      EXPECT_TRUE(e.shapeName == "portrait" || e.label.empty()) << e.path << " prints its expression";
     }
   }
   EXPECT_EQ(portraits, 48);
+  // A background may carry placed pictures ("{shape colour label}@x,y,w,h"), never a text.
+  auto onlyPictures = [](const std::string& label) {
+    for (size_t from = 0; from < label.size();) {
+      size_t end = label.find('|', from);
+      if (end == std::string::npos) end = label.size();
+      const std::string part = label.substr(from, end - from);
+      const size_t at = part.rfind('@');
+      if (at == std::string::npos || at < 2 || part[0] != '{' || part[at - 1] != '}') return false;
+      from = end + 1;
+    }
+    return true;
+  };
   for (const std::string& f : written) {
     ASSERT_TRUE(byFile.count(f)) << f << " is not in the manifest";
-    EXPECT_EQ(byFile[f]->label, "") << f << " has lettering under the game's text";
+    EXPECT_TRUE(onlyPictures(byFile[f]->label)) << f << " has lettering under the game's text: " << byFile[f]->label;
   }
 }
 #endif
@@ -700,6 +715,23 @@ TEST(ArtProjectManifest, TheSixRecipeScrollButtonsDiffer) {
   }
   for (size_t i = 0; i < pictures.size(); ++i)
     for (size_t j = 0; j < i; ++j) EXPECT_TRUE(pictures[i] != pictures[j]) << "buttons " << i << " and " << j << " look alike";
+}
+#endif
+
+#ifdef VAULTMERE_SOURCE_DIR
+// Each of the crafting panel's three filter buttons shows whether its filter is off, on or
+// under the pointer: its three pictures differ, and no two filters share a picture.
+TEST(ArtProjectManifest, TheRecipeFiltersShowTheirStateAndDifferFromEachOther) {
+  std::vector<Bytes> pictures;
+  for (const char* filter : {"ingredients", "skill", "secret"})
+    for (int state = 0; state < 3; ++state) {
+      const std::string file = std::string("ui/crafting/filter_") + filter + std::to_string(state) + ".png";
+      int w = 0, h = 0;
+      pictures.push_back(ProjectPicture("art_manifest.txt", file, &w, &h));
+      ASSERT_FALSE(pictures.back().empty()) << file;
+    }
+  for (size_t i = 0; i < pictures.size(); ++i)
+    for (size_t j = 0; j < i; ++j) EXPECT_TRUE(pictures[i] != pictures[j]) << "pictures " << i << " and " << j << " look alike";
 }
 #endif
 
@@ -767,5 +799,178 @@ TEST(ArtProjectManifest, TheLoadScreenPanelIsSolidUnderItsRowsAndControls) {
       for (int x = b.x; x < b.x + b.w; ++x) seeThrough += rgba[(static_cast<size_t>(y) * w + x) * 4 + 3] < 255;
     EXPECT_EQ(seeThrough, 0) << b.what << " at (" << b.x << ", " << b.y << ") hangs over a see-through part";
   }
+}
+#endif
+
+#ifdef VAULTMERE_SOURCE_DIR
+namespace {
+
+// Relative luminance of an sRGB colour (0 black .. 1 white), for contrast ratios.
+double RelativeLuminance(double r, double g, double b) {
+  auto lin = [](double v) {
+    v /= 255.0;
+    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+}
+
+double ContrastRatio(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+}  // namespace
+
+// The load screen writes each save's label in gold (247, 218, 118) with a black shadow at
+// (84, 16) of its row picture, rested or chosen; under the label the row is dark enough that
+// the gold reads at a contrast of at least 4.5 to 1 at every pixel of the label's band.
+TEST(ArtProjectManifest, TheGoldSaveLabelsStandOutFromTheLoadScreensRows) {
+  const double gold = RelativeLuminance(247, 218, 118);
+  for (const char* file : {"ui/menus/loadgame_book0.png", "ui/menus/loadgame_book1.png"}) {
+    int w = 0, h = 0;
+    const Bytes rgba = ProjectPicture("art_manifest_menus.txt", file, &w, &h);
+    ASSERT_FALSE(rgba.empty()) << file;
+    ASSERT_EQ(w, 400);
+    ASSERT_EQ(h, 64);
+    double worst = 100.0;
+    for (int y = 16; y < 40; ++y)
+      for (int x = 84; x < 380; ++x) {
+        const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+        worst = std::min(worst, ContrastRatio(gold, RelativeLuminance(p[0], p[1], p[2])));
+      }
+    EXPECT_GE(worst, 4.5) << file;
+  }
+}
+
+// The fountain's question and answer and the end of a tutorial show a picture between the
+// text the game writes and the buttons, and none over them: the fountain itself on both
+// fountain notices, a star on the tutorial's parchment. The text's own colour (the fountain's
+// gold question, the black answer, the tutorial's dark brown heading) reads at a contrast of at
+// least 4.5 to 1 on the band it is written in.
+TEST(ArtProjectManifest, NoticesShowAPictureInTheRoomTheirTextAndButtonsLeave) {
+  struct Case {
+    const char* file;
+    int pictureTop, pictureBottom;  // the room for the picture
+    int textTop, textBottom;        // where the game writes (and places buttons)
+    int ink[3];                     // the colour the game writes in
+  };
+  const Case cases[] = {
+      {"ui/fountain_bg_drink.png", 130, 350, 40, 120, {247, 218, 118}},  // heading; buttons from 360
+      {"ui/fountain_bg_text.png", 30, 270, 280, 350, {0, 0, 0}},         // what drinking gave
+      {"ui/tutorial/tutorial_complete_bg.png", 125, 350, 40, 120, {70, 45, 20}},
+  };
+  for (const Case& k : cases) {
+    int w = 0, h = 0;
+    const Bytes rgba = ProjectPicture("art_manifest.txt", k.file, &w, &h);
+    ASSERT_FALSE(rgba.empty()) << k.file;
+    // Pixels far from the background's own colour, taken at the middle of the text band's edge.
+    const uint8_t* ref = &rgba[(static_cast<size_t>(k.textTop + 4) * w + 40) * 4];
+    auto differs = [&](int x, int y) {
+      const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+      return std::abs(p[0] - ref[0]) + std::abs(p[1] - ref[1]) + std::abs(p[2] - ref[2]) > 90;
+    };
+    auto share = [&](int top, int bottom) {
+      int n = 0, total = 0;
+      for (int y = top; y < bottom; ++y)
+        for (int x = 40; x < w - 40; ++x, ++total) n += differs(x, y);
+      return static_cast<double>(n) / std::max(1, total);
+    };
+    EXPECT_GT(share(k.pictureTop, k.pictureBottom), 0.08) << k.file << ": no picture between text and buttons";
+    EXPECT_LT(share(k.textTop, k.textBottom), 0.01) << k.file << ": the picture runs under the game's text";
+    if (k.textTop < k.pictureTop) {
+      EXPECT_LT(share(360, std::min(h - 4, 392)), 0.01) << k.file << ": under the buttons";
+    }
+    double r = 0, g = 0, b = 0;
+    int n = 0;
+    for (int y = k.textTop; y < k.textBottom; ++y)
+      for (int x = 40; x < w - 40; ++x, ++n) {
+        const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+        r += p[0];
+        g += p[1];
+        b += p[2];
+      }
+    const double under = RelativeLuminance(r / n, g / n, b / n);
+    EXPECT_GE(ContrastRatio(under, RelativeLuminance(k.ink[0], k.ink[1], k.ink[2])), 4.5)
+        << k.file << ": the game's text does not stand out from it";
+  }
+}
+
+// A placed picture is drawn by its own shape inside its box only; an unknown shape draws nothing.
+TEST(ArtLabels, PlacedPicturesDrawTheirShapeInsideTheirBox) {
+  artw::Canvas c(64, 64);
+  artw::shapes::PlacedMarks(c, "{fountain #4A90D0 water}@8,12,20,30", artw::Rgba{0, 0, 0, 255});
+  int inside = 0, outside = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const bool in = x >= 8 && x < 28 && y >= 12 && y < 42;
+      (in ? inside : outside) += c.Get(x, y).a > 0;
+    }
+  EXPECT_GT(inside, 100);
+  EXPECT_EQ(outside, 0);
+  artw::Canvas alone(20, 30);
+  artw::ShapeArgs args;
+  ASSERT_TRUE(artw::ParseColour("#4A90D0", &args.colour));
+  args.label = "water";
+  artw::FindFixtureShape("fountain")(alone, args);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 20; ++x) ASSERT_EQ(alone.Get(x, y).a, c.Get(x + 8, y + 12).a) << x << "," << y;
+  // A creature names its body plan before its colour.
+  artw::Canvas scene(40, 56);
+  artw::shapes::PlacedMarks(scene, "{creature hero #3A6FE0 r}@0,0,40,56", artw::Rgba{0, 0, 0, 255});
+  artw::Canvas hero(40, 56);
+  artw::CreaturePose pose;
+  pose.plan = artw::FindBodyPlan("hero");
+  ASSERT_TRUE(artw::ParseColour("#3A6FE0", &pose.body));
+  pose.facing = 'r';
+  artw::DrawCreature(hero, pose);
+  EXPECT_EQ(scene.rgba, hero.rgba);
+  artw::Canvas blank(32, 32);
+  artw::shapes::PlacedMarks(blank, "{nosuchshape red}@0,0,32,32|{fountain nosuchcolour}@0,0,32,32|{creature noplan}@0,0,32,32",
+                            artw::Rgba{0, 0, 0, 255});
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) ASSERT_EQ(blank.Get(x, y).a, 0);
+}
+
+// The HUD's portraits: one face per hero, wearing the colour of the hero's own sprites, with
+// 48 different pictures (two heroes, three health tiers, eight expressions), each expression
+// changing the face itself, and the wounds growing as health falls.
+TEST(ArtProjectManifest, ThePortraitsShowTheHerosFaceWithItsExpressionsAndWounds) {
+  const Bytes heroText = ReadFile(fs::path(VAULTMERE_SOURCE_DIR) / "data" / "art_manifest_hero.txt");
+  const std::vector<artw::ManifestEntry> heroEntries = ParseOk(std::string(heroText.begin(), heroText.end()));
+  const Bytes text = ReadFile(fs::path(VAULTMERE_SOURCE_DIR) / "data" / "art_manifest.txt");
+  const std::vector<artw::ManifestEntry> entries = ParseOk(std::string(text.begin(), text.end()));
+  auto colourOf = [](const std::vector<artw::ManifestEntry>& list, const std::string& path) {
+    for (const auto& e : list)
+      if (e.path == path) return e.colour;
+    return artw::Rgba{0, 0, 0, 0};
+  };
+  const artw::Rgba heroBlue = colourOf(heroEntries, "sprites/hero/hero_idle_d.spr");
+  const artw::Rgba heroinePink = colourOf(heroEntries, "sprites/fhero/hero_idle_d.xml");
+  ASSERT_NE(heroBlue.a, 0);
+  ASSERT_NE(heroinePink.a, 0);
+  std::map<std::string, Bytes> pictures;
+  for (const char* who : {"portrait_", "portraitf_"})
+    for (const char* tier : {"100", "50", "25"})
+      for (const std::string& face : artw::PortraitExpressions()) {
+        const std::string file = std::string("ui/portrait/") + who + tier + "_" + face + ".png";
+        const artw::Rgba c = colourOf(entries, file);
+        const artw::Rgba want = who == std::string("portrait_") ? heroBlue : heroinePink;
+        EXPECT_TRUE(c.r == want.r && c.g == want.g && c.b == want.b) << file << " is not in the hero's colour";
+        int w = 0, h = 0;
+        pictures[file] = ProjectPicture("art_manifest.txt", file, &w, &h);
+        ASSERT_EQ(w, 96) << file;
+        ASSERT_EQ(h, 96) << file;
+      }
+  for (auto a = pictures.begin(); a != pictures.end(); ++a)
+    for (auto b = std::next(a); b != pictures.end(); ++b) EXPECT_NE(a->second, b->second) << a->first << " = " << b->first;
+  // The face (eyes to mouth, x 26..70, y 32..68) differs between every two expressions of a tier.
+  auto face = [&](const std::string& file) {
+    const Bytes& p = pictures[file];
+    Bytes out;
+    for (int y = 32; y < 68; ++y) out.insert(out.end(), p.begin() + (y * 96 + 26) * 4, p.begin() + (y * 96 + 70) * 4);
+    return out;
+  };
+  const auto& words = artw::PortraitExpressions();
+  for (size_t i = 0; i < words.size(); ++i)
+    for (size_t j = i + 1; j < words.size(); ++j)
+      EXPECT_NE(face("ui/portrait/portrait_100_" + words[i] + ".png"), face("ui/portrait/portrait_100_" + words[j] + ".png"))
+          << words[i] << " and " << words[j] << " show one face";
 }
 #endif
