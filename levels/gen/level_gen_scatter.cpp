@@ -1,5 +1,6 @@
 // The layout pass after the rooms are finished: stairs, treasures, reagents, breakables, dirt,
 // traps, levers, shelves, statues and the long dungeon's portal.
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -378,33 +379,90 @@ void TakeOffFixedBlockers(Level& level, int32_t x, int32_t y) {
 
 }  // namespace
 
-std::vector<int32_t> LabelFloorParts(const Level& level, bool aroundFixtures) {
-    std::vector<int32_t> part(static_cast<size_t>(level.width) * static_cast<size_t>(level.height), 0);
-    auto open = [&](int32_t x, int32_t y) {
-        return IsWalkableGround(level, x, y) && !(aroundFixtures && HasFixedBlocker(level, x, y));
-    };
-    int32_t parts = 0;
-    std::vector<std::pair<int32_t, int32_t>> queue;
-    for (int32_t sy = 0; sy < level.height; ++sy) {
-        for (int32_t sx = 0; sx < level.width; ++sx) {
-            if (part[static_cast<size_t>(sx + sy * level.width)] != 0 || !open(sx, sy)) continue;
-            ++parts;
-            queue.assign(1, {sx, sy});
-            part[static_cast<size_t>(sx + sy * level.width)] = parts;
-            for (size_t head = 0; head < queue.size(); ++head) {
-                for (const auto& step : kSideSteps) {
-                    const int32_t nx = queue[head].first + step[0];
-                    const int32_t ny = queue[head].second + step[1];
-                    if (!open(nx, ny)) continue;
-                    int32_t& mark = part[static_cast<size_t>(nx + ny * level.width)];
-                    if (mark != 0) continue;
-                    mark = parts;
-                    queue.emplace_back(nx, ny);
-                }
-            }
+namespace {
+
+// What the floor passes read of every square, each square read once: open ground, and ground
+// barred for good by a fixture.
+struct FloorMasks {
+    std::vector<uint8_t> walkable;
+    std::vector<uint8_t> fixed;
+};
+
+FloorMasks ReadFloor(const Level& level) {
+    const size_t count = static_cast<size_t>(level.width) * static_cast<size_t>(level.height);
+    FloorMasks masks;
+    masks.walkable.assign(count, 0);
+    masks.fixed.assign(count, 0);
+    if (level.squares.size() < count) return masks;
+    for (size_t at = 0; at < count; ++at) {
+        const LevelCell& cell = level.squares[at];
+        masks.walkable[at] = IsWalkableSquareType(cell.type) && !cell.HasFlag(SquareFlag::Blocked) ? 1 : 0;
+    }
+    for (const auto& wall : level.leverWalls) {  // a lever opens it
+        if (level.IsInside(wall.first, wall.second)) masks.walkable[static_cast<size_t>(wall.first + wall.second * level.width)] = 1;
+    }
+    for (int32_t y = 0; y < level.height; ++y) {
+        for (int32_t x = 0; x < level.width; ++x) {
+            const size_t at = static_cast<size_t>(x + y * level.width);
+            if (!level.squares[at].contents.empty()) masks.fixed[at] = HasFixedBlocker(level, x, y) ? 1 : 0;
         }
     }
+    return masks;
+}
+
+// Pieces of open floor joined side by side, numbered from 1 in the order their first square
+// comes in a row-by-row scan; 0 where the floor is not open. One pass joins each open square
+// to its open neighbours to the left and above; a second numbers the pieces.
+std::vector<int32_t> LabelParts(const Level& level, const FloorMasks& masks, bool aroundFixtures) {
+    const int32_t w = level.width;
+    const int32_t h = level.height;
+    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+    std::vector<int32_t> part(count, 0);
+    if (masks.walkable.size() < count) return part;
+    auto open = [&](size_t at) { return masks.walkable[at] != 0 && !(aroundFixtures && masks.fixed[at] != 0); };
+    // Each open square starts as its own piece (its index + 1); `join` holds the link towards
+    // the piece's root, the smallest index joined so far.
+    std::vector<int32_t> join(count, -1);
+    auto root = [&](int32_t at) {
+        while (join[static_cast<size_t>(at)] != at) {
+            join[static_cast<size_t>(at)] = join[static_cast<size_t>(join[static_cast<size_t>(at)])];
+            at = join[static_cast<size_t>(at)];
+        }
+        return at;
+    };
+    auto unite = [&](int32_t a, int32_t b) {
+        a = root(a);
+        b = root(b);
+        if (a == b) return;
+        if (a < b) {
+            join[static_cast<size_t>(b)] = a;
+        } else {
+            join[static_cast<size_t>(a)] = b;
+        }
+    };
+    for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < w; ++x) {
+            const int32_t at = x + y * w;
+            if (!open(static_cast<size_t>(at))) continue;
+            join[static_cast<size_t>(at)] = at;
+            if (x > 0 && join[static_cast<size_t>(at - 1)] >= 0) unite(at - 1, at);
+            if (y > 0 && join[static_cast<size_t>(at - w)] >= 0) unite(at - w, at);
+        }
+    }
+    // A piece's root is its first square in scan order, so pieces are numbered as their roots come.
+    int32_t parts = 0;
+    for (size_t at = 0; at < count; ++at) {
+        if (join[at] < 0) continue;
+        const int32_t r = root(static_cast<int32_t>(at));
+        part[at] = static_cast<size_t>(r) == at ? ++parts : part[static_cast<size_t>(r)];
+    }
     return part;
+}
+
+}  // namespace
+
+std::vector<int32_t> LabelFloorParts(const Level& level, bool aroundFixtures) {
+    return LabelParts(level, ReadFloor(level), aroundFixtures);
 }
 
 void OpenFloorCutByFixtures(Level& level) {
@@ -413,19 +471,26 @@ void OpenFloorCutByFixtures(Level& level) {
     // Each round takes the fixtures off one square that borders a piece of floor smaller than
     // the largest piece of its ground, until the pieces of every ground meet.
     for (int32_t round = 0; round < 1000; ++round) {
-        const std::vector<int32_t> ground = LabelFloorParts(level, false);
-        const std::vector<int32_t> pieces = LabelFloorParts(level, true);
-        std::map<int32_t, int32_t> pieceSize;
-        std::map<int32_t, int32_t> pieceGround;
+        const FloorMasks masks = ReadFloor(level);
+        // Nothing barred for good: every piece is its whole ground.
+        if (std::find(masks.fixed.begin(), masks.fixed.end(), 1) == masks.fixed.end()) return;
+        const std::vector<int32_t> ground = LabelParts(level, masks, false);
+        const std::vector<int32_t> pieces = LabelParts(level, masks, true);
+        const int32_t pieceCount = pieces.empty() ? 0 : *std::max_element(pieces.begin(), pieces.end());
+        std::vector<int32_t> pieceSize(static_cast<size_t>(pieceCount) + 1, 0);
+        std::vector<int32_t> pieceGround(static_cast<size_t>(pieceCount) + 1, 0);
+        int32_t groundCount = 0;
         for (size_t at = 0; at < pieces.size(); ++at) {
             if (pieces[at] == 0) continue;
-            ++pieceSize[pieces[at]];
-            pieceGround[pieces[at]] = ground[at];
+            ++pieceSize[static_cast<size_t>(pieces[at])];
+            pieceGround[static_cast<size_t>(pieces[at])] = ground[at];
+            groundCount = std::max(groundCount, ground[at]);
         }
-        std::map<int32_t, int32_t> largest;  // ground -> its largest piece
-        for (const auto& piece : pieceSize) {
-            int32_t& best = largest[pieceGround[piece.first]];
-            if (best == 0 || piece.second > pieceSize[best]) best = piece.first;
+        std::vector<int32_t> largest(static_cast<size_t>(groundCount) + 1, 0);  // ground -> its largest piece
+        for (int32_t piece = 1; piece <= pieceCount; ++piece) {
+            if (pieceSize[static_cast<size_t>(piece)] == 0) continue;
+            int32_t& best = largest[static_cast<size_t>(pieceGround[static_cast<size_t>(piece)])];
+            if (best == 0 || pieceSize[static_cast<size_t>(piece)] > pieceSize[static_cast<size_t>(best)]) best = piece;
         }
         // The square to open this round: first one whose fixtures part two pieces of floor,
         // else one beside a smaller piece (a passage shut by several fixtures in a row); what
@@ -434,7 +499,8 @@ void OpenFloorCutByFixtures(Level& level) {
         int32_t chosenRank = 3;
         for (int32_t y = 0; y < level.height && chosenRank > 0; ++y) {
             for (int32_t x = 0; x < level.width && chosenRank > 0; ++x) {
-                if (!HasFixedBlocker(level, x, y) || !IsWalkableGround(level, x, y)) continue;
+                const size_t here = static_cast<size_t>(x + y * level.width);
+                if (masks.fixed[here] == 0 || masks.walkable[here] == 0) continue;
                 bool besideSmaller = false;
                 int32_t firstPiece = 0;
                 bool parts = false;
@@ -444,9 +510,10 @@ void OpenFloorCutByFixtures(Level& level) {
                     if (!level.IsInside(nx, ny)) continue;
                     const int32_t piece = pieces[static_cast<size_t>(nx + ny * level.width)];
                     if (piece == 0) continue;
-                    besideSmaller = besideSmaller || largest[pieceGround[piece]] != piece;
+                    const int32_t pieceOf = pieceGround[static_cast<size_t>(piece)];
+                    besideSmaller = besideSmaller || largest[static_cast<size_t>(pieceOf)] != piece;
                     if (firstPiece == 0) firstPiece = piece;
-                    parts = parts || (piece != firstPiece && pieceGround[piece] == pieceGround[firstPiece]);
+                    parts = parts || (piece != firstPiece && pieceOf == pieceGround[static_cast<size_t>(firstPiece)]);
                 }
                 if (!besideSmaller) continue;
                 bool needed = false;
