@@ -394,9 +394,14 @@ FloorMasks ReadFloor(const Level& level) {
     masks.walkable.assign(count, 0);
     masks.fixed.assign(count, 0);
     if (level.squares.size() < count) return masks;
+    // Whether a square kind is walkable is asked once per kind.
+    int8_t walkableKind[256];
+    std::fill(std::begin(walkableKind), std::end(walkableKind), int8_t{-1});
     for (size_t at = 0; at < count; ++at) {
         const LevelCell& cell = level.squares[at];
-        masks.walkable[at] = IsWalkableSquareType(cell.type) && !cell.HasFlag(SquareFlag::Blocked) ? 1 : 0;
+        int8_t& known = walkableKind[cell.type];
+        if (known < 0) known = IsWalkableSquareType(cell.type) ? 1 : 0;
+        masks.walkable[at] = known != 0 && !cell.HasFlag(SquareFlag::Blocked) ? 1 : 0;
     }
     for (const auto& wall : level.leverWalls) {  // a lever opens it
         if (level.IsInside(wall.first, wall.second)) masks.walkable[static_cast<size_t>(wall.first + wall.second * level.width)] = 1;
@@ -411,51 +416,58 @@ FloorMasks ReadFloor(const Level& level) {
 }
 
 // Pieces of open floor joined side by side, numbered from 1 in the order their first square
-// comes in a row-by-row scan; 0 where the floor is not open. One pass joins each open square
-// to its open neighbours to the left and above; a second numbers the pieces.
+// comes in a row-by-row scan; 0 where the floor is not open. One pass gives each open square
+// the mark of its open neighbour to the left or above (a new mark when it has neither) and
+// notes where two marks meet; a second numbers the pieces. A piece's smallest mark is the one
+// its first square got, so numbering the smallest marks in order numbers the pieces in scan order.
 std::vector<int32_t> LabelParts(const Level& level, const FloorMasks& masks, bool aroundFixtures) {
     const int32_t w = level.width;
     const int32_t h = level.height;
     const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
     std::vector<int32_t> part(count, 0);
     if (masks.walkable.size() < count) return part;
-    auto open = [&](size_t at) { return masks.walkable[at] != 0 && !(aroundFixtures && masks.fixed[at] != 0); };
-    // Each open square starts as its own piece (its index + 1); `join` holds the link towards
-    // the piece's root, the smallest index joined so far.
-    std::vector<int32_t> join(count, -1);
-    auto root = [&](int32_t at) {
-        while (join[static_cast<size_t>(at)] != at) {
-            join[static_cast<size_t>(at)] = join[static_cast<size_t>(join[static_cast<size_t>(at)])];
-            at = join[static_cast<size_t>(at)];
+    std::vector<int32_t> same(1, 0);  // mark -> a smaller or equal mark of the same piece
+    auto lowest = [&](int32_t mark) {
+        while (same[static_cast<size_t>(mark)] != mark) {
+            same[static_cast<size_t>(mark)] = same[static_cast<size_t>(same[static_cast<size_t>(mark)])];
+            mark = same[static_cast<size_t>(mark)];
         }
-        return at;
+        return mark;
     };
-    auto unite = [&](int32_t a, int32_t b) {
-        a = root(a);
-        b = root(b);
-        if (a == b) return;
-        if (a < b) {
-            join[static_cast<size_t>(b)] = a;
-        } else {
-            join[static_cast<size_t>(a)] = b;
-        }
-    };
+    const uint8_t* walkable = masks.walkable.data();
+    const uint8_t* fixed = masks.fixed.data();
     for (int32_t y = 0; y < h; ++y) {
+        int32_t* row = part.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+        const int32_t* above = y > 0 ? row - w : nullptr;
+        const size_t first = static_cast<size_t>(y) * static_cast<size_t>(w);
         for (int32_t x = 0; x < w; ++x) {
-            const int32_t at = x + y * w;
-            if (!open(static_cast<size_t>(at))) continue;
-            join[static_cast<size_t>(at)] = at;
-            if (x > 0 && join[static_cast<size_t>(at - 1)] >= 0) unite(at - 1, at);
-            if (y > 0 && join[static_cast<size_t>(at - w)] >= 0) unite(at - w, at);
+            if (walkable[first + static_cast<size_t>(x)] == 0 || (aroundFixtures && fixed[first + static_cast<size_t>(x)] != 0)) {
+                continue;
+            }
+            const int32_t left = x > 0 ? row[x - 1] : 0;
+            const int32_t up = above != nullptr ? above[x] : 0;
+            if (left == 0 && up == 0) {
+                const int32_t mark = static_cast<int32_t>(same.size());
+                same.push_back(mark);
+                row[x] = mark;
+            } else if (left == 0 || up == 0 || left == up) {
+                row[x] = left != 0 ? left : up;
+            } else {
+                const int32_t a = lowest(left);
+                const int32_t b = lowest(up);
+                if (a < b) same[static_cast<size_t>(b)] = a;
+                if (b < a) same[static_cast<size_t>(a)] = b;
+                row[x] = left;
+            }
         }
     }
-    // A piece's root is its first square in scan order, so pieces are numbered as their roots come.
+    std::vector<int32_t> number(same.size(), 0);
     int32_t parts = 0;
-    for (size_t at = 0; at < count; ++at) {
-        if (join[at] < 0) continue;
-        const int32_t r = root(static_cast<int32_t>(at));
-        part[at] = static_cast<size_t>(r) == at ? ++parts : part[static_cast<size_t>(r)];
+    for (size_t mark = 1; mark < same.size(); ++mark) {
+        const int32_t low = lowest(static_cast<int32_t>(mark));
+        number[mark] = static_cast<size_t>(low) == mark ? ++parts : number[static_cast<size_t>(low)];
     }
+    for (int32_t& at : part) at = number[static_cast<size_t>(at)];
     return part;
 }
 
