@@ -33,7 +33,9 @@
 #include "bench/game_root.h"
 #include "levels/gen/level_gen_check.h"
 #include "levels/gen/level_gfx.h"
+#include "levels/gen/monster_spawning.h"
 #include "levels/level.h"
+#include "levels/object_queue.h"
 #include "media/sprite.h"
 #include "platform/vfs.h"
 
@@ -96,6 +98,17 @@ private:
     int saved_ = -1;
 };
 
+// The monsters of every room placed, as a level's first visit places them (written here with
+// calls older commits have too, so that a paired run against them measures the same work).
+void PlaceRoomMonsters(Level& level) {
+    Level* saved = CurrentLevel;
+    CurrentLevel = &level;
+    InitMonsterSpawning();
+    for (RoomRecord* room : level.rooms) PopulateRoomWithMonsters(&level, room);
+    ApplyDeferredObjectMoves();
+    CurrentLevel = saved;
+}
+
 // Seeds are never repeated within the process: each benchmark takes the next ones.
 uint32_t nextSeed = 1000;
 
@@ -122,7 +135,7 @@ void BM_GenerateLevelWithMonstersFirstUse(benchmark::State& state) {
         genCase.depth = static_cast<int32_t>(done % 10);
         std::unique_ptr<Level> level = GenerateLevelForCase(genCase, nullptr);
         GenLevelGFXRep(level.get(), 0, 0, level->width, level->height);
-        PopulateLevelRooms(*level);
+        PlaceRoomMonsters(*level);
         monsters += static_cast<int64_t>(level->monsters.size());
         // Dropped as a level change drops it.
         level.reset();
