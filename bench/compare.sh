@@ -137,8 +137,7 @@ for path in sorted(glob.glob(os.path.join(folder, "*.json"))):
         times[name][side][rnd] = b["real_time"] * scale
         for key, value in b.items():
             if key in ("allocs_per_frame", "first_level_ms", "rss_growth_kb", "heap_growth_kb", "sprites_left",
-                       "monsters_per_level", "late_heap_growth_kb", "late_sprites_per_level", "games_rss_growth_kb",
-                       "games_heap_growth_kb", "games_surfaces_growth"):
+                       "monsters_per_level", "late_heap_growth_kb", "late_sprites_per_level"):
                 counters.setdefault(name, {}).setdefault(side, {}).setdefault(key, []).append(float(value))
 
 print()
