@@ -12,6 +12,9 @@
 //                    the program keeps, without what the allocator keeps back for reuse)
 //   sprites_after_first  sprites in the sprite table after the first level was dropped
 //   sprites_left     sprites still in the sprite table after the last level was dropped
+//   late_heap_growth_kb, late_sprites_per_level   the same growth over the second half of the
+//                    run only, when most art and item icons have been met once (what is kept
+//                    for good is read the first time it is met: that part stops growing)
 //
 // Runs in the assembled game folder (the folder "game" beside this program, or the one named
 // by VAULTMERE_GAME_ROOT); what generation prints while it is timed goes to /dev/null.
@@ -30,7 +33,9 @@
 #include "bench/game_root.h"
 #include "levels/gen/level_gen_check.h"
 #include "levels/gen/level_gfx.h"
+#include "levels/gen/monster_spawning.h"
 #include "levels/level.h"
+#include "levels/object_queue.h"
 #include "media/sprite.h"
 #include "platform/vfs.h"
 
@@ -93,6 +98,17 @@ private:
     int saved_ = -1;
 };
 
+// The monsters of every room placed, as a level's first visit places them (written here with
+// calls older commits have too, so that a paired run against them measures the same work).
+void PlaceRoomMonsters(Level& level) {
+    Level* saved = CurrentLevel;
+    CurrentLevel = &level;
+    InitMonsterSpawning();
+    for (RoomRecord* room : level.rooms) PopulateRoomWithMonsters(&level, room);
+    ApplyDeferredObjectMoves();
+    CurrentLevel = saved;
+}
+
 // Seeds are never repeated within the process: each benchmark takes the next ones.
 uint32_t nextSeed = 1000;
 
@@ -108,6 +124,9 @@ void BM_GenerateLevelWithMonstersFirstUse(benchmark::State& state) {
     long afterFirstKb = 0;
     long heapAfterFirstKb = 0;
     size_t spritesAfterFirst = 0;
+    const int64_t half = state.max_iterations / 2;
+    long heapAtHalfKb = 0;
+    size_t spritesAtHalf = 0;
     int64_t monsters = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -116,7 +135,7 @@ void BM_GenerateLevelWithMonstersFirstUse(benchmark::State& state) {
         genCase.depth = static_cast<int32_t>(done % 10);
         std::unique_ptr<Level> level = GenerateLevelForCase(genCase, nullptr);
         GenLevelGFXRep(level.get(), 0, 0, level->width, level->height);
-        PopulateLevelRooms(*level);
+        PlaceRoomMonsters(*level);
         monsters += static_cast<int64_t>(level->monsters.size());
         // Dropped as a level change drops it.
         level.reset();
@@ -128,6 +147,10 @@ void BM_GenerateLevelWithMonstersFirstUse(benchmark::State& state) {
             spritesAfterFirst = SpriteMgr_Count();
         }
         ++done;
+        if (done == half) {
+            heapAtHalfKb = HeapInUseKb();
+            spritesAtHalf = SpriteMgr_Count();
+        }
     }
     state.counters["first_level_ms"] = firstMs;
     state.counters["monsters_per_level"] = done > 0 ? static_cast<double>(monsters) / static_cast<double>(done) : 0.0;
@@ -137,6 +160,12 @@ void BM_GenerateLevelWithMonstersFirstUse(benchmark::State& state) {
         done > 1 ? static_cast<double>(HeapInUseKb() - heapAfterFirstKb) / static_cast<double>(done - 1) : 0.0;
     state.counters["sprites_after_first"] = static_cast<double>(spritesAfterFirst);
     state.counters["sprites_left"] = static_cast<double>(SpriteMgr_Count());
+    const double lateLevels = static_cast<double>(done - half);
+    if (half > 0 && lateLevels > 0) {
+        state.counters["late_heap_growth_kb"] = static_cast<double>(HeapInUseKb() - heapAtHalfKb) / lateLevels;
+        state.counters["late_sprites_per_level"] =
+            (static_cast<double>(SpriteMgr_Count()) - static_cast<double>(spritesAtHalf)) / lateLevels;
+    }
 }
 BENCHMARK(BM_GenerateLevelWithMonstersFirstUse)->Iterations(50)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,19 @@
 #include "creatures/ability.h"
 
+#include "creatures/icon_art.h"
+
 AbilityRecord::~AbilityRecord() {
-    if (iconSprite != nullptr) SDL_FreeSurface(iconSprite);
+    if (iconPicture_ != nullptr) SDL_FreeSurface(iconPicture_);
+}
+
+SDL_Surface* AbilityRecord::IconPicture() const {
+    if (iconPicture_ == nullptr) {
+        iconPicture_ = iconMissing ? NewPlaceholderIcon() : LoadIconImage(icon, "Ability \"" + name + "\"");
+    }
+    return iconPicture_;
+}
+
+void AbilityRecord::SetIconPicture(SDL_Surface* picture) {
+    if (iconPicture_ != nullptr) SDL_FreeSurface(iconPicture_);
+    iconPicture_ = picture;
 }

@@ -56,7 +56,7 @@ struct AbilityRecord {
     BuffHook boozeHook;
     BuffHook consumableHook;
     Spell* spell = nullptr;
-    SDL_Surface* iconSprite = nullptr;  // owned; a placeholder when the icon is missing
+    bool iconMissing = false;  // reported when the record was read; the placeholder stands in
     bool polymorphedOnly = false;
     std::string polymorphTag;
     bool veganism = false;
@@ -64,6 +64,16 @@ struct AbilityRecord {
     std::string friendlyTaxa;
     bool vmTheft = false;
     bool storeTheft = false;
+
+    // The icon picture, decoded from `icon` when first drawn or measured (a placeholder when
+    // the file is missing or cannot be decoded); the record owns it.
+    SDL_Surface* IconPicture() const;
+    bool IconDecoded() const { return iconPicture_ != nullptr; }
+    // Gives the record a picture made elsewhere in place of its file's (it takes ownership).
+    void SetIconPicture(SDL_Surface* picture);
+
+private:
+    mutable SDL_Surface* iconPicture_ = nullptr;
 };
 
 // The target rules of an ability are those of its spell: CheckSpellTarget in creatures/spell.h.

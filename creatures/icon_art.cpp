@@ -79,3 +79,11 @@ SDL_Surface* LoadIconImage(const std::string& file, const std::string& owner, bo
     if (placeholder != nullptr) *placeholder = true;
     return MakePlaceholderSurface();
 }
+
+bool CheckIconFile(const std::string& file, const std::string& owner) {
+    if (!file.empty() && VfsExists(file)) return true;
+    ReportMissing(file, owner);
+    return false;
+}
+
+SDL_Surface* NewPlaceholderIcon() { return MakePlaceholderSurface(); }

@@ -22,3 +22,8 @@ Sprite* MissingIconSprite();
 // the file is missing or cannot be decoded (then *placeholder is set when given). `owner`
 // names the record in the diagnostic.
 SDL_Surface* LoadIconImage(const std::string& file, const std::string& owner, bool* placeholder = nullptr);
+// Reports a missing icon file (or an empty name) as LoadIconImage does, without decoding
+// anything; true when the file is there.
+bool CheckIconFile(const std::string& file, const std::string& owner);
+// A new placeholder surface (the caller owns it).
+SDL_Surface* NewPlaceholderIcon();

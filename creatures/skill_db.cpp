@@ -193,7 +193,8 @@ void XMLCALL SkillEnd(void* data, const XML_Char* el) {
     if (ElementIs(el, "ability")) {
         AbilityRecord* r = st.ability;
         if (r == nullptr) return;
-        r->iconSprite = LoadIconImage(r->icon, "Ability \"" + r->name + "\"");
+        // Only whether the file is there is asked now; the picture is decoded when first drawn.
+        r->iconMissing = !CheckIconFile(r->icon, "Ability \"" + r->name + "\"");
         if (!r->spellName.empty()) r->spell = spellDBFindByName(r->spellName.c_str());
         AbilityList.push_back(r);
         st.ability = nullptr;

@@ -246,10 +246,10 @@ void DrawAbilityPicker(int32_t beltSlot) {
             int32_t x = 0, y = 0;
             PickerCell(beltSlot, r, n, k, &x, &y);
             AbilityRecord* ability = rows[r][k];
-            if (ability->iconSprite != nullptr && ScreenSurface != nullptr) {
+            if (ScreenSurface != nullptr) {
                 SDL_Rect at = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
                 SDL_Rect part = {0, 0, static_cast<Uint16>(PickerIcon()), static_cast<Uint16>(PickerIcon())};
-                BlitSurface(ability->iconSprite, &part, ScreenSurface, &at);
+                BlitSurface(ability->IconPicture(), &part, ScreenSurface, &at);
             }
             if (PointInRect(mx, my, x, y, x + PickerIcon(), y + PickerIcon())) {
                 DrawPicture(Large() ? selectLarge.get() : select.get(), x, y);

@@ -33,9 +33,10 @@ Sprite* GetAbilityBigIcon(const AbilityRecord* ability) {
     if (ability == nullptr) return nullptr;
     const std::string key = ability->icon + "_big";
     if (Sprite* shared = SpriteMgr_Find(key.c_str())) return shared;
-    if (ability->iconSprite == nullptr) return nullptr;
+    SDL_Surface* picture = ability->IconPicture();
+    if (picture == nullptr) return nullptr;
     // The ability keeps its own picture; the sprite takes a copy.
-    SDL_Surface* copy = SDL_ConvertSurface(ability->iconSprite, ability->iconSprite->format, ability->iconSprite->flags);
+    SDL_Surface* copy = SDL_ConvertSurface(picture, picture->format, picture->flags);
     if (copy == nullptr) return nullptr;
     Sprite* sprite = new Sprite();
     sprite->InitFromSurface(copy);

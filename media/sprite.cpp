@@ -236,6 +236,49 @@ void LoadHueVariant(Sprite& sprite, const std::shared_ptr<SprPixels>& shared, in
 
 }  // namespace
 
+namespace {
+
+// Values under names, found by the name as given (no string is made to look one up) through a
+// hash of it: the names are long paths sharing long beginnings, which an ordered map compares
+// over and over. Each name is kept once, in the entry; the values stay where they are while
+// their entries do.
+template <typename T>
+class NameMap {
+public:
+    struct Slot {
+        std::unique_ptr<char[]> name;
+        T value;
+    };
+    using Map = std::unordered_map<std::string_view, Slot>;
+
+    T* Find(std::string_view name) {
+        auto it = map_.find(name);
+        return it == map_.end() ? nullptr : &it->second.value;
+    }
+    typename Map::iterator FindEntry(std::string_view name) { return map_.find(name); }
+    // Stores `value` under `name` unless the name is there: the entry, and whether it is new.
+    std::pair<typename Map::iterator, bool> Add(std::string_view name, T value) {
+        auto it = map_.find(name);
+        if (it != map_.end()) return {it, false};
+        std::unique_ptr<char[]> kept(new char[name.size() + 1]);
+        std::copy(name.begin(), name.end(), kept.get());
+        kept[name.size()] = '\0';
+        const std::string_view key(kept.get(), name.size());
+        return map_.emplace(key, Slot{std::move(kept), std::move(value)});
+    }
+    typename Map::iterator Erase(typename Map::iterator it) { return map_.erase(it); }
+    typename Map::iterator begin() { return map_.begin(); }
+    typename Map::iterator end() { return map_.end(); }
+    size_t size() const { return map_.size(); }
+    void clear() { map_.clear(); }
+    void reserve(size_t count) { map_.reserve(count); }
+
+private:
+    Map map_;
+};
+
+}  // namespace
+
 struct Sprite::PendingLoad {
     std::string file;
     std::string paletteFile;
@@ -255,16 +298,15 @@ struct SprFacts {
     std::vector<uint16_t> delays;
 };
 
-std::map<std::string, SprFacts, std::less<>>& SprFactsByFile() {
-    static auto* facts = new std::map<std::string, SprFacts, std::less<>>();
+NameMap<SprFacts>& SprFactsByFile() {
+    static auto* facts = new NameMap<SprFacts>();
     return *facts;
 }
 
 // The facts of a well-formed ".spr" file, or null when it is missing, truncated or inconsistent.
 const SprFacts* FactsOf(const char* file) {
     auto& cache = SprFactsByFile();
-    auto found = cache.find(std::string_view(file));
-    if (found != cache.end()) return &found->second;
+    if (const SprFacts* found = cache.Find(file)) return found;
     std::vector<char> data;
     if (!VfsReadFile(GetResourceFilename(file), data) || data.size() < kSprHeader) return nullptr;
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(data.data());
@@ -282,7 +324,7 @@ const SprFacts* FactsOf(const char* file) {
     for (uint16_t i = 0; i < facts.count; ++i) {
         facts.delays[i] = ReadU16(bytes + kSprHeader + static_cast<uint64_t>(i) * (2 + kPaletteBytes + area));
     }
-    return &cache.emplace(file, std::move(facts)).first->second;
+    return &cache.Add(file, std::move(facts)).first->second.value;
 }
 
 // The size of a PNG picture from its header, kept per file for good like SprFacts.
@@ -291,15 +333,14 @@ struct PngFacts {
     uint32_t h = 0;
 };
 
-std::map<std::string, PngFacts, std::less<>>& PngFactsByFile() {
-    static auto* facts = new std::map<std::string, PngFacts, std::less<>>();
+NameMap<PngFacts>& PngFactsByFile() {
+    static auto* facts = new NameMap<PngFacts>();
     return *facts;
 }
 
 const PngFacts* PngFactsOf(const char* file) {
     auto* cache = &PngFactsByFile();
-    auto found = cache->find(std::string_view(file));
-    if (found != cache->end()) return &found->second;
+    if (const PngFacts* found = cache->Find(file)) return found;
     std::vector<char> data;
     if (!VfsReadFile(GetResourceFilename(file), data)) return nullptr;
     PngFacts facts;
@@ -307,7 +348,7 @@ const PngFacts* PngFactsOf(const char* file) {
         facts.w == 0 || facts.h == 0 || facts.w > kMaxPictureSide || facts.h > kMaxPictureSide) {
         return nullptr;
     }
-    return &cache->emplace(file, facts).first->second;
+    return &cache->Add(file, facts).first->second.value;
 }
 
 }  // namespace
@@ -788,11 +829,12 @@ namespace {
 
 // The table owns its sprites: whatever is still in it at exit is freed with it. Names are
 // looked up as they are given, without making a string of them (drawing looks some up).
-using SpriteMap = std::map<std::string, Sprite*, std::less<>>;
+using SpriteMap = NameMap<Sprite*>;
 struct SpriteStore {
     SpriteMap sprites;
+    SpriteStore() { sprites.reserve(4096); }
     ~SpriteStore() {
-        for (auto& entry : sprites) delete entry.second;
+        for (auto& entry : sprites) delete entry.second.value;
     }
 };
 
@@ -801,15 +843,19 @@ SpriteMap& Table() {
     return store.sprites;
 }
 
-// The sprites made on demand for holders, with their holders and their entries in the table
-// (which stay while the sprite is held: whatever takes the entry away forgets the hold).
+// The sprites made on demand for holders, with their holders and the names of their entries in
+// the table (which stay while the sprite is held: whatever takes the entry away forgets the hold).
 struct HeldSprite {
     int32_t holders = 0;
-    SpriteMap::iterator entry;
+    std::string_view entry;  // the table's own copy of the name
 };
 
 std::unordered_map<const Sprite*, HeldSprite>& HeldSprites() {
-    static auto* held = new std::unordered_map<const Sprite*, HeldSprite>();
+    static auto* held = [] {
+        auto* made = new std::unordered_map<const Sprite*, HeldSprite>();
+        made->reserve(2048);  // the art of a few levels' monsters, without rehashing as it comes and goes
+        return made;
+    }();
     return *held;
 }
 
@@ -822,19 +868,19 @@ template <typename LoadFn>
 Sprite* GetOrMake(const char* name, bool transient, LoadFn load, bool resolve = true) {
     if (name == nullptr) return nullptr;
     auto& table = Table();
-    auto it = table.find(std::string_view(name));
-    if (it != table.end()) {
+    if (Sprite** found = table.Find(name)) {
+        Sprite* sprite = *found;
         // Someone keeps this one for good now: a level change must not free it, nor its
         // last holder.
-        if (!transient) it->second->transient = false;
-        if (!HeldSprites().empty()) HeldSprites().erase(it->second);
-        if (resolve) it->second->Resolve();
-        return it->second;
+        if (!transient) sprite->transient = false;
+        if (!HeldSprites().empty()) HeldSprites().erase(sprite);
+        if (resolve) sprite->Resolve();
+        return sprite;
     }
     Sprite* sprite = new Sprite();
     load(sprite);
     sprite->transient = transient;
-    table.emplace(name, sprite);
+    table.Add(name, sprite);
     return sprite;
 }
 
@@ -844,15 +890,15 @@ Sprite* SpriteMgr_Find(const char* name) {
     if (name == nullptr) {
         return nullptr;
     }
-    auto it = Table().find(std::string_view(name));
-    return it == Table().end() ? nullptr : it->second;
+    Sprite** found = Table().Find(name);
+    return found == nullptr ? nullptr : *found;
 }
 
 bool SpriteMgr_Add(const char* name, Sprite* sprite) {
     if (name == nullptr || sprite == nullptr) {
         return false;
     }
-    return Table().emplace(name, sprite).second;
+    return Table().Add(name, sprite).second;
 }
 
 Sprite* SpriteMgr_GetOrLoad(const char* name, const char* file, const char* paletteFile,
@@ -902,12 +948,10 @@ Sprite* SpriteMgr_GetOrLoadOnDemand(const char* name, const char* file, const ch
     if (name == nullptr) return nullptr;
     if (file == nullptr) file = name;
     auto& table = Table();
-    auto it = table.find(std::string_view(name));
-    if (it != table.end()) return it->second;
+    if (Sprite** found = table.Find(name)) return *found;
     Sprite* sprite = new Sprite();
     sprite->LoadOnDemand(file, paletteFile, hueShift, 0);
-    it = table.emplace(name, sprite).first;
-    HeldSprites()[sprite].entry = it;
+    HeldSprites()[sprite].entry = table.Add(name, sprite).first->first;
     return sprite;
 }
 
@@ -921,7 +965,8 @@ void SpriteMgr_Release(Sprite* sprite) {
     auto& held = HeldSprites();
     auto it = held.find(sprite);
     if (it == held.end() || --it->second.holders > 0) return;
-    if (it->second.entry->second == sprite) Table().erase(it->second.entry);
+    auto entry = Table().FindEntry(it->second.entry);
+    if (entry != Table().end() && entry->second.value == sprite) Table().Erase(entry);
     held.erase(it);
     delete sprite;
     // No generation change: a held sprite is known only to its holders (any other request
@@ -932,10 +977,11 @@ void SpriteMgr_FreeTransient() {
     auto& table = Table();
     bool freed = false;
     for (auto it = table.begin(); it != table.end();) {
-        if (it->second != nullptr && it->second->transient) {
-            if (!HeldSprites().empty()) HeldSprites().erase(it->second);
-            delete it->second;
-            it = table.erase(it);
+        Sprite* sprite = it->second.value;
+        if (sprite != nullptr && sprite->transient) {
+            if (!HeldSprites().empty()) HeldSprites().erase(sprite);
+            delete sprite;
+            it = table.Erase(it);
             freed = true;
         } else {
             ++it;
@@ -956,7 +1002,7 @@ void SpriteMgr_FreeAll() {
     SprFactsByFile().clear();
     PngFactsByFile().clear();
     for (auto& entry : Table()) {
-        delete entry.second;
+        delete entry.second.value;
     }
     Table().clear();
 }

@@ -5,6 +5,7 @@
 #include "interface/ui_services.h"
 #include "platform/platform.h"
 #include "store_platform/cloud_files.h"
+#include "store_platform/cloud_sync_record.h"
 #include "store_platform/remote_storage.h"
 
 #include <strings.h>
@@ -180,6 +181,24 @@ public:
     ~RecordingPause() { SetCloudSyncRecording(true); }
 };
 
+// Does the record file need writing for `record`? Not when it holds that text already, nor
+// when there is no file and nothing to record (a missing record reads as an empty one): an
+// atomic write flushes the file and its folder to the disk, the slowest step of start-up.
+bool RecordFileDiffers(const CloudSyncRecord& record) {
+    const std::string path = CloudSyncRecord::Path();
+    struct stat info;
+    if (path.empty() || stat(path.c_str(), &info) != 0) return !record.Empty();
+    FILE* f = OpenRegularFile(path);
+    if (f == nullptr) return true;  // something else stands there: the write reports it
+    const std::string wanted = record.Format(StoreRemoteStorage::CloudFolder());
+    std::string held;
+    char buffer[4096];
+    size_t got = 0;
+    while (held.size() <= wanted.size() && (got = fread(buffer, 1, sizeof buffer, f)) > 0) held.append(buffer, got);
+    fclose(f);
+    return held != wanted;
+}
+
 }  // namespace
 
 CloudSyncStep DecideCloudSyncStep(const CloudSyncSide& local, const CloudSyncSide& cloud,
@@ -281,7 +300,7 @@ void InitSteamCloud(bool& clearCloud) {
             break;
         }
     }
-    record.Save();
+    if (RecordFileDiffers(record)) record.Save();
     SaveSlots.clear();
     ReadSaveIndex(nullptr);
 }

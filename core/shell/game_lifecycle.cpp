@@ -1,4 +1,10 @@
 #include "core/shell/game_lifecycle.h"
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include "core/shell/play_input.h"
 #include "media/effect_animation.h"
 
@@ -36,6 +42,7 @@
 #include "levels/tutorial.h"
 #include "media/music.h"
 #include "media/sprite.h"
+#include "media/text.h"
 #include "media/ticker.h"
 
 #include <cstdio>
@@ -151,6 +158,14 @@ void EndCurrentGame() {
     ClearActiveQuests();
     SaveOnLeaveFlag = false;
     SpriteMgr_FreeTransient();
+    // The texts the game drew (ticker lines, names, numbers) go with it: the next game starts
+    // from what the menu holds, not from the last game's pictures.
+    ClearTextCache();
+#ifdef __GLIBC__
+    // What the game's levels and pictures held is free now: it goes back to the system
+    // rather than staying with the process for the next game to grow around.
+    malloc_trim(0);
+#endif
 }
 
 void NewGameCommon() {
@@ -331,9 +346,37 @@ bool PlaySavedGameFromMenu(const std::string& saveName) {
     return false;
 }
 
+namespace {
+
+// With VAULTMERE_MEMORY_LOG set, each showing of the main menu prints what the process holds:
+// memory in live allocations, resident memory and sprites in the sprite table (the new-games
+// memory benchmark reads these lines).
+void LogMenuMemory(int32_t shown) {
+    static const bool wanted = std::getenv("VAULTMERE_MEMORY_LOG") != nullptr;
+    if (!wanted) return;
+    long heapKb = 0;
+#ifdef __GLIBC__
+    const struct mallinfo2 info = mallinfo2();
+    heapKb = static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+#endif
+    long residentKb = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        long pages = 0;
+        long resident = 0;
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) == 2) residentKb = resident * (sysconf(_SC_PAGESIZE) / 1024);
+        std::fclose(f);
+    }
+    std::printf("[memory] menu %d: heap %ld KB, resident %ld KB, sprites %zu\n", shown, heapKb, residentKb,
+                SpriteMgr_Count());
+    std::fflush(stdout);
+}
+
+}  // namespace
+
 void RunMainMenuLoop() {
     InstallMenuScreenHooks();
-    for (;;) {
+    for (int32_t shown = 0;; ++shown) {
+        LogMenuMemory(shown);
         const int32_t choice = MainMenu();
         switch (choice) {
         case kMenuNewGame: {

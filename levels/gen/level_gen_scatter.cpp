@@ -1,5 +1,6 @@
 // The layout pass after the rooms are finished: stairs, treasures, reagents, breakables, dirt,
 // traps, levers, shelves, statues and the long dungeon's portal.
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -378,33 +379,102 @@ void TakeOffFixedBlockers(Level& level, int32_t x, int32_t y) {
 
 }  // namespace
 
-std::vector<int32_t> LabelFloorParts(const Level& level, bool aroundFixtures) {
-    std::vector<int32_t> part(static_cast<size_t>(level.width) * static_cast<size_t>(level.height), 0);
-    auto open = [&](int32_t x, int32_t y) {
-        return IsWalkableGround(level, x, y) && !(aroundFixtures && HasFixedBlocker(level, x, y));
+namespace {
+
+// What the floor passes read of every square, each square read once: open ground, and ground
+// barred for good by a fixture.
+struct FloorMasks {
+    std::vector<uint8_t> walkable;
+    std::vector<uint8_t> fixed;
+};
+
+FloorMasks ReadFloor(const Level& level) {
+    const size_t count = static_cast<size_t>(level.width) * static_cast<size_t>(level.height);
+    FloorMasks masks;
+    masks.walkable.assign(count, 0);
+    masks.fixed.assign(count, 0);
+    if (level.squares.size() < count) return masks;
+    // Whether a square kind is walkable is asked once per kind.
+    int8_t walkableKind[256];
+    std::fill(std::begin(walkableKind), std::end(walkableKind), int8_t{-1});
+    for (size_t at = 0; at < count; ++at) {
+        const LevelCell& cell = level.squares[at];
+        int8_t& known = walkableKind[cell.type];
+        if (known < 0) known = IsWalkableSquareType(cell.type) ? 1 : 0;
+        masks.walkable[at] = known != 0 && !cell.HasFlag(SquareFlag::Blocked) ? 1 : 0;
+    }
+    for (const auto& wall : level.leverWalls) {  // a lever opens it
+        if (level.IsInside(wall.first, wall.second)) masks.walkable[static_cast<size_t>(wall.first + wall.second * level.width)] = 1;
+    }
+    for (int32_t y = 0; y < level.height; ++y) {
+        for (int32_t x = 0; x < level.width; ++x) {
+            const size_t at = static_cast<size_t>(x + y * level.width);
+            if (!level.squares[at].contents.empty()) masks.fixed[at] = HasFixedBlocker(level, x, y) ? 1 : 0;
+        }
+    }
+    return masks;
+}
+
+// Pieces of open floor joined side by side, numbered from 1 in the order their first square
+// comes in a row-by-row scan; 0 where the floor is not open. One pass gives each open square
+// the mark of its open neighbour to the left or above (a new mark when it has neither) and
+// notes where two marks meet; a second numbers the pieces. A piece's smallest mark is the one
+// its first square got, so numbering the smallest marks in order numbers the pieces in scan order.
+std::vector<int32_t> LabelParts(const Level& level, const FloorMasks& masks, bool aroundFixtures) {
+    const int32_t w = level.width;
+    const int32_t h = level.height;
+    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+    std::vector<int32_t> part(count, 0);
+    if (masks.walkable.size() < count) return part;
+    std::vector<int32_t> same(1, 0);  // mark -> a smaller or equal mark of the same piece
+    auto lowest = [&](int32_t mark) {
+        while (same[static_cast<size_t>(mark)] != mark) {
+            same[static_cast<size_t>(mark)] = same[static_cast<size_t>(same[static_cast<size_t>(mark)])];
+            mark = same[static_cast<size_t>(mark)];
+        }
+        return mark;
     };
-    int32_t parts = 0;
-    std::vector<std::pair<int32_t, int32_t>> queue;
-    for (int32_t sy = 0; sy < level.height; ++sy) {
-        for (int32_t sx = 0; sx < level.width; ++sx) {
-            if (part[static_cast<size_t>(sx + sy * level.width)] != 0 || !open(sx, sy)) continue;
-            ++parts;
-            queue.assign(1, {sx, sy});
-            part[static_cast<size_t>(sx + sy * level.width)] = parts;
-            for (size_t head = 0; head < queue.size(); ++head) {
-                for (const auto& step : kSideSteps) {
-                    const int32_t nx = queue[head].first + step[0];
-                    const int32_t ny = queue[head].second + step[1];
-                    if (!open(nx, ny)) continue;
-                    int32_t& mark = part[static_cast<size_t>(nx + ny * level.width)];
-                    if (mark != 0) continue;
-                    mark = parts;
-                    queue.emplace_back(nx, ny);
-                }
+    const uint8_t* walkable = masks.walkable.data();
+    const uint8_t* fixed = masks.fixed.data();
+    for (int32_t y = 0; y < h; ++y) {
+        int32_t* row = part.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+        const int32_t* above = y > 0 ? row - w : nullptr;
+        const size_t first = static_cast<size_t>(y) * static_cast<size_t>(w);
+        for (int32_t x = 0; x < w; ++x) {
+            if (walkable[first + static_cast<size_t>(x)] == 0 || (aroundFixtures && fixed[first + static_cast<size_t>(x)] != 0)) {
+                continue;
+            }
+            const int32_t left = x > 0 ? row[x - 1] : 0;
+            const int32_t up = above != nullptr ? above[x] : 0;
+            if (left == 0 && up == 0) {
+                const int32_t mark = static_cast<int32_t>(same.size());
+                same.push_back(mark);
+                row[x] = mark;
+            } else if (left == 0 || up == 0 || left == up) {
+                row[x] = left != 0 ? left : up;
+            } else {
+                const int32_t a = lowest(left);
+                const int32_t b = lowest(up);
+                if (a < b) same[static_cast<size_t>(b)] = a;
+                if (b < a) same[static_cast<size_t>(a)] = b;
+                row[x] = left;
             }
         }
     }
+    std::vector<int32_t> number(same.size(), 0);
+    int32_t parts = 0;
+    for (size_t mark = 1; mark < same.size(); ++mark) {
+        const int32_t low = lowest(static_cast<int32_t>(mark));
+        number[mark] = static_cast<size_t>(low) == mark ? ++parts : number[static_cast<size_t>(low)];
+    }
+    for (int32_t& at : part) at = number[static_cast<size_t>(at)];
     return part;
+}
+
+}  // namespace
+
+std::vector<int32_t> LabelFloorParts(const Level& level, bool aroundFixtures) {
+    return LabelParts(level, ReadFloor(level), aroundFixtures);
 }
 
 void OpenFloorCutByFixtures(Level& level) {
@@ -413,19 +483,26 @@ void OpenFloorCutByFixtures(Level& level) {
     // Each round takes the fixtures off one square that borders a piece of floor smaller than
     // the largest piece of its ground, until the pieces of every ground meet.
     for (int32_t round = 0; round < 1000; ++round) {
-        const std::vector<int32_t> ground = LabelFloorParts(level, false);
-        const std::vector<int32_t> pieces = LabelFloorParts(level, true);
-        std::map<int32_t, int32_t> pieceSize;
-        std::map<int32_t, int32_t> pieceGround;
+        const FloorMasks masks = ReadFloor(level);
+        // Nothing barred for good: every piece is its whole ground.
+        if (std::find(masks.fixed.begin(), masks.fixed.end(), 1) == masks.fixed.end()) return;
+        const std::vector<int32_t> ground = LabelParts(level, masks, false);
+        const std::vector<int32_t> pieces = LabelParts(level, masks, true);
+        const int32_t pieceCount = pieces.empty() ? 0 : *std::max_element(pieces.begin(), pieces.end());
+        std::vector<int32_t> pieceSize(static_cast<size_t>(pieceCount) + 1, 0);
+        std::vector<int32_t> pieceGround(static_cast<size_t>(pieceCount) + 1, 0);
+        int32_t groundCount = 0;
         for (size_t at = 0; at < pieces.size(); ++at) {
             if (pieces[at] == 0) continue;
-            ++pieceSize[pieces[at]];
-            pieceGround[pieces[at]] = ground[at];
+            ++pieceSize[static_cast<size_t>(pieces[at])];
+            pieceGround[static_cast<size_t>(pieces[at])] = ground[at];
+            groundCount = std::max(groundCount, ground[at]);
         }
-        std::map<int32_t, int32_t> largest;  // ground -> its largest piece
-        for (const auto& piece : pieceSize) {
-            int32_t& best = largest[pieceGround[piece.first]];
-            if (best == 0 || piece.second > pieceSize[best]) best = piece.first;
+        std::vector<int32_t> largest(static_cast<size_t>(groundCount) + 1, 0);  // ground -> its largest piece
+        for (int32_t piece = 1; piece <= pieceCount; ++piece) {
+            if (pieceSize[static_cast<size_t>(piece)] == 0) continue;
+            int32_t& best = largest[static_cast<size_t>(pieceGround[static_cast<size_t>(piece)])];
+            if (best == 0 || pieceSize[static_cast<size_t>(piece)] > pieceSize[static_cast<size_t>(best)]) best = piece;
         }
         // The square to open this round: first one whose fixtures part two pieces of floor,
         // else one beside a smaller piece (a passage shut by several fixtures in a row); what
@@ -434,7 +511,8 @@ void OpenFloorCutByFixtures(Level& level) {
         int32_t chosenRank = 3;
         for (int32_t y = 0; y < level.height && chosenRank > 0; ++y) {
             for (int32_t x = 0; x < level.width && chosenRank > 0; ++x) {
-                if (!HasFixedBlocker(level, x, y) || !IsWalkableGround(level, x, y)) continue;
+                const size_t here = static_cast<size_t>(x + y * level.width);
+                if (masks.fixed[here] == 0 || masks.walkable[here] == 0) continue;
                 bool besideSmaller = false;
                 int32_t firstPiece = 0;
                 bool parts = false;
@@ -444,9 +522,10 @@ void OpenFloorCutByFixtures(Level& level) {
                     if (!level.IsInside(nx, ny)) continue;
                     const int32_t piece = pieces[static_cast<size_t>(nx + ny * level.width)];
                     if (piece == 0) continue;
-                    besideSmaller = besideSmaller || largest[pieceGround[piece]] != piece;
+                    const int32_t pieceOf = pieceGround[static_cast<size_t>(piece)];
+                    besideSmaller = besideSmaller || largest[static_cast<size_t>(pieceOf)] != piece;
                     if (firstPiece == 0) firstPiece = piece;
-                    parts = parts || (piece != firstPiece && pieceGround[piece] == pieceGround[firstPiece]);
+                    parts = parts || (piece != firstPiece && pieceOf == pieceGround[static_cast<size_t>(firstPiece)]);
                 }
                 if (!besideSmaller) continue;
                 bool needed = false;

@@ -10,7 +10,9 @@
 #include "core/lookup3.h"
 #include "creatures/player.h"
 #include "creatures/spell.h"
+#include "media/image_test_support.h"
 #include "media/sprite.h"
+#include "platform/vfs.h"
 #include "support/platform_fixtures.h"
 #include "support/run_game.h"
 
@@ -140,7 +142,7 @@ TEST_F(SkillDBTest, SkillsAbilitiesAndLoadoutsFromAFixtureFile) {
     EXPECT_TRUE(a.vmTheft);
     EXPECT_FALSE(a.storeTheft);
     // No data tree is mounted: the icon is missing and shows a placeholder.
-    EXPECT_NE(a.iconSprite, nullptr);
+    EXPECT_NE(a.IconPicture(), nullptr);
     EXPECT_NE(errors.find("skills/bramble.png"), std::string::npos) << errors;
     EXPECT_EQ(errors.find("Horribly Broken"), std::string::npos) << errors;
 }
@@ -189,7 +191,71 @@ TEST_F(SkillDBTest, OutOfRangeIdsAndUnknownDamageWordsAreIgnoredWithTheirLine) {
                                  "Ability \"Odd\" names no icon file"}) {
         EXPECT_NE(errors.find(expected), std::string::npos) << expected << "\n" << errors;
     }
-    EXPECT_NE(a.iconSprite, nullptr) << "a placeholder, not nothing";
+    EXPECT_NE(a.IconPicture(), nullptr) << "a placeholder, not nothing";
+}
+
+// Loading the skill database decodes no ability icon: the start of the game waits for none of
+// them. An icon is decoded, with its own pixels, when it is first drawn or measured.
+class AbilityIconTest : public FreshDataTreeTest {
+protected:
+    void SetUp() override {
+        FreshDataTreeTest::SetUp();
+        ResetSkillDB();
+    }
+    void TearDown() override {
+        ResetSkillDB();
+        FreshDataTreeTest::TearDown();
+    }
+};
+
+Uint32 PixelAt(SDL_Surface* s, int x, int y) {
+    return *reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4);
+}
+
+TEST_F(AbilityIconTest, AnIconIsDecodedWhenFirstDrawnNotWhenTheDatabaseLoads) {
+    // A 3 x 2 picture whose top left pixel is red and the rest blue.
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < 6; ++i) {
+        const uint8_t px[4] = {static_cast<uint8_t>(i == 0 ? 255 : 0), 0, static_cast<uint8_t>(i == 0 ? 0 : 255), 255};
+        rgba.insert(rgba.end(), px, px + 4);
+    }
+    const media_test::Bytes bytes = media_test::EncodePng(3, 2, 4, rgba);
+    ASSERT_TRUE(MakeFileWithParents(tmp_.file("skills/lunge.png"), std::string(bytes.begin(), bytes.end())));
+    MountDataTree();
+    testing::internal::CaptureStderr();
+    const std::string text = "<skills><ability name=\"Lunge\" icon=\"skills/lunge.png\"/>"
+                             "<ability name=\"Gone\" icon=\"skills/gone.png\"/></skills>";
+    SkillDBLoadFromText(text.data(), text.size(), "test//skillDB.xml");
+    const std::string errors = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(AbilityList.size(), 2u);
+    const AbilityRecord& lunge = *AbilityList[0];
+    const AbilityRecord& gone = *AbilityList[1];
+    EXPECT_FALSE(lunge.IconDecoded());
+    EXPECT_FALSE(gone.IconDecoded());
+    // The missing file is still named while the database loads.
+    EXPECT_NE(errors.find("skills/gone.png"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("skills/lunge.png"), std::string::npos) << errors;
+
+    SDL_Surface* icon = lunge.IconPicture();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(lunge.IconDecoded());
+    EXPECT_FALSE(gone.IconDecoded()) << "each icon waits for its own first use";
+    EXPECT_EQ(lunge.IconPicture(), icon) << "decoded once";
+    ASSERT_EQ(icon->w, 3);
+    ASSERT_EQ(icon->h, 2);
+    ASSERT_EQ(icon->format->BytesPerPixel, 4);
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    SDL_GetRGBA(PixelAt(icon, 0, 0), icon->format, &r, &g, &b, &a);
+    EXPECT_EQ((std::vector<int>{r, g, b, a}), (std::vector<int>{255, 0, 0, 255}));
+    SDL_GetRGBA(PixelAt(icon, 2, 1), icon->format, &r, &g, &b, &a);
+    EXPECT_EQ((std::vector<int>{r, g, b, a}), (std::vector<int>{0, 0, 255, 255}));
+
+    // The missing one draws the 32 x 32 placeholder without a second report.
+    testing::internal::CaptureStderr();
+    SDL_Surface* placeholder = gone.IconPicture();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->w, 32);
 }
 
 TEST_F(SkillDBTest, ParseErrorNamesFileLineAndColumnAndKeepsEarlierRecords) {

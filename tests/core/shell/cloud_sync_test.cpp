@@ -19,6 +19,7 @@
 #include "interface/menu_test_fixture.h"
 #include "platform/atomic_file.h"
 #include "store_platform/cloud_files.h"
+#include "store_platform/cloud_sync_record.h"
 #include "store_platform/remote_storage.h"
 #include "store_platform/store.h"
 #include "support/platform_fixtures.h"
@@ -422,6 +423,32 @@ TEST_F(CloudSyncTest, ADamagedRecordOfTheLastCopiesNeverCostsTheNewerSave) {
         rmdir(path.c_str());
         std::remove(path.c_str());
     }
+}
+
+TEST_F(CloudSyncTest, AStartThatChangesNothingWritesNoRecordOfTheCopies) {
+    const std::string path = CloudSyncRecord::Path();
+    // Nothing in the user folder nor in the cloud: nothing to record, and no file for it.
+    Sync();
+    EXPECT_FALSE(FileExists(path)) << printed_;
+    // A start that copies the player's files records them; the next start, with nothing
+    // changed on either side, leaves that file as it is rather than writing it again.
+    WritePlayerFiles();
+    Sync();
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0) << printed_;
+    const std::string text = ReadWholeFile(path);
+    ASSERT_NE(text.find("Morwen.sav"), std::string::npos) << text;
+    Sync();
+    struct stat after;
+    ASSERT_EQ(stat(path.c_str(), &after), 0) << printed_;
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the unchanged record was written again";
+    EXPECT_EQ(ReadWholeFile(path), text);
+    ExpectPlayerFiles();
+    // A change is still recorded: a newer local save is uploaded and its copy noted.
+    ASSERT_TRUE(WriteFileAtomically(Local("Morwen.sav"), "newer save"));
+    Sync();
+    EXPECT_EQ(CloudText("Morwen.sav"), "newer save") << printed_;
+    EXPECT_NE(ReadWholeFile(path), text);
 }
 
 TEST_F(CloudSyncTest, WithTheSwitchOffNothingMovesAndNoQuestionIsAsked) {
