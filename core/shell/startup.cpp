@@ -154,9 +154,8 @@ std::string TakeUserFolder(bool* busy) {
     CrashFlag = existed;
     const int fd = CookieLock.fd;
     const size_t length = std::strlen(kCookieText);
-    // Only the cookie's presence is read at the next start, so it is not flushed to the disk:
-    // a flush here waited for the disk at every start.
-    if (ftruncate(fd, 0) != 0 || pwrite(fd, kCookieText, length, 0) != static_cast<ssize_t>(length)) {
+    if (ftruncate(fd, 0) != 0 || pwrite(fd, kCookieText, length, 0) != static_cast<ssize_t>(length) ||
+        fsync(fd) != 0) {
         const std::string problem =
             "the user folder " + GetUserDataPath() + " cannot be written (" + std::strerror(errno) + ")";
         if (existed) CloseLock(&CookieLock);  // closed, and left where it was
