@@ -129,7 +129,21 @@ bool InSquare(int32_t x, int32_t y, int32_t sx, int32_t sy, int32_t size) {
 
 }  // namespace
 
+void FreeCharPanelArt() {
+    for (SDL_Surface** picture : {&art.background, &art.extendedResist, &art.extendedDamage, &art.skillBars[0],
+                                  &art.skillBars[1], &art.skillBars[2]}) {
+        SDL_FreeSurface(*picture);
+        *picture = nullptr;
+    }
+    for (int32_t i = 0; i < kDamageTypeCount; ++i) {
+        SDL_FreeSurface(damageIcons[i]);
+        SDL_FreeSurface(resistIcons[i]);
+        damageIcons[i] = resistIcons[i] = nullptr;
+    }
+}
+
 void LoadCharPanelArt() {
+    FreeCharPanelArt();  // loaded again (a second start-up in one process): the old set goes
     art.background = LoadImage("ui/gameplay/panel_char_bg.png");
     art.extendedResist = LoadImage("ui/gameplay/panel_char_bg_extended_resist.png");
     art.extendedDamage = LoadImage("ui/gameplay/panel_char_bg_extended_dmg.png");

@@ -20,6 +20,8 @@ void LoadRecipeBookArt();
 void LoadPortraits();
 void LoadMinimapIcons();
 void LoadCharPanelArt();
+// Frees the character panel's pictures (at exit).
+void FreeCharPanelArt();
 
 // Handles a click on the menu bar (screen point) and on the open character panel (point
 // relative to the panel's corner).

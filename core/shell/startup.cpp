@@ -206,6 +206,7 @@ void ReleaseGameData() {
     FreeLevelDrawArt();
     FreeDialogPictures();
     FreeSaveThumbnail();
+    FreeCharPanelArt();
     FreeToolkitWindowArt();
     FreeFonts();
 }

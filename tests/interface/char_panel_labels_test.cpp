@@ -245,4 +245,16 @@ TEST_F(CharPanelLettering, TheMeleeBonusLineStandsClearOfTheOtherRows) {
     }
 }
 
+// A second start-up in one process loads the panel's pictures again: the first set goes (the
+// sanitizer build reports it as leaked otherwise) and the panel draws from the second.
+TEST_F(CharPanelLettering, LoadingThePicturesAgainReplacesThemAndThePanelStillDraws) {
+    LoadCharPanelArt();
+    SDL_FillRect(ScreenSurface, nullptr, SDL_MapRGB(ScreenSurface->format, 0, 0, 0));
+    DrawCharPanel(100, 100);
+    int painted = 0;
+    for (int y = 100; y < 100 + 40; ++y)
+        for (int x = 100; x < 100 + kCharPanelWidth; ++x) painted += MenuPixelRgb(ScreenSurface, x, y) != 0u;
+    EXPECT_GT(painted, kCharPanelWidth * 40 * 9 / 10) << "the panel's background is missing";
+}
+
 }  // namespace

@@ -22,6 +22,7 @@
 #include "creatures/spell.h"
 #include "interface/autopickup_window.h"
 #include "interface/dialogs.h"
+#include "interface/hud.h"
 #include "interface/play_screen.h"
 #include "items_fixtures/crafting.h"
 #include "items_fixtures/inventory.h"
@@ -86,6 +87,7 @@ void ResetTestGameState() {
     FreeStatIcons();
     FreeLevelDrawArt();  // the liquids tileset and the shading of unexplored squares
     FreeSaveThumbnail();
+    FreeCharPanelArt();
     // The sprite table last: what the tables above kept of it goes first.
     SpriteMgr_FreeAll();
     SteamAPI_Shutdown();
