@@ -38,6 +38,7 @@
 #include "levels/tutorial.h"
 #include "media/effect_animation.h"
 #include "media/eye_candy.h"
+#include "media/music.h"
 #include "media/sprite.h"
 #include "media/ticker.h"
 #include "media/tooltip.h"
@@ -91,6 +92,9 @@ void ResetTestGameState() {
     // The sprite table last: what the tables above kept of it goes first.
     SpriteMgr_FreeAll();
     SteamAPI_Shutdown();
+    // The music thread, the sound effects and the audio device: a test that opened the device
+    // and left it open decided whether the next one could open a device of another name.
+    ShutdownAudio();
     SetStoreFaults(StoreFaults());
     ResetInputLog();
     // An answer set for the file chooser would answer the next test's question too.
