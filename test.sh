@@ -40,6 +40,17 @@ if [ "$shuffled" != "0" ]; then
     exec timeout -k 30 1800 ../vaultmere_tests --gtest_shuffle --gtest_random_seed="$seed") > "$shuffle_log" 2>&1 &
   shuffle_pid=$!
 fi
+# However this script ends before it has waited for the shuffled run (a failed step under set -e,
+# a cancelled CI job, Ctrl-C), the run goes with it: `timeout` leads a process group of its own,
+# which a signal to this script's group does not reach, and the whole group is stopped here.
+stop_shuffled() {
+  if [ -n "${shuffle_pid:-}" ]; then
+    kill -KILL -- "-$shuffle_pid" 2> /dev/null || kill -KILL "$shuffle_pid" 2> /dev/null || true
+  fi
+}
+trap stop_shuffled EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
 
 ctest_ok=1
 (cd "$here/build" && ctest --output-on-failure -j"$jobs" --timeout 300) || ctest_ok=0
@@ -50,15 +61,14 @@ ctest_ok=1
 # then every loader under its libFuzzer harness for a few seconds (fuzz/, a clang build of its
 # own). A failure here stops the shuffled run too.
 if [ "$ctest_ok" = 1 ]; then
-  trap '[ -n "${shuffle_pid:-}" ] && kill "$shuffle_pid" 2> /dev/null' EXIT
   "$here/scripts/autoplay_smoke.sh" "$here/build" 200
   "$here/scripts/fuzz_smoke.sh"
-  trap - EXIT
 fi
 
 if [ "$shuffled" != "0" ]; then
   shuffle_code=0
   wait "$shuffle_pid" || shuffle_code=$?
+  shuffle_pid=""
   if [ "$shuffle_code" -ne 0 ] || ! grep -q '^\[  PASSED  \]' "$shuffle_log" || grep -q '^\[  FAILED  \]' "$shuffle_log"; then
     grep -E '^\[  FAILED  \]' "$shuffle_log" || tail -n 60 "$shuffle_log"
     echo "The shuffled run in one process failed (exit $shuffle_code) with seed $seed; reproduce with:"

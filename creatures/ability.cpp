@@ -8,7 +8,8 @@ AbilityRecord::~AbilityRecord() {
 
 SDL_Surface* AbilityRecord::IconPicture() const {
     if (iconPicture_ == nullptr) {
-        iconPicture_ = iconMissing ? NewPlaceholderIcon() : LoadIconImage(icon, "Ability \"" + name + "\"");
+        iconPicture_ = iconMissing ? NewPlaceholderIcon() : DecodeIconImage(iconFile_, icon);
+        std::vector<char>().swap(iconFile_);
     }
     return iconPicture_;
 }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "creatures/buff.h"
 #include "creatures/damage_type.h"
@@ -65,15 +67,19 @@ struct AbilityRecord {
     bool vmTheft = false;
     bool storeTheft = false;
 
-    // The icon picture, decoded from `icon` when first drawn or measured (a placeholder when
-    // the file is missing or cannot be decoded); the record owns it.
+    // The icon picture, decoded when first drawn or measured from the bytes `icon` held when the
+    // record was read (a placeholder when the file was missing or cannot be decoded); the record
+    // owns it.
     SDL_Surface* IconPicture() const;
+    // The bytes of the icon file as read with the record, kept until they are decoded.
+    void KeepIconFile(std::vector<char> bytes) { iconFile_ = std::move(bytes); }
     bool IconDecoded() const { return iconPicture_ != nullptr; }
     // Gives the record a picture made elsewhere in place of its file's (it takes ownership).
     void SetIconPicture(SDL_Surface* picture);
 
 private:
     mutable SDL_Surface* iconPicture_ = nullptr;
+    mutable std::vector<char> iconFile_;
 };
 
 // The target rules of an ability are those of its spell: CheckSpellTarget in creatures/spell.h.

@@ -1,5 +1,7 @@
 #include "creatures/icon_art.h"
 
+#include <cstdio>
+
 #include "media/image.h"
 #include "media/sprite.h"
 #include "platform/platform.h"
@@ -80,10 +82,21 @@ SDL_Surface* LoadIconImage(const std::string& file, const std::string& owner, bo
     return MakePlaceholderSurface();
 }
 
-bool CheckIconFile(const std::string& file, const std::string& owner) {
-    if (!file.empty() && VfsExists(file)) return true;
+bool ReadIconFile(const std::string& file, const std::string& owner, std::vector<char>* bytes) {
+    bytes->clear();
+    if (!file.empty() && VfsExists(file) && VfsReadFile(GetResourceFilename(file), *bytes)) return true;
+    bytes->clear();
     ReportMissing(file, owner);
     return false;
+}
+
+SDL_Surface* DecodeIconImage(const std::vector<char>& bytes, const std::string& file) {
+    SDL_Surface* image = bytes.empty() ? nullptr
+                                       : CreateSurfaceFromImageData(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                                    bytes.size());
+    if (image != nullptr) return image;
+    printf("Could not load resource '%s' with filename '%s'\n", file.c_str(), GetResourceFilename(file).c_str());
+    return MakePlaceholderSurface();
 }
 
 SDL_Surface* NewPlaceholderIcon() { return MakePlaceholderSurface(); }

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
 class Sprite;
 
@@ -22,8 +23,11 @@ Sprite* MissingIconSprite();
 // the file is missing or cannot be decoded (then *placeholder is set when given). `owner`
 // names the record in the diagnostic.
 SDL_Surface* LoadIconImage(const std::string& file, const std::string& owner, bool* placeholder = nullptr);
-// Reports a missing icon file (or an empty name) as LoadIconImage does, without decoding
-// anything; true when the file is there.
-bool CheckIconFile(const std::string& file, const std::string& owner);
+// Reads the bytes of an icon file as the file system shows it now, without decoding them;
+// a missing file (or an empty name) is reported as LoadIconImage reports it, and gives false.
+bool ReadIconFile(const std::string& file, const std::string& owner, std::vector<char>* bytes);
+// A new surface decoded from bytes ReadIconFile read of `file` (the caller owns it), or a new
+// placeholder surface, with the loader's line naming the file, when they cannot be decoded.
+SDL_Surface* DecodeIconImage(const std::vector<char>& bytes, const std::string& file);
 // A new placeholder surface (the caller owns it).
 SDL_Surface* NewPlaceholderIcon();

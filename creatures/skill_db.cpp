@@ -193,8 +193,11 @@ void XMLCALL SkillEnd(void* data, const XML_Char* el) {
     if (ElementIs(el, "ability")) {
         AbilityRecord* r = st.ability;
         if (r == nullptr) return;
-        // Only whether the file is there is asked now; the picture is decoded when first drawn.
-        r->iconMissing = !CheckIconFile(r->icon, "Ability \"" + r->name + "\"");
+        // The file is read now, as the file system shows it while this database loads (a mod's
+        // own files); the picture is decoded from those bytes when first drawn.
+        std::vector<char> iconBytes;
+        r->iconMissing = !ReadIconFile(r->icon, "Ability \"" + r->name + "\"", &iconBytes);
+        r->KeepIconFile(std::move(iconBytes));
         if (!r->spellName.empty()) r->spell = spellDBFindByName(r->spellName.c_str());
         AbilityList.push_back(r);
         st.ability = nullptr;

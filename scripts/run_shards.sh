@@ -22,6 +22,19 @@ case "$shards" in '' | *[!0-9]* | 0) echo "run_shards.sh: the shard count must b
 rm -rf "$build/shards"
 mkdir -p "$build/shards"
 pids=()
+# Each shard's `timeout` leads a process group of its own, out of reach of a signal to this
+# script's group: however the script ends before it has waited for them all (a cancelled run,
+# Ctrl-C), the shards still running go with it.
+stop_shards() {
+  local pid
+  for pid in "${pids[@]}"; do
+    [ -n "$pid" ] || continue
+    kill -KILL -- "-$pid" 2> /dev/null || kill -KILL "$pid" 2> /dev/null || true
+  done
+}
+trap stop_shards EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
 for ((i = 0; i < shards; i++)); do
   mkdir -p "$build/shards/$i"
   (cd "$build/shards/$i" &&
@@ -36,6 +49,7 @@ passed_total=0
 for ((i = 0; i < shards; i++)); do
   code=0
   wait "${pids[$i]}" || code=$?
+  pids[$i]=""
   log="$build/shards/$i.log"
   passed="$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\..*/\1/p' "$log" | tail -n 1)"
   if [ "$code" -eq 0 ] && [ -n "$passed" ] && ! grep -q '^\[  FAILED  \]' "$log"; then

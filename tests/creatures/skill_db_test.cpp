@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <physfs.h>
 #include <set>
 
 #include "core/lookup3.h"
@@ -256,6 +257,42 @@ TEST_F(AbilityIconTest, AnIconIsDecodedWhenFirstDrawnNotWhenTheDatabaseLoads) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     ASSERT_NE(placeholder, nullptr);
     EXPECT_EQ(placeholder->w, 32);
+}
+
+// The icon an ability shows is the file its record named when the database was read, even when
+// its first drawing comes after a mod is mounted over the data with a picture of the same name
+// (the mods' databases are read one mod at a time, then every enabled mod is mounted in front of
+// the data for the rest of the run). A damaged file is named when it is first drawn.
+TEST_F(AbilityIconTest, AnIconShowsTheFileAsItWasWhenItsRecordWasRead) {
+    auto picture = [](uint8_t r, uint8_t g, uint8_t b) {
+        std::vector<uint8_t> rgba;
+        for (int i = 0; i < 4; ++i) rgba.insert(rgba.end(), {r, g, b, 255});
+        const media_test::Bytes bytes = media_test::EncodePng(2, 2, 4, rgba);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    ASSERT_TRUE(MakeFileWithParents(tmp_.file("skills/lunge.png"), picture(255, 0, 0)));
+    ASSERT_TRUE(MakeFileWithParents(tmp_.file("skills/cracked.png"), "\x89PNG\r\n\x1a\nnot a picture"));
+    ASSERT_TRUE(MakeFileWithParents(tmp_.file("later/skills/lunge.png"), picture(0, 255, 0)));
+    MountDataTree();
+    const std::string text = "<skills><ability name=\"Lunge\" icon=\"skills/lunge.png\"/>"
+                             "<ability name=\"Cracked\" icon=\"skills/cracked.png\"/></skills>";
+    SkillDBLoadFromText(text.data(), text.size(), "test//skillDB.xml");
+    ASSERT_EQ(AbilityList.size(), 2u);
+    const std::string later = tmp_.file("later");
+    ASSERT_NE(PHYSFS_mount(later.c_str(), "/", 0), 0);
+    SDL_Surface* icon = AbilityList[0]->IconPicture();
+    testing::internal::CaptureStdout();
+    SDL_Surface* cracked = AbilityList[1]->IconPicture();
+    const std::string said = testing::internal::GetCapturedStdout();
+    PHYSFS_unmount(later.c_str());
+    ASSERT_NE(icon, nullptr);
+    ASSERT_EQ(icon->format->BytesPerPixel, 4);
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    SDL_GetRGBA(PixelAt(icon, 1, 1), icon->format, &r, &g, &b, &a);
+    EXPECT_EQ((std::vector<int>{r, g, b, a}), (std::vector<int>{255, 0, 0, 255})) << "the mod's picture, not the record's";
+    ASSERT_NE(cracked, nullptr);
+    EXPECT_EQ(cracked->w, 32) << "the placeholder";
+    EXPECT_NE(said.find("skills/cracked.png"), std::string::npos) << said;
 }
 
 TEST_F(SkillDBTest, ParseErrorNamesFileLineAndColumnAndKeepsEarlierRecords) {
