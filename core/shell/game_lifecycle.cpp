@@ -117,6 +117,11 @@ void ResetGameState() {
     // A new or loaded game starts with the player at the keys: the idle time the last game
     // (or the menu) gathered would start its hero in the long-idle animation.
     IdleMs = 0;
+    // The wheel turned last in the last game (or in the menu) is no press of this one: the
+    // click of a button released over the new play screen would be taken for a wheel turn and
+    // do nothing.
+    WheelUpPressed = false;
+    WheelDownPressed = false;
     FlushInput();
 }
 

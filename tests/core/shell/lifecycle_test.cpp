@@ -155,6 +155,8 @@ TEST_F(LifecycleTest, ResetGameStateClearsWhatTheLastGameLeftBehind) {
     QueueObjectMove(hero, 2, 2, CurrentLevel);
     StepFlags[1] = true;
     IdleMs = kLongIdleAfterMs + 1;  // the last game's hero was left idling into its long idle
+    WheelUpPressed = true;          // the last mouse press of the last game turned the wheel
+    WheelDownPressed = true;
 
     ResetGameState();
 
@@ -173,6 +175,8 @@ TEST_F(LifecycleTest, ResetGameStateClearsWhatTheLastGameLeftBehind) {
     EXPECT_EQ(QueuedMoveCount(), 0u);
     EXPECT_FALSE(StepFlags[1]);
     EXPECT_EQ(IdleMs, 0) << "the new hero would start in the long-idle animation";
+    EXPECT_FALSE(WheelUpPressed) << "the new game's first click would be taken for a wheel turn";
+    EXPECT_FALSE(WheelDownPressed) << "the new game's first click would be taken for a wheel turn";
 }
 
 TEST_F(LifecycleTest, EndCurrentGameDestroysTheHeroAndEveryLevel) {
