@@ -342,16 +342,22 @@ int32_t DeepestBranchDepth() {
     return deepest;
 }
 
+namespace {
+// The bad stair count last reported: each bad value is reported once, not with every level,
+// and again only after a good value was read in between or the branch table was emptied.
+bool stairCountReported = false;
+int32_t reportedStairCount = 0;
+}  // namespace
+
 void ClearBranches() {
     for (BranchRecord* b : Branches) delete b;
     Branches.clear();
+    stairCountReported = false;
 }
 
 int32_t StairsPerLevel() {
-    // The bad value last reported: each bad value is reported once, not with every level,
-    // and again only after a good value was read in between.
-    static bool reported = false;
-    static int32_t reportedValue = 0;
+    bool& reported = stairCountReported;
+    int32_t& reportedValue = reportedStairCount;
     const int32_t n = GetTweakInt("numstairs");
     if (n < 1) {
         if (!reported || reportedValue != n) {

@@ -150,5 +150,6 @@ void ClearBranches();
 
 // The tuning value "numstairs" (staircases each way per level). A value below 1 would give
 // levels without stairs: 1 is used instead, and a "ZARNOCH ERROR" line says so the first
-// time that value is met (not with every level; a good value in between re-arms it).
+// time that value is met (not with every level; a good value in between, or emptying the branch
+// table, re-arms it).
 int32_t StairsPerLevel();

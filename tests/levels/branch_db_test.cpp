@@ -286,6 +286,22 @@ TEST_F(BranchDBTest, AStairCountBelowOneIsReportedAndReadAsOne) {
     ClearTweakVals();
 }
 
+// Emptying the branch table (a new start-up, or a test's reset) re-arms the report: a bad count
+// met before is reported again for the data read after.
+TEST_F(BranchDBTest, ABadStairCountIsReportedAgainAfterTheBranchTableIsEmptied) {
+    const std::string zero = "<tweakdb><tweak name='numstairs' ival='0' fval='0'/></tweakdb>";
+    ASSERT_TRUE(LoadTweakValsFromBuffer(zero.data(), zero.size()));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ClearBranches();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(StairsPerLevel(), 1);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("\"numstairs\" is below 1"), std::string::npos) << out;
+    }
+    ClearTweakVals();
+}
+
 TEST_F(BranchDBTest, ABadStairCountIsReportedOnceNotWithEveryLevel) {
     auto useStairs = [](int32_t n) {
         const std::string xml = "<tweakdb><tweak name='numstairs' ival='" + std::to_string(n) + "' fval='0'/></tweakdb>";
