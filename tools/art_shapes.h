@@ -671,8 +671,8 @@ ShapeFn FindPlaceableShape(const std::string& name);
 
 // Draws "shape colour [label]" (for a creature also "creature plan colour [words]") on a canvas
 // of w x h and lays it over c at (x, y); nothing for an unknown shape, plan or colour.
-inline void PlacePicture(Canvas& c, const std::string& spec, int x, int y, int w, int h) {
-  std::string shape, rest = spec;
+inline void PlacePicture(Canvas& c, const std::string& description, int x, int y, int w, int h) {
+  std::string shape, rest = description;
   auto next = [&rest]() {
     const size_t cut = rest.find(' ');
     std::string word = rest.substr(0, cut);
