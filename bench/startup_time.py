@@ -13,8 +13,9 @@ less than the wall clock). Each step's time is read the same way, from when
 its line arrives. Prints every run, then the medians and the largest peak. --steps also
 prints the median time each start-up step took.
 
-With --base, the runs of the two builds alternate (base, build, base, build ...), so both
-see the same machine, and the medians of both are printed with their ratio.
+With --base, the runs of the two builds alternate (base, build, build, base, base, build ...),
+so both see the same machine and each goes first as often as the other, and the medians of
+both are printed with their ratio.
 
 Use Release builds (-DCMAKE_BUILD_TYPE=Release); the figures are real time, so the machine
 should be otherwise idle, and a paired run (--base) is the one to read a change from.
@@ -127,7 +128,9 @@ def main():
         sides.insert(0, (Series("base"), find_build(root, args.base)))
 
     for i in range(args.runs):
-        for series, build in sides:
+        # Which build goes first changes every round: the second run of a pair starts while
+        # the first one's files are still being let go, which costs it a little.
+        for series, build in (sides if i % 2 == 0 else sides[::-1]):
             user = tempfile.mkdtemp(prefix="vaultmere-startup.")
             try:
                 menu_ms, total_ms, peak_mb, cpu_ms, steps = run_once(build, user)

@@ -53,14 +53,25 @@ Sprite* MissingIconSprite() {
 }
 
 Sprite* LoadIconSprite(const std::string& spriteName, const std::string& file, IconLoad how) {
-    if (Sprite* known = SpriteMgr_Find(spriteName.c_str())) return known;
+    if (Sprite* known = SpriteMgr_Find(spriteName.c_str())) {
+        // A picture icon may still wait for its first drawing; the other requests' users read
+        // the frames themselves.
+        if (how != IconLoad::Png) known->Resolve();
+        return known;
+    }
     if (file.empty() || !VfsExists(file)) {
         ReportMissing(file, "An icon");
         return MissingIconSprite();
     }
     switch (how) {
-        case IconLoad::Png:
+        case IconLoad::Png: {
+            // Read now, decoded when first shown: the picture is the file as it is now.
+            std::vector<char> bytes;
+            if (VfsReadFile(GetResourceFilename(file), bytes)) {
+                return SpriteMgr_GetOrLoadPNGBytesOnDemand(spriteName.c_str(), file.c_str(), std::move(bytes));
+            }
             return SpriteMgr_GetOrLoadPNG(spriteName.c_str(), file.c_str(), 0);
+        }
         case IconLoad::SpellXml:
             return SpriteMgr_GetOrLoad(spriteName.c_str(), file.c_str(), nullptr, 1, 0, 0);
         case IconLoad::BuffIcon:

@@ -10,7 +10,7 @@
 class Sprite;
 
 enum class IconLoad {
-    Png,        // one-file PNG at its own size
+    Png,        // one-file PNG at its own size, read now and decoded when first shown
     SpellXml,   // a frame list loaded as a spell's ".xml" icon
     BuffIcon,   // a buff's icon through the sprite table, at its own size
 };

@@ -297,17 +297,21 @@ void BlendRows(const SDL_Surface* src, int sx, int sy, SDL_Surface* dst, int dx,
     }
 }
 
-// The probe: every alpha against a spread of source and target values in all three channels,
-// blitted by SDL and by Blend. Any difference, in any bit, turns the quick path off.
+// The probe: every alpha (a row each) against a spread of source and target values in all three
+// channels, blitted by SDL and by Blend. Any difference, in any bit, turns the quick path off.
+// The rows are as long as needed to meet SDL's blitter with extremes, near values and random
+// ones, and not a multiple of eight, so the quick path's row ends are compared too; it runs on
+// the way to the first screen, so it stays small.
 // `argb`: the probe of pictures in A R G B order (else R G B A), whose targets also carry bits
 // in their unused byte.
 bool ProbeAgrees(bool argb) {
-    constexpr int kSide = 256;
-    SDL_Surface* src = argb ? SDL_CreateRGBSurface(SDL_SWSURFACE | SDL_SRCALPHA, kSide, kSide, 32, 0x00FF0000u,
+    constexpr int kAlphas = 256;
+    constexpr int kColumns = 67;
+    SDL_Surface* src = argb ? SDL_CreateRGBSurface(SDL_SWSURFACE | SDL_SRCALPHA, kColumns, kAlphas, 32, 0x00FF0000u,
                                                    0x0000FF00u, 0x000000FFu, 0xFF000000u)
-                            : SDL_CreateRGBSurface(SDL_SWSURFACE | SDL_SRCALPHA, kSide, kSide, 32, 0x000000FFu,
+                            : SDL_CreateRGBSurface(SDL_SWSURFACE | SDL_SRCALPHA, kColumns, kAlphas, 32, 0x000000FFu,
                                                    0x0000FF00u, 0x00FF0000u, 0xFF000000u);
-    SDL_Surface* sdl = SDL_CreateRGBSurface(SDL_SWSURFACE, kSide, kSide, 32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0);
+    SDL_Surface* sdl = SDL_CreateRGBSurface(SDL_SWSURFACE, kColumns, kAlphas, 32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0);
     bool agrees = src != nullptr && sdl != nullptr && (argb ? IsArgb(src) : IsDecodedRgba(src)) && IsScreen0rgb(sdl);
     if (agrees) {
         uint32_t seed = 0x2545F491u;
@@ -317,10 +321,10 @@ bool ProbeAgrees(bool argb) {
             seed ^= seed << 5;
             return seed;
         };
-        for (int y = 0; y < kSide; ++y) {
+        for (int y = 0; y < kAlphas; ++y) {
             Uint32* s = reinterpret_cast<Uint32*>(static_cast<Uint8*>(src->pixels) + y * src->pitch);
             Uint32* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(sdl->pixels) + y * sdl->pitch);
-            for (int x = 0; x < kSide; ++x) {
+            for (int x = 0; x < kColumns; ++x) {
                 // Row y is alpha y; the first columns pair extremes, the rest are random.
                 const Uint32 r = next();
                 Uint32 sv = x < 4 ? (x & 1 ? 0xFFFFFFu : 0u) : (r & 0xFFFFFFu);
@@ -339,11 +343,11 @@ bool ProbeAgrees(bool argb) {
         SDL_Surface* ours = SDL_ConvertSurface(sdl, sdl->format, SDL_SWSURFACE);
         agrees = ours != nullptr && SDL_BlitSurface(src, nullptr, sdl, nullptr) == 0;
         if (agrees) {
-            BlendRows(src, 0, 0, ours, 0, 0, kSide, kSide);
-            for (int y = 0; agrees && y < kSide; ++y) {
+            BlendRows(src, 0, 0, ours, 0, 0, kColumns, kAlphas);
+            for (int y = 0; agrees && y < kAlphas; ++y) {
                 const Uint32* a = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(sdl->pixels) + y * sdl->pitch);
                 const Uint32* b = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(ours->pixels) + y * ours->pitch);
-                for (int x = 0; agrees && x < kSide; ++x) agrees = a[x] == b[x];
+                for (int x = 0; agrees && x < kColumns; ++x) agrees = a[x] == b[x];
             }
         }
         if (ours != nullptr) SDL_FreeSurface(ours);

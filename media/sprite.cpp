@@ -285,6 +285,8 @@ struct Sprite::PendingLoad {
     int32_t hueShift = -1;
     int32_t nativeSize = 0;
     bool png = false;  // a single picture at its own size rather than a ".spr" file
+    bool fromBytes = false;   // the picture's file was read already: `bytes` holds it
+    std::vector<char> bytes;
 };
 
 namespace {
@@ -361,7 +363,7 @@ bool Sprite::LoadOnDemand(const char* file, const char* paletteFile, int32_t hue
     if (facts == nullptr) return Load(file, paletteFile, hueShift, 0, nativeSize);
     FreeFrames();
     name = file;
-    pending_ = new PendingLoad{file, paletteFile != nullptr ? paletteFile : "", hueShift, nativeSize};
+    pending_ = new PendingLoad{file, paletteFile != nullptr ? paletteFile : "", hueShift, nativeSize, false, false, {}};
     const int scale = SpriteDoubling && nativeSize == 0 ? 2 : 1;
     frameCount = facts->count;
     delays = new uint16_t[frameCount];
@@ -377,7 +379,7 @@ bool Sprite::LoadPNGOnDemand(const char* file) {
     if (facts == nullptr) return LoadPNG(file, 0);
     FreeFrames();
     name = file;
-    pending_ = new PendingLoad{file, "", -1, 1, true};
+    pending_ = new PendingLoad{file, "", -1, 1, true, false, {}};
     frameCount = 1;
     delays = new uint16_t[1]{1000};
     width = static_cast<uint16_t>(facts->w);
@@ -385,11 +387,49 @@ bool Sprite::LoadPNGOnDemand(const char* file) {
     return true;
 }
 
+bool Sprite::LoadPNGBytesOnDemand(const char* file, std::vector<char> bytes) {
+    if (file == nullptr) file = "";
+    uint32_t w = 0;
+    uint32_t h = 0;
+    if (!ReadPngSize(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &w, &h) || w == 0 || h == 0 ||
+        w > kMaxPictureSide || h > kMaxPictureSide) {
+        return LoadPNGBytes(file, bytes);
+    }
+    FreeFrames();
+    name = file;
+    pending_ = new PendingLoad{file, "", -1, 1, true, true, std::move(bytes)};
+    frameCount = 1;
+    delays = new uint16_t[1]{1000};
+    width = static_cast<uint16_t>(w);
+    height = static_cast<uint16_t>(h);
+    return true;
+}
+
+bool Sprite::LoadPNGBytes(const char* file, const std::vector<char>& bytes) {
+    FreeFrames();
+    name = file;
+    SDL_Surface* frame =
+        CreateSurfaceFromImageData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    if (frame == nullptr) {
+        printf("Could not load resource '%s' with filename '%s'\n", file, GetResourceFilename(file).c_str());
+        ShowBrokenArtBox(file, BrokenArtKind::Png);
+        UsePlaceholder();
+        return false;
+    }
+    Allocate(1, true);
+    frames[0] = frame;
+    delays[0] = 1000;
+    Finish(true);
+    return true;
+}
+
 void Sprite::ResolveNow() {
     std::unique_ptr<PendingLoad> load(pending_);
     pending_ = nullptr;
     std::string kept = std::move(name);
-    if (load->png) {
+    if (load->fromBytes) {
+        LoadPNGBytes(load->file.c_str(), load->bytes);
+    } else if (load->png) {
         LoadPNG(load->file.c_str(), 0);
     } else {
         LoadSPR(load->file.c_str(), load->paletteFile.c_str(), load->hueShift, 0, load->nativeSize);
@@ -917,6 +957,11 @@ Sprite* SpriteMgr_GetOrLoadPNG(const char* name, const char* file, int32_t doubl
 Sprite* SpriteMgr_GetOrLoadPNGOnDemand(const char* name, const char* file) {
     if (file == nullptr) file = name;
     return GetOrMake(name, false, [&](Sprite* s) { s->LoadPNGOnDemand(file); }, false);
+}
+
+Sprite* SpriteMgr_GetOrLoadPNGBytesOnDemand(const char* name, const char* file, std::vector<char> bytes) {
+    if (file == nullptr) file = name;
+    return GetOrMake(name, false, [&](Sprite* s) { s->LoadPNGBytesOnDemand(file, std::move(bytes)); }, false);
 }
 
 Sprite* SpriteMgr_GetOrLoadXML(const char* name, const char* file, int32_t doubled) {

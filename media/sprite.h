@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Doubling of ".spr" frames (on from start; the native-size flag turns it off per sprite).
 extern bool SpriteDoubling;
@@ -53,6 +54,11 @@ public:
     // height from the file's header, the picture decoded when first drawn or resolved. A file
     // whose header cannot be read is loaded at once (and reported as broken art).
     bool LoadPNGOnDemand(const char* file);
+    // The same for a picture whose file was read already: its bytes are kept and decoded when
+    // the sprite is first drawn or resolved, so it shows the file as it was when read, whatever
+    // is mounted in front of it by then. Bytes whose header cannot be read are decoded at once
+    // (and reported as broken art).
+    bool LoadPNGBytesOnDemand(const char* file, std::vector<char> bytes);
     // Frames still to be read (LoadOnDemand)?
     bool Pending() const { return pending_ != nullptr; }
     // Reads the frames of a sprite prepared by LoadOnDemand; nothing for any other sprite. Code
@@ -82,6 +88,9 @@ private:
     struct PendingLoad;
     PendingLoad* pending_ = nullptr;  // owned; what LoadOnDemand will load
     void ResolveNow();
+    // Decodes the bytes of `file` as its one frame at its own size (LoadPNG's result), or makes
+    // a placeholder after naming the file and reporting broken art.
+    bool LoadPNGBytes(const char* file, const std::vector<char>& bytes);
     void FreeFrames();
     // Allocates the arrays for `count` frames (all null, delays 0).
     void Allocate(uint16_t count, bool withOutlines);
@@ -103,6 +112,9 @@ Sprite* SpriteMgr_GetOrLoadPNG(const char* name, const char* file, int32_t doubl
 // A picture kept for good like the above, but decoded the first time it is drawn or resolved
 // (LoadPNGOnDemand): item icons, of which a level names many and shows few.
 Sprite* SpriteMgr_GetOrLoadPNGOnDemand(const char* name, const char* file);
+// The same for the bytes of a file read already (LoadPNGBytesOnDemand): spell icons, read with
+// their database and decoded when first shown.
+Sprite* SpriteMgr_GetOrLoadPNGBytesOnDemand(const char* name, const char* file, std::vector<char> bytes);
 Sprite* SpriteMgr_GetOrLoadXML(const char* name, const char* file, int32_t doubled);
 // A ".png" file loads as one image; any other name is the base of a numbered series.
 Sprite* SpriteMgr_GetOrLoadSeries(const char* name, const char* file, int32_t frameCount,

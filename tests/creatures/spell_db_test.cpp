@@ -3,6 +3,7 @@
 #include "creatures/spell.h"
 
 #include <gtest/gtest.h>
+#include <physfs.h>
 
 #include <stb/stb_image_write.h>
 
@@ -379,6 +380,62 @@ TEST_F(SpellIconTest, TheIconEndingChoosesTheSpriteTableRequest) {
     EXPECT_NE(errors.find("game/icons/absent.png not found"), std::string::npos) << errors;
     EXPECT_EQ(errors.find("Horribly Broken"), std::string::npos) << errors;
     EXPECT_GE(SpriteMgr_Count(), before + 2);
+}
+
+// A spell's picture icon is read when the database is read but decoded when first drawn or
+// measured: loading tells its size from the file's header, the first drawing decodes it, and it
+// shows the file as it was when the record was read even when a mod mounted later in front of
+// the data holds a picture of the same name. A damaged file is named when it is first decoded.
+TEST_F(SpellIconTest, AnIconIsDecodedWhenFirstShownAndShowsTheFileItsRecordRead) {
+    auto picture = [](int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+        std::vector<uint8_t> rgba;
+        for (int i = 0; i < w * h; ++i) rgba.insert(rgba.end(), {r, g, b, 255});
+        const media_test::Bytes bytes = media_test::EncodePng(w, h, 4, rgba);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    ASSERT_TRUE(MakeFileWithParents(tmp_.file("game/icons/ember.png"), picture(3, 2, 255, 0, 0)));
+    // Signature and header chunk whole, nothing after them.
+    ASSERT_TRUE(MakeFileWithParents(tmp_.file("game/icons/cracked.png"), picture(4, 4, 9, 9, 9).substr(0, 33)));
+    ASSERT_TRUE(MakeFileWithParents(tmp_.file("later/game/icons/ember.png"), picture(3, 2, 0, 255, 0)));
+    MountDataTree();
+    const std::string errors = Load(R"(<spells>
+<spell name="Ember" icon="game/icons/ember.png"/>
+<spell name="Cracked" icon="game/icons/cracked.png"/>
+</spells>)");
+    ASSERT_EQ(SpellList.size(), 2u);
+    Sprite* ember = SpellList[0]->iconSprite;
+    ASSERT_NE(ember, nullptr);
+    EXPECT_TRUE(ember->Pending()) << "decoded while the database loaded";
+    EXPECT_EQ(ember->frames, nullptr);
+    EXPECT_EQ(ember->frameCount, 1);
+    EXPECT_EQ(ember->width, 3);
+    EXPECT_EQ(ember->height, 2);
+    EXPECT_EQ(errors.find("Horribly Broken"), std::string::npos) << errors;
+
+    const std::string later = tmp_.file("later");
+    ASSERT_NE(PHYSFS_mount(later.c_str(), "/", 0), 0);
+    ember->Resolve();
+    Sprite* cracked = SpellList[1]->iconSprite;
+    ASSERT_NE(cracked, nullptr);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    cracked->Resolve();
+    const std::string said = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    PHYSFS_unmount(later.c_str());
+
+    EXPECT_FALSE(ember->Pending());
+    ASSERT_NE(ember->frames, nullptr);
+    SDL_Surface* shown = ember->frames[0];
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->w, 3);
+    ASSERT_EQ(shown->h, 2);
+    ASSERT_EQ(shown->format->BytesPerPixel, 4);
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    SDL_GetRGBA(*static_cast<const Uint32*>(shown->pixels), shown->format, &r, &g, &b, &a);
+    EXPECT_EQ((std::vector<int>{r, g, b, a}), (std::vector<int>{255, 0, 0, 255})) << "the mod's picture, not the record's";
+    ASSERT_NE(cracked->frames, nullptr);
+    ASSERT_NE(cracked->frames[0], nullptr) << "a placeholder";
+    EXPECT_NE(said.find("game/icons/cracked.png"), std::string::npos) << said;
 }
 
 }  // namespace
