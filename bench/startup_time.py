@@ -144,8 +144,12 @@ def main():
     if args.base:
         base, head = sides[0][0], sides[1][0]
         ratios = [h / b for h, b in zip(head.menus, base.menus)]
+        # The peak of one start falls on one of a few levels (how the picture threads' work
+        # meets in the heap), so the mean of the peaks is compared beside their median.
         print("build / base: main menu time %.2f (median of the paired ratios), peak memory %.2f"
-              % (statistics.median(ratios), statistics.median(head.peaks) / statistics.median(base.peaks)))
+              " (medians), %.2f (means)"
+              % (statistics.median(ratios), statistics.median(head.peaks) / statistics.median(base.peaks),
+                 statistics.mean(head.peaks) / statistics.mean(base.peaks)))
 
 
 if __name__ == "__main__":

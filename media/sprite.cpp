@@ -412,6 +412,12 @@ bool Sprite::LoadPNGBytes(const char* file, const std::vector<char>& bytes) {
         CreateSurfaceFromImageData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     if (frame == nullptr) {
         printf("Could not load resource '%s' with filename '%s'\n", file, GetResourceFilename(file).c_str());
+    }
+    return TakeOnePicture(file, frame);
+}
+
+bool Sprite::TakeOnePicture(const char* file, SDL_Surface* frame) {
+    if (frame == nullptr) {
         ShowBrokenArtBox(file, BrokenArtKind::Png);
         UsePlaceholder();
         return false;
@@ -677,17 +683,7 @@ bool Sprite::LoadPNG(const char* file, int32_t doubled) {
     name = file;
     WarnIfArtMissing(file);
     const std::string resolved = GetResourceFilename(file);
-    SDL_Surface* frame = doubled != 0 ? LoadAlphaImage(resolved.c_str()) : LoadImage(resolved.c_str());
-    if (frame == nullptr) {
-        ShowBrokenArtBox(file, BrokenArtKind::Png);
-        UsePlaceholder();
-        return false;
-    }
-    Allocate(1, true);
-    frames[0] = frame;
-    delays[0] = 1000;
-    Finish(true);
-    return true;
+    return TakeOnePicture(file, doubled != 0 ? LoadAlphaImage(resolved.c_str()) : LoadImage(resolved.c_str()));
 }
 
 bool Sprite::LoadPNGSeries(const char* base, int32_t first, int32_t count, int32_t delay, int32_t doubled) {

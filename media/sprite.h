@@ -91,6 +91,9 @@ private:
     // Decodes the bytes of `file` as its one frame at its own size (LoadPNG's result), or makes
     // a placeholder after naming the file and reporting broken art.
     bool LoadPNGBytes(const char* file, const std::vector<char>& bytes);
+    // Makes the picture the sprite's one frame of 1000 ms; a null picture is reported as broken
+    // art of `file` and replaced by the placeholder (false).
+    bool TakeOnePicture(const char* file, SDL_Surface* frame);
     void FreeFrames();
     // Allocates the arrays for `count` frames (all null, delays 0).
     void Allocate(uint16_t count, bool withOutlines);
