@@ -191,8 +191,10 @@ rows = [
      "late_heap_growth_kb"),
     ("  sprites added per level, second half", "BM_GenerateLevelWithMonstersFirstUse", "late_sprites_per_level"),
     ("turn, 100 hunting monsters (us)", "BM_TurnWithAHundredHuntingMonsters", "time_us"),
-    ("save of a ten-level game (ms)", "BM_SaveTenLevelGame", "time_ms"),
-    ("load of a ten-level game (ms)", "BM_LoadTenLevelGame", "time_ms"),
+    ("save of a ten-level game (ms)", "BM_SaveGame/10", "time_ms"),
+    ("load of a ten-level game (ms)", "BM_LoadGame/10", "time_ms"),
+    ("save of a twenty-level game (ms)", "BM_SaveGame/20", "time_ms"),
+    ("load of a twenty-level game (ms)", "BM_LoadGame/20", "time_ms"),
 ]
 print()
 print("rows of the performance goals")
