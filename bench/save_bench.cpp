@@ -26,6 +26,7 @@
 #include "bench/game_root.h"
 #include "core/shell/game_lifecycle.h"
 #include "core/shell/saved_games.h"
+#include "core/shell/startup.h"
 #include "creatures/player.h"
 #include "levels/gen/level_gen_check.h"
 #include "levels/gen/level_gfx.h"
@@ -57,6 +58,7 @@ bool DataReady() {
             std::printf("save_bench: no game folder at %s\n", root.c_str());
             return false;
         }
+        SetUpMemoryAllocator();
         MountDataTree();
         if (!LoadGenerationData("game")) return false;
         InstallSampleGenerationRecords();

@@ -38,14 +38,23 @@ bool operator==(const SaveVersion& a, const SaveVersion& b) {
 
 SaveWriter::SaveWriter(size_t reserve) { buffer_.reserve(reserve); }
 
+void SaveWriter::Grow(size_t more) {
+    const size_t wanted = written_ + more;
+    if (buffer_.size() >= wanted) return;
+    size_t size = buffer_.capacity() > buffer_.size() ? buffer_.capacity() : buffer_.size() * 2;
+    if (size < 4096) size = 4096;
+    while (size < wanted) size *= 2;
+    buffer_.resize(size);
+}
+
 SaveWriter::SaveWriter(FILE* file) : file_(file) {}
 
 bool SaveWriter::WriteBytes(const void* data, size_t size) {
     if (failed_) return false;
     if (size == 0) return true;
     if (file_ == nullptr) {
-        const uint8_t* bytes = static_cast<const uint8_t*>(data);
-        buffer_.insert(buffer_.end(), bytes, bytes + size);
+        Grow(size);
+        std::memcpy(buffer_.data() + written_, data, size);
         written_ += size;
         return true;
     }
@@ -59,24 +68,11 @@ bool SaveWriter::WriteBytes(const void* data, size_t size) {
     return true;
 }
 
-bool SaveWriter::WriteByte(uint8_t value) { return WriteBytes(&value, 1); }
-
-bool SaveWriter::WriteUInt32(uint32_t value) {
-    if (file_ == nullptr && !failed_) {
-        // The memory writer's common case, without a trip through WriteBytes.
-        uint8_t bytes[4];
-        EncodeWord(value, bytes);
-        if (buffer_.capacity() - buffer_.size() < 4) buffer_.reserve(buffer_.capacity() * 2 + 4096);
-        for (uint8_t byte : bytes) buffer_.push_back(byte);
-        written_ += 4;
-        return true;
-    }
+bool SaveWriter::WriteWordToStream(uint32_t value) {
     uint8_t bytes[4];
     EncodeWord(value, bytes);
     return WriteBytes(bytes, 4);
 }
-
-bool SaveWriter::WriteInt32(int32_t value) { return WriteUInt32(static_cast<uint32_t>(value)); }
 
 bool SaveWriter::WriteFloat(float value) {
     uint32_t bits = 0;
@@ -84,8 +80,6 @@ bool SaveWriter::WriteFloat(float value) {
     std::memcpy(&bits, &value, sizeof(bits));
     return WriteUInt32(bits);
 }
-
-bool SaveWriter::WriteBool(int32_t value) { return WriteInt32(value != 0 ? 1 : 0); }
 
 bool SaveWriter::WriteString(const std::string& text) {
     // Stored up to the first NUL: the format cannot carry one.

@@ -68,12 +68,28 @@ public:
     SaveWriter& operator=(const SaveWriter&) = delete;
 
     bool WriteBytes(const void* data, size_t size);
-    bool WriteByte(uint8_t value);
-    bool WriteInt32(int32_t value);
-    bool WriteUInt32(uint32_t value);
+    // A save writes millions of words: the memory writer's common case is done in place.
+    bool WriteByte(uint8_t value) {
+        if (file_ != nullptr || failed_) return WriteBytes(&value, 1);
+        if (buffer_.size() == written_) Grow(1);
+        buffer_[written_++] = value;
+        return true;
+    }
+    bool WriteInt32(int32_t value) { return WriteUInt32(static_cast<uint32_t>(value)); }
+    bool WriteUInt32(uint32_t value) {
+        if (file_ != nullptr || failed_) return WriteWordToStream(value);
+        if (buffer_.size() - written_ < 4) Grow(4);
+        uint8_t* bytes = buffer_.data() + written_;
+        bytes[0] = static_cast<uint8_t>(value & 0xFFu);
+        bytes[1] = static_cast<uint8_t>((value >> 8) & 0xFFu);
+        bytes[2] = static_cast<uint8_t>((value >> 16) & 0xFFu);
+        bytes[3] = static_cast<uint8_t>((value >> 24) & 0xFFu);
+        written_ += 4;
+        return true;
+    }
     bool WriteFloat(float value);
     // A boolean stored as a word: 1 for any nonzero value, else 0.
-    bool WriteBool(int32_t value);
+    bool WriteBool(int32_t value) { return WriteInt32(value != 0 ? 1 : 0); }
     // The length up to the first NUL as a word, then that many bytes.
     bool WriteString(const std::string& text);
     bool WriteDamageArray(const int32_t source[kDamageArrayLength]);
@@ -83,15 +99,24 @@ public:
     // Why the first failed write failed (the system's words), or "".
     const std::string& Error() const { return error_; }
     // The bytes written so far (memory writers only).
-    const std::vector<uint8_t>& Buffer() const { return buffer_; }
+    const std::vector<uint8_t>& Buffer() const {
+        buffer_.resize(written_);
+        return buffer_;
+    }
     size_t BytesWritten() const { return written_; }
 
     // Version of the stream being written; gated fields test it.
     SaveVersion version = kCurrentSaveVersion;
 
 private:
+    // A word through WriteBytes: to a stream, or refused after a failure.
+    bool WriteWordToStream(uint32_t value);
+    // Makes room for `more` bytes after the written ones: the memory buffer runs ahead of what
+    // is written (its first `written_` bytes are the stream) and grows by doubling.
+    void Grow(size_t more);
+
     FILE* file_ = nullptr;
-    std::vector<uint8_t> buffer_;
+    mutable std::vector<uint8_t> buffer_;
     size_t written_ = 0;
     bool failed_ = false;
     std::string error_;

@@ -409,16 +409,20 @@ void TakeScriptScreenshot() {
 
 }  // namespace
 
-int GameMain(int argc, char** argv) {
-    // Large blocks (pictures, file contents) come from the heap and go back to it, instead
-    // of being mapped and unmapped one by one: memory the process has touched once is used
-    // again, and no unmapping interrupts the audio threads' processors.
+void SetUpMemoryAllocator() {
+    // Large blocks (pictures, file contents, a level's squares) come from the heap and go back
+    // to it, instead of being mapped and unmapped one by one: memory the process has touched
+    // once is used again, and no unmapping interrupts the audio threads' processors.
     mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
     // The picture decoders' worker threads share one heap beside the main one: a heap of their
     // own each would keep what they freed from the rest of the process, and all in one heap
     // they would wait on each other and the main thread.
     mallopt(M_ARENA_MAX, 2);
+}
+
+int GameMain(int argc, char** argv) {
+    SetUpMemoryAllocator();
     // One line at a time, so that nothing printed is lost when the process is killed.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     // A signal from here on is kept for the first poll for input; SDL leaves a handler that is

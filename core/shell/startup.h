@@ -6,6 +6,10 @@
 
 int GameMain(int argc, char** argv);
 
+// The heap settings the game runs with (set first thing by GameMain; benchmarks set them too,
+// to measure what the game does).
+void SetUpMemoryAllocator();
+
 // Exit codes of a run that did not end as the player chose (1 and 2: SDL, the video mode or
 // the fonts could not be set up).
 constexpr int kExitLoadFailed = 3;          // the save named by -load-filename= could not be loaded

@@ -88,6 +88,36 @@ TEST(SaveStreamWrite, FileAndMemoryWritersProduceTheSameBytes) {
     fclose(file);
 }
 
+// The memory writer's buffer runs ahead of what is written and grows as it fills: whatever room
+// it was given first, the bytes shown at any point are exactly those written, and writing goes on
+// after they are looked at.
+TEST(SaveStreamWrite, AMemoryWriterShowsExactlyWhatWasWrittenAsItGrows) {
+    for (const size_t reserve : {size_t{0}, size_t{3}, size_t{4097}, size_t{100000}}) {
+        SaveWriter out(reserve);
+        std::vector<uint8_t> expected;
+        bool ok = true;
+        for (uint32_t i = 0; i < 5000; ++i) {
+            const uint32_t word = i * 2654435761u;
+            ok = out.WriteUInt32(word) && ok;
+            for (int b = 0; b < 4; ++b) expected.push_back(static_cast<uint8_t>(word >> (8 * b)));
+            if (i % 7 == 0) {
+                ok = out.WriteByte(static_cast<uint8_t>(i)) && ok;
+                expected.push_back(static_cast<uint8_t>(i));
+            }
+            if (i % 1000 == 999) {
+                const std::string text(i % 3000, 'x');
+                ok = out.WriteString(text) && ok;
+                for (int b = 0; b < 4; ++b) expected.push_back(static_cast<uint8_t>(text.size() >> (8 * b)));
+                expected.insert(expected.end(), text.begin(), text.end());
+                EXPECT_EQ(out.Buffer(), expected) << "reserve " << reserve << ", after word " << i;
+            }
+        }
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(out.BytesWritten(), expected.size());
+        EXPECT_EQ(out.Buffer(), expected) << "reserve " << reserve;
+    }
+}
+
 TEST(SaveStreamWrite, FailedFileWriteIsReportedAndSticky) {
     FILE* file = fopen("/dev/full", "wb");
     if (file == nullptr) GTEST_SKIP() << "/dev/full is not available";
