@@ -20,8 +20,9 @@ constexpr int32_t kChestLeverKind = 3;
 }  // namespace
 
 void RelinkChestLevers(Level* level) {
-    for (int32_t x = 0; x < level->width; ++x) {
-        for (int32_t y = 0; y < level->height; ++y) {
+    // Row by row, as the squares lie in memory; each lever's link depends on its target alone.
+    for (int32_t y = 0; y < level->height; ++y) {
+        for (int32_t x = 0; x < level->width; ++x) {
             for (GameObj* obj : level->GetCell(x, y)->contents) {
                 if (!obj->IsLever()) continue;
                 Lever* lever = dynamic_cast<Lever*>(obj);
