@@ -169,8 +169,9 @@ private:
     // Loads one sprite of the record, in its palette or in the hue variant; null for an
     // empty name.
     Sprite* RecordSprite(const std::string& name, int32_t variant) const;
-    // Loads the record's sprites (in the palette, or hue variant `variant` when >= 0) and
-    // holds them; lets go of the set shown before.
+    // Shows the record's sprites in the palette, or in hue variant `variant` when >= 0: a
+    // monster already drawn takes that set at once and lets go of the one shown before; one
+    // not drawn yet only remembers the variant until TakeArt.
     void LoadSpriteSet(int32_t variant);
     // Takes the shared set of that variant now and shows its sprites in place of the old ones.
     void ShowArtSet(int32_t variant);
