@@ -137,7 +137,8 @@ for path in sorted(glob.glob(os.path.join(folder, "*.json"))):
         times[name][side][rnd] = b["real_time"] * scale
         for key, value in b.items():
             if key in ("allocs_per_frame", "first_level_ms", "rss_growth_kb", "heap_growth_kb", "sprites_left",
-                       "monsters_per_level", "late_heap_growth_kb", "late_sprites_per_level"):
+                       "monsters_per_level", "late_heap_growth_kb", "late_sprites_per_level",
+                       "again_heap_growth_kb", "again_sprites_per_level"):
                 counters.setdefault(name, {}).setdefault(side, {}).setdefault(key, []).append(float(value))
 
 print()
@@ -190,6 +191,9 @@ rows = [
     ("  live allocations left per level, second half (KB)", "BM_GenerateLevelWithMonstersFirstUse",
      "late_heap_growth_kb"),
     ("  sprites added per level, second half", "BM_GenerateLevelWithMonstersFirstUse", "late_sprites_per_level"),
+    ("  live allocations left per level made again (KB)", "BM_GenerateLevelWithMonstersFirstUse",
+     "again_heap_growth_kb"),
+    ("  sprites added per level made again", "BM_GenerateLevelWithMonstersFirstUse", "again_sprites_per_level"),
     ("turn, 100 hunting monsters (us)", "BM_TurnWithAHundredHuntingMonsters", "time_us"),
     ("save of a ten-level game (ms)", "BM_SaveGame/10", "time_ms"),
     ("load of a ten-level game (ms)", "BM_LoadGame/10", "time_ms"),

@@ -15,6 +15,9 @@
 //   late_heap_growth_kb, late_sprites_per_level   the same growth over the second half of the
 //                    run only, when most art and item icons have been met once (what is kept
 //                    for good is read the first time it is met: that part stops growing)
+//   again_heap_growth_kb, again_sprites_per_level   the same growth over the first levels of the
+//                    run made once more after it (not timed): levels whose every kind of monster,
+//                    item and fixture was met before, so whatever they leave is left per level
 //
 // Runs in the assembled game folder (the folder "game" beside this program, or the one named
 // by VAULTMERE_GAME_ROOT); what generation prints while it is timed goes to /dev/null.
@@ -24,6 +27,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -112,7 +116,28 @@ void PlaceRoomMonsters(Level& level) {
 // Seeds are never repeated within the process: each benchmark takes the next ones.
 uint32_t nextSeed = 1000;
 
-// One level per iteration, depths going round 0..9 (the ordinary dungeon).
+// Depths go round 0..9 (the ordinary dungeon), one level per seed.
+int32_t DepthOf(uint32_t seed) { return static_cast<int32_t>(seed % 10); }
+
+// A level generated with its monsters and dropped again as a level change drops it (the
+// level, then the sprites loaded for it); the number of its monsters.
+int64_t GenerateAndDrop(uint32_t seed) {
+    LevelGenCase genCase;
+    genCase.seed = seed;
+    genCase.depth = DepthOf(seed);
+    std::unique_ptr<Level> level = GenerateLevelForCase(genCase, nullptr);
+    GenLevelGFXRep(level.get(), 0, 0, level->width, level->height);
+    PlaceRoomMonsters(*level);
+    const auto monsters = static_cast<int64_t>(level->monsters.size());
+    level.reset();
+    SpriteMgr_FreeTransient();
+    return monsters;
+}
+
+// Levels made again after a run, at most this many.
+constexpr uint32_t kAgainLevels = 40;
+
+// One level per iteration.
 void BM_GenerateLevelWithMonstersFirstUse(benchmark::State& state) {
     if (!GenerationDataReady()) {
         state.SkipWithError("no game folder found (set VAULTMERE_GAME_ROOT)");
@@ -128,18 +153,10 @@ void BM_GenerateLevelWithMonstersFirstUse(benchmark::State& state) {
     long heapAtHalfKb = 0;
     size_t spritesAtHalf = 0;
     int64_t monsters = 0;
+    const uint32_t firstSeed = nextSeed;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        LevelGenCase genCase;
-        genCase.seed = nextSeed++;
-        genCase.depth = static_cast<int32_t>(done % 10);
-        std::unique_ptr<Level> level = GenerateLevelForCase(genCase, nullptr);
-        GenLevelGFXRep(level.get(), 0, 0, level->width, level->height);
-        PlaceRoomMonsters(*level);
-        monsters += static_cast<int64_t>(level->monsters.size());
-        // Dropped as a level change drops it.
-        level.reset();
-        SpriteMgr_FreeTransient();
+        monsters += GenerateAndDrop(nextSeed++);
         if (done == 0) {
             firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             afterFirstKb = ResidentKb();
@@ -165,6 +182,17 @@ void BM_GenerateLevelWithMonstersFirstUse(benchmark::State& state) {
         state.counters["late_heap_growth_kb"] = static_cast<double>(HeapInUseKb() - heapAtHalfKb) / lateLevels;
         state.counters["late_sprites_per_level"] =
             (static_cast<double>(SpriteMgr_Count()) - static_cast<double>(spritesAtHalf)) / lateLevels;
+    }
+    // The first levels once more: nothing of them is new any more.
+    const uint32_t again = std::min<uint32_t>(kAgainLevels, static_cast<uint32_t>(done > 1 ? done - 1 : 0));
+    if (again > 0) {
+        GenerateAndDrop(firstSeed);  // the allocator's and the tables' own growth, once
+        const long heapBeforeKb = HeapInUseKb();
+        const size_t spritesBefore = SpriteMgr_Count();
+        for (uint32_t i = 1; i <= again; ++i) GenerateAndDrop(firstSeed + i);
+        state.counters["again_heap_growth_kb"] = static_cast<double>(HeapInUseKb() - heapBeforeKb) / again;
+        state.counters["again_sprites_per_level"] =
+            (static_cast<double>(SpriteMgr_Count()) - static_cast<double>(spritesBefore)) / again;
     }
 }
 BENCHMARK(BM_GenerateLevelWithMonstersFirstUse)->Iterations(50)->Unit(benchmark::kMillisecond);

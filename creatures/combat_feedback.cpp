@@ -7,6 +7,7 @@
 #include "creatures/combat.h"
 #include "creatures/hittable.h"
 #include "creatures/impact_sprites.h"
+#include "creatures/monster.h"
 #include "creatures/player.h"
 #include "levels/level_cell.h"
 #include "media/damage_number.h"
@@ -64,6 +65,8 @@ void ShowFloatingNumber(int32_t amount, Hittable* target, SDL_Color colour) {
     if (target == nullptr) return;
     const int32_t r1 = CRand() / 8192;
     const int32_t r2 = CRand() / 8192;
+    // Measured like a drawn monster even when it was not drawn yet.
+    if (target->IsMonster() != 0) static_cast<Monster*>(target)->TakeArt();
     const int32_t width = target->bob.FrameWidth();
     const int32_t across = width * (r1 + 2) / 8;
     const int32_t up = r2 * 8;

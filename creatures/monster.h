@@ -59,6 +59,13 @@ public:
     // Clears the timed states, loads the animations and shows the idle-down sprite (the
     // last frame of the death sprite for a corpse).
     void ResetAppearance();
+    // The art is chosen when the monster is made (its variant drawn then) but taken from the
+    // sprite table only when the monster is first drawn, or when one of its animations is
+    // about to play: a level full of monsters nobody has seen holds none of their art. Until
+    // then the Bob keeps count of the time it would have played, so the first picture shows
+    // the frame it would have shown anyway. Nothing happens once the art is taken.
+    void TakeArt();
+    bool ArtTaken() const { return !artWaiting_; }
     // ---- turn and AI (monster_ai.cpp)
     void Update() override;
     void TakeAllyTurn();
@@ -106,6 +113,7 @@ public:
     Sprite* castSprite = nullptr;
     Sprite* restSprite = nullptr;
     MonsterArtSet* artSet = nullptr;  // the set the sprites above come from, held
+    int32_t artVariant = -1;          // the hue variant of the art (-1: the record's palette)
     MonsterRecord* record = nullptr;
     QuestRecord* quest = nullptr;
     Hittable* allyTarget = nullptr;
@@ -153,13 +161,20 @@ private:
     // The step toward (x + dx, y + dy): entered at once or as a pending move.
     bool TryStep(int32_t targetX, int32_t targetY);
     void ShowIdle(int32_t dx, int32_t dy);
+    // Shows idle sprite `slot` (left, right, up, down) when the record names one.
+    void ShowIdleSlot(int32_t slot);
+    // The death animation from its first frame, played once.
+    void ShowDeath();
 
     // Loads one sprite of the record, in its palette or in the hue variant; null for an
     // empty name.
     Sprite* RecordSprite(const std::string& name, int32_t variant) const;
-    // Loads the record's sprites (in the palette, or hue variant `variant` when >= 0) and
-    // holds them; lets go of the set shown before.
+    // Shows the record's sprites in the palette, or in hue variant `variant` when >= 0: a
+    // monster already drawn takes that set at once and lets go of the one shown before; one
+    // not drawn yet only remembers the variant until TakeArt.
     void LoadSpriteSet(int32_t variant);
+    // Takes the shared set of that variant now and shows its sprites in place of the old ones.
+    void ShowArtSet(int32_t variant);
     void LoadSpriteSetFromRecord(int32_t variant);
     // The shared set of the record's sprites in that variant (made by this monster when it
     // is the first to show them), and letting go of one.
@@ -167,6 +182,18 @@ private:
     static void DropArtSet(MonsterArtSet* set);
     // Lets go of every sprite of the set (the monster goes).
     void ReleaseSpriteSet();
+    // Before the art is taken: what the Bob would show, as the record's name of the sprite
+    // (an idle slot 0-3, kLookDeath, or kLookNone), and whether it stands on its last frame.
+    static constexpr int32_t kLookDeath = 4;
+    static constexpr int32_t kLookNone = -1;
+    const std::string& LookName(int32_t look) const;
+    // What Bob::SetSprite does, for the sprite the look will be: a different one starts again.
+    void ShowWaitingLook(int32_t look);
+    bool artWaiting_ = false;
+    int32_t waitingLook_ = kLookNone;
+    bool waitingAtEnd_ = false;
+    int32_t unshownMs_ = 0;  // time the Bob would have played since the look began
+    static constexpr int32_t kMaxUnshownMs = 24 * 60 * 60 * 1000;
     // The save block after the Hittable block; the stun, countdown and lockdown counters
     // go to `counters` (ResetAppearance clears the fields).
     void ReadBlock(SaveReader& in, int32_t counters[3]);

@@ -81,12 +81,12 @@ bool Monster::CanSeePlayer() {
 }
 
 void Monster::ShowIdle(int32_t dx, int32_t dy) {
-    Sprite* sprite = nullptr;
-    if (dx < 0) sprite = idleSprites[kIdleLeft];
-    if (dx > 0) sprite = idleSprites[kIdleRight];
-    if (dy < 0) sprite = idleSprites[kIdleUp];
-    if (dy > 0) sprite = idleSprites[kIdleDown];
-    if (sprite != nullptr) bob.SetSprite(sprite);
+    int32_t slot = -1;
+    if (dx < 0) slot = kIdleLeft;
+    if (dx > 0) slot = kIdleRight;
+    if (dy < 0) slot = kIdleUp;
+    if (dy > 0) slot = kIdleDown;
+    ShowIdleSlot(slot);
 }
 
 int32_t Monster::AcceptsItem(Item* item) {
@@ -159,6 +159,11 @@ void Monster::PlaceOnLevel(int32_t newX, int32_t newY, Level* newLevel, int32_t 
 }
 
 void Monster::AdvanceAnimation(int32_t elapsedMs) {
+    // Art not taken yet: the Bob's time is kept for the first draw (a day's worth at most;
+    // only the phase of a looping animation counts after that).
+    if (!ArtTaken() && bob.playing && elapsedMs > 0) {
+        unshownMs_ = static_cast<int32_t>(std::min<int64_t>(int64_t{unshownMs_} + elapsedMs, kMaxUnshownMs));
+    }
     Hittable::AdvanceAnimation(elapsedMs);
     if (!hasPendingMove || (cell != nullptr && !cell->bobs.empty())) return;
     hasPendingMove = false;
@@ -473,6 +478,7 @@ void Monster::AttackCreature(Hittable* target) {
         strike = kStrikeLeft;
         idle = kIdleLeft;
     }
+    TakeArt();
     if (idleSprites[idle] != nullptr) restSprite = idleSprites[idle];
     if (IsInView(this) && attackSprites[strike] != nullptr) {
         if (!record->attackSound.empty()) PlaySFX(record->attackSound.c_str());
@@ -508,6 +514,7 @@ void Monster::PlayAttackAnimation() {
         beam = hero->x > x ? kStrikeRight : kStrikeLeft;
         idle = hero->x > x ? kIdleRight : kIdleLeft;
     }
+    TakeArt();
     if (beam >= 0 && beamSprites[beam] != nullptr) {
         PlaySFX("monster_attack");
         PlayBobToEnd(&bob, beamSprites[beam]);
@@ -539,6 +546,7 @@ bool Monster::CastRandomSpell() {
     };
     auto castAnimation = [&]() {
         if (!record->spellSound.empty()) PlaySFX(record->spellSound.c_str());
+        TakeArt();
         if (castSprite != nullptr) PlayBobToEnd(&bob, castSprite);
         if (idleSprites[kIdleDown] != nullptr) bob.SetSprite(idleSprites[kIdleDown]);
     };

@@ -197,11 +197,7 @@ void Monster::Die(GameObj* source) {
     int32_t corpseY = y;
     FindCorpseSquare(&corpseX, &corpseY);
     if (quest != nullptr) quest->OnMonsterKilled(this);
-    if (dieSprite != nullptr) {
-        bob.SetSprite(dieSprite);
-        bob.loop = false;
-        bob.playing = true;
-    }
+    ShowDeath();
     if (TutorialFlag) NotifyTutorial(1, customName);
     // The corpse lies under the living: it no longer blocks, acts or hides what stands there.
     active = 0;
@@ -246,6 +242,7 @@ void Monster::FindCorpseSquare(int32_t* outX, int32_t* outY) const {
 }
 
 void Monster::CelebrateFinalBoss() {
+    TakeArt();
     if (dieSprite != nullptr) {
         bob.SetSprite(dieSprite);
         bob.loop = false;

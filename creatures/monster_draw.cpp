@@ -154,6 +154,7 @@ void Monster::DropArtSet(MonsterArtSet* set) {
 }
 
 void Monster::ReleaseSpriteSet() {
+    artWaiting_ = false;
     // The Bob and the rest picture show sprites of the set.
     bob.sprite = nullptr;
     restSprite = nullptr;
@@ -163,6 +164,16 @@ void Monster::ReleaseSpriteSet() {
 }
 
 void Monster::LoadSpriteSet(int32_t variant) {
+    artVariant = variant;
+    // Not drawn yet: the variant is all there is to change.
+    if (artSet == nullptr) {
+        artWaiting_ = true;
+        return;
+    }
+    ShowArtSet(variant);
+}
+
+void Monster::ShowArtSet(int32_t variant) {
     // The new set is taken before the old one is let go, so the sprites both share stay.
     // What the Bob and the rest picture show now moves to the same slot of the new set.
     Sprite* previous[kSpriteSlots] = {};
@@ -219,7 +230,16 @@ void Monster::ResetAppearance() {
     countdownTurns = 0;
     lockdownTurns = 0;
     LoadAnimations();
-    if (health >= 1 && dead == 0) {
+    const bool alive = health >= 1 && dead == 0;
+    if (artWaiting_) {
+        ShowWaitingLook(alive ? 3 : kLookDeath);
+        if (!alive) {
+            bob.loop = false;
+            waitingAtEnd_ = true;
+        }
+        return;
+    }
+    if (alive) {
         bob.SetSprite(idleSprites[3]);
     } else {
         bob.SetSprite(dieSprite);
@@ -228,13 +248,73 @@ void Monster::ResetAppearance() {
     }
 }
 
+const std::string& Monster::LookName(int32_t look) const {
+    static const std::string kNone;
+    if (look == kLookDeath) return record->dieSprite;
+    if (look < 0 || look > 3) return kNone;
+    return record->idleSprite[kIdleFrom[look]];
+}
+
+void Monster::ShowWaitingLook(int32_t look) {
+    // The sprites of one set differ exactly when their names do.
+    if (bob.locked || LookName(look) == LookName(waitingLook_)) return;
+    waitingLook_ = look;
+    waitingAtEnd_ = false;
+    unshownMs_ = 0;
+    bob.finished = false;
+}
+
+void Monster::TakeArt() {
+    if (!artWaiting_) return;
+    artWaiting_ = false;
+    ShowArtSet(artVariant);
+    Sprite* shown = nullptr;
+    if (waitingLook_ == kLookDeath) {
+        shown = dieSprite;
+    } else if (waitingLook_ >= 0) {
+        shown = idleSprites[waitingLook_];
+    }
+    // The Bob starts the look as SetSprite would have, then catches up with the time since.
+    bob.sprite = shown;
+    bob.frame = 0;
+    bob.frameTimer = 0;
+    if (waitingAtEnd_ && shown != nullptr && shown->frameCount > 0) bob.frame = shown->frameCount - 1;
+    bob.Update(unshownMs_);
+    waitingLook_ = kLookNone;
+    waitingAtEnd_ = false;
+    unshownMs_ = 0;
+}
+
+void Monster::ShowIdleSlot(int32_t slot) {
+    if (slot < 0 || slot > 3) return;
+    if (artWaiting_) {
+        if (!LookName(slot).empty()) ShowWaitingLook(slot);
+        return;
+    }
+    if (idleSprites[slot] != nullptr) bob.SetSprite(idleSprites[slot]);
+}
+
+void Monster::ShowDeath() {
+    if (artWaiting_) {
+        if (LookName(kLookDeath).empty()) return;
+        ShowWaitingLook(kLookDeath);
+    } else {
+        if (dieSprite == nullptr) return;
+        bob.SetSprite(dieSprite);
+    }
+    bob.loop = false;
+    bob.playing = true;
+}
+
 void Monster::Draw(const MapView& view) {
     const bool alive = dead == 0 && health >= 1;
     if (invisible && dead == 0) {
         if (HiddenFromHero()) return;
+        TakeArt();
         if (PlaceBob(view) && bob.sprite != nullptr) bob.sprite->DrawFrame(bob.x, bob.y, bob.frame);
         return;
     }
+    TakeArt();
     if (isNamed && dead == 0 && StatusOverlays.heroGlow.sprite != nullptr && PlaceBob(view)) {
         const Sprite* glow = StatusOverlays.heroGlow.sprite;
         DrawOverlayBob(StatusOverlays.heroGlow, bob.x + bob.FrameWidth() / 2 - glow->width / 2,
@@ -267,6 +347,7 @@ void Monster::Draw(const MapView& view) {
 
 void Monster::DrawOverlay(const MapView& view) {
     if (HiddenFromHero()) return;
+    TakeArt();
     const bool alive = dead == 0 && health >= 1;
     if (!alive || !PlaceBob(view)) return;
     const int32_t w = bob.FrameWidth();

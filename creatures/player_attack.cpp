@@ -113,6 +113,7 @@ int32_t Player::AttackMonster(Monster* monster) {
         PlaySFX(sound.c_str());
         if (Sprite* swing = heroAnimations[HeroAttackAnim(set, side)]) PlayBobToEnd(&bob, swing);
         SetIdleAnimation();
+        monster->TakeArt();
         Sprite* previous = monster->bob.sprite;
         // The monster's own cry as it winces (its family's hit sound); the slain stay quiet.
         if (monster->dead == 0 && monster->record != nullptr && !monster->record->hitSound.empty()) {

@@ -11,6 +11,7 @@
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/item_kinds.h"
 #include "items_fixtures/weapon.h"
+#include "levels/map_view.h"
 #include "store_platform/store.h"
 #include "support/platform_fixtures.h"
 #include "support/run_game.h"
@@ -97,6 +98,29 @@ TEST_F(MonsterAiTest, AnUnawareMonsterNoticesThenClosesInOneOrthogonalStepATurn)
             EXPECT_EQ(hero_.health, health);
         }
     }
+}
+
+// A monster's art is taken when it is first drawn; one that stepped before anybody saw it
+// faces its step at that first draw, as it would have with its art there all along.
+TEST_F(MonsterAiTest, AMonsterThatSteppedBeforeItWasDrawnFacesItsStepAtTheFirstDraw) {
+    LoadMonsters("<monDB><monster name=\"Walker\"><stats numFig=\"3\"/><idleSprite right=\"walk_r.spr\" "
+                 "left=\"walk_l.spr\" up=\"walk_u.spr\" down=\"walk_d.spr\"/></monster></monDB>");
+    HeroAt(2, 8);
+    testing::internal::CaptureStderr();  // the walker's art is missing here: placeholders
+    Monster* walker = new Monster(monDBFindByName("Walker"));
+    walker->PlaceOnLevel(6, 8, room_->get(), 1);
+    walker->noticed = true;
+    walker->relentless = true;
+    walker->Update();
+    EXPECT_EQ(walker->x, 5) << "one step toward the hero";
+    EXPECT_FALSE(walker->ArtTaken());
+    walker->AdvanceAnimation(40);
+    MapView view;
+    walker->Draw(view);
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(walker->ArtTaken());
+    ASSERT_NE(walker->idleSprites[0], walker->idleSprites[3]);
+    EXPECT_EQ(walker->bob.sprite, walker->idleSprites[0]);  // facing left
 }
 
 TEST_F(MonsterAiTest, ABlockedStepSearchesAPathOnlyFromTwoToNineSquaresAway) {

@@ -14,6 +14,7 @@
 #include "creatures/speech_db.h"
 #include "items_fixtures/quest.h"
 #include "levels/level_test_map.h"
+#include "levels/map_view.h"
 #include "media/sprite.h"
 
 namespace {
@@ -309,17 +310,65 @@ protected:
             "<monster name=\"Plain\"><stats numFig=\"1\"/><idleSprite right=\"art_r.spr\" left=\"art_l.spr\" up=\"art_u.spr\" "
             "down=\"art_d.spr\"/></monster></monDB>";
         monDBLoadFromText(xml.data(), xml.size(), "monDB.xml");
+        SpriteMgr_FreeAll();
     }
     void TearDown() override {
         ClearMonsterDB();
+        SpriteMgr_FreeAll();
+    }
+    // The play screen's draw of the monster (no screen here: only what the draw takes).
+    static void Draw(Monster& monster) {
+        MapView view;
+        monster.Draw(view);
+    }
+    static size_t Occurrences(const std::string& text, const std::string& part) {
+        size_t count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+        return count;
     }
 };
+
+// Making monsters and choosing their variants takes no art and reports nothing; the first draw
+// takes the one set of the variant (reporting each missing file once), and neither a second
+// draw nor a second monster of the variant asks again.
+TEST_F(MonsterArtTest, ArtIsTakenAtTheFirstDrawAndMissingArtIsReportedThenOnce) {
+    testing::internal::CaptureStderr();
+    auto first = std::make_unique<Monster>(monDBFindByName("Tinted"));
+    first->LoadAnimationVariant(42);
+    Monster second(monDBFindByName("Tinted"));
+    second.LoadAnimationVariant(42);
+    Monster plain(monDBFindByName("Plain"));
+    const std::string made = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(SpriteMgr_Count(), 0u);
+    EXPECT_EQ(made, "");
+    EXPECT_EQ(first->bob.sprite, nullptr);
+
+    testing::internal::CaptureStderr();
+    Draw(*first);
+    const std::string drawn = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(SpriteMgr_Count(), 9u);  // four idle, four attack and the death sprite of variant 42
+    for (const char* file : {"art_l.spr", "art_d.spr", "atk_u.spr", "die.spr"}) {
+        EXPECT_EQ(Occurrences(drawn, std::string("File named ") + file + " not found"), 1u) << file << "\n" << drawn;
+    }
+    EXPECT_EQ(first->bob.sprite, SpriteMgr_Find("die.spr_42"));  // a record without life: a corpse
+
+    testing::internal::CaptureStderr();
+    Draw(*first);
+    Draw(second);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(second.bob.sprite, first->bob.sprite);
+    EXPECT_EQ(SpriteMgr_Count(), 9u);
+    first.reset();
+    EXPECT_EQ(SpriteMgr_Find("die.spr_42"), second.bob.sprite);  // the second still shows it
+}
 
 TEST_F(MonsterArtTest, OneVariantSharesItsSpritesAndMissingGroupsStayNull) {
     Monster first(monDBFindByName("Tinted"));
     Monster second(monDBFindByName("Tinted"));
     first.LoadAnimationVariant(42);
     second.LoadAnimationVariant(42);
+    Draw(first);
+    Draw(second);
     // Nothing loaded again: the table holds the one set of variant 42 (four idle, four attack
     // and the death sprite); the set the second monster showed before went with it.
     EXPECT_EQ(SpriteMgr_Count(), 9u);
@@ -335,6 +384,7 @@ TEST_F(MonsterArtTest, OneVariantSharesItsSpritesAndMissingGroupsStayNull) {
     EXPECT_NE(first.dieSprite, nullptr);
     // An untinted record takes its sprites by name, and shows the idle-down sprite.
     Monster plain(monDBFindByName("Plain"));
+    Draw(plain);
     EXPECT_EQ(plain.idleSprites[3], SpriteMgr_Find("art_d.spr"));
     EXPECT_EQ(plain.bob.sprite, plain.idleSprites[3]);
     EXPECT_EQ(plain.attackSprites[0], nullptr);
@@ -347,9 +397,11 @@ TEST_F(MonsterArtTest, TheLastMonsterOfAVariantTakesItsArtAndAChangeKeepsTheCurr
     const size_t before = SpriteMgr_Count();
     auto first = std::make_unique<Monster>(monDBFindByName("Tinted"));
     first->LoadAnimationVariant(42);
+    Draw(*first);
     {
         Monster second(monDBFindByName("Tinted"));
         second.LoadAnimationVariant(42);
+        Draw(second);
     }
     EXPECT_EQ(SpriteMgr_Find("art_l.spr_42"), first->idleSprites[0]);  // the first still shows it
     first->bob.SetSprite(first->attackSprites[2]);

@@ -5,13 +5,16 @@
 #include <physfs.h>
 #include <SDL.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "creatures/monster.h"
+#include "creatures/monster_db.h"
 #include "levels/gen/level_gfx.h"
 #include "levels/level.h"
+#include "levels/map_view.h"
 #include "media/bob.h"
 #include "media/screen.h"
 #include "media/sprite.h"
@@ -65,17 +68,26 @@ protected:
         return found;
     }
 
+    // Draws the monster as the play screen would, with the camera and the hero on its square
+    // (an invisible one shows itself to a hero that close).
+    void DrawMonster(Monster& monster) {
+        hero_.x = monster.x;
+        hero_.y = monster.y;
+        MapView view;
+        view.originX = monster.x - 2;
+        view.originY = monster.y - 2;
+        monster.Draw(view);
+    }
+
     // Draws every monster's current frame and outline, as the play screen would, and checks
     // that each shows a real frame (a use after free shows up here under the sanitizers).
-    static void DrawMonsters(const Level& level) {
+    void DrawMonsters(const Level& level) {
         for (Monster* monster : MonstersOf(level)) {
+            monster->AdvanceAnimation(30);
+            monster->bob.HighlightNextDraw();
+            DrawMonster(*monster);
             Sprite* sprite = monster->bob.sprite;
             if (sprite == nullptr) continue;
-            monster->bob.x = 10;
-            monster->bob.y = 10;
-            monster->bob.Update(30);
-            monster->bob.HighlightNextDraw();
-            monster->bob.Draw();
             ASSERT_FALSE(sprite->Pending());
             ASSERT_NE(sprite->frames, nullptr);
             SDL_Surface* frame = sprite->frames[monster->bob.frame];
@@ -89,6 +101,94 @@ protected:
     SDL_Surface* savedScreen_ = nullptr;
 };
 
+// Pixels and colours of two frames are the same.
+void ExpectSamePicture(SDL_Surface* shown, SDL_Surface* reference) {
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(reference, nullptr);
+    ASSERT_EQ(shown->w, reference->w);
+    ASSERT_EQ(shown->h, reference->h);
+    ASSERT_EQ(shown->format->BitsPerPixel, reference->format->BitsPerPixel);
+    if (reference->format->palette != nullptr) {
+        ASSERT_NE(shown->format->palette, nullptr);
+        const SDL_Palette* a = shown->format->palette;
+        const SDL_Palette* b = reference->format->palette;
+        ASSERT_EQ(a->ncolors, b->ncolors);
+        for (int i = 0; i < b->ncolors; ++i) {
+            ASSERT_EQ(a->colors[i].r, b->colors[i].r) << "colour " << i;
+            ASSERT_EQ(a->colors[i].g, b->colors[i].g) << "colour " << i;
+            ASSERT_EQ(a->colors[i].b, b->colors[i].b) << "colour " << i;
+        }
+    }
+    const size_t rowBytes = static_cast<size_t>(reference->w) * reference->format->BytesPerPixel;
+    for (int row = 0; row < reference->h; ++row) {
+        const auto* a = static_cast<const uint8_t*>(shown->pixels) + row * shown->pitch;
+        const auto* b = static_cast<const uint8_t*>(reference->pixels) + row * reference->pitch;
+        ASSERT_EQ(std::memcmp(a, b, rowBytes), 0) << "row " << row;
+    }
+}
+
+// A level as generation leaves it holds none of its monsters' art: the sprite table is as it
+// was before the level came (the level's other objects met their pictures on its first
+// making). The first draw of a monster takes its art and shows the picture its record's file
+// makes in its palette or hue variant, at the frame it would have reached had it played since
+// the level was made; a corpse shows the last frame of its death.
+TEST_F(LevelMonsterArtTest, AGeneratedLevelHoldsNoMonsterArtUntilAMonsterIsDrawn) {
+    Generate(7300, 4).reset();
+    SpriteMgr_FreeTransient();
+    const size_t before = SpriteMgr_Count();
+    std::unique_ptr<Level> level = Generate(7300, 4);
+    EXPECT_EQ(SpriteMgr_Count(), before);
+
+    Monster* tinted = nullptr;
+    Monster* plain = nullptr;
+    Monster* corpse = nullptr;
+    for (Monster* monster : MonstersOf(*level)) {
+        if (monster->invisible) continue;
+        Monster*& slot = monster->record->tint != 0 ? tinted : plain;
+        if (slot == nullptr) {
+            slot = monster;
+        } else if (corpse == nullptr && !monster->record->dieSprite.empty()) {
+            corpse = monster;
+        }
+    }
+    ASSERT_NE(tinted, nullptr);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(corpse, nullptr);
+    for (Monster* monster : {tinted, plain}) {
+        SCOPED_TRACE(monster->record->name);
+        monster->AdvanceAnimation(1234);
+        DrawMonster(*monster);
+        EXPECT_GT(SpriteMgr_Count(), before);
+        const MonsterRecord& r = *monster->record;
+        EXPECT_EQ(monster->artVariant >= 0, r.tint != 0);
+        const char* palette = monster->artVariant < 0 && !r.paletteName.empty() ? r.paletteName.c_str() : nullptr;
+        Sprite reference;
+        ASSERT_TRUE(reference.Load(r.idleSprite[3].c_str(), palette, monster->artVariant, 0, 0));
+        Sprite* shown = monster->bob.sprite;
+        ASSERT_EQ(shown, monster->idleSprites[3]);  // idle, facing down
+        ASSERT_EQ(shown->frameCount, reference.frameCount);
+        Bob played;
+        played.SetSprite(&reference);
+        played.Update(1234);
+        EXPECT_EQ(monster->bob.frame, played.frame);
+        EXPECT_EQ(monster->bob.frameTimer, played.frameTimer);
+        ExpectSamePicture(shown->frames[monster->bob.frame], reference.frames[played.frame]);
+    }
+    corpse->dead = 1;
+    corpse->health = 0;
+    corpse->ResetAppearance();
+    corpse->AdvanceAnimation(500);
+    DrawMonster(*corpse);
+    ASSERT_NE(corpse->dieSprite, nullptr);
+    EXPECT_EQ(corpse->bob.sprite, corpse->dieSprite);
+    EXPECT_EQ(corpse->bob.frame, corpse->dieSprite->frameCount - 1);
+    EXPECT_FALSE(corpse->bob.loop);
+
+    level.reset();
+    SpriteMgr_FreeTransient();
+    EXPECT_EQ(SpriteMgr_Count(), before);
+}
+
 TEST_F(LevelMonsterArtTest, ArtIsReadWhenFirstDrawnGoesWithItsLevelAndTheTableDoesNotGrowPerLevel) {
     // Two passes over the same seeds: the first meets every picture the levels' other objects
     // keep for good; after that a level coming and going leaves the table as it found it.
@@ -100,22 +200,18 @@ TEST_F(LevelMonsterArtTest, ArtIsReadWhenFirstDrawnGoesWithItsLevelAndTheTableDo
             const std::vector<Monster*> placed = MonstersOf(*level);
             monsters += placed.size();
             std::vector<std::string> names;
-            // Nothing of the monsters' art has been read yet...
+            // Nothing of the monsters' art has been taken yet...
             for (Monster* monster : placed) {
-                if (monster->bob.sprite != nullptr) {
-                    EXPECT_TRUE(monster->bob.sprite->Pending()) << monster->GetName();
-                }
-                for (Sprite* attack : monster->attackSprites) {
-                    if (attack != nullptr) {
-                        EXPECT_TRUE(attack->Pending()) << monster->GetName();
-                    }
-                }
+                EXPECT_EQ(monster->bob.sprite, nullptr) << monster->GetName();
+                EXPECT_FALSE(monster->ArtTaken()) << monster->GetName();
+            }
+            // ...until it is drawn.
+            DrawMonsters(*level);
+            for (Monster* monster : placed) {
                 for (Sprite* idle : monster->idleSprites) {
                     if (idle != nullptr) names.push_back(idle->name);
                 }
             }
-            // ...until it is drawn.
-            DrawMonsters(*level);
             level.reset();
             SpriteMgr_FreeTransient();
             // The level's monster art went with it.
@@ -139,6 +235,7 @@ TEST_F(LevelMonsterArtTest, AKeptLevelDrawsItsMonstersWhileOtherLevelsComeAndGo)
     std::unique_ptr<Level> twin = Generate(8200, 3);
     Monster* mine = MonstersOf(*kept).front();
     Monster* its = MonstersOf(*twin).front();
+    DrawMonster(*its);
     ASSERT_EQ(mine->bob.sprite, its->bob.sprite);
     // A monster of the kept level in the middle of another animation.
     for (Sprite* attack : mine->attackSprites) {
@@ -206,10 +303,10 @@ TEST_F(LevelMonsterArtTest, VariantChangesAndMonstersGoingInAnyOrderLeaveTheOthe
         going->PlaceOnLevel(0, 0, nullptr, 0);
         delete going;
         for (Monster* monster : monsters) {
+            monster->AdvanceAnimation(30);
+            DrawMonster(*monster);
             Sprite* sprite = monster->bob.sprite;
             if (sprite == nullptr) continue;
-            monster->bob.Update(30);
-            monster->bob.Draw();
             ASSERT_FALSE(sprite->Pending()) << monster->GetName();
             ASSERT_NE(sprite->frames, nullptr) << monster->GetName();
         }
