@@ -14,13 +14,16 @@ its line arrives. Prints every run, then the medians and the largest peak. --ste
 prints the median time each start-up step took.
 
 With --base, the runs of the two builds alternate (base, build, build, base, base, build ...),
-so both see the same machine and each goes first as often as the other, and the medians of
-both are printed with their ratio.
+so both see the same machine and each goes first as often as the other (with an even --runs),
+and the medians of both are printed with their ratio: the median of the paired ratios of the
+time to the main menu with the range that holds it 95 % of the time, and the ratio of the mean
+peaks with twice its standard error. A change is within a bound only when the range is.
 
 Use Release builds (-DCMAKE_BUILD_TYPE=Release); the figures are real time, so the machine
 should be otherwise idle, and a paired run (--base) is the one to read a change from.
 """
 import argparse
+import math
 import os
 import re
 import shutil
@@ -143,14 +146,24 @@ def main():
         series.report(args.steps)
     if args.base:
         base, head = sides[0][0], sides[1][0]
-        ratios = [h / b for h, b in zip(head.menus, base.menus)]
+        ratios = sorted(h / b for h, b in zip(head.menus, base.menus))
+        # The median of the paired ratios with the ranks around it that hold the true median
+        # 95 % of the time: while that range holds 1, these pairs do not tell the builds apart.
+        n = len(ratios)
+        k = max(0, int(math.floor(n / 2.0 - 0.98 * math.sqrt(n))))
         # The peak of one start falls on one of a few levels (how the picture threads' work
-        # meets in the heap), so the mean of the peaks is compared beside their median.
-        print("build / base: main menu time %.2f (median of the paired ratios), peak memory %.2f"
-              " (medians), %.2f (means)"
-              % (statistics.median(ratios), statistics.median(head.peaks) / statistics.median(base.peaks),
-                 statistics.mean(head.peaks) / statistics.mean(base.peaks)))
-
+        # meets in the heap), and which one is chance, so the median of the peaks jumps between
+        # them (0.95 for the same build on both sides, 0.96 to 1.06 between two builds whose
+        # means differ by 1 to 2 %): the means are compared, with twice their standard error.
+        peak = statistics.mean(head.peaks) / statistics.mean(base.peaks)
+        spread = 0.0
+        if len(head.peaks) > 1 and len(base.peaks) > 1:
+            spread = 2 * peak * math.sqrt(
+                statistics.variance(head.peaks) / (len(head.peaks) * statistics.mean(head.peaks) ** 2) +
+                statistics.variance(base.peaks) / (len(base.peaks) * statistics.mean(base.peaks) ** 2))
+        print("build / base: main menu time %.2f (median of the paired ratios; 95 %% between %.2f and %.2f),"
+              " peak memory %.2f +- %.2f (means)"
+              % (statistics.median(ratios), ratios[k], ratios[n - 1 - k], peak, spread))
 
 if __name__ == "__main__":
     main()

@@ -78,7 +78,8 @@ void DrawTextTooltip(Hittable* creature, const char* title, const char* second, 
     for (int32_t i = 0; i < buffs; ++i) {
         const Buff* buff = creature->buffs[static_cast<size_t>(i)];
         if (buff == nullptr) continue;
-        const Sprite* icon = buff->iconSprite;
+        Sprite* icon = buff->iconSprite;
+        if (icon != nullptr) icon->Resolve();  // an icon may wait for its first drawing
         if (icon != nullptr && icon->frameCount > 0 && icon->frames != nullptr) {
             SDL_Rect iconAt = {static_cast<Sint16>(at.x + 3), static_cast<Sint16>(y + 18), 0, 0};
             SDL_BlitSurface(icon->frames[0], nullptr, ScreenSurface, &iconAt);

@@ -299,14 +299,15 @@ void BlendRows(const SDL_Surface* src, int sx, int sy, SDL_Surface* dst, int dx,
 
 // The probe: every alpha (a row each) against a spread of source and target values in all three
 // channels, blitted by SDL and by Blend. Any difference, in any bit, turns the quick path off.
-// The rows are as long as needed to meet SDL's blitter with extremes, near values and random
-// ones, and not a multiple of eight, so the quick path's row ends are compared too; it runs on
-// the way to the first screen, so it stays small.
-// `argb`: the probe of pictures in A R G B order (else R G B A), whose targets also carry bits
-// in their unused byte.
+// It runs on the way to the first screen, so it stays small: rows of 71 pixels, which every step
+// of a row meets: eight at a time (64), then four, then one by one (3). Past the first sixteen
+// columns, two pixels in each eight are opaque and clear, so groups mixing them with the row's
+// alpha are compared too.
+// Random targets carry bits in their unused byte, as a screen pixel may after an earlier blend.
+// `argb`: the probe of pictures in A R G B order (else R G B A).
 bool ProbeAgrees(bool argb) {
     constexpr int kAlphas = 256;
-    constexpr int kColumns = 67;
+    constexpr int kColumns = 71;
     SDL_Surface* src = argb ? SDL_CreateRGBSurface(SDL_SWSURFACE | SDL_SRCALPHA, kColumns, kAlphas, 32, 0x00FF0000u,
                                                    0x0000FF00u, 0x000000FFu, 0xFF000000u)
                             : SDL_CreateRGBSurface(SDL_SWSURFACE | SDL_SRCALPHA, kColumns, kAlphas, 32, 0x000000FFu,
@@ -328,7 +329,7 @@ bool ProbeAgrees(bool argb) {
                 // Row y is alpha y; the first columns pair extremes, the rest are random.
                 const Uint32 r = next();
                 Uint32 sv = x < 4 ? (x & 1 ? 0xFFFFFFu : 0u) : (r & 0xFFFFFFu);
-                Uint32 dv = x < 4 ? (x & 2 ? 0xFFFFFFu : 0u) : (next() & (argb ? 0xFFFFFFFFu : 0xFFFFFFu));
+                Uint32 dv = x < 4 ? (x & 2 ? 0xFFFFFFu : 0u) : next();
                 if (x >= 4 && x < 12) {
                     // Targets one, two or three above the source in every channel, and below.
                     const Uint32 step = 0x010101u * static_cast<Uint32>(1 + (x - 4) % 3);
@@ -336,7 +337,10 @@ bool ProbeAgrees(bool argb) {
                     sv += 0x040404u;
                     dv = x < 8 ? sv + step : sv - step;
                 }
-                s[x] = sv | (static_cast<Uint32>(y) << 24);
+                Uint32 alpha = static_cast<Uint32>(y);
+                if (x >= 16 && x % 8 == 1) alpha = 255;
+                if (x >= 16 && x % 8 == 2) alpha = 0;
+                s[x] = sv | (alpha << 24);
                 d[x] = dv;
             }
         }

@@ -438,4 +438,37 @@ TEST_F(SpellIconTest, AnIconIsDecodedWhenFirstShownAndShowsTheFileItsRecordRead)
     EXPECT_NE(said.find("game/icons/cracked.png"), std::string::npos) << said;
 }
 
+// An icon whose header cannot be read (garbled, empty) is decoded with the database, named as
+// broken art there, and shows the placeholder; nothing is left waiting for the first drawing.
+TEST_F(SpellIconTest, AnIconWithoutAReadableHeaderIsReportedWhenTheDatabaseLoads) {
+    const struct {
+        const char* name;
+        const char* file;
+        std::string bytes;
+    } cases[] = {
+        {"garbled", "game/icons/garbled.png", "this is not a picture at all"},
+        {"empty", "game/icons/empty.png", ""},
+        {"signature only", "game/icons/cut.png", std::string("\x89PNG\r\n\x1a\n", 8)},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(MakeFileWithParents(tmp_.file(c.file), c.bytes)) << c.name;
+    }
+    MountDataTree();
+    for (const auto& c : cases) {
+        ClearSpellTable();
+        testing::internal::CaptureStdout();
+        const std::string errors =
+            Load(std::string("<spells><spell name=\"Broken\" icon=\"") + c.file + "\"/></spells>");
+        const std::string said = testing::internal::GetCapturedStdout() + errors;
+        ASSERT_EQ(SpellList.size(), 1u) << c.name;
+        Sprite* icon = SpellList[0]->iconSprite;
+        ASSERT_NE(icon, nullptr) << c.name;
+        EXPECT_FALSE(icon->Pending()) << c.name;
+        ASSERT_NE(icon->frames, nullptr) << c.name;
+        EXPECT_NE(icon->frames[0], nullptr) << c.name << ": a placeholder";
+        EXPECT_NE(said.find("Horribly Broken"), std::string::npos) << c.name << said;
+        EXPECT_NE(said.find(c.file), std::string::npos) << c.name << said;
+    }
+}
+
 }  // namespace

@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "creatures/buff.h"
+#include "creatures/hittable.h"
 #include "interface/hud.h"
 #include "interface/layout.h"
 #include "interface/menu_test_fixture.h"
+#include "media/image_test_support.h"
 #include "media/item_tooltip_box.h"
+#include "media/sprite.h"
+#include "media/text.h"
 #include "media/tooltip.h"
 
 namespace {
@@ -72,6 +77,37 @@ TEST_F(PlayTooltipsTest, TheItemBoxOpensLeftAndAboveNearTheEdges) {
         EXPECT_EQ(box.y < c.my, c.above) << c.name;
         EXPECT_EQ(LastTooltipTitle(), "Copper Ring");
     }
+}
+
+// A creature's tooltip shows the icon of each buff it wears, also an icon that no one has drawn
+// yet (a picture decoded when first shown: the icon of a spell a monster cast on itself).
+TEST_F(PlayTooltipsTest, ACreaturesBuffRowShowsAnIconNotYetDecoded) {
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < 8 * 8; ++i) rgba.insert(rgba.end(), {255, 0, 255, 255});
+    const media_test::Bytes png = media_test::EncodePng(8, 8, 4, rgba);
+    Sprite icon;
+    ASSERT_TRUE(icon.LoadPNGBytesOnDemand("test/buff_icon.png", std::vector<char>(png.begin(), png.end())));
+    ASSERT_TRUE(icon.Pending());
+    Hittable creature;
+    Buff* buff = new Buff();
+    buff->name = "Glowing";
+    buff->iconSprite = &icon;
+    creature.buffs.push_back(buff);
+
+    Script("move 600 300\n");
+    SDL_Event event;
+    while (LoggedPollEvent(&event)) {
+    }
+    DrawTextTooltip(&creature, "Newt", nullptr, kTextWhite, nullptr, nullptr, nullptr);
+    const SDL_Rect box = LastTooltipBox();
+    ASSERT_GT(box.w, 0);
+    int magenta = 0;
+    for (int y = box.y; y < box.y + box.h && y < ScreenSurface->h; ++y) {
+        for (int x = box.x; x < box.x + box.w && x < ScreenSurface->w; ++x) {
+            magenta += MenuPixelRgb(ScreenSurface, x, y) == 0xFF00FFu ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(magenta, 64) << "the buff's 8 x 8 icon inside the box";
 }
 
 TEST(PedestalLineTest, PriceIsTheValueTimesTheScalerTruncated) {
