@@ -4,7 +4,7 @@
     bench/startup_time.py [BUILD_DIR] [--runs N] [--steps] [--base BASE_BUILD_DIR]
 
 Starts BUILD_DIR/vaultmere (default: build-rel, else build) in BUILD_DIR/game N times
-(default 9) with -no-initial-config -startuptime, a fresh user folder each time and an input
+(default 10) with -no-initial-config -startuptime, a fresh user folder each time and an input
 script that quits from the main menu. For each run it reads the wall clock from just before
 the process starts until the line that says the main menu is up ("turnpage"), and the peak
 resident memory and the processor time of the process, all its threads together (from wait4;
@@ -122,7 +122,7 @@ def main():
     root = os.path.dirname(here)
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("build", nargs="?", help="build folder holding vaultmere and game/")
-    parser.add_argument("--runs", type=int, default=9)
+    parser.add_argument("--runs", type=int, default=10)
     parser.add_argument("--steps", action="store_true", help="print the median of every step")
     parser.add_argument("--base", help="a second build folder to run alternately with the first")
     args = parser.parse_args()
