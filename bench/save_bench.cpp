@@ -13,6 +13,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <climits>
@@ -26,7 +27,6 @@
 #include "bench/game_root.h"
 #include "core/shell/game_lifecycle.h"
 #include "core/shell/saved_games.h"
-#include "core/shell/startup.h"
 #include "creatures/player.h"
 #include "levels/gen/level_gen_check.h"
 #include "levels/gen/level_gfx.h"
@@ -51,6 +51,15 @@ void RemoveUserDir() {
     rmdir(UserDir);
 }
 
+// The heap settings the game starts with (SetUpMemoryAllocator in core/shell/startup.cpp), set
+// here by hand so that this file also builds at older commits for bench/compare.sh: a level's
+// squares come from the heap, not from a fresh mapping each time.
+void UseTheGamesHeapSettings() {
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+    mallopt(M_ARENA_MAX, 2);
+}
+
 bool DataReady() {
     static const bool ready = [] {
         const std::string root = GameRoot();
@@ -58,7 +67,7 @@ bool DataReady() {
             std::printf("save_bench: no game folder at %s\n", root.c_str());
             return false;
         }
-        SetUpMemoryAllocator();
+        UseTheGamesHeapSettings();
         MountDataTree();
         if (!LoadGenerationData("game")) return false;
         InstallSampleGenerationRecords();
