@@ -6,8 +6,8 @@
 
 int GameMain(int argc, char** argv);
 
-// The heap settings the game runs with (set first thing by GameMain; benchmarks set them too,
-// to measure what the game does).
+// The heap settings the game runs with, set first thing by GameMain (bench/save_bench.cpp sets
+// the same by hand, to measure what the game does).
 void SetUpMemoryAllocator();
 
 // Exit codes of a run that did not end as the player chose (1 and 2: SDL, the video mode or
