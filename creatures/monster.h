@@ -192,8 +192,7 @@ private:
     bool artWaiting_ = false;
     int32_t waitingLook_ = kLookNone;
     bool waitingAtEnd_ = false;
-    int32_t unshownMs_ = 0;  // time the Bob would have played since the look began
-    static constexpr int32_t kMaxUnshownMs = 24 * 60 * 60 * 1000;
+    int64_t unshownMs_ = 0;  // time the Bob would have played since the look began
     // The save block after the Hittable block; the stun, countdown and lockdown counters
     // go to `counters` (ResetAppearance clears the fields).
     void ReadBlock(SaveReader& in, int32_t counters[3]);

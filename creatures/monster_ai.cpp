@@ -159,11 +159,9 @@ void Monster::PlaceOnLevel(int32_t newX, int32_t newY, Level* newLevel, int32_t 
 }
 
 void Monster::AdvanceAnimation(int32_t elapsedMs) {
-    // Art not taken yet: the Bob's time is kept for the first draw (a day's worth at most;
-    // only the phase of a looping animation counts after that).
-    if (!ArtTaken() && bob.playing && elapsedMs > 0) {
-        unshownMs_ = static_cast<int32_t>(std::min<int64_t>(int64_t{unshownMs_} + elapsedMs, kMaxUnshownMs));
-    }
+    // Art not taken yet: the Bob's time is kept for the first draw, all of it (64 bits do not
+    // run out), so a looping animation keeps its phase however long nobody looks.
+    if (!ArtTaken() && bob.playing && elapsedMs > 0) unshownMs_ += elapsedMs;
     Hittable::AdvanceAnimation(elapsedMs);
     if (!hasPendingMove || (cell != nullptr && !cell->bobs.empty())) return;
     hasPendingMove = false;

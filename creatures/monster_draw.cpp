@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <utility>
 #include <cstdlib>
@@ -279,7 +280,12 @@ void Monster::TakeArt() {
     bob.frame = 0;
     bob.frameTimer = 0;
     if (waitingAtEnd_ && shown != nullptr && shown->frameCount > 0) bob.frame = shown->frameCount - 1;
-    bob.Update(unshownMs_);
+    // In steps the Bob takes: each step adds to its timer, so the sum is what is played.
+    for (int64_t left = unshownMs_; left > 0;) {
+        const int32_t step = static_cast<int32_t>(std::min<int64_t>(left, std::numeric_limits<int32_t>::max()));
+        bob.Update(step);
+        left -= step;
+    }
     waitingLook_ = kLookNone;
     waitingAtEnd_ = false;
     unshownMs_ = 0;

@@ -189,6 +189,36 @@ TEST_F(LevelMonsterArtTest, AGeneratedLevelHoldsNoMonsterArtUntilAMonsterIsDrawn
     EXPECT_EQ(SpriteMgr_Count(), before);
 }
 
+// However long a monster goes unseen, its first draw shows the frame its idle animation has
+// reached by then, as a Bob playing the same sprite for the same frame times shows it: a level
+// left open on screen for more than a day loses no time from its unseen monsters.
+TEST_F(LevelMonsterArtTest, AMonsterUnseenForMoreThanADayShowsTheFrameItsAnimationReached) {
+    std::unique_ptr<Level> level = Generate(7300, 4);
+    constexpr int32_t kHourMs = 60 * 60 * 1000;
+    const int32_t lastSteps[] = {0, 250, 1234, 2999};
+    size_t next = 0;
+    for (Monster* monster : MonstersOf(*level)) {
+        if (next == sizeof lastSteps / sizeof lastSteps[0]) break;
+        if (monster->invisible || monster->record->idleSprite[3].empty()) continue;
+        const int32_t lastStep = lastSteps[next++];
+        SCOPED_TRACE(monster->record->name + " +" + std::to_string(lastStep) + " ms");
+        for (int32_t hour = 0; hour < 25; ++hour) monster->AdvanceAnimation(kHourMs);
+        monster->AdvanceAnimation(lastStep);
+        ASSERT_FALSE(monster->ArtTaken());
+        DrawMonster(*monster);
+        Sprite reference;
+        ASSERT_TRUE(reference.Load(monster->record->idleSprite[3].c_str(), nullptr, monster->artVariant, 0, 0));
+        Bob played;
+        played.SetSprite(&reference);
+        for (int32_t hour = 0; hour < 25; ++hour) played.Update(kHourMs);
+        played.Update(lastStep);
+        ASSERT_EQ(monster->bob.sprite, monster->idleSprites[3]);
+        EXPECT_EQ(monster->bob.frame, played.frame);
+        EXPECT_EQ(monster->bob.frameTimer, played.frameTimer);
+    }
+    ASSERT_EQ(next, sizeof lastSteps / sizeof lastSteps[0]) << "too few monsters on the level";
+}
+
 TEST_F(LevelMonsterArtTest, ArtIsReadWhenFirstDrawnGoesWithItsLevelAndTheTableDoesNotGrowPerLevel) {
     // Two passes over the same seeds: the first meets every picture the levels' other objects
     // keep for good; after that a level coming and going leaves the table as it found it.
