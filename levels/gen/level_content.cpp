@@ -206,6 +206,8 @@ void PlaceFood(Level& level) {
     if (counted < wanted) NoteSearchGivenUp("food square");
 }
 
+}  // namespace
+
 void PlaceFinalBoss(Level& level) {
     MonsterRecord* record = ExtendedContentFlag() ? monDBFindByName(kFinalBossRecordName)
                                                   : monDBFindByDisplayName(kFinalBossDisplayName);
@@ -216,8 +218,16 @@ void PlaceFinalBoss(Level& level) {
     }
     int32_t x = 0;
     int32_t y = 0;
-    if (!DrawSquareUntil("final boss square", 0, 0, level.width, level.height, &x, &y,
-                         [&level](int32_t sx, int32_t sy) { return level.SquareKind(sx, sy) == SquareType::Floor; })) {
+    // A floor square no creature stands on or is on its way to (a horde's members are queued
+    // onto their squares while the level is made).
+    auto free = [&level](int32_t sx, int32_t sy) {
+        if (level.SquareKind(sx, sy) != SquareType::Floor || IsQueuedMoveTarget(&level, sx, sy)) return false;
+        for (GameObj* obj : level.GetCell(sx, sy)->contents) {
+            if (dynamic_cast<Hittable*>(obj) != nullptr) return false;
+        }
+        return true;
+    };
+    if (!DrawSquareUntil("final boss square", 0, 0, level.width, level.height, &x, &y, free)) {
         MissingData("no floor square for the final boss");
         return;
     }
@@ -226,6 +236,8 @@ void PlaceFinalBoss(Level& level) {
     boss->customName = kFinalBossDisplayName;
     boss->PlaceOnLevel(x, y, &level, 0);
 }
+
+namespace {
 
 void PlaceTeleporters(Level& level) {
     const int32_t pairs = GetTweakInt("number of teleporters");

@@ -19,6 +19,8 @@ class Level;
 // Builds the whole level: layout, then content. False when the layout gave up after its
 // bounded restarts (the level is still complete).
 bool GenLevelContent(Level* level, int32_t width, int32_t height);
+// Puts the final boss on a floor square of the level (the last level's content).
+void PlaceFinalBoss(Level& level);
 // Forgets which missing-data diagnostics were already given: a new game reports them again.
 void ResetContentReports();
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/random.h"
 #include "creatures/monster.h"
 #include "creatures/monster_db.h"
 #include "items_fixtures/blockers.h"
@@ -90,6 +91,37 @@ TEST_F(LevelGenCheckTest, FilledRoomsPutEveryCreatureOnASquareOfItsOwn) {
                 }
             }
         }
+    }
+}
+
+// The final boss takes a floor square of its own: none where a creature stands or is on its way
+// to (a horde's members are queued onto their squares while the level is made). Five of the six
+// floor squares of a small room are taken, one of them by a queued move; whatever the seed, the
+// boss stands on the sixth.
+TEST_F(LevelGenCheckTest, TheFinalBossTakesASquareNoCreatureHolds) {
+    LoadOurData();
+    MonsterRecord* record = monDBFindByDisplayName(kFinalBossDisplayName);
+    ASSERT_NE(record, nullptr);
+    for (uint32_t seed = 1; seed <= 30; ++seed) {
+        Level level(0, 9);
+        FillLevelFromMap(level, {"#####", "#...#", "#...#", "#####"});
+        const int32_t taken[][2] = {{1, 1}, {2, 1}, {3, 1}, {1, 2}};
+        for (const auto& square : taken) (new Monster(record))->PlaceOnLevel(square[0], square[1], &level, 0);
+        Monster* onItsWay = new Monster(record);
+        QueueObjectMove(onItsWay, 3, 2, &level);
+        CSRand(seed);
+        MTSeed(seed);
+        PlaceFinalBoss(level);
+        ApplyDeferredObjectMoves();
+        int32_t bosses = 0;
+        for (GameObj* obj : level.objects) {
+            auto* monster = dynamic_cast<Monster*>(obj);
+            if (monster == nullptr || monster->customName != kFinalBossDisplayName) continue;
+            ++bosses;
+            EXPECT_EQ(std::make_pair(obj->x, obj->y), std::make_pair(2, 2)) << "seed " << seed;
+        }
+        EXPECT_EQ(bosses, 1) << "seed " << seed;
+        for (const std::string& problem : SharedCreatureSquares(level)) ADD_FAILURE() << "seed " << seed << ": " << problem;
     }
 }
 
