@@ -29,3 +29,5 @@ size_t QueuedMoveCount();
 bool IsQueuedMoveTarget(const Level* level, int32_t x, int32_t y);
 // True when a pending move will put an object of that class key on square (x, y) of the level.
 bool IsQueuedMoveTarget(const Level* level, int32_t x, int32_t y, uint32_t classKey);
+// True when a pending move will put an object that `accept` takes on square (x, y) of the level.
+bool IsQueuedMoveTargetOf(const Level* level, int32_t x, int32_t y, bool (*accept)(const GameObj*));

@@ -283,6 +283,13 @@ bool IsQueuedMoveTarget(const Level* level, int32_t x, int32_t y, uint32_t class
     return false;
 }
 
+bool IsQueuedMoveTargetOf(const Level* level, int32_t x, int32_t y, bool (*accept)(const GameObj*)) {
+    for (const PendingMove& move : MoveQueue) {
+        if (move.obj && move.level == level && move.x == x && move.y == y && accept(move.obj)) return true;
+    }
+    return false;
+}
+
 size_t QueuedMoveCount() {
     return MoveQueue.size();
 }

@@ -218,17 +218,20 @@ void PlaceFinalBoss(Level& level) {
     }
     int32_t x = 0;
     int32_t y = 0;
-    // A floor square no creature stands on or is on its way to (a horde's members are queued
-    // onto their squares while the level is made).
-    auto free = [&level](int32_t sx, int32_t sy) {
-        if (level.SquareKind(sx, sy) != SquareType::Floor || IsQueuedMoveTarget(&level, sx, sy)) return false;
-        for (GameObj* obj : level.GetCell(sx, sy)->contents) {
-            if (dynamic_cast<Hittable*>(obj) != nullptr) return false;
-        }
-        return true;
+    // A floor square no living creature stands on or is on its way to (a horde's members are
+    // queued onto their squares while the level is made). Items, fixtures and corpses, placed
+    // or on their way, do not keep it off a square.
+    auto living = [](const GameObj* obj) {
+        const auto* creature = dynamic_cast<const Hittable*>(obj);
+        return creature != nullptr && creature->dead == 0;
+    };
+    auto free = [&level, living](int32_t sx, int32_t sy) {
+        if (level.SquareKind(sx, sy) != SquareType::Floor || IsQueuedMoveTargetOf(&level, sx, sy, living)) return false;
+        const auto& contents = level.GetCell(sx, sy)->contents;
+        return std::none_of(contents.begin(), contents.end(), living);
     };
     if (!DrawSquareUntil("final boss square", 0, 0, level.width, level.height, &x, &y, free)) {
-        MissingData("no floor square for the final boss");
+        MissingData("no floor square free of creatures for the final boss; the last level has no final boss");
         return;
     }
     Monster* boss = new Monster(record);

@@ -7,6 +7,7 @@
 #include <set>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/random.h"
@@ -15,6 +16,7 @@
 #include "items_fixtures/blockers.h"
 #include "items_fixtures/bookshelf.h"
 #include "items_fixtures/breakable.h"
+#include "items_fixtures/item_kinds.h"
 #include "items_fixtures/quest_blocker.h"
 #include "items_fixtures/quest_statue.h"
 #include "items_fixtures/passages.h"
@@ -122,6 +124,66 @@ TEST_F(LevelGenCheckTest, TheFinalBossTakesASquareNoCreatureHolds) {
         }
         EXPECT_EQ(bosses, 1) << "seed " << seed;
         for (const std::string& problem : SharedCreatureSquares(level)) ADD_FAILURE() << "seed " << seed << ": " << problem;
+    }
+}
+
+// Only a living creature keeps the final boss off a floor square. A room of two floor squares:
+// a creature holds the first, the second holds what the case names, placed or on its way
+// there. Items, fixtures and a corpse leave the boss the second square; a living creature leaves
+// it none, and the level then gets a diagnostic and no boss, after the bounded draws.
+TEST_F(LevelGenCheckTest, OnlyALivingCreatureKeepsTheFinalBossOffASquare) {
+    LoadOurData();
+    MonsterRecord* record = monDBFindByDisplayName(kFinalBossDisplayName);
+    ASSERT_NE(record, nullptr);
+    struct Case {
+        const char* name;
+        bool queued;
+        bool bossTakesIt;
+        GameObj* (*make)(MonsterRecord*);
+    };
+    const Case cases[] = {
+        {"an item", false, true, [](MonsterRecord*) -> GameObj* { return new Zorkmids(5); }},
+        {"an item on its way", true, true, [](MonsterRecord*) -> GameObj* { return new Zorkmids(5); }},
+        {"a fixture", false, true, [](MonsterRecord*) -> GameObj* { return new Teleporter(1, 1); }},
+        {"a fixture on its way", true, true, [](MonsterRecord*) -> GameObj* { return new Teleporter(1, 1); }},
+        {"a corpse", false, true,
+         [](MonsterRecord* r) -> GameObj* {
+             auto* corpse = new Monster(r);
+             corpse->dead = 1;
+             return corpse;
+         }},
+        {"a creature", false, false, [](MonsterRecord* r) -> GameObj* { return new Monster(r); }},
+        {"a creature on its way", true, false, [](MonsterRecord* r) -> GameObj* { return new Monster(r); }},
+    };
+    for (const Case& c : cases) {
+        Level level(0, 9);
+        FillLevelFromMap(level, {"####", "#..#", "####"});
+        (new Monster(record))->PlaceOnLevel(1, 1, &level, 0);
+        GameObj* content = c.make(record);
+        if (c.queued) {
+            QueueObjectMove(content, 2, 1, &level);
+        } else {
+            content->PlaceOnLevel(2, 1, &level, 0);
+        }
+        CSRand(7);
+        ResetGenerationReport();
+        testing::internal::CaptureStdout();
+        PlaceFinalBoss(level);
+        const std::string out = testing::internal::GetCapturedStdout();
+        ApplyDeferredObjectMoves();
+        std::vector<std::pair<int32_t, int32_t>> bossSquares;
+        for (GameObj* obj : level.objects) {
+            auto* monster = dynamic_cast<Monster*>(obj);
+            if (monster != nullptr && monster->customName == kFinalBossDisplayName) bossSquares.emplace_back(obj->x, obj->y);
+        }
+        if (c.bossTakesIt) {
+            EXPECT_EQ(bossSquares, (std::vector<std::pair<int32_t, int32_t>>{{2, 1}})) << c.name;
+            EXPECT_EQ(out.find("ZARNOCH ERROR"), std::string::npos) << c.name << ": " << out;
+        } else {
+            EXPECT_TRUE(bossSquares.empty()) << c.name;
+            EXPECT_NE(out.find("no floor square free of creatures for the final boss"), std::string::npos) << c.name << ": " << out;
+            EXPECT_EQ(LastGenerationReport().givenUpBySearch["final boss square"], 1) << c.name;
+        }
     }
 }
 
