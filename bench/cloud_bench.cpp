@@ -8,9 +8,9 @@
 #include <string>
 
 #include "core/random.h"
-#include "core/shell/cloud_sync.h"
-#include "core/shell/saved_games.h"
-#include "core/shell/shell_services.h"
+#include "shell/cloud_sync.h"
+#include "shell/saved_games.h"
+#include "shell/shell_services.h"
 #include "store_platform/cloud_files.h"
 #include "store_platform/store.h"
 

@@ -35,9 +35,9 @@
 #include <string>
 
 #include "bench/game_root.h"
-#include "levels/gen/level_gen_check.h"
-#include "levels/gen/level_gfx.h"
-#include "levels/gen/monster_spawning.h"
+#include "levelgen/level_gen_check.h"
+#include "levelgen/level_gfx.h"
+#include "levelgen/monster_spawning.h"
 #include "levels/level.h"
 #include "levels/object_queue.h"
 #include "media/sprite.h"

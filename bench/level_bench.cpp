@@ -19,9 +19,9 @@
 
 #include "bench/game_root.h"
 #include "levels/field_of_view.h"
-#include "levels/gen/level_gen_check.h"
-#include "levels/gen/level_gfx.h"
-#include "levels/gen/level_layout.h"
+#include "levelgen/level_gen_check.h"
+#include "levelgen/level_gfx.h"
+#include "levelgen/level_layout.h"
 #include "levels/level.h"
 #include "levels/path_finding.h"
 #include "platform/vfs.h"

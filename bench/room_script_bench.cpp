@@ -9,7 +9,7 @@
 
 #include "creatures/player.h"
 #include "items_fixtures/passages.h"
-#include "levels/gen/room_triggers.h"
+#include "levelgen/room_triggers.h"
 #include "levels/level.h"
 #include "levels/level_cell.h"
 #include "levels/room_templates.h"

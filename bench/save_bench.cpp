@@ -25,11 +25,11 @@
 #include <vector>
 
 #include "bench/game_root.h"
-#include "core/shell/game_lifecycle.h"
-#include "core/shell/saved_games.h"
+#include "shell/game_lifecycle.h"
+#include "shell/saved_games.h"
 #include "creatures/player.h"
-#include "levels/gen/level_gen_check.h"
-#include "levels/gen/level_gfx.h"
+#include "levelgen/level_gen_check.h"
+#include "levelgen/level_gfx.h"
 #include "levels/level.h"
 #include "levels/level_save.h"
 #include "levels/object_queue.h"
@@ -51,7 +51,7 @@ void RemoveUserDir() {
     rmdir(UserDir);
 }
 
-// The heap settings the game starts with (SetUpMemoryAllocator in core/shell/startup.cpp), set
+// The heap settings the game starts with (SetUpMemoryAllocator in shell/startup.cpp), set
 // here by hand so that this file also builds at older commits for bench/compare.sh: a level's
 // squares come from the heap, not from a fresh mapping each time.
 void UseTheGamesHeapSettings() {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/random.h"
-#include "core/shell/turn_engine.h"
+#include "shell/turn_engine.h"
 #include "creatures/monster.h"
 #include "creatures/monster_db.h"
 #include "creatures/player.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/random.h"
-#include "core/shell/shell_services.h"
+#include "shell/shell_services.h"
 #include "core/text_db.h"
 #include "creatures/combat.h"
 #include "creatures/combat_feedback.h"

@@ -7,7 +7,7 @@
 #include "core/event_log.h"
 #include "core/input_log.h"
 #include "core/random.h"
-#include "core/shell/shell_services.h"
+#include "shell/shell_services.h"
 #include "core/text_db.h"
 #include "core/tweak.h"
 #include "creatures/combat.h"

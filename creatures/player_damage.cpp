@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/random.h"
-#include "core/shell/shell_services.h"
+#include "shell/shell_services.h"
 #include "creatures/combat.h"
 #include "creatures/player.h"
 #include "interface/ui_services.h"

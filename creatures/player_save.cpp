@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/class_registry.h"
-#include "core/shell/shell_services.h"
+#include "shell/shell_services.h"
 #include "creatures/player.h"
 #include "items_fixtures/armour.h"
 #include "items_fixtures/crafting.h"

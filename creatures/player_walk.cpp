@@ -7,7 +7,7 @@
 
 #include "core/input_log.h"
 #include "core/key_bindings.h"
-#include "core/shell/shell_services.h"
+#include "shell/shell_services.h"
 #include "creatures/combat_feedback.h"
 #include "creatures/monster.h"
 #include "creatures/player.h"

@@ -8,7 +8,7 @@
 #include "core/event_log.h"
 #include "core/random.h"
 #include "core/saturating.h"
-#include "core/shell/shell_services.h"
+#include "shell/shell_services.h"
 #include "creatures/monster_db.h"
 #include "creatures/player.h"
 #include "creatures/skill_db.h"

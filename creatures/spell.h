@@ -267,7 +267,7 @@ void CastConeSpell(int32_t x0, int32_t y0, int32_t x1, int32_t y1, float range, 
 void CastBeamSpell(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const char* file, int32_t frames, int32_t delay,
                    Spell* spell, Hittable* caster);
 
-// Services of level generation that spells and fighting creatures use; levels/gen sets them
+// Services of level generation that spells and fighting creatures use; levelgen/ sets them
 // at start-up. Unset entries do nothing (no open square found, no graphics rebuilt, the
 // wandering spawner not held off).
 struct SpellLevelServices {

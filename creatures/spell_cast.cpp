@@ -5,7 +5,7 @@
 
 #include "core/event_log.h"
 #include "core/random.h"
-#include "core/shell/shell_services.h"
+#include "shell/shell_services.h"
 #include "creatures/ability.h"
 #include "creatures/hittable.h"
 #include "creatures/monster.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "core/random.h"
-#include "core/shell/shell_services.h"
+#include "shell/shell_services.h"
 #include "core/tweak.h"
 #include "creatures/combat.h"
 #include "creatures/combat_feedback.h"

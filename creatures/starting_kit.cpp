@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/random.h"
-#include "core/shell/shell_services.h"
+#include "shell/shell_services.h"
 #include "creatures/player.h"
 #include "creatures/skill_db.h"
 #include "items_fixtures/armour.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/input_log.h"
-#include "core/shell/shell_services.h"
+#include "shell/shell_services.h"
 #include "interface/dialogs.h"
 #include "interface/game_frame.h"
 #include "interface/layout.h"

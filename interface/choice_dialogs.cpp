@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/input_log.h"
-#include "core/shell/shell_services.h"
+#include "shell/shell_services.h"
 #include "core/tweak.h"
 #include "creatures/player.h"
 #include "interface/button.h"

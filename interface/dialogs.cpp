@@ -1,6 +1,6 @@
 #include "interface/dialogs.h"
 
-#include "core/shell/shell_services.h"
+#include "shell/shell_services.h"
 #include "core/input_log.h"
 #include "media/screen.h"
 #include "creatures/player.h"

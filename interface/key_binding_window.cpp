@@ -3,7 +3,7 @@
 
 #include "core/input_log.h"
 #include "core/key_bindings.h"
-#include "core/shell/shell_services.h"
+#include "shell/shell_services.h"
 #include "interface/dialogs.h"
 #include "interface/game_frame.h"
 #include "interface/layout.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/input_log.h"
-#include "core/shell/shell_services.h"
+#include "shell/shell_services.h"
 #include "interface/game_frame.h"
 #include "interface/hud.h"
 #include "interface/hud_draw.h"

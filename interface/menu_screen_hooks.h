@@ -2,7 +2,7 @@
 // What the full-screen menu screens need of the game shell above them: the save index and
 // the deletion of saves, the saves of a dead hero, the settings of the configuration file
 // and the steps of starting and playing a tutorial game. The shell fills the entries
-// (InstallMenuScreenHooks, core/shell/menu_hooks.h) before it runs a menu or a game; tests
+// (InstallMenuScreenHooks, shell/menu_hooks.h) before it runs a menu or a game; tests
 // put their own in. An unset entry does nothing and answers false or an empty result.
 #include <cstdint>
 #include <map>

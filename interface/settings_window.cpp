@@ -3,7 +3,7 @@
 
 #include "core/input_log.h"
 #include "core/key_bindings.h"
-#include "core/shell/shell_services.h"
+#include "shell/shell_services.h"
 #include "core/text_db.h"
 #include "core/tweak.h"
 #include "creatures/player.h"

@@ -5,7 +5,7 @@
 
 #include "core/input_log.h"
 #include "core/key_bindings.h"
-#include "core/shell/shell_services.h"
+#include "shell/shell_services.h"
 #include "creatures/player.h"
 #include "creatures/skill_db.h"
 #include "interface/dialogs.h"

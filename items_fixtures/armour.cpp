@@ -6,7 +6,7 @@
 
 #include "core/class_registry.h"
 #include "core/random.h"
-#include "core/shell/shell_services.h"
+#include "shell/shell_services.h"
 #include "creatures/player.h"
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item_db.h"

@@ -7,7 +7,7 @@
 
 #include "core/input_log.h"
 #include "core/random.h"
-#include "core/shell/shell_services.h"
+#include "shell/shell_services.h"
 #include "core/tweak.h"
 #include "creatures/ability.h"
 #include "creatures/player.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/random.h"
-#include "core/shell/shell_services.h"
+#include "shell/shell_services.h"
 #include "creatures/monster.h"
 #include "creatures/player.h"
 #include "creatures/spell.h"

@@ -4,7 +4,7 @@
 
 #include "core/random.h"
 #include "core/saturating.h"
-#include "core/shell/shell_services.h"
+#include "shell/shell_services.h"
 #include "core/tweak.h"
 #include "creatures/player.h"
 #include "items_fixtures/item.h"

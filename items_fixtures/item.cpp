@@ -7,7 +7,7 @@
 #include "core/input_log.h"
 #include "core/random.h"
 #include "core/saturating.h"
-#include "core/shell/shell_services.h"
+#include "shell/shell_services.h"
 #include "creatures/icon_art.h"
 #include "creatures/player.h"
 #include "items_fixtures/inventory.h"

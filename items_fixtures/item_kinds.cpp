@@ -9,7 +9,7 @@
 #include "interface/ui_services.h"
 
 #include "core/class_registry.h"
-#include "core/shell/shell_services.h"
+#include "shell/shell_services.h"
 #include "creatures/player.h"
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/quest.h"

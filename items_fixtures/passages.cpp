@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/event_log.h"
-#include "core/shell/shell_services.h"
+#include "shell/shell_services.h"
 #include "creatures/player.h"
 #include "levels/level.h"
 #include "levels/object_queue.h"

@@ -133,7 +133,7 @@ struct QuestDialogSet {
 };
 extern QuestDialogSet QuestDialogs;
 
-// Square pickers of level generation the quests use; levels/gen sets them at start-up. An
+// Square pickers of level generation the quests use; levelgen/ sets them at start-up. An
 // unset entry finds no square.
 struct QuestLevelServices {
     int32_t (*pickRandomOpenSquare)(int32_t* outX, int32_t* outY, Level* level) = nullptr;

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "core/input_log.h"
-#include "core/shell/shell_services.h"
+#include "shell/shell_services.h"
 #include "interface/ui_services.h"
 #include "levels/object_queue.h"
 #include "media/font.h"

@@ -2,7 +2,7 @@
 // The level's part of a saved game: the record of each placed room (RoomRecord::Save and
 // Load), of each square (LevelCell::Save and Load), the room-script state and the level
 // record around them (Level::Save). Level::Load, which also rebuilds what the record does
-// not hold, is in levels/gen/level_load.cpp; it reads through the helpers below.
+// not hold, is in levelgen/level_load.cpp; it reads through the helpers below.
 #include <cstdint>
 #include <string>
 
@@ -39,7 +39,7 @@ void ReadLevelRooms(Level* level, SaveReader& in);
 void ReadLevelSquares(Level* level, SaveReader& in);
 // Gives every chest lever (kind 3) of the level the last uber chest on its target square; a
 // lever whose target is outside the grid or holds no uber chest keeps its link. Part of
-// Level::Load (levels/gen/level_load.cpp).
+// Level::Load (levelgen/level_load.cpp).
 void RelinkChestLevers(Level* level);
 // The largest grid side a save may give a level.
 constexpr int32_t kMaxSavedLevelSide = 1024;

@@ -92,7 +92,7 @@ void CreateAction::Execute(int32_t room) {
     record->Spawn(r->left, r->top, CurrentLevel);
 }
 
-// ---- declarations of set and spell (their behaviour is in levels/gen/room_action_exec.cpp) --------
+// ---- declarations of set and spell (their behaviour is in levelgen/room_action_exec.cpp) --------
 
 void SetObjectPropertyAction::DeclareProperties(XMLReadWriter& rw) {
     ObjectAction::DeclareProperties(rw);

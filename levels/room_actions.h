@@ -5,7 +5,7 @@
 //
 // The class declarations and their reading live here, with the level model; the Execute bodies
 // cast spells, create objects and start clocks and live with level generation
-// (levels/gen/room_action_exec.cpp).
+// (levelgen/room_action_exec.cpp).
 #include <cstdint>
 #include <iosfwd>
 #include <memory>

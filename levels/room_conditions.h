@@ -6,7 +6,7 @@
 //
 // The class declarations and their reading live here, with the level model; the Evaluate
 // bodies look at monsters, clocks and items and live with level generation
-// (levels/gen/room_condition_eval.cpp).
+// (levelgen/room_condition_eval.cpp).
 #include <cstdint>
 #include <iosfwd>
 #include <string>

@@ -4,7 +4,7 @@
 // tag standing directly inside a <room> of "rooms.xml" (or the record a "create" action
 // keeps); it reads its attributes through the typed properties it declares, and `Spawn`
 // builds its object when the room is placed (the Spawn bodies live with level generation,
-// levels/gen/room_object_spawn.cpp, which knows the creature and fixture classes).
+// levelgen/room_object_spawn.cpp, which knows the creature and fixture classes).
 //
 // Spawn rolls the record's percent (no roll at 100 or more; the clock never rolls), builds
 // the object, places it at (origin + x, origin + y), labels it with `id` and sets `movable`

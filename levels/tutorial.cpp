@@ -5,7 +5,7 @@
 
 #include <expat.h>
 
-#include "core/shell/shell_services.h"
+#include "shell/shell_services.h"
 #include "core/xml_util.h"
 #include "interface/ui_services.h"
 #include "levels/game_obj.h"

@@ -5,13 +5,13 @@ Usage: check_layers.py [ROOT]   (ROOT defaults to the repository this script is 
 
 Layers, from the ground up (docs/architecture.md explains each):
   0 platform/, store_platform/
-  1 core/ (its ground; core/shell/ is the roof)
+  1 core/
   2 media/
-  3 levels/ (the world model; levels/gen/ is generation)
+  3 levels/ (the world model)
   4 creatures/, items_fixtures/ (peers: they may include each other)
-  5 levels/gen/
+  5 levelgen/
   6 interface/
-  7 core/shell/
+  7 shell/ (start-up, the play loop, main)
   8 tools/, bench/
   9 tests/
 A file may include headers of its own layer and of any layer below. The service headers
@@ -33,13 +33,10 @@ import sys
 
 SERVICE_HEADERS = {
     "interface/ui_services.h",
-    "core/shell/shell_services.h",
+    "shell/shell_services.h",
 }
 
-# Longest prefix first.
 LAYERS = [
-    ("core/shell/", 7),
-    ("levels/gen/", 5),
     ("platform/", 0),
     ("store_platform/", 0),
     ("core/", 1),
@@ -47,7 +44,9 @@ LAYERS = [
     ("levels/", 3),
     ("creatures/", 4),
     ("items_fixtures/", 4),
+    ("levelgen/", 5),
     ("interface/", 6),
+    ("shell/", 7),
     ("tools/", 8),
     ("bench/", 8),
     ("tests/", 9),
@@ -68,7 +67,7 @@ SEQUENCED = re.compile(r'&&|\|\||\?|:')
 NOT_CALLS = {"if", "while", "for", "switch", "return", "sizeof", "case", "throw", "catch"}
 # The folders of the game's code (tests, tools and benchmarks may draw as they like).
 GAME_FOLDERS = ("platform/", "store_platform/", "core/", "media/", "levels/", "creatures/",
-                "items_fixtures/", "interface/")
+                "items_fixtures/", "levelgen/", "interface/", "shell/")
 
 
 def layer_of(path):
@@ -202,7 +201,6 @@ def check(root):
                     if rank > own:
                         problems.append("%s:%d: includes %s (layer %d above %d)"
                                         % (rel, number, target, rank, own))
-    # A file listed under two prefixes (core/shell/ inside core/) is walked twice.
     return sorted(set(problems))
 
 

@@ -34,10 +34,10 @@ class LayerCheckTest(unittest.TestCase):
         root = tree({
             "media/a.cpp": '#include "core/random.h"\n#include "platform/platform.h"\n',
             "creatures/b.cpp": '#include "items_fixtures/item.h"\n#include "levels/level.h"\n'
-                               '#include "interface/ui_services.h"\n#include "core/shell/shell_services.h"\n',
+                               '#include "interface/ui_services.h"\n#include "shell/shell_services.h"\n',
             "items_fixtures/c.cpp": '#include "creatures/player.h"\n',
-            "core/shell/d.cpp": '#include "interface/hud.h"\n#include "levels/gen/x.h"\n',
-            "tests/core/e.cpp": '#include "core/shell/startup.h"\n',
+            "shell/d.cpp": '#include "interface/hud.h"\n#include "levelgen/x.h"\n',
+            "tests/core/e.cpp": '#include "shell/startup.h"\n',
         })
         result = run(root)
         self.assertEqual(result.returncode, 0, result.stdout)
@@ -45,13 +45,13 @@ class LayerCheckTest(unittest.TestCase):
     def test_planted_upward_includes_fail_and_are_named(self):
         cases = [
             ("core/random.cpp", "media/bob.h"),
-            ("core/x.h", "core/shell/startup.h"),
+            ("core/x.h", "shell/startup.h"),
             ("media/bob.cpp", "levels/level.h"),
             ("levels/level.cpp", "creatures/player.h"),
-            ("levels/level.cpp", "levels/gen/level_layout.h"),
-            ("creatures/x.cpp", "levels/gen/square_pickers.h"),
-            ("levels/gen/x.cpp", "interface/hud.h"),
-            ("interface/x.cpp", "core/shell/turn_engine.h"),
+            ("levels/level.cpp", "levelgen/level_layout.h"),
+            ("creatures/x.cpp", "levelgen/square_pickers.h"),
+            ("levelgen/x.cpp", "interface/hud.h"),
+            ("interface/x.cpp", "shell/turn_engine.h"),
             ("platform/x.cpp", "core/random.h"),
         ]
         for source, target in cases:
@@ -88,11 +88,11 @@ class LayerCheckTest(unittest.TestCase):
         ]
         for name, code, fails in cases:
             with self.subTest(name):
-                root = tree({"levels/gen/x.cpp": "void h() {\n" + code + "\n}\n"})
+                root = tree({"levelgen/x.cpp": "void h() {\n" + code + "\n}\n"})
                 result = run(root)
                 self.assertEqual(result.returncode, 1 if fails else 0, result.stdout)
                 if fails:
-                    self.assertIn("levels/gen/x.cpp:", result.stdout)
+                    self.assertIn("levelgen/x.cpp:", result.stdout)
                     self.assertIn("two random draws", result.stdout)
 
     def test_tests_may_draw_as_they_like(self):

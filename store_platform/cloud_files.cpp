@@ -1,7 +1,7 @@
 // Cloud copies of the user files (see cloud_files.h).
 #include "store_platform/cloud_files.h"
 
-#include "core/shell/shell_services.h"
+#include "shell/shell_services.h"
 #include "platform/atomic_file.h"
 #include "platform/platform.h"
 #include "store_platform/remote_storage.h"

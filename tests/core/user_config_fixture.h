@@ -8,10 +8,10 @@
 #include <string>
 
 #include "core/command_state.h"
-#include "core/shell/config.h"
+#include "shell/config.h"
 #include "core/key_bindings.h"
-#include "core/shell/mods.h"
-#include "core/shell/video_modes.h"
+#include "shell/mods.h"
+#include "shell/video_modes.h"
 #include "media/music.h"
 #include "media/sound.h"
 #include "platform/platform.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/shell/turn_engine.h"
+#include "shell/turn_engine.h"
 #include "creatures/shopkeeper.h"
 #include "interface/play_screen.h"
 #include "items_fixtures/item_db.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/input_log.h"
-#include "core/shell/game_input.h"
-#include "core/shell/turn_engine.h"
+#include "shell/game_input.h"
+#include "shell/turn_engine.h"
 #include "creatures/player.h"
 #include "items_fixtures/item_kinds.h"
 #include "items_fixtures/trap.h"

@@ -8,7 +8,7 @@
 
 #include "core/input_log.h"
 #include "core/random.h"
-#include "core/shell/turn_engine.h"
+#include "shell/turn_engine.h"
 #include "creatures/maneuver.h"
 #include "creatures/monster.h"
 #include "creatures/monster_db.h"

@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "core/shell/game_lifecycle.h"
+#include "shell/game_lifecycle.h"
 #include "core/class_registry.h"
-#include "core/shell/saved_games.h"
+#include "shell/saved_games.h"
 #include "core/text_db.h"
 #include "core/tweak.h"
 #include "interface/menu_main.h"
@@ -19,7 +19,7 @@
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/toolkit_windows.h"
 #include "levels/branch_db.h"
-#include "levels/gen/level_gen_check.h"
+#include "levelgen/level_gen_check.h"
 #include "levels/level.h"
 #include "levels/room_templates.h"
 #include "media/sprite.h"

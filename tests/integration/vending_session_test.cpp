@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/shell/saved_games.h"
+#include "shell/saved_games.h"
 #include "creatures/player.h"
 #include "items_fixtures/dispenser.h"
 #include "items_fixtures/item.h"

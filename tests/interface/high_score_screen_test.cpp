@@ -15,8 +15,8 @@
 
 #include "core/high_scores.h"
 #include "core/input_log.h"
-#include "core/shell/menu_hooks.h"
-#include "core/shell/saved_games.h"
+#include "shell/menu_hooks.h"
+#include "shell/saved_games.h"
 #include "creatures/player.h"
 #include "interface/menu_frame.h"
 #include "interface/menu_screen_hooks.h"

@@ -10,7 +10,7 @@
 #include "core/input_log.h"
 #include "core/random.h"
 #include "core/text_db.h"
-#include "core/shell/click_dispatch.h"
+#include "shell/click_dispatch.h"
 #include "core/tweak.h"
 #include "creatures/player.h"
 #include "creatures/status_overlays.h"

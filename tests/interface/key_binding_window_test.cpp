@@ -10,7 +10,7 @@
 
 #include "core/command_state.h"
 #include "core/key_bindings.h"
-#include "core/shell/config.h"
+#include "shell/config.h"
 #include "interface/game_frame.h"
 #include "interface/menu_test_fixture.h"
 

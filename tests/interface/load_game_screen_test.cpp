@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/shell/menu_hooks.h"
-#include "core/shell/saved_games.h"
+#include "shell/menu_hooks.h"
+#include "shell/saved_games.h"
 #include "interface/menu_frame.h"
 #include "interface/menu_test_fixture.h"
 #include "interface/screens.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "core/shell/config.h"
-#include "core/shell/game_lifecycle.h"
-#include "core/shell/play_loop.h"
-#include "core/shell/saved_games.h"
+#include "shell/config.h"
+#include "shell/game_lifecycle.h"
+#include "shell/play_loop.h"
+#include "shell/saved_games.h"
 #include "core/text_db.h"
 #include "creatures/player.h"
 #include "interface/hud_draw.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/key_bindings.h"
-#include "core/shell/config.h"
-#include "core/shell/menu_hooks.h"
-#include "core/shell/shell_services.h"
+#include "shell/config.h"
+#include "shell/menu_hooks.h"
+#include "shell/shell_services.h"
 #include "creatures/player.h"
 #include "creatures/skill_db.h"
 #include "interface/menu_frame.h"

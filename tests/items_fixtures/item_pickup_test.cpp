@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "core/shell/config.h"
+#include "shell/config.h"
 #include "creatures/player.h"
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item_db.h"

@@ -15,7 +15,7 @@
 #include "items_fixtures/item_kinds.h"
 #include "items_fixtures/quest.h"
 #include "items_fixtures/quest_statue.h"
-#include "levels/gen/monster_tables.h"
+#include "levelgen/monster_tables.h"
 #include "levels/level_gen_fixture.h"
 #include "levels/level_cell.h"
 #include "levels/level_test_map.h"

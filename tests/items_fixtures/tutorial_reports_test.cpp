@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/shell/shell_services.h"
+#include "shell/shell_services.h"
 #include "creatures/ability.h"
 #include "items_fixtures/armour.h"
 #include "items_fixtures/inventory.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "core/shell/shell_services.h"
+#include "shell/shell_services.h"
 #include "creatures/player.h"
 #include "interface/ui_services.h"
 #include "items_fixtures/armour.h"

@@ -10,7 +10,7 @@
 
 #include "core/random.h"
 #include "levels/field_of_view.h"
-#include "levels/gen/level_gfx.h"
+#include "levelgen/level_gfx.h"
 #include "tests/levels/level_gen_fixture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "interface/layout.h"
 #include "levels/level.h"
 #include "levels/level_draw.h"
-#include "levels/gen/level_gfx.h"
+#include "levelgen/level_gfx.h"
 #include "media/sprite.h"
 #include "tests/levels/level_gfx_test_branch.h"
 #include "tests/levels/level_test_map.h"

@@ -22,7 +22,7 @@
 #include "levels/branch_db.h"
 #include "levels/level.h"
 #include "levels/level_draw.h"
-#include "levels/gen/level_gfx.h"
+#include "levelgen/level_gfx.h"
 #include "media/sprite.h"
 #include "platform/vfs.h"
 #include "tests/levels/level_test_map.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/shell/shell_services.h"
+#include "shell/shell_services.h"
 #include "creatures/skill_db.h"
 #include "creatures/spell.h"
 #include "items_fixtures/item_db.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/random.h"
-#include "core/shell/shell_services.h"
+#include "shell/shell_services.h"
 #include "store_platform/remote_storage.h"
 #include "store_platform/store.h"
 #include "support/platform_fixtures.h"

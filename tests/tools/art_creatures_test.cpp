@@ -1,7 +1,7 @@
 // Creatures and shore tiles of the generated art: every monster family and facing can be told
 // apart, hits and deaths animate the creature's own shape, the hero keeps one look, and every
 // liquid tile the tile-layer pass asks for has a cell of its own drawn for its shape.
-#include "levels/gen/level_gfx.h"
+#include "levelgen/level_gfx.h"
 #include "tools/art_manifest.h"
 
 #include <gtest/gtest.h>
