@@ -59,7 +59,6 @@ public:
     virtual void UpdateBuffs();
     // countdownTurns += n; returns n.
     virtual int32_t AddCountdown(int32_t turns);
-    virtual bool AlwaysTrue() { return true; }
 
     // Counts the pending spell triggers down and fires the due ones (once per turn).
     void TickSpellTriggers();

@@ -80,19 +80,6 @@ Sprite* LoadIconSprite(const std::string& spriteName, const std::string& file, I
     }
 }
 
-SDL_Surface* LoadIconImage(const std::string& file, const std::string& owner, bool* placeholder) {
-    if (placeholder != nullptr) *placeholder = false;
-    SDL_Surface* image = nullptr;
-    if (file.empty() || !VfsExists(file)) {
-        ReportMissing(file, owner);
-    } else {
-        image = LoadImage(file.c_str());
-    }
-    if (image != nullptr) return image;
-    if (placeholder != nullptr) *placeholder = true;
-    return MakePlaceholderSurface();
-}
-
 bool ReadIconFile(const std::string& file, const std::string& owner, std::vector<char>* bytes) {
     bytes->clear();
     if (!file.empty() && VfsExists(file) && VfsReadFile(GetResourceFilename(file), *bytes)) return true;

@@ -19,12 +19,8 @@ enum class IconLoad {
 Sprite* LoadIconSprite(const std::string& spriteName, const std::string& file, IconLoad how);
 // The shared placeholder sprite (kept in the sprite table).
 Sprite* MissingIconSprite();
-// A new surface of the icon image (the caller owns it), or a new placeholder surface when
-// the file is missing or cannot be decoded (then *placeholder is set when given). `owner`
-// names the record in the diagnostic.
-SDL_Surface* LoadIconImage(const std::string& file, const std::string& owner, bool* placeholder = nullptr);
 // Reads the bytes of an icon file as the file system shows it now, without decoding them;
-// a missing file (or an empty name) is reported as LoadIconImage reports it, and gives false.
+// a missing file (or an empty name) is reported with the owner, and gives false.
 bool ReadIconFile(const std::string& file, const std::string& owner, std::vector<char>* bytes);
 // A new surface decoded from bytes ReadIconFile read of `file` (the caller owns it), or a new
 // placeholder surface, with the loader's line naming the file, when they cannot be decoded.

@@ -48,8 +48,6 @@ void LoadCategoryPictures() {
 
 }  // namespace
 
-const AutoPickupCategory* GetAutoPickupCategories() { return Categories; }
-
 int32_t AutoPickupCategoryAt(int32_t rx, int32_t ry) {
     for (int32_t i = 0; i < kAutoPickupCategories; ++i) {
         const AutoPickupCategory& c = Categories[i];

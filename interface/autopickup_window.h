@@ -10,7 +10,6 @@ struct AutoPickupCategory {
     const char* artBase;  // "0.png" (off) and "1.png" (on) appended
     int32_t x, y;         // relative to the panel
 };
-const AutoPickupCategory* GetAutoPickupCategories();
 // The category whose square holds the point relative to the panel, -1 for none. The squares
 // are half-open, [x, x + 72) by [y, y + 72), so a point on an edge two squares share belongs
 // to one of them only.

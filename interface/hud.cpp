@@ -208,11 +208,6 @@ const HudPiece kHudPieces[] = {
 
 }  // namespace
 
-const HudPiece* GetHudPieces(size_t* count) {
-    if (count != nullptr) *count = sizeof(kHudPieces) / sizeof(kHudPieces[0]);
-    return kHudPieces;
-}
-
 namespace {
 HudPieceRunner pieceRunner = nullptr;
 }  // namespace

@@ -46,8 +46,6 @@ struct HudPiece {
     const char* name;
     HudDrawer draw;
 };
-// The HUD pieces in drawing order; count receives their number.
-const HudPiece* GetHudPieces(size_t* count);
 // Draws every HUD piece in order.
 void DrawHud(HudFrame& frame);
 // Stands in for the drawing of each piece while set (null, the default, draws them): DrawHud

@@ -8,6 +8,7 @@
 #include "creatures/experience.h"
 #include "creatures/player.h"
 #include "creatures/spell.h"
+#include "interface/char_panel.h"
 #include "interface/game_frame.h"
 #include "interface/hud.h"
 #include "interface/hud_draw.h"
@@ -30,10 +31,6 @@ constexpr int32_t kVampireSkill = 13;
 
 bool Large() {
     return Layout.largeInterface != 0;
-}
-
-bool InSquare(int32_t mx, int32_t my, int32_t x, int32_t y, int32_t size) {
-    return mx >= x && my >= y && mx <= x + size && my <= y + size;
 }
 
 bool InRect(const SDL_Rect& r, int32_t x, int32_t y) {
@@ -249,14 +246,10 @@ std::string PortraitTooltipText(int32_t health, int32_t maxHealth, const std::st
 bool ShowHudTooltips(int32_t mx, int32_t my) {
     Player* hero = CurrentPlayer;
     if (hero == nullptr) return true;
-    const int32_t size = Large() ? 64 : 32;
     for (int32_t i = 0; i < kBeltSlotCount && TooltipSlotFree; ++i) {
-        Item* item = hero->quickSlots[i];
         const HudPoint p = BeltSlotOrigin(false, i);
-        if (item != nullptr && InSquare(mx, my, p.x, p.y, size)) {
-            ShowItemTooltip(item, std::string(), 1);
-            return false;
-        }
+        ShowBeltItemTooltip(mx, my, p.x, p.y, hero->quickSlots[i]);
+        if (!TooltipSlotFree) return false;
     }
     if (InRect(GetActiveItemRect(), mx, my)) {
         if (ActiveItem == nullptr) {

@@ -33,8 +33,6 @@ void HudRecordText(std::string_view text, int32_t x, int32_t y);
 
 // Blits the whole picture (nothing for a null picture, but the step is written down).
 void HudBlit(SDL_Surface* picture, std::string_view what, int32_t x, int32_t y);
-// Blits part of a picture.
-void HudBlitPart(SDL_Surface* picture, const SDL_Rect& source, std::string_view what, int32_t x, int32_t y);
 // Draws a sprite frame.
 void HudSprite(Sprite* sprite, int32_t frame, std::string_view what, int32_t x, int32_t y);
 // Texts are drawn with media/text.h and written down with HudRecord as "\"text\"" at the

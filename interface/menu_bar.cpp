@@ -54,15 +54,6 @@ void FreeMenuBar() {
     }
 }
 
-SDL_Surface* MenuBarPicture(int32_t button, int32_t state) {
-    if (button < 0 || button >= kMenuBarButtons || state < 0 || state > 3) return nullptr;
-    return pictures[button][state];
-}
-
-void SetMenuBarPicture(int32_t button, int32_t state, SDL_Surface* picture) {
-    if (button >= 0 && button < kMenuBarButtons && state >= 0 && state <= 3) pictures[button][state] = picture;
-}
-
 HudPoint MenuBarButtonOrigin(int32_t button) {
     HudPoint p;
     p.x = RowLeft() + kButtonWidth * button;

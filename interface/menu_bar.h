@@ -9,10 +9,6 @@
 
 constexpr int32_t kMenuBarButtons = 5;
 
-// The picture of button i in state s (0 normal, 1 hover, 2 pressed, 3 spare); null when
-// not loaded.
-SDL_Surface* MenuBarPicture(int32_t button, int32_t state);
-void SetMenuBarPicture(int32_t button, int32_t state, SDL_Surface* picture);
 void FreeMenuBar();
 // Top-left corner of button i.
 HudPoint MenuBarButtonOrigin(int32_t button);

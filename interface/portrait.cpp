@@ -95,11 +95,6 @@ SDL_Surface* PortraitPicture(int32_t female, int32_t expression, int32_t tier) {
     return pictures[female][expression][tier];
 }
 
-void SetPortraitPicture(int32_t female, int32_t expression, int32_t tier, SDL_Surface* picture) {
-    CollectPortraits();
-    if (ValidIndex(female, expression, tier)) pictures[female][expression][tier] = picture;
-}
-
 int32_t PortraitTier(int32_t health, int32_t maxHealth) {
     if (maxHealth <= 0) return 3;
     const double f = static_cast<double>(health) / maxHealth;

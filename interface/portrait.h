@@ -30,8 +30,6 @@ void LoadPortraits();
 void FreePortraits();
 // The picture of a gender (0 male, 1 female), expression and tier; null when not loaded.
 SDL_Surface* PortraitPicture(int32_t female, int32_t expression, int32_t tier);
-// Puts a picture in place (tests); the old one is not freed.
-void SetPortraitPicture(int32_t female, int32_t expression, int32_t tier, SDL_Surface* picture);
 // The health tier: 0 above half health, 2 above a quarter, else 3 (and 3 without a maximum).
 int32_t PortraitTier(int32_t health, int32_t maxHealth);
 // The portrait of the current hero at GetPortraitRect, then one step of the idle cycle.

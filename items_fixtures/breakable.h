@@ -48,8 +48,6 @@ public:
     bool IsBroken() const { return hitsTaken >= hitsNeededToBreak; }
     // One hit: 0 when it was already broken, else 1.
     int32_t Break();
-    Sprite* GetFirstSprite() const { return firstSprite; }
-    Sprite* GetSecondSprite() const { return secondSprite; }
     Sprite* GetThirdSprite() const { return thirdSprite; }
     std::string GetSoundName() const { return soundName; }
 

@@ -79,8 +79,6 @@ public:
     virtual void OnEquip(int32_t) {}
     virtual void OnUnequip(int32_t) {}
     virtual bool IsAutoPickupEnabled() const { return false; }
-    virtual const char* GetTooltipAction() { return GetActionVerb(); }
-    virtual int32_t GetWeaponLevel() { return -1; }
     virtual bool IsArtifact() const { return false; }
     virtual std::string GetTooltipDescription() const { return ""; }
     virtual std::string GetGameplayInfo() const { return ""; }

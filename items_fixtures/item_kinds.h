@@ -74,7 +74,6 @@ public:
     std::string GetGameplayInfo() const override;
     bool IsAutoPickupEnabled() const override;
     const char* GetActionVerb() override { return "Pick Up Potion"; }
-    const char* GetTooltipAction() override { return "Right Click to Drink Potion"; }
     const char* GetUseText() override;
     int32_t Use() override;
     int32_t UseOn(GameObj* target, GameObj* user) override;
@@ -95,7 +94,6 @@ public:
     std::string GetTooltipDescription() const override { return DefinitionDescription(); }
     std::string GetGameplayInfo() const override { return "mushroom gameplay info"; }
     bool IsAutoPickupEnabled() const override;
-    const char* GetTooltipAction() override { return "Right Click to Eat Mushroom"; }
     int32_t Use() override;
     int32_t UseOn(GameObj* target, GameObj* user) override;
 
@@ -116,7 +114,6 @@ public:
     // "<name> [N charges left]"; an unlimited wand shows no bracket.
     std::string GetItemName() const override;
     bool IsAutoPickupEnabled() const override;
-    int32_t GetWeaponLevel() override { return 0; }
     // Makes the wand the active item (a right-click zaps it); false.
     int32_t Use() override;
     // Zaps at a creature: 1 when zapped (or handed to a shopkeeper's offer), 0 when refused.

@@ -23,7 +23,6 @@ public:
     int32_t GetClassIndex() override;
     int32_t GetValue() override;
     bool IsArtifact() const override { return isArtifact; }
-    int32_t GetWeaponLevel() override { return def != nullptr ? def->level : 0; }
     std::string GetItemName() const override;
     std::string GetCategoryName() const override;
     std::string GetTooltipDescription() const override;

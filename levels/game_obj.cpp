@@ -151,7 +151,6 @@ bool GameObj::IsAnvil() { return false; }
 bool GameObj::IsItem() { return false; }
 int32_t GameObj::IsDoorOrLever() { return 0; }
 void GameObj::DrawOnMinimap(int32_t, int32_t, int32_t) {}
-int32_t GameObj::UnusedQuery() { return 0; }
 bool GameObj::CanBeStunned() { return false; }
 int32_t GameObj::IsCreature() { return 0; }
 int32_t GameObj::IsMonster() { return 0; }

@@ -56,7 +56,6 @@ public:
     virtual bool IsItem();
     virtual int32_t IsDoorOrLever();
     virtual void DrawOnMinimap(int32_t x, int32_t y, int32_t zoom);
-    virtual int32_t UnusedQuery();
     virtual bool CanBeStunned();
     virtual int32_t IsCreature();
     virtual int32_t IsMonster();

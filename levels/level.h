@@ -83,7 +83,6 @@ public:
     const LevelCell* GetCell(int32_t x, int32_t y) const {
         return IsInside(x, y) ? &squares[Index(x, y)] : nullptr;
     }
-    LevelCell* GetSquare(int32_t x, int32_t y) { return GetCell(x, y); }
     // Kind of (x, y); -1 outside the grid.
     int32_t SquareKind(int32_t x, int32_t y) const { return IsInside(x, y) ? squares[Index(x, y)].type : -1; }
 

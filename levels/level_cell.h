@@ -84,7 +84,6 @@ public:
 
     // Erases the first occurrence of obj from contents and clears the object's square.
     void RemoveObject(GameObj* obj);
-    bool HasObjects() const { return !contents.empty(); }
     bool HasFlag(uint8_t flag) const { return (flags & flag) != 0; }
 
     // Decorations: Bobs that the square owns (effects handed to the level, decorative

@@ -139,7 +139,6 @@ public:
     void FreeUnusedNodes();
     void FreeSolutionNodes();
 
-    static bool IsSameState(const PathNode* a, const PathNode* b) { return a->square == b->square; }
     static float GoalDistance(const PathNode* node, const PathNode* goal);
     static float StepCost(const PathNode* node, const PathNode* successor);
 

@@ -13,7 +13,6 @@
 class RoomScript {
 public:
     explicit RoomScript(int32_t repeatCount = 1) : repeat(repeatCount) {}
-    void SetRepeat(int32_t count) { repeat = count; }
     int32_t GetRepeat() const { return repeat; }
     void AddCondition(RoomCondition* c) { conditions.emplace_back(c); }
     void AddSuccessAction(RoomAction* a) { successActions.emplace_back(a); }

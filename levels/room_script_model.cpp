@@ -242,5 +242,3 @@ void XMLReadWriter::WriteReference(std::ostream& out) const {
 }
 
 void SetRoomScriptSpellCheck(SpellNameCheck check) { SpellKnown = check; }
-
-SpellNameCheck RoomScriptSpellCheck() { return SpellKnown; }

@@ -175,5 +175,3 @@ void DeclareProperty(XMLReadWriter& rw, const char* text, Args... args) {
 // with it while rooms are read (null: no check). The spell database sets it.
 using SpellNameCheck = bool (*)(const std::string& name);
 void SetRoomScriptSpellCheck(SpellNameCheck check);
-// The check set above, or null.
-SpellNameCheck RoomScriptSpellCheck();

@@ -88,14 +88,10 @@ Sprite* pipFilled = nullptr;
 Sprite* pipEmpty = nullptr;
 
 std::string rememberedTitle;
-Uint32 rememberedTicks = 0;
 SDL_Rect lastBox = {0, 0, 0, 0};
 
 void Remember(const std::string& title) {
-    if (title != rememberedTitle) {
-        rememberedTitle = title;
-        rememberedTicks = SDL_GetTicks();
-    }
+    rememberedTitle = title;
 }
 
 int32_t Border() {
@@ -292,10 +288,6 @@ SDL_Rect LastTooltipBox() {
 
 const std::string& LastTooltipTitle() {
     return rememberedTitle;
-}
-
-Uint32 LastTooltipTicks() {
-    return rememberedTicks;
 }
 
 void LoadStatIcons() {

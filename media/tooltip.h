@@ -116,4 +116,3 @@ const std::string& LastTooltipTitle();
 // tooltips): remember a title drawn, and the black rectangle of the box drawn.
 void RememberTooltipTitle(const std::string& title);
 void RecordTooltipBox(int32_t x, int32_t y, int32_t w, int32_t h);
-Uint32 LastTooltipTicks();

@@ -36,7 +36,6 @@ public:
     void Discard();
 
     const std::string& path() const { return path_; }
-    const std::string& tempPath() const { return temp_; }
     // What went wrong, for diagnostics ("" while nothing did).
     const std::string& error() const { return error_; }
 

@@ -14,6 +14,7 @@ Layers, from the ground up (docs/architecture.md explains each):
   7 shell/ (start-up, the play loop, main)
   8 tools/, bench/
   9 tests/
+Every folder holds one layer's code: a source file in a top-level folder no layer names fails.
 A file may include headers of its own layer and of any layer below. The service headers
 below are the only upward includes permitted, from any layer: they declare what a
 higher layer provides to the ones beneath it and include nothing above the ground.
@@ -170,8 +171,29 @@ def unordered_draws(text):
     return lines
 
 
-def check(root):
+# Top-level folders that hold no layer's code: the fuzz harnesses (a build of their own, like
+# tests/), data, documents and scripts. Build folders ("build*") are skipped too.
+NOT_LAYERS = {"fuzz", "data", "docs", "scripts", "cmake"}
+
+
+def unplaced_sources(root):
+    """Source files in a top-level folder that no layer names: each folder is one layer's."""
+    known = {prefix.rstrip("/") for prefix, _ in LAYERS} | NOT_LAYERS
     problems = []
+    for entry in sorted(os.listdir(root)):
+        top = os.path.join(root, entry)
+        if entry in known or entry.startswith((".", "build")) or not os.path.isdir(top):
+            continue
+        for dirpath, _, files in os.walk(top):
+            for name in sorted(files):
+                if name.endswith((".h", ".cpp")):
+                    rel = os.path.relpath(os.path.join(dirpath, name), root).replace(os.sep, "/")
+                    problems.append("%s: in a folder that belongs to no layer (docs/architecture.md)" % rel)
+    return problems
+
+
+def check(root):
+    problems = unplaced_sources(root)
     for folder, _ in LAYERS:
         top = os.path.join(root, folder)
         if not os.path.isdir(top):

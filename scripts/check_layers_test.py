@@ -95,6 +95,16 @@ class LayerCheckTest(unittest.TestCase):
                     self.assertIn("levelgen/x.cpp:", result.stdout)
                     self.assertIn("two random draws", result.stdout)
 
+    def test_a_source_in_a_folder_of_no_layer_fails(self):
+        for path in ("core/sub/x.cpp", "gen/layout.cpp", "misc/deep/x.h"):
+            with self.subTest(path=path):
+                root = tree({path: "int x;\n", "fuzz/harness.cpp": "int y;\n", "build-asan/a.cpp": "int z;\n"})
+                result = run(root)
+                expected = 0 if path.startswith("core/") else 1
+                self.assertEqual(result.returncode, expected, result.stdout)
+                if expected:
+                    self.assertIn("%s: in a folder that belongs to no layer" % path, result.stdout)
+
     def test_tests_may_draw_as_they_like(self):
         root = tree({"tests/x_test.cpp": "void h() { f(RandomInt(2), CRand()); }\n"})
         self.assertEqual(run(root).returncode, 0)

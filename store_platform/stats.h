@@ -44,7 +44,6 @@ public:
     void OnUserStatsStored(UserStatsStored_t* record);
 
     uint64_t GameId() const { return gameId_; }
-    bool StatsReceived() const { return statsReceived_; }
     const StatEntry* Table() const { return table_; }
     int32_t Count() const { return count_; }
 

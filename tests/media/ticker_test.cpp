@@ -373,7 +373,7 @@ TEST_F(TickerTest, IconPiecesFromSprites) {
     none.Draw();
 
     sprite.InitFromSurface(SDL_CreateRGBSurface(SDL_SWSURFACE, 12, 10, 32, 0xFF0000, 0xFF00, 0xFF, 0));
-    if (sprite.frameCount == 0) GTEST_SKIP() << "sprites cannot be made from surfaces yet";
+    ASSERT_EQ(sprite.frameCount, 1);
     IconTickerEntry first(&sprite, 0);
     EXPECT_EQ(first.GetWidth(), 12);
     EXPECT_EQ(first.GetHeight(), 10);
