@@ -37,6 +37,7 @@
 #include "items_fixtures/item.h"
 #include "items_fixtures/item_creation.h"
 #include "items_fixtures/item_db.h"
+#include "levelgen/level_content.h"
 #include "levels/level.h"
 #include "levels/level_cell.h"
 #include "levels/object_queue.h"
@@ -247,7 +248,7 @@ void BM_DrawGameScreenBusy(benchmark::State& state) {
                 const LevelCell* cell = level->GetCell(x, y);
                 if (cell == nullptr || !cell->HasFlag(SquareFlag::Visible) || !cell->contents.empty()) continue;
                 if (cell->type != SquareType::Floor) continue;
-                if (Monster* m = level->SpawnMonster(x, y, false, false, false)) {
+                if (Monster* m = SpawnMonster(*level, x, y, false, false, false)) {
                     m->statusFlags &= ~(Monster::kStatusAsleep | Monster::kStatusPacified);
                     crowd.push_back(m);
                 }

@@ -28,6 +28,7 @@
 #include "shell/game_lifecycle.h"
 #include "shell/saved_games.h"
 #include "creatures/player.h"
+#include "levelgen/level_content.h"
 #include "levelgen/level_gen_check.h"
 #include "levelgen/level_gfx.h"
 #include "levels/level.h"
@@ -122,7 +123,7 @@ void BuildRun(int32_t levels) {
         for (int32_t x = 5; x < level->width && added < 4; x += 7) {
             for (int32_t y = 5; y < level->height; y += 3) {
                 if (level->SquareKind(x, y) != SquareType::Floor || level->HasObjectAt(x, y)) continue;
-                if (level->SpawnMonster(x, y, false, false, false) != nullptr) ++added;
+                if (SpawnMonster(*level, x, y, false, false, false) != nullptr) ++added;
                 break;
             }
         }

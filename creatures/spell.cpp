@@ -20,9 +20,8 @@ struct SpellListsRelease {
     ~SpellListsRelease() { ClearSpellTable(); }
 } ReleaseAtExit;
 
-// Room scripts name spells by their names; the rooms reader checks them against this table.
-bool SpellNameKnown(const std::string& name) { return spellDBFindByName(name.c_str()) != nullptr; }
-const bool RoomSpellCheckSet = (SetRoomScriptSpellCheck(SpellNameKnown), true);
+// Room scripts name spells by their names; the rooms reader looks them up in this table.
+const bool RoomSpellLookupSet = (SetRoomScriptSpellLookup(spellDBFindByName), true);
 }  // namespace
 
 namespace {

@@ -14,6 +14,8 @@
 #include "media/sound.h"
 #include "media/ticker.h"
 
+EvilChestMonsterMaker EvilChestNamedMonster = nullptr;
+
 FIXTURE_REGISTRATION(EvilChest)
 
 EvilChest::EvilChest() { RefreshPicture(); }
@@ -44,7 +46,8 @@ void EvilChest::Destroy() { QueueObjectDeletion(this); }
 void EvilChest::ReleaseMonster() {
     const std::string name = MakeMonsterName();
     Level* here = CurrentLevel;
-    Monster* monster = here != nullptr ? here->CreateNamedMonster(name.c_str(), 3) : nullptr;
+    Monster* monster =
+        here != nullptr && EvilChestNamedMonster != nullptr ? EvilChestNamedMonster(here, name.c_str(), 3) : nullptr;
     if (monster == nullptr) {
         std::printf("chest of evil: no monster could be made for \"%s\"; nothing is released\n", name.c_str());
         return;

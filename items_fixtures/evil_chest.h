@@ -6,6 +6,14 @@
 
 #include "items_fixtures/fixture.h"
 
+class Level;
+class Monster;
+
+// Makes the named monster a chest lets out (level generation's CreateNamedMonster, not
+// placed); levelgen/ sets it at start-up. Unset, no monster is made.
+using EvilChestMonsterMaker = Monster* (*)(Level* level, const char* name, int32_t offset);
+extern EvilChestMonsterMaker EvilChestNamedMonster;
+
 class EvilChest : public GameObj {
 public:
     EvilChest();

@@ -256,6 +256,18 @@ std::string FillNames(const char* format, const QuestNames& names) {
 
 Level* QuestLevelNow() { return CurrentLevel; }
 
+// The quest's named monster (of a monster level two above the roll), not placed; null when
+// none could be made (or there is no level).
+Monster* NamedQuestMonster(Level* level, QuestRecord* quest) {
+    if (level == nullptr || QuestLevel.createNamedMonster == nullptr) return nullptr;
+    return QuestLevel.createNamedMonster(level, quest->monsterName.c_str(), 2);
+}
+
+// The quest's horde at (x, y), or anywhere on the level for (-1, -1).
+void SpawnQuestHorde(Level* level, int32_t x, int32_t y, QuestRecord* quest) {
+    if (level != nullptr && QuestLevel.spawnHorde != nullptr) QuestLevel.spawnHorde(level, x, y, quest);
+}
+
 // A horde that came out with no members (no monster could be made or placed) is annihilated
 // already: the objective is met at once, at the given square.
 void MeetEmptyHorde(QuestRecord* quest, int32_t x, int32_t y) {
@@ -287,7 +299,7 @@ void StartFirstObjective(QuestRecord* quest) {
             PutItemInBag(MakeQuestItem(quest, CurrentQuestShrine()));
             break;
         case 1: {
-            Monster* monster = level != nullptr ? level->CreateNamedMonster(quest->monsterName.c_str(), 2) : nullptr;
+            Monster* monster = NamedQuestMonster(level, quest);
             if (monster == nullptr) {
                 std::printf("quests: the named monster %s could not be made\n", quest->monsterName.c_str());
                 break;
@@ -306,7 +318,7 @@ void StartFirstObjective(QuestRecord* quest) {
         }
         case 2: {
             const std::string hordeName = quest->hordeName;
-            if (level != nullptr) level->SpawnHorde(-1, -1, quest, nullptr, 0, -1);
+            SpawnQuestHorde(level, -1, -1, quest);
             quest->hordeName = hordeName;
             MeetEmptyHorde(quest, CurrentPlayer != nullptr ? CurrentPlayer->x : 0,
                            CurrentPlayer != nullptr ? CurrentPlayer->y : 0);
@@ -408,7 +420,7 @@ void AdvanceQuest(QuestRecord* quest, int32_t x, int32_t y) {
     if (quest->stage != 1 || level == nullptr) return;
     switch (quest->secondKind) {
         case 1: {
-            Monster* monster = level->CreateNamedMonster(quest->monsterName.c_str(), 2);
+            Monster* monster = NamedQuestMonster(level, quest);
             if (monster == nullptr) {
                 std::printf("quests: the named monster %s could not be made\n", quest->monsterName.c_str());
                 break;
@@ -425,7 +437,7 @@ void AdvanceQuest(QuestRecord* quest, int32_t x, int32_t y) {
             break;
         }
         case 2:
-            level->SpawnHorde(x, y, quest, nullptr, 0, -1);
+            SpawnQuestHorde(level, x, y, quest);
             MeetEmptyHorde(quest, x, y);
             break;
         case 3:

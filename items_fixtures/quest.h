@@ -15,6 +15,7 @@ class Level;
 class Misc;
 class Monster;
 class QuestBlocker;
+class QuestRecord;
 class SaveReader;
 class SaveWriter;
 class Sprite;
@@ -133,10 +134,15 @@ struct QuestDialogSet {
 };
 extern QuestDialogSet QuestDialogs;
 
-// Square pickers of level generation the quests use; levelgen/ sets them at start-up. An
-// unset entry finds no square.
+// Services of level generation the quests use: the square pickers, the named monster and the
+// horde; levelgen/ sets them at start-up. An unset entry finds no square, makes no monster and
+// spawns no horde.
 struct QuestLevelServices {
     int32_t (*pickRandomOpenSquare)(int32_t* outX, int32_t* outY, Level* level) = nullptr;
     int32_t (*findOpenSquareNear)(int32_t* outX, int32_t* outY, int32_t x, int32_t y, Level* level) = nullptr;
+    // A named monster of the level, not placed (CreateNamedMonster), or null.
+    Monster* (*createNamedMonster)(Level* level, const char* name, int32_t offset) = nullptr;
+    // A horde (SpawnHorde) for the quest at (x, y), or anywhere for (-1, -1).
+    void (*spawnHorde)(Level* level, int32_t x, int32_t y, QuestRecord* quest) = nullptr;
 };
 extern QuestLevelServices QuestLevel;

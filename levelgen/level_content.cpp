@@ -271,7 +271,7 @@ bool GenLevelContent(Level* level, int32_t width, int32_t height) {
     Level* previous = CurrentLevel;
     CurrentLevel = level;
     // The level stays current for the whole generation: the item pickers draw near its depth.
-    const bool accepted = level->GenRoomLayout(width, height);
+    const bool accepted = GenRoomLayout(*level, width, height);
 
     level->waterSquares.clear();
     for (int32_t x = 0; x < level->width; ++x) {
@@ -289,7 +289,7 @@ bool GenLevelContent(Level* level, int32_t width, int32_t height) {
     if (QuickGameFlag()) fixtures /= 10;
     for (int32_t i = 0; i < fixtures; ++i) RollRoomFurniture(level);
 
-    level->PlaceZorkmids(GetTweakInt("zorkmids per level") * (level->depth + 1), 30);
+    PlaceZorkmids(*level, GetTweakInt("zorkmids per level") * (level->depth + 1), 30);
     PlaceFood(*level);
     if (level->depth == LastDungeonDepth()) PlaceFinalBoss(*level);
     PlaceTeleporters(*level);
@@ -405,62 +405,63 @@ void RollRoomFurniture(Level* level) {
     fixture->PlaceOnLevel(x, y, level, 0);
 }
 
-void Level::PlaceTreasure(bool noChest) {
+void PlaceTreasure(Level& level, bool noChest) {
     Item* item = RollTreasure(false);
     if (item == nullptr) return;
-    BranchRecord* branch = GetBranchRecord();
+    BranchRecord* branch = level.GetBranchRecord();
     auto base = [&](int32_t x, int32_t y) {
-        return y < height - 1 && SquareKind(x, y + 1) != SquareType::Wall &&
-               IsSquarePassable(nullptr, x, y, true);
+        return y < level.height - 1 && level.SquareKind(x, y + 1) != SquareType::Wall &&
+               level.IsSquarePassable(nullptr, x, y, true);
     };
     auto draw = [&](int32_t* outX, int32_t* outY, auto fits) {
-        return DrawSquareUntil("treasure square", 0, 0, width, height, outX, outY,
+        return DrawSquareUntil("treasure square", 0, 0, level.width, level.height, outX, outY,
                                [&](int32_t x, int32_t y) { return base(x, y) && fits(x, y); });
     };
     int32_t x = 0;
     int32_t y = 0;
     if (MTOneChanceIn(3) && !noChest) {
         if (!draw(&x, &y, [&](int32_t cx, int32_t cy) {
-                return !NoTreasureAt(*this, cx, cy) && SquareKind(cx, cy) == SquareType::Floor &&
-                       !HasObjectAt(cx, cy) && IsClearFloor3x3(cx, cy);
+                return !NoTreasureAt(level, cx, cy) && level.SquareKind(cx, cy) == SquareType::Floor &&
+                       !level.HasObjectAt(cx, cy) && level.IsClearFloor3x3(cx, cy);
             })) {
             delete item;
             return;
         }
-        Chest* chest = new Chest(this);
+        Chest* chest = new Chest(&level);
         chest->content = item;
         chest->blocksMovement = 1;
         chest->RefreshPicture();  // the closed picture while it holds something
-        chest->PlaceOnLevel(x, y, this, 0);
+        chest->PlaceOnLevel(x, y, &level, 0);
         return;
     }
     const bool loose = MTOneChanceIn(5);
     const bool haveBreakables = branch != nullptr && !branch->breakables.empty();
     if (loose || !haveBreakables) {
         if (!draw(&x, &y, [&](int32_t cx, int32_t cy) {
-                return SquareKind(cx, cy) != SquareType::ShopFloor && IsClearFloor3x3(cx, cy) && !HasObjectAt(cx, cy);
+                return level.SquareKind(cx, cy) != SquareType::ShopFloor && level.IsClearFloor3x3(cx, cy) &&
+                       !level.HasObjectAt(cx, cy);
             })) {
             delete item;
             return;
         }
-        item->PlaceOnLevel(x, y, this, 0);
+        item->PlaceOnLevel(x, y, &level, 0);
         return;
     }
     const int32_t index = static_cast<int32_t>(MTRandomInt(static_cast<uint32_t>(branch->breakables.size())));
     if (!draw(&x, &y, [&](int32_t cx, int32_t cy) {
-            return SquareKind(cx, cy) == SquareType::Floor && !HasObjectAt(cx, cy) && IsClearFloor3x3(cx, cy) &&
-                   !NoTreasureAt(*this, cx, cy);
+            return level.SquareKind(cx, cy) == SquareType::Floor && !level.HasObjectAt(cx, cy) &&
+                   level.IsClearFloor3x3(cx, cy) && !NoTreasureAt(level, cx, cy);
         })) {
         delete item;
         return;
     }
-    Breakable* breakable = new Breakable(this, index, 1, 0);
+    Breakable* breakable = new Breakable(&level, index, 1, 0);
     breakable->contents = item;
     breakable->blocksMovement = 1;
-    breakable->PlaceOnLevel(x, y, this, 0);
+    breakable->PlaceOnLevel(x, y, &level, 0);
 }
 
-void Level::PlaceZorkmids(int32_t total, int32_t piles) {
+void PlaceZorkmids(Level& level, int32_t total, int32_t piles) {
     if (QuickGameFlag()) piles /= 4;
     if (piles < 1) piles = 1;
     if (total < 0) total = 0;
@@ -469,14 +470,15 @@ void Level::PlaceZorkmids(int32_t total, int32_t piles) {
     for (int32_t amount : amounts) {
         int32_t x = 0;
         int32_t y = 0;
-        if (!PickOpenSquareWhere("zorkmid square", *this, &x, &y, [&](int32_t cx, int32_t cy) { return !NoTreasureAt(*this, cx, cy); })) {
+        if (!PickOpenSquareWhere("zorkmid square", level, &x, &y,
+                                 [&](int32_t cx, int32_t cy) { return !NoTreasureAt(level, cx, cy); })) {
             continue;
         }
-        (new Zorkmids(amount))->PlaceOnLevel(x, y, this, 0);
+        (new Zorkmids(amount))->PlaceOnLevel(x, y, &level, 0);
     }
 }
 
-void Level::AddLeverCloset() {
+void AddLeverCloset(Level& level) {
     for (int32_t closet = 0; closet < 3; ++closet) {
         int32_t failures = 0;
         bool found = false;
@@ -484,20 +486,21 @@ void Level::AddLeverCloset() {
         int32_t y = 0;
         int32_t cx = 0;
         while (failures < 50 && !found) {
-            x = 3 + RandomInt(width - 6);
-            y = 3 + RandomInt(height - 6);
-            const RoomTemplate* t = TemplateAt(*this, x, y);
-            if (SquareKind(x, y) != SquareType::Wall || SquareKind(x, y - 1) != SquareType::Wall ||
-                SquareKind(x, y + 1) != SquareType::Wall || t == nullptr || t->noblockers != 0) {
+            x = 3 + RandomInt(level.width - 6);
+            y = 3 + RandomInt(level.height - 6);
+            const RoomTemplate* t = TemplateAt(level, x, y);
+            if (level.SquareKind(x, y) != SquareType::Wall || level.SquareKind(x, y - 1) != SquareType::Wall ||
+                level.SquareKind(x, y + 1) != SquareType::Wall || t == nullptr || t->noblockers != 0) {
                 ++failures;
                 continue;
             }
-            if (SquareKind(x - 1, y) == SquareType::Rock && SquareKind(x - 2, y) == SquareType::Rock &&
-                SquareKind(x + 1, y) == SquareType::Floor) {
+            if (level.SquareKind(x - 1, y) == SquareType::Rock && level.SquareKind(x - 2, y) == SquareType::Rock &&
+                level.SquareKind(x + 1, y) == SquareType::Floor) {
                 cx = x - 1;
                 found = true;
-            } else if (SquareKind(x + 1, y) == SquareType::Rock && SquareKind(x + 2, y) == SquareType::Rock &&
-                       SquareKind(x - 1, y) == SquareType::Floor) {
+            } else if (level.SquareKind(x + 1, y) == SquareType::Rock &&
+                       level.SquareKind(x + 2, y) == SquareType::Rock &&
+                       level.SquareKind(x - 1, y) == SquareType::Floor) {
                 cx = x + 1;
                 found = true;
             } else {
@@ -513,8 +516,9 @@ void Level::AddLeverCloset() {
             for (int32_t dy = -5; dy <= 4 && !leverFound; ++dy) {
                 int32_t lx = cx + dx;
                 int32_t ly = y + dy;
-                if (lx > 0 && ly >= 1 && IsInside(lx, ly) && IsClearFloor3x3(lx, ly) &&
-                    SquareKind(lx, ly) == SquareType::Floor && !HasObjectAt(lx, ly) && !(lx == cx && ly == y)) {
+                if (lx > 0 && ly >= 1 && level.IsInside(lx, ly) && level.IsClearFloor3x3(lx, ly) &&
+                    level.SquareKind(lx, ly) == SquareType::Floor && !level.HasObjectAt(lx, ly) &&
+                    !(lx == cx && ly == y)) {
                     leverX = lx;
                     leverY = ly;
                     leverFound = true;
@@ -525,21 +529,21 @@ void Level::AddLeverCloset() {
             NoteSearchGivenUp("lever closet lever square");
             continue;
         }
-        leverWalls.insert({x, y});
-        GetCell(cx, y)->type = SquareType::Floor;
-        GetCell(cx, y + 1)->type = SquareType::Floor;
+        level.leverWalls.insert({x, y});
+        level.GetCell(cx, y)->type = SquareType::Floor;
+        level.GetCell(cx, y + 1)->type = SquareType::Floor;
         for (int32_t wx = cx - 1; wx <= cx + 1; ++wx) {
             for (int32_t wy = y - 1; wy <= y + 2; ++wy) {
-                LevelCell* cell = GetCell(wx, wy);
+                LevelCell* cell = level.GetCell(wx, wy);
                 if (cell != nullptr && cell->type == SquareType::Rock) cell->type = SquareType::Wall;
             }
         }
         Item* item = RollTreasure(false);
-        if (item != nullptr) item->PlaceOnLevel(cx, y, this, 0);
+        if (item != nullptr) item->PlaceOnLevel(cx, y, &level, 0);
         Lever* lever = new Lever();
         lever->kind = 1;
         lever->targetX = x;
         lever->targetY = y;
-        lever->PlaceOnLevel(leverX, leverY, this, 0);
+        lever->PlaceOnLevel(leverX, leverY, &level, 0);
     }
 }

@@ -10,6 +10,7 @@
 #include "creatures/monster_db.h"
 #include "creatures/monster_names.h"
 #include "items_fixtures/quest.h"
+#include "levelgen/level_content.h"
 #include "levelgen/level_layout.h"
 #include "levelgen/monster_tables.h"
 #include "levelgen/square_pickers.h"
@@ -54,15 +55,15 @@ bool DrawLevelSquare(const char* what, const Level& level, int32_t* outX, int32_
 
 }  // namespace
 
-int32_t Level::RollMonsterLevel() const {
+int32_t RollMonsterLevel(const Level& level) {
     const int32_t last = LastDungeonDepth();
-    if (isSideDimension != 0) return static_cast<int32_t>(MTRandomInt(static_cast<uint32_t>(last)));
-    if (!MTOneChanceIn(static_cast<uint32_t>(GetTweakInt("monster boost chance")))) return depth;
-    return std::max(0, std::min(depth + 1, last));
+    if (level.isSideDimension != 0) return static_cast<int32_t>(MTRandomInt(static_cast<uint32_t>(last)));
+    if (!MTOneChanceIn(static_cast<uint32_t>(GetTweakInt("monster boost chance")))) return level.depth;
+    return std::max(0, std::min(level.depth + 1, last));
 }
 
-Monster* Level::CreateNamedMonster(const char* monsterName, int32_t offset) {
-    int32_t m = ClampMonsterLevel(RollMonsterLevel() + offset);
+Monster* CreateNamedMonster(Level& level, const char* monsterName, int32_t offset) {
+    int32_t m = ClampMonsterLevel(RollMonsterLevel(level) + offset);
     while (m >= 0 && MonsterTables[m].empty()) --m;
     if (m < 0) return nullptr;
     MonsterRecord* record = DrawRecord(m, false);
@@ -80,7 +81,7 @@ Monster* Level::CreateNamedMonster(const char* monsterName, int32_t offset) {
         ++monster->statBonus[MTRandomInt(kSecondaryStatCount)];
     }
     monster->statBonus[0] = monster->health / 2;
-    const int32_t bonus = GetTweakInt("additional named monster damage per level") * (depth + 1);
+    const int32_t bonus = GetTweakInt("additional named monster damage per level") * (level.depth + 1);
     monster->damageBonus[MTRandomInt(kDamageKindsRolled)] += bonus;
     for (int32_t i = 0; i < 3; ++i) monster->resistance[MTRandomInt(kDamageKindsRolled)] += bonus;
     monster->RecalculateStats();
@@ -88,13 +89,13 @@ Monster* Level::CreateNamedMonster(const char* monsterName, int32_t offset) {
     return monster;
 }
 
-void Level::SpawnHorde(int32_t px, int32_t py, QuestRecord* quest, const char* leaderName, int32_t minSize,
-                       int32_t addSize) {
+void SpawnHorde(Level& level, int32_t px, int32_t py, QuestRecord* quest, const char* leaderName, int32_t minSize,
+                int32_t addSize) {
     const bool anywhere = px == -1 && py == -1;
-    if (!IsInside(px, py) && !anywhere) return;
+    if (!level.IsInside(px, py) && !anywhere) return;
     if (addSize == -1) addSize = GetTweakInt("additional horde size");
     if (minSize == -1) minSize = GetTweakInt("minimum horde size");
-    int32_t t = depth;
+    int32_t t = level.depth;
     if (!MTOneChanceIn(static_cast<uint32_t>(GetTweakInt("horde is overpowered change")))) --t;
     t = std::max(0, std::min(t, 9));
     MonsterRecord* drawn = DrawRecord(t, false);
@@ -103,7 +104,8 @@ void Level::SpawnHorde(int32_t px, int32_t py, QuestRecord* quest, const char* l
         return;
     }
     const int32_t size = minSize + RandomInt(addSize);
-    if (anywhere && !DrawLevelSquare("horde square", *this, &px, &py, [&](int32_t x, int32_t y) { return SquareKind(x, y) == SquareType::Floor; })) {
+    if (anywhere && !DrawLevelSquare("horde square", level, &px, &py,
+                                     [&](int32_t x, int32_t y) { return level.SquareKind(x, y) == SquareType::Floor; })) {
         return;
     }
     MonsterRecord* record = drawn;
@@ -124,9 +126,9 @@ void Level::SpawnHorde(int32_t px, int32_t py, QuestRecord* quest, const char* l
     leader->RecalculateStats();
     leader->alwaysNotices = true;
     leader->quest = quest;
-    QueueObjectMove(leader, px, py, this);
+    QueueObjectMove(leader, px, py, &level);
     int32_t placed = 1;
-    const RoomRecord* room = GetRoomRecordAt(px, py);
+    const RoomRecord* room = level.GetRoomRecordAt(px, py);
     const int32_t x0 = room != nullptr ? room->left : px - 3;
     const int32_t y0 = room != nullptr ? room->top : py - 3;
     const int32_t x1 = room != nullptr ? room->right : px + 4;
@@ -134,32 +136,35 @@ void Level::SpawnHorde(int32_t px, int32_t py, QuestRecord* quest, const char* l
     for (int32_t attempt = 0; attempt < size + 1; ++attempt) {
         int32_t fx = 0;
         int32_t fy = 0;
-        PickRandomOpenSquareInRect(&fx, &fy, x0, y0, x1, y1, this);
-        if (!IsInside(fx, fy) || SquareKind(fx, fy) != SquareType::Floor || !EmptySquare(*this, fx, fy)) continue;
+        PickRandomOpenSquareInRect(&fx, &fy, x0, y0, x1, y1, &level);
+        if (!level.IsInside(fx, fy) || level.SquareKind(fx, fy) != SquareType::Floor || !EmptySquare(level, fx, fy)) {
+            continue;
+        }
         Monster* follower = new Monster(record);
         follower->alwaysNotices = true;
         follower->quest = quest;
         follower->commander = leader;
         leader->hordeMembers.push_back(follower);
-        QueueObjectMove(follower, fx, fy, this);
+        QueueObjectMove(follower, fx, fy, &level);
         ++placed;
     }
     if (quest != nullptr) quest->membersLeft = placed;
 }
 
-Monster* Level::SpawnMonster(int32_t px, int32_t py, bool sleeping, bool groupAllowed, bool aquaticAllowed) {
-    const int32_t m = ClampMonsterLevel(RollMonsterLevel());
+Monster* SpawnMonster(Level& level, int32_t px, int32_t py, bool sleeping, bool groupAllowed,
+                      bool aquaticAllowed) {
+    const int32_t m = ClampMonsterLevel(RollMonsterLevel(level));
     if (MonsterTables[m].empty()) return nullptr;
     MonsterRecord* record = DrawRecord(m, aquaticAllowed);
     if (record == nullptr) return nullptr;
     const bool unplaced = px == -1 || py == -1;
-    const int32_t divisor = 5 * (std::max(depth, 0) + 1);
+    const int32_t divisor = 5 * (std::max(level.depth, 0) + 1);
     if (groupAllowed && MTOneChanceIn(static_cast<uint32_t>(100 / divisor)) && record->terrain != 1 && unplaced) {
         const int32_t followers = 5 + RandomInt(5);
         int32_t lx = 0;
         int32_t ly = 0;
-        if (!DrawLevelSquare("group leader square", *this, &lx, &ly, [&](int32_t x, int32_t y) {
-                return SquareKind(x, y) == SquareType::Floor && EmptySquare(*this, x, y);
+        if (!DrawLevelSquare("group leader square", level, &lx, &ly, [&](int32_t x, int32_t y) {
+                return level.SquareKind(x, y) == SquareType::Floor && EmptySquare(level, x, y);
             })) {
             return nullptr;
         }
@@ -173,42 +178,46 @@ Monster* Level::SpawnMonster(int32_t px, int32_t py, bool sleeping, bool groupAl
         leader->LoadAnimationVariant(-1);
         leader->RecalculateStats();
         leader->health = leader->stat[kStatLife];
-        PutMonster(*this, leader, lx, ly);
+        PutMonster(level, leader, lx, ly);
         for (int32_t i = 0; i < followers; ++i) {
             int32_t fx = lx + CRand() / 4096 - 4;
             int32_t fy = ly + CRand() / 4096 - 4;
-            if (!IsInside(fx, fy) || SquareKind(fx, fy) != SquareType::Floor || !EmptySquare(*this, fx, fy)) continue;
+            if (!level.IsInside(fx, fy) || level.SquareKind(fx, fy) != SquareType::Floor ||
+                !EmptySquare(level, fx, fy)) {
+                continue;
+            }
             Monster* follower = new Monster(record);
             follower->alwaysNotices = true;
             follower->commander = leader;
             leader->hordeMembers.push_back(follower);
-            PutMonster(*this, follower, fx, fy);
+            PutMonster(level, follower, fx, fy);
         }
         return nullptr;
     }
     if (unplaced) {
         bool found = false;
         if (record->terrain == 1) {
-            if (waterSquares.empty()) return nullptr;
+            if (level.waterSquares.empty()) return nullptr;
             for (int32_t draw = 0; draw < kMaxSquareDraws && !found; ++draw) {
-                const auto& square = waterSquares[static_cast<size_t>(RandomInt(static_cast<int32_t>(waterSquares.size())))];
+                const auto& square =
+                    level.waterSquares[static_cast<size_t>(RandomInt(static_cast<int32_t>(level.waterSquares.size())))];
                 px = square.first;
                 py = square.second;
-                found = SquareKind(px, py) == SquareType::Water && EmptySquare(*this, px, py);
+                found = level.SquareKind(px, py) == SquareType::Water && EmptySquare(level, px, py);
             }
             if (!found) NoteSearchGivenUp("water square");
         } else {
-            found = DrawLevelSquare("monster square", *this, &px, &py, [&](int32_t x, int32_t y) {
-                int32_t kind = SquareKind(x, y);
-                return (kind == SquareType::Floor || kind == SquareType::ZooFloor) && EmptySquare(*this, x, y);
+            found = DrawLevelSquare("monster square", level, &px, &py, [&](int32_t x, int32_t y) {
+                int32_t kind = level.SquareKind(x, y);
+                return (kind == SquareType::Floor || kind == SquareType::ZooFloor) && EmptySquare(level, x, y);
             });
         }
         if (!found) return nullptr;
-    } else if (!IsInside(px, py)) {
+    } else if (!level.IsInside(px, py)) {
         return nullptr;
     }
     Monster* monster = new Monster(record);
-    PutMonster(*this, monster, px, py);
+    PutMonster(level, monster, px, py);
     if (MTOneChanceIn(5)) monster->statusFlags |= Monster::kStatusPacified;
     if (MTOneChanceIn(10) || sleeping) monster->statusFlags |= Monster::kStatusAsleep;
     return monster;

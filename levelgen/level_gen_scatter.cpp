@@ -163,7 +163,7 @@ void PlaceLevelStairs(Level* level) {
         cell->stairIndex = static_cast<uint8_t>(number % n);
         marked.emplace_back(x, y);
     }
-    level->PlaceStairs();
+    PlaceStairs(*level);
     ApplyDeferredObjectMoves();
 }
 
@@ -171,7 +171,7 @@ void ScatterLevelTreasures(Level* level) {
     int32_t count = static_cast<int32_t>(MTRandomInt(static_cast<uint32_t>(GetTweakInt("maximum additional treasures")))) +
                     GetTweakInt("minimum number of treasures");
     if (QuickGameFlag()) count /= 3;
-    for (int32_t i = 0; i < count; ++i) level->PlaceTreasure(false);
+    for (int32_t i = 0; i < count; ++i) PlaceTreasure(*level, false);
     ApplyDeferredObjectMoves();
 }
 

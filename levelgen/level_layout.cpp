@@ -19,6 +19,7 @@
 #include "levels/branch_db.h"
 #include "levels/game_obj.h"
 #include "levelgen/level_content.h"
+#include "levelgen/room_object_spawn.h"
 #include "levelgen/square_pickers.h"
 #include "levels/level.h"
 #include "levels/object_queue.h"
@@ -99,7 +100,7 @@ void PlaceFirstRoom(Level& level, RoomTemplate* t, int32_t* outX, int32_t* outY)
     int32_t x = 1 + static_cast<int32_t>(MTRandomInt(static_cast<uint32_t>(level.width - t->width - 1)));
     int32_t y = 1 + static_cast<int32_t>(MTRandomInt(static_cast<uint32_t>(level.height - t->height - 1)));
     AddRoomRecord(level, t, x, y);
-    level.StampRoomTemplate(t, x, y);
+    StampRoomTemplate(level, t, x, y);
     SetTemplateCounter(t);
     *outX = x;
     *outY = y;
@@ -111,7 +112,7 @@ bool TryPlaceAtDoor(Level& level, RoomTemplate* t, int32_t dx, int32_t dy) {
     for (const auto& door : t->DoorTiles()) {
         int32_t x = dx - door.first;
         int32_t y = dy - door.second;
-        if (!level.CanPlaceRoomTemplate(t, x, y)) continue;
+        if (!CanPlaceRoomTemplate(level, t, x, y)) continue;
         RoomRecord* record = AddRoomRecord(level, t, x, y);
         RoomRecord* owner = level.GetRoomRecordAt(dx, dy);
         if (owner != nullptr && owner != record) {
@@ -121,7 +122,7 @@ bool TryPlaceAtDoor(Level& level, RoomTemplate* t, int32_t dx, int32_t dy) {
         if (t->digglegod != 0) level.hasDiggleGodRoom = 1;
         if (t->shop != 0) level.hasShop = 1;
         if (t->zoo != 0) level.hasZoo = 1;
-        level.StampRoomTemplate(t, x, y);
+        StampRoomTemplate(level, t, x, y);
         SetTemplateCounter(t);
         return true;
     }
@@ -205,10 +206,10 @@ bool GenSingleRoomLevel(Level& level, const char* name, int32_t px, int32_t py, 
     int32_t ox = 1 + RandomInt(level.width - t->width - 1);
     int32_t oy = 1 + RandomInt(level.height - t->height - 1);
     AddRoomRecord(level, t, ox, oy);
-    level.StampRoomTemplate(t, ox, oy);
+    StampRoomTemplate(level, t, ox, oy);
     // A door drawn into the template stands as a door here too, as on a generated level.
-    level.FixBadDoors();
-    level.FinishRooms();
+    FixBadDoors(level);
+    FinishRooms(level);
     EndGenerationScope();
     return PlaceSingleRoomStart(level, *t, ox, oy, px, py, line);
 }
@@ -255,17 +256,17 @@ int32_t MaxShopsPerLevel() { return QuickGameFlag() ? 1 : GetTweakInt("max shops
 
 // ---- stamping ------------------------------------------------------------------------------
 
-bool Level::CanPlaceRoomTemplate(const RoomTemplate* t, int32_t x, int32_t y) const {
+bool CanPlaceRoomTemplate(const Level& level, const RoomTemplate* t, int32_t x, int32_t y) {
     if (t == nullptr) return false;
     if (t->width <= 0 || t->height <= 0) return true;
     // Every square of the rectangle, blank ones too, keeps three squares from the edge.
     const int64_t right = static_cast<int64_t>(x) + t->width - 1;
     const int64_t bottom = static_cast<int64_t>(y) + t->height - 1;
-    if (x < 3 || y < 3 || right >= width - 3 || bottom >= height - 3) return false;
-    const size_t w = static_cast<size_t>(width);
+    if (x < 3 || y < 3 || right >= level.width - 3 || bottom >= level.height - 3) return false;
+    const size_t w = static_cast<size_t>(level.width);
     for (int32_t r = 0; r < t->height; ++r) {
         const uint8_t* tiles = t->tiles.data() + static_cast<size_t>(r) * static_cast<size_t>(t->width);
-        const LevelCell* row = squares.data() + static_cast<size_t>(y + r) * w + static_cast<size_t>(x);
+        const LevelCell* row = level.squares.data() + static_cast<size_t>(y + r) * w + static_cast<size_t>(x);
         for (int32_t c = 0; c < t->width; ++c) {
             const uint8_t tile = tiles[c];
             if (tile == 0) continue;
@@ -279,15 +280,15 @@ bool Level::CanPlaceRoomTemplate(const RoomTemplate* t, int32_t x, int32_t y) co
     return true;
 }
 
-void Level::StampRoomTemplate(RoomTemplate* t, int32_t x, int32_t y) {
+void StampRoomTemplate(Level& level, RoomTemplate* t, int32_t x, int32_t y) {
     if (t == nullptr) return;
-    const uint8_t roomNumber = nextRoomNumber;
+    const uint8_t roomNumber = level.nextRoomNumber;
     for (int32_t r = 0; r < t->height; ++r) {
         for (int32_t c = 0; c < t->width; ++c) {
             const size_t at = static_cast<size_t>(c) + static_cast<size_t>(r) * static_cast<size_t>(t->width);
             uint8_t tile = t->TileAt(c, r);
             if (tile == 0) continue;
-            LevelCell* s = GetCell(x + c, y + r);
+            LevelCell* s = level.GetCell(x + c, y + r);
             if (s == nullptr) continue;  // a template larger than the level is cut at its edge
             if (tile == RoomTile::Door && s->type != SquareType::Door) gDoors.emplace_back(x + c, y + r);
             s->type = tile;
@@ -297,9 +298,9 @@ void Level::StampRoomTemplate(RoomTemplate* t, int32_t x, int32_t y) {
                 if (MTOneChanceIn(2)) s->doorFlags |= 2;
             }
             if (IsLiquidSquareType(s->type)) {
-                if (depth == 3) s->type = SquareType::Water;
-                else if (depth == 6) s->type = SquareType::Ice;
-                else if (depth == 8 || depth == 9) s->type = SquareType::Lava;
+                if (level.depth == 3) s->type = SquareType::Water;
+                else if (level.depth == 6) s->type = SquareType::Ice;
+                else if (level.depth == 8 || level.depth == 9) s->type = SquareType::Lava;
             }
             if (s->type == SquareType::Wall && at < t->markLayer.size() && t->markLayer[at] == 4) {
                 s->flags |= SquareFlag::MarkedWall;
@@ -316,7 +317,7 @@ void Level::StampRoomTemplate(RoomTemplate* t, int32_t x, int32_t y) {
     std::string title;
     std::string noun;
     MakeRandomTitle(title, noun);
-    roomNames.push_back(title);
+    level.roomNames.push_back(title);
     PlacedRoom placed;
     placed.left = x;
     placed.top = y;
@@ -335,28 +336,28 @@ void Level::StampRoomTemplate(RoomTemplate* t, int32_t x, int32_t y) {
     }
     placed.zoo = t->zoo != 0;
     gPlacedRooms.push_back(placed);
-    ++roomCount;
-    if (t->shop != 0) ++shopsPlaced;
-    TakeRoomNumber();
+    ++level.roomCount;
+    if (t->shop != 0) ++level.shopsPlaced;
+    level.TakeRoomNumber();
 }
 
 // ---- doors and rooms -----------------------------------------------------------------------
 
-void Level::FixBadDoors() {
-    for (int32_t x = 0; x < width; ++x) {
-        for (int32_t y = height - 2; y >= 1; --y) {
-            LevelCell* cell = GetCell(x, y);
+void FixBadDoors(Level& level) {
+    for (int32_t x = 0; x < level.width; ++x) {
+        for (int32_t y = level.height - 2; y >= 1; --y) {
+            LevelCell* cell = level.GetCell(x, y);
             if (cell->type != SquareType::Door) continue;
             const bool sideBySide = (cell->doorFlags & 1) != 0;
-            if (sideBySide && SquareKind(x - 2, y) == SquareType::Floor &&
-                SquareKind(x + 2, y) == SquareType::Floor) {
+            if (sideBySide && level.SquareKind(x - 2, y) == SquareType::Floor &&
+                level.SquareKind(x + 2, y) == SquareType::Floor) {
                 std::printf("fixing bad door at %i %i\n", x, y);
                 cell->type = SquareType::Floor;
                 continue;
             }
             Door* parts[3];
             for (int32_t part = 0; part < 3; ++part) {
-                parts[part] = new Door(sideBySide ? 1 : 0, depth, part);
+                parts[part] = new Door(sideBySide ? 1 : 0, level.depth, part);
                 if ((cell->doorFlags & 2) != 0) parts[part]->locked = 1;
             }
             parts[0]->next = parts[1];
@@ -365,19 +366,19 @@ void Level::FixBadDoors() {
             parts[2]->previous = parts[1];
             for (int32_t part = 0; part < 3; ++part) {
                 int32_t offset = part - 1;
-                if (sideBySide) parts[part]->PlaceOnLevel(x + offset, y, this, 0);
-                else parts[part]->PlaceOnLevel(x, y + offset, this, 0);
+                if (sideBySide) parts[part]->PlaceOnLevel(x + offset, y, &level, 0);
+                else parts[part]->PlaceOnLevel(x, y + offset, &level, 0);
                 if ((cell->doorFlags & 4) != 0) parts[part]->Open();
             }
         }
     }
 }
 
-void Level::FinishRooms() {
+void FinishRooms(Level& level) {
     std::vector<std::pair<int32_t, int32_t>> doors;
-    for (int32_t y = 0; y < height; ++y) {
-        for (int32_t x = 0; x < width; ++x) {
-            if (GetCell(x, y)->type == SquareType::Door) doors.emplace_back(x, y);
+    for (int32_t y = 0; y < level.height; ++y) {
+        for (int32_t x = 0; x < level.width; ++x) {
+            if (level.GetCell(x, y)->type == SquareType::Door) doors.emplace_back(x, y);
         }
     }
     // Every door square found above frames itself with floor: its eight neighbours become
@@ -386,15 +387,15 @@ void Level::FinishRooms() {
         for (int32_t dy = -1; dy <= 1; ++dy) {
             for (int32_t dx = -1; dx <= 1; ++dx) {
                 if (dx == 0 && dy == 0) continue;
-                LevelCell* n = GetCell(door.first + dx, door.second + dy);
+                LevelCell* n = level.GetCell(door.first + dx, door.second + dy);
                 if (n != nullptr) n->type = SquareType::Floor;
             }
         }
     }
-    for (int32_t x = 0; x < width; ++x) {
-        for (int32_t y = 0; y + 1 < height; ++y) {
-            if (GetCell(x, y)->type == SquareType::Rock && GetCell(x, y + 1)->type == SquareType::Floor) {
-                GetCell(x, y)->type = SquareType::Wall;
+    for (int32_t x = 0; x < level.width; ++x) {
+        for (int32_t y = 0; y + 1 < level.height; ++y) {
+            if (level.GetCell(x, y)->type == SquareType::Rock && level.GetCell(x, y + 1)->type == SquareType::Floor) {
+                level.GetCell(x, y)->type = SquareType::Wall;
             }
         }
     }
@@ -403,7 +404,7 @@ void Level::FinishRooms() {
         RoomTemplate* t = placed.roomTemplate;
         if (t == nullptr) continue;
         for (const auto& record : t->records) {
-            if (record) record->Spawn(placed.left, placed.top, this);
+            if (record) SpawnRoomObject(*record, placed.left, placed.top, &level);
         }
         if (!placed.nameWord.empty()) {
             for (const NounDescription& entry : text.nounDescriptions) {
@@ -415,11 +416,11 @@ void Level::FinishRooms() {
                     for (int32_t r = 0; r < t->height; ++r) {
                         size_t at = static_cast<size_t>(c) + static_cast<size_t>(r) * static_cast<size_t>(t->width);
                         if (at >= t->markLayer.size() || t->markLayer[at] != mark) continue;
-                        if (!IsInside(placed.left + c, placed.top + r)) continue;
+                        if (!level.IsInside(placed.left + c, placed.top + r)) continue;
                         GameObj* fixture;
-                        if (mark == 3) fixture = new Engraving(this, -1, entry.description.c_str());
-                        else fixture = new Blocker(this, -1, entry.description.c_str());
-                        fixture->PlaceOnLevel(placed.left + c, placed.top + r, this, 0);
+                        if (mark == 3) fixture = new Engraving(&level, -1, entry.description.c_str());
+                        else fixture = new Blocker(&level, -1, entry.description.c_str());
+                        fixture->PlaceOnLevel(placed.left + c, placed.top + r, &level, 0);
                     }
                 }
             }
@@ -431,8 +432,8 @@ void Level::FinishRooms() {
         keeper->guardY = placed.smallSY;
         keeper->homeX = placed.bigSX;
         keeper->homeY = placed.bigSY;
-        if (IsInside(placed.bigSX, placed.bigSY) && keeper->HasKeeperRecord()) {
-            keeper->PlaceOnLevel(placed.bigSX, placed.bigSY, this, 0);  // joins the shopkeeper list
+        if (level.IsInside(placed.bigSX, placed.bigSY) && keeper->HasKeeperRecord()) {
+            keeper->PlaceOnLevel(placed.bigSX, placed.bigSY, &level, 0);  // joins the shopkeeper list
             std::printf("spawning shopkeeper: %i %i\n", placed.smallSX, placed.smallSY);
         } else {
             delete keeper;
@@ -440,7 +441,7 @@ void Level::FinishRooms() {
         for (const auto& spot : t->itemSpots) {
             int32_t sx = placed.left + spot.first;
             int32_t sy = placed.top + spot.second;
-            if (!IsInside(sx, sy)) continue;
+            if (!level.IsInside(sx, sy)) continue;
             ShopPedestal* pedestal = new ShopPedestal();
             const ItemDef* def = nullptr;
             if (MTRandomInt(4) != 0) {
@@ -460,25 +461,25 @@ void Level::FinishRooms() {
                 }
             }
             pedestal->stock = item;
-            pedestal->PlaceOnLevel(sx, sy, this, 0);
+            pedestal->PlaceOnLevel(sx, sy, &level, 0);
         }
     }
 }
 
 // ---- the layout passes ---------------------------------------------------------------------
 
-bool Level::GenRoomLayout(int32_t newWidth, int32_t newHeight) {
+bool GenRoomLayout(Level& level, int32_t newWidth, int32_t newHeight) {
     ResetGenerationReport();
     BeginGenerationScope();
-    BranchRecord* branch = GetBranchRecord();
-    SetSize(newWidth, newHeight);
+    BranchRecord* branch = level.GetBranchRecord();
+    level.SetSize(newWidth, newHeight);
     bool accepted = false;
     bool warnedSeed = false;
     for (int32_t attempt = 0; attempt < kMaxLayoutAttempts && !accepted; ++attempt) {
         gReport.layoutAttempts = attempt + 1;
-        ResetLayout(*this);
+        ResetLayout(level);
         RoomTemplate* first = nullptr;
-        if (depth == 0) {
+        if (level.depth == 0) {
             first = RoomTemplates.empty() ? nullptr : RoomTemplates.front();
         } else {
             if (branch != nullptr && !branch->seeds.empty()) {
@@ -492,7 +493,7 @@ bool Level::GenRoomLayout(int32_t newWidth, int32_t newHeight) {
                     warnedSeed = true;
                 }
             }
-            if (first == nullptr) first = DrawFirstTemplate(depth);
+            if (first == nullptr) first = DrawFirstTemplate(level.depth);
         }
         if (first == nullptr) {
             ReportGenerationError("roomTemplate", __LINE__, "no room template can start a level at this depth");
@@ -500,10 +501,10 @@ bool Level::GenRoomLayout(int32_t newWidth, int32_t newHeight) {
         }
         int32_t fx = 0;
         int32_t fy = 0;
-        PlaceFirstRoom(*this, first, &fx, &fy);
-        if (depth == 0) {
-            startX = fx + 4;
-            startY = fy + 4;
+        PlaceFirstRoom(level, first, &fx, &fy);
+        if (level.depth == 0) {
+            level.startX = fx + 4;
+            level.startY = fy + 4;
         }
         while (gDoorHead < gDoors.size()) {
             const int32_t dx = gDoors[gDoorHead].first;
@@ -517,54 +518,54 @@ bool Level::GenRoomLayout(int32_t newWidth, int32_t newHeight) {
                 if (index < 0) break;
                 RoomTemplate* t = RoomTemplates[static_cast<size_t>(index)];
                 if (t->quest != 0) continue;
-                if (t->zoo != 0 && hasZoo != 0) continue;
-                if (t->digglegod != 0 && hasDiggleGodRoom != 0) continue;
-                if (t->shop != 0 && shopsPlaced >= MaxShopsPerLevel()) continue;
+                if (t->zoo != 0 && level.hasZoo != 0) continue;
+                if (t->digglegod != 0 && level.hasDiggleGodRoom != 0) continue;
+                if (t->shop != 0 && level.shopsPlaced >= MaxShopsPerLevel()) continue;
                 if (t->special != 0 && TemplateCounter(index) != 0) continue;
                 ++counted;
-                if (!t->AllowsDepth(depth)) continue;
-                placed = TryPlaceAtDoor(*this, t, dx, dy);
+                if (!t->AllowsDepth(level.depth)) continue;
+                placed = TryPlaceAtDoor(level, t, dx, dy);
             }
-            if (!placed) GetCell(dx, dy)->type = SquareType::Wall;
+            if (!placed) level.GetCell(dx, dy)->type = SquareType::Wall;
             ++gDoorHead;
         }
-        accepted = SizeAccepted(*this);
+        accepted = SizeAccepted(level);
     }
     gReport.layoutAccepted = accepted;
-    if (!accepted && roomCount > 0) {
+    if (!accepted && level.roomCount > 0) {
         ReportGenerationError("levelLayout", __LINE__,
                               "the room templates never reached the acceptance size; the last attempt is kept");
     }
-    FixBadDoors();
-    FinishRooms();
+    FixBadDoors(level);
+    FinishRooms(level);
     ApplyDeferredObjectMoves();
-    AddLeverCloset();
-    PlaceLevelStairs(this);
-    ScatterLevelTreasures(this);
-    ScatterLevelExtras(this);
+    AddLeverCloset(level);
+    PlaceLevelStairs(&level);
+    ScatterLevelTreasures(&level);
+    ScatterLevelExtras(&level);
     EndGenerationScope();
     return accepted;
 }
 
-bool Level::GenPortalLevelContent(int32_t newWidth, int32_t newHeight, int32_t roomTarget) {
+bool GenPortalLevelContent(Level& level, int32_t newWidth, int32_t newHeight, int32_t roomTarget) {
     ResetGenerationReport();
     Level* previous = CurrentLevel;
-    CurrentLevel = this;
+    CurrentLevel = &level;
     BeginGenerationScope();
     if (Branches.empty()) {
         ReportGenerationError("branchDB", __LINE__, "no branch records; the portal level keeps its branch");
     } else {
         BranchRecord* branch = Branches[static_cast<size_t>(RandomInt(static_cast<int32_t>(Branches.size())))];
-        branchId = branch->id;
-        tilesetImage = branch->GetTilesetImage();
+        level.branchId = branch->id;
+        level.tilesetImage = branch->GetTilesetImage();
     }
-    isSideDimension = 1;
-    SetSize(newWidth, newHeight);
+    level.isSideDimension = 1;
+    level.SetSize(newWidth, newHeight);
     bool accepted = false;
     RoomRecord* lastRoom = nullptr;
     for (int32_t attempt = 0; attempt < kMaxPortalLayoutAttempts && !accepted; ++attempt) {
         gReport.layoutAttempts = attempt + 1;
-        ResetLayout(*this);
+        ResetLayout(level);
         RoomTemplate* first = nullptr;
         for (int32_t draw = 0; draw < kMaxFirstRoomDraws && first == nullptr; ++draw) {
             RoomTemplate* t = DrawTemplate();
@@ -579,9 +580,9 @@ bool Level::GenPortalLevelContent(int32_t newWidth, int32_t newHeight, int32_t r
         }
         int32_t fx = 0;
         int32_t fy = 0;
-        PlaceFirstRoom(*this, first, &fx, &fy);
-        DrawSquareUntil("portal level start", fx, fy, first->width, first->height, &startX, &startY,
-                        [this](int32_t x, int32_t y) { return SquareKind(x, y) == SquareType::Floor; });
+        PlaceFirstRoom(level, first, &fx, &fy);
+        DrawSquareUntil("portal level start", fx, fy, first->width, first->height, &level.startX, &level.startY,
+                        [&level](int32_t x, int32_t y) { return level.SquareKind(x, y) == SquareType::Floor; });
         for (int32_t pass = 0; pass < roomTarget && gDoorHead < gDoors.size(); ++pass) {
             const int32_t dx = gDoors[gDoorHead].first;
             const int32_t dy = gDoors[gDoorHead].second;
@@ -589,64 +590,65 @@ bool Level::GenPortalLevelContent(int32_t newWidth, int32_t newHeight, int32_t r
             for (int32_t draw = 0; draw < kCountedDrawsPerDoor && !placed; ++draw) {
                 RoomTemplate* t = DrawTemplate();
                 if (t == nullptr || IsPortalExcluded(t)) continue;
-                placed = TryPlaceAtDoor(*this, t, dx, dy);
+                placed = TryPlaceAtDoor(level, t, dx, dy);
             }
-            if (!placed) GetCell(dx, dy)->type = SquareType::Wall;
+            if (!placed) level.GetCell(dx, dy)->type = SquareType::Wall;
             ++gDoorHead;
         }
-        accepted = roomCount == roomTarget;
+        accepted = level.roomCount == roomTarget;
     }
     gReport.layoutAccepted = accepted;
-    if (!accepted && roomCount > 0) {
+    if (!accepted && level.roomCount > 0) {
         ReportGenerationError("levelLayout", __LINE__,
                               "the portal level never reached its room target; the last attempt is kept");
     }
-    if (!rooms.empty()) lastRoom = rooms.back();
+    if (!level.rooms.empty()) lastRoom = level.rooms.back();
     if (lastRoom != nullptr) {
         int32_t px = 0;
         int32_t py = 0;
         // The first 30 draws also want clear floor all around; later ones take any floor.
         if (DrawSquareUntil("portal square", lastRoom->left, lastRoom->top, lastRoom->right - lastRoom->left,
-                            lastRoom->bottom - lastRoom->top, &px, &py, [this](int32_t x, int32_t y, int32_t draw) {
-                                return SquareKind(x, y) == SquareType::Floor && (draw >= 29 || IsClearFloor3x3(x, y));
+                            lastRoom->bottom - lastRoom->top, &px, &py, [&level](int32_t x, int32_t y, int32_t draw) {
+                                return level.SquareKind(x, y) == SquareType::Floor &&
+                                       (draw >= 29 || level.IsClearFloor3x3(x, y));
                             })) {
-            (new Portal())->PlaceOnLevel(px, py, this, 0);
+            (new Portal())->PlaceOnLevel(px, py, &level, 0);
         }
     }
-    FixBadDoors();
-    FinishRooms();
+    FixBadDoors(level);
+    FinishRooms(level);
     ApplyDeferredObjectMoves();
-    ScatterLevelTreasures(this);
+    ScatterLevelTreasures(&level);
     EndGenerationScope();
     CurrentLevel = previous;
     return accepted;
 }
 
-bool Level::GenTutorialLevel(const char* templateName, int32_t px, int32_t py) {
+bool GenTutorialLevel(Level& level, const char* templateName, int32_t px, int32_t py) {
     ResetGenerationReport();
-    return GenSingleRoomLevel(*this, templateName, px, py, 988);
+    return GenSingleRoomLevel(level, templateName, px, py, 988);
 }
 
-bool Level::GenTestRoomLevel(const char* templateName, int32_t px, int32_t py) {
+bool GenTestRoomLevel(Level& level, const char* templateName, int32_t px, int32_t py) {
     ResetGenerationReport();
-    return GenSingleRoomLevel(*this, templateName, px, py, 1081);
+    return GenSingleRoomLevel(level, templateName, px, py, 1081);
 }
 
-void Level::PlaceStairs() {
+void PlaceStairs(Level& level) {
     const int32_t last = LastDungeonDepth();
-    for (int32_t x = 0; x < width; ++x) {
-        for (int32_t y = height - 2; y >= 1; --y) {
-            LevelCell* cell = GetCell(x, y);
+    for (int32_t x = 0; x < level.width; ++x) {
+        for (int32_t y = level.height - 2; y >= 1; --y) {
+            LevelCell* cell = level.GetCell(x, y);
             if (cell->type == SquareType::StairsUp) {
-                if (depth == 0) {
+                if (level.depth == 0) {
                     cell->type = SquareType::Floor;
                 } else {
-                    (new Stairs(1))->PlaceOnLevel(x, y, this, 0);
-                    GetCell(x, y - 1)->type = SquareType::Wall;
+                    (new Stairs(1))->PlaceOnLevel(x, y, &level, 0);
+                    level.GetCell(x, y - 1)->type = SquareType::Wall;
                 }
             } else if (cell->type == SquareType::StairsDown) {
-                if (depth < last) (new Stairs(0))->PlaceOnLevel(x, y, this, 0);
-                GetCell(x, y - 1)->type = SquareType::Wall;
+                if (level.depth < last) (new Stairs(0))->PlaceOnLevel(x, y, &level, 0);
+                level.GetCell(x, y - 1)->type = SquareType::Wall;
             }
         }
     }

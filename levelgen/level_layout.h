@@ -82,6 +82,32 @@ int32_t LastDungeonDepth();
 // Most shops one level may hold: 1 in a quick game, else the tuning value "max shops".
 int32_t MaxShopsPerLevel();
 
+// Template placement: whether the template fits with its column 0, row 0 on (x, y), and
+// writing it there (squares outside the grid are skipped).
+bool CanPlaceRoomTemplate(const Level& level, const RoomTemplate* roomTemplate, int32_t x, int32_t y);
+void StampRoomTemplate(Level& level, RoomTemplate* roomTemplate, int32_t x, int32_t y);
+// Puts the three parts of a door on every door square (a side-by-side door square with floor
+// two squares to either side becomes floor instead).
+void FixBadDoors(Level& level);
+// Frames the doors with floor, walls the rock above floor, and fills the stamped rooms: their
+// object records, the pictures and engravings their titles call for, and the shops' keepers and
+// stocked pedestals.
+void FinishRooms(Level& level);
+// Stairs objects on the stair squares (none up at depth 0, none down on the last level).
+void PlaceStairs(Level& level);
+
+// The layout passes; false when they gave up after their bounded tries (a "ZARNOCH
+// ERROR" line says why; the level is still complete, only smaller than wanted).
+bool GenRoomLayout(Level& level, int32_t newWidth, int32_t newHeight);
+// A side dimension: a random branch, `roomTarget` rooms grown from the first and a portal in
+// the last one.
+bool GenPortalLevelContent(Level& level, int32_t newWidth, int32_t newHeight, int32_t roomTarget);
+// One named template with the hero's start on its square (px, py). An offset outside
+// the template or a square that cannot be stood on moves the start, with a diagnostic,
+// to the nearest open square; false when the template is unknown or has no open square.
+bool GenTutorialLevel(Level& level, const char* templateName, int32_t px, int32_t py);
+bool GenTestRoomLevel(Level& level, const char* templateName, int32_t px, int32_t py);
+
 // The scatter steps of the layout pass after the rooms are finished (level_gen_scatter.cpp).
 void PlaceLevelStairs(Level* level);
 void ScatterLevelTreasures(Level* level);

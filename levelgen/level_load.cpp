@@ -1,6 +1,8 @@
-// Level::Load: reads a level record (levels/level_save.cpp reads its fields) and
-// rebuilds what the record does not hold - the doors, the tile graphics, the branch, the
+// Reading a saved level: the level record (levels/level_save.cpp reads its fields) and what
+// the record does not hold, built again - the doors, the tile graphics, the branch, the
 // levers' links to their chests, the mines' spells and the level's lists of special objects.
+#include "levelgen/level_load.h"
+
 #include <cstdio>
 
 #include "core/save_stream.h"
@@ -11,6 +13,7 @@
 #include "items_fixtures/passages.h"
 #include "levels/branch_db.h"
 #include "levelgen/level_gfx.h"
+#include "levelgen/level_layout.h"
 #include "levels/level.h"
 #include "levels/level_save.h"
 
@@ -83,40 +86,40 @@ void ChooseBranchAgain(Level* level) {
 
 }  // namespace
 
-void Level::Load(SaveReader& in) {
-    ReadLevelRooms(this, in);
+void LoadLevel(Level& level, SaveReader& in) {
+    ReadLevelRooms(&level, in);
     const int32_t savedWidth = in.ReadInt32();
     const int32_t savedHeight = in.ReadInt32();
-    depth = in.ReadInt32();
-    branchId = in.ReadInt32();
+    level.depth = in.ReadInt32();
+    level.branchId = in.ReadInt32();
     if (in.Failed()) return;
     if (savedWidth < 0 || savedHeight < 0 || savedWidth > kMaxSavedLevelSide || savedHeight > kMaxSavedLevelSide) {
         in.Fail("a level of " + std::to_string(savedWidth) + " x " + std::to_string(savedHeight) + " squares");
         return;
     }
-    BranchRecord* saved = FindBranchById(branchId);
-    tilesetImage = saved != nullptr ? saved->GetTilesetImage() : nullptr;
-    width = savedWidth;
-    height = savedHeight;
-    ReadLevelSquares(this, in);
+    BranchRecord* saved = FindBranchById(level.branchId);
+    level.tilesetImage = saved != nullptr ? saved->GetTilesetImage() : nullptr;
+    level.width = savedWidth;
+    level.height = savedHeight;
+    ReadLevelSquares(&level, in);
     if (in.Failed()) return;
-    EnsureSquareMaps();
-    FixBadDoors();
-    GenLevelGFXRep(this, 0, 0, width, height);
-    ClearHighlights();
-    ChooseBranchAgain(this);
-    if (in.version.AtLeast(kSaveV1_0_8)) LoadRoomScriptState(in);
+    level.EnsureSquareMaps();
+    FixBadDoors(level);
+    GenLevelGFXRep(&level, 0, 0, level.width, level.height);
+    level.ClearHighlights();
+    ChooseBranchAgain(&level);
+    if (in.version.AtLeast(kSaveV1_0_8)) level.LoadRoomScriptState(in);
     if (in.version.AtLeast(kSaveV1_0_9)) {
-        isSideDimension = in.ReadInt32() != 0 ? 1 : 0;
-        returnDepth = in.ReadInt32();
-        returnX = in.ReadInt32();
-        returnY = in.ReadInt32();
+        level.isSideDimension = in.ReadInt32() != 0 ? 1 : 0;
+        level.returnDepth = in.ReadInt32();
+        level.returnX = in.ReadInt32();
+        level.returnY = in.ReadInt32();
     } else {
-        isSideDimension = 0;
-        returnDepth = 0;
-        returnX = 0;
-        returnY = 0;
+        level.isSideDimension = 0;
+        level.returnDepth = 0;
+        level.returnX = 0;
+        level.returnY = 0;
     }
-    RelinkChestLevers(this);
-    RebuildObjectState(this);
+    RelinkChestLevers(&level);
+    RebuildObjectState(&level);
 }

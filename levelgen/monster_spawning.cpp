@@ -13,6 +13,7 @@
 #include "levels/level.h"
 #include "levels/level_cell.h"
 #include "levels/room_templates.h"
+#include "levelgen/level_content.h"
 #include "levelgen/square_pickers.h"
 #include "media/music.h"
 #include "media/ticker.h"
@@ -85,14 +86,14 @@ void UpdateMonsterSpawning() {
     const size_t pick = candidates[static_cast<size_t>(RandomInt(static_cast<int32_t>(candidates.size())))];
     RoomRecord* target = room->neighbours[pick];
     if (target == nullptr) {
-        level->SpawnMonster(-1, -1, false, false, true);
+        SpawnMonster(*level, -1, -1, false, false, true);
         return;
     }
     const int32_t px = target->left + RandomInt(target->right - target->left);
     const int32_t py = target->top + RandomInt(target->bottom - target->top);
     int32_t x = 0;
     int32_t y = 0;
-    if (FindOpenSquareNear(&x, &y, px, py, level) != 0) level->SpawnMonster(x, y, false, false, true);
+    if (FindOpenSquareNear(&x, &y, px, py, level) != 0) SpawnMonster(*level, x, y, false, false, true);
 }
 
 void DiscoverMonsterZoo() {
@@ -145,7 +146,7 @@ void PopulateRoomWithMonsters(Level* level, RoomRecord* room) {
     if (MTOneChanceIn(static_cast<uint32_t>(GetTweakInt("horde chance"))) && level->depth > 0 &&
         s.roomsPopulated > GetTweakInt("horde room grace period")) {
         if (PickRandomOpenSquareInRect(&x, &y, room->left, room->top, room->right, room->bottom, level) != 0) {
-            level->SpawnHorde(x, y, nullptr, nullptr, -1, -1);
+            SpawnHorde(*level, x, y, nullptr, nullptr, -1, -1);
             s.spawnSuppression += 10;
         }
     } else {
@@ -154,7 +155,7 @@ void PopulateRoomWithMonsters(Level* level, RoomRecord* room) {
             if (PickRandomOpenSquareInRect(&x, &y, room->left, room->top, room->right, room->bottom, level) == 0) {
                 continue;
             }
-            Monster* monster = level->SpawnMonster(x, y, false, false, true);
+            Monster* monster = SpawnMonster(*level, x, y, false, false, true);
             if (monster == nullptr || monster->record->terrain != 1) continue;
             int32_t lx = 0;
             int32_t ly = 0;
@@ -170,7 +171,7 @@ void PopulateRoomWithMonsters(Level* level, RoomRecord* room) {
         // One draw per statement: the name first, then the boost.
         const std::string name = MakeMonsterName();
         const int32_t boost = RandomInt(2);
-        if (Monster* named = level->CreateNamedMonster(name.c_str(), boost)) Place(level, named, x, y);
+        if (Monster* named = CreateNamedMonster(*level, name.c_str(), boost)) Place(level, named, x, y);
     }
 }
 
@@ -185,10 +186,10 @@ void FillMonsterZoo(Level* level, RoomRecord* room) {
             if (MTOneChanceIn(50)) {
                 const std::string name = MakeMonsterName();
                 const int32_t boost = 1 + (CRand() >> 14);
-                monster = level->CreateNamedMonster(name.c_str(), boost);
+                monster = CreateNamedMonster(*level, name.c_str(), boost);
                 if (monster != nullptr) Place(level, monster, x, y);
             } else {
-                monster = level->SpawnMonster(x, y, false, false, false);
+                monster = SpawnMonster(*level, x, y, false, false, false);
             }
             if (monster == nullptr) continue;
             monster->zooMonster = true;
@@ -198,5 +199,5 @@ void FillMonsterZoo(Level* level, RoomRecord* room) {
 }
 
 void SpawnWanderingMonster(Level* level) {
-    if (level) level->SpawnMonster(-1, -1, false, false, true);
+    if (level) SpawnMonster(*level, -1, -1, false, false, true);
 }

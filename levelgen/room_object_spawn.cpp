@@ -1,5 +1,7 @@
 // Spawning the room object records of levels/room_object_records.h: each record builds its
 // creature, item or fixture, places it and labels it.
+#include "levelgen/room_object_spawn.h"
+
 #include <cstdio>
 
 #include "creatures/monster.h"
@@ -12,6 +14,7 @@
 #include "items_fixtures/item_pickers.h"
 #include "items_fixtures/passages.h"
 #include "items_fixtures/trap.h"
+#include "levelgen/level_content.h"
 #include "levels/level.h"
 #include "levels/room_object_records.h"
 
@@ -58,151 +61,183 @@ GameObj* MakeElement(const RoomElementRecord& record) {
     return nullptr;
 }
 
-}  // namespace
-
-void RoomObjectRecord::ApplyCommonFields(GameObj* object, int32_t px, int32_t py, Level* level) {
+// Places the object, labels it and sets its movable flag; nothing for no object.
+void ApplyCommonFields(const RoomObjectRecord& record, GameObj* object, int32_t px, int32_t py, Level* level) {
     if (object == nullptr) return;
     object->PlaceOnLevel(px, py, level, 0);
-    object->SetRoomID(id);
-    object->movable = can_push & 0xFF;
+    object->SetRoomID(record.id);
+    object->movable = record.can_push & 0xFF;
 }
 
-void CustomRecord::ApplyCommonFields(GameObj* object, int32_t px, int32_t py, Level* level) {
-    RoomObjectRecord::ApplyCommonFields(object, px, py, level);
+// The common fields, then the sight and movement flags the record gives.
+void ApplyCustomFields(const CustomRecord& record, GameObj* object, int32_t px, int32_t py, Level* level) {
+    ApplyCommonFields(record, object, px, py, level);
     if (object == nullptr) return;
-    if (visblockGiven != 0) object->blocksSight = visblock;
-    if (passableGiven != 0) object->blocksMovement = passable != 0 ? 0 : 1;
+    if (record.visblockGiven != 0) object->blocksSight = record.visblock;
+    if (record.passableGiven != 0) object->blocksMovement = record.passable != 0 ? 0 : 1;
 }
 
-void CustomRecord::CopyNameAndDescription(GameObj* object) const {
+// The name and tooltip text go into the object (a Blocker, Clock, Engraving or Breakable).
+void CopyNameAndDescription(const CustomRecord& record, GameObj* object) {
     if (Blocker* blocker = dynamic_cast<Blocker*>(object)) {
-        blocker->name = name;
-        blocker->description = objectDescription;
+        blocker->name = record.name;
+        blocker->description = record.objectDescription;
     } else if (Engraving* engraving = dynamic_cast<Engraving*>(object)) {
-        engraving->name = name;
-        engraving->description = objectDescription;
+        engraving->name = record.name;
+        engraving->description = record.objectDescription;
     } else if (Breakable* breakable = dynamic_cast<Breakable*>(object)) {
-        breakable->name = name;
-        breakable->description = objectDescription;
+        breakable->name = record.name;
+        breakable->description = record.objectDescription;
     }
 }
 
-void RoomClockRecord::ApplyCommonFields(GameObj* object, int32_t px, int32_t py, Level* level) {
-    CustomRecord::ApplyCommonFields(object, px, py, level);
-    Clock* clock = dynamic_cast<Clock*>(object);
-    if (clock == nullptr || remainingGiven == 0) return;
-    std::printf("time remaining was read!\n");
-    clock->SetValue(remaining);
-}
-
-bool CustomBlockerRecord::Spawn(int32_t originX, int32_t originY, Level* level) {
-    if (!HasPicture()) return false;  // refused, with its diagnostic, when read
-    if (!RollPercent()) return false;
+bool SpawnCustomBlocker(CustomBlockerRecord& record, int32_t originX, int32_t originY, Level* level) {
+    if (!record.HasPicture()) return false;  // refused, with its diagnostic, when read
+    if (!record.RollPercent()) return false;
+    const SpriteRecord& png = record.png;
     Blocker* blocker = png.IsSeries()
                            ? new Blocker(level, -1, png.series.c_str(), png.first, png.count, png.delay)
                            : new Blocker(level, -1, png.image.c_str());
-    CopyNameAndDescription(blocker);
-    ApplyCommonFields(blocker, originX + x, originY + y, level);
+    CopyNameAndDescription(record, blocker);
+    ApplyCustomFields(record, blocker, originX + record.x, originY + record.y, level);
     if (level != nullptr) level->customBlockers.push_back(blocker);
     return true;
 }
 
-bool CustomEngravingRecord::Spawn(int32_t originX, int32_t originY, Level* level) {
-    if (!HasPicture()) return false;  // refused, with its diagnostic, when read
-    if (!RollPercent()) return false;
+bool SpawnCustomEngraving(CustomEngravingRecord& record, int32_t originX, int32_t originY, Level* level) {
+    if (!record.HasPicture()) return false;  // refused, with its diagnostic, when read
+    if (!record.RollPercent()) return false;
+    const SpriteRecord& png = record.png;
     Engraving* engraving = png.IsSeries()
                                ? new Engraving(level, -1, png.series.c_str(), png.first, png.count, png.delay)
                                : new Engraving(level, -1, png.image.c_str());
-    CopyNameAndDescription(engraving);
-    ApplyCommonFields(engraving, originX + x, originY + y, level);
+    CopyNameAndDescription(record, engraving);
+    ApplyCustomFields(record, engraving, originX + record.x, originY + record.y, level);
     return true;
 }
 
-bool CustomBreakableRecord::Spawn(int32_t originX, int32_t originY, Level* level) {
-    if (!HasPicture()) return false;  // refused, with its diagnostic, when read
-    if (!RollPercent()) return false;
-    Breakable* breakable =
-        new Breakable(level, &png, breakingGiven != 0 ? &breaking : &png, &broken, hitsNeededToBreak, hitsTaken);
-    CopyNameAndDescription(breakable);
-    ApplyCommonFields(breakable, originX + x, originY + y, level);
+bool SpawnCustomBreakable(CustomBreakableRecord& record, int32_t originX, int32_t originY, Level* level) {
+    if (!record.HasPicture()) return false;  // refused, with its diagnostic, when read
+    if (!record.RollPercent()) return false;
+    Breakable* breakable = new Breakable(level, &record.png, record.breakingGiven != 0 ? &record.breaking : &record.png,
+                                         &record.broken, record.hitsNeededToBreak, record.hitsTaken);
+    CopyNameAndDescription(record, breakable);
+    ApplyCustomFields(record, breakable, originX + record.x, originY + record.y, level);
     return true;
 }
 
-bool RoomClockRecord::Spawn(int32_t originX, int32_t originY, Level* level) {
-    if (!HasPicture()) return false;  // refused, with its diagnostic, when read
+// Never rolls: a clock is always placed.
+bool SpawnClock(RoomClockRecord& record, int32_t originX, int32_t originY, Level* level) {
+    if (!record.HasPicture()) return false;  // refused, with its diagnostic, when read
+    const SpriteRecord& png = record.png;
     Clock* clock = png.IsSeries() ? new Clock(level, -1, png.series.c_str(), png.first, png.count, png.delay,
-                                              initial, remaining, started)
-                                  : new Clock(level, -1, png.image.c_str(), initial, remaining, started);
-    CopyNameAndDescription(clock);
-    ApplyCommonFields(clock, originX + x, originY + y, level);
+                                              record.initial, record.remaining, record.started)
+                                  : new Clock(level, -1, png.image.c_str(), record.initial, record.remaining,
+                                              record.started);
+    CopyNameAndDescription(record, clock);
+    ApplyCustomFields(record, clock, originX + record.x, originY + record.y, level);
+    if (record.remainingGiven != 0) {
+        std::printf("time remaining was read!\n");
+        clock->SetValue(record.remaining);
+    }
     if (level != nullptr) level->customBlockers.push_back(clock);
     return true;
 }
 
-bool RoomTrapRecord::Spawn(int32_t originX, int32_t originY, Level* level) {
-    if (!RollPercent()) return false;
+bool SpawnTrap(RoomTrapRecord& record, int32_t originX, int32_t originY, Level* level) {
+    if (!record.RollPercent()) return false;
+    const std::string& name = record.name;
     const ItemDef* def = name.empty() ? RandomTrapDef() : FindTrapDef(name);
     if (def == nullptr) {
-        if (!name.empty()) return NothingNamed(*this, "trap", name);
+        if (!name.empty()) return NothingNamed(record, "trap", name);
         return true;
     }
-    ApplyCommonFields(new Trap(def), originX + x, originY + y, level);
+    ApplyCommonFields(record, new Trap(def), originX + record.x, originY + record.y, level);
     return true;
 }
 
-bool RoomMonsterRecord::Spawn(int32_t originX, int32_t originY, Level* level) {
-    if (!RollPercent()) return false;
-    const int32_t px = originX + x;
-    const int32_t py = originY + y;
+bool SpawnRoomMonster(RoomMonsterRecord& record, int32_t originX, int32_t originY, Level* level) {
+    if (!record.RollPercent()) return false;
+    const int32_t px = originX + record.x;
+    const int32_t py = originY + record.y;
     Monster* monster = nullptr;
-    if (!name.empty()) {
-        MonsterRecord* record = monDBFindByDisplayName(name.c_str());
-        if (record == nullptr) return NothingNamed(*this, "monster", name);
-        monster = new Monster(record);
+    if (!record.name.empty()) {
+        MonsterRecord* monsterRecord = monDBFindByDisplayName(record.name.c_str());
+        if (monsterRecord == nullptr) return NothingNamed(record, "monster", record.name);
+        monster = new Monster(monsterRecord);
     } else if (level != nullptr) {
-        monster = level->SpawnMonster(px, py, false, true, false);
+        monster = SpawnMonster(*level, px, py, false, true, false);
     }
-    ApplyCommonFields(monster, px, py, level);
+    ApplyCommonFields(record, monster, px, py, level);
     return true;
 }
 
-bool RoomPedestalRecord::Spawn(int32_t originX, int32_t originY, Level* level) {
-    if (!RollPercent()) return false;
+bool SpawnPedestal(RoomPedestalRecord& record, int32_t originX, int32_t originY, Level* level) {
+    if (!record.RollPercent()) return false;
     Pedestal* pedestal = new Pedestal();
-    pedestal->title = name;
-    pedestal->text = text;
-    ApplyCommonFields(pedestal, originX + x, originY + y, level);
+    pedestal->title = record.name;
+    pedestal->text = record.text;
+    ApplyCommonFields(record, pedestal, originX + record.x, originY + record.y, level);
     return true;
 }
 
-bool RoomElementRecord::Spawn(int32_t originX, int32_t originY, Level* level) {
-    if (!RollPercent()) return false;
-    GameObj* fixture = MakeElement(*this);
-    if (fixture == nullptr) return NothingNamed(*this, "element type", type);
-    ApplyCommonFields(fixture, originX + x, originY + y, level);
+bool SpawnElement(RoomElementRecord& record, int32_t originX, int32_t originY, Level* level) {
+    if (!record.RollPercent()) return false;
+    GameObj* fixture = MakeElement(record);
+    if (fixture == nullptr) return NothingNamed(record, "element type", record.type);
+    ApplyCommonFields(record, fixture, originX + record.x, originY + record.y, level);
     return true;
 }
 
-bool RoomLootRecord::Spawn(int32_t originX, int32_t originY, Level* level) {
-    if (!RollPercent()) return false;
-    Item* item = CreateLootItem(type.c_str(), subtype.c_str(), level, amount, artifact != 0);
-    ApplyCommonFields(item, originX + x, originY + y, level);
+bool SpawnLoot(RoomLootRecord& record, int32_t originX, int32_t originY, Level* level) {
+    if (!record.RollPercent()) return false;
+    Item* item =
+        CreateLootItem(record.type.c_str(), record.subtype.c_str(), level, record.amount, record.artifact != 0);
+    ApplyCommonFields(record, item, originX + record.x, originY + record.y, level);
     return true;
 }
 
-bool RoomHordeRecord::Spawn(int32_t originX, int32_t originY, Level* level) {
-    if (!RollPercent()) return false;
+// The horde's monsters get no label and keep their own movable flag.
+bool SpawnRoomHorde(RoomHordeRecord& record, int32_t originX, int32_t originY, Level* level) {
+    if (!record.RollPercent()) return false;
     if (level != nullptr) {
-        level->SpawnHorde(originX + x, originY + y, nullptr, name.empty() ? nullptr : name.c_str(), min, additional);
+        SpawnHorde(*level, originX + record.x, originY + record.y, nullptr,
+                   record.name.empty() ? nullptr : record.name.c_str(), record.min, record.additional);
     }
     return true;
 }
 
-bool RoomLeverRecord::Spawn(int32_t originX, int32_t originY, Level* level) {
-    if (!RollPercent()) return false;
+bool SpawnLever(RoomLeverRecord& record, int32_t originX, int32_t originY, Level* level) {
+    if (!record.RollPercent()) return false;
     Lever* lever = new Lever();
-    lever->SetActivated(activated != 0);
+    lever->SetActivated(record.activated != 0);
     std::printf("activated: %d\n", lever->IsActivated() ? 1 : 0);
-    ApplyCommonFields(lever, originX + x, originY + y, level);
+    ApplyCommonFields(record, lever, originX + record.x, originY + record.y, level);
     return true;
+}
+
+}  // namespace
+
+bool SpawnRoomObject(RoomObjectRecord& record, int32_t originX, int32_t originY, Level* level) {
+    switch (record.kind) {
+        case RoomObjectKind::CustomBlocker:
+            return SpawnCustomBlocker(static_cast<CustomBlockerRecord&>(record), originX, originY, level);
+        case RoomObjectKind::CustomEngraving:
+            return SpawnCustomEngraving(static_cast<CustomEngravingRecord&>(record), originX, originY, level);
+        case RoomObjectKind::CustomBreakable:
+            return SpawnCustomBreakable(static_cast<CustomBreakableRecord&>(record), originX, originY, level);
+        case RoomObjectKind::Trap: return SpawnTrap(static_cast<RoomTrapRecord&>(record), originX, originY, level);
+        case RoomObjectKind::Monster:
+            return SpawnRoomMonster(static_cast<RoomMonsterRecord&>(record), originX, originY, level);
+        case RoomObjectKind::Pedestal:
+            return SpawnPedestal(static_cast<RoomPedestalRecord&>(record), originX, originY, level);
+        case RoomObjectKind::Element:
+            return SpawnElement(static_cast<RoomElementRecord&>(record), originX, originY, level);
+        case RoomObjectKind::Loot: return SpawnLoot(static_cast<RoomLootRecord&>(record), originX, originY, level);
+        case RoomObjectKind::Horde:
+            return SpawnRoomHorde(static_cast<RoomHordeRecord&>(record), originX, originY, level);
+        case RoomObjectKind::Lever: return SpawnLever(static_cast<RoomLeverRecord&>(record), originX, originY, level);
+        case RoomObjectKind::Clock: return SpawnClock(static_cast<RoomClockRecord&>(record), originX, originY, level);
+    }
+    return false;
 }

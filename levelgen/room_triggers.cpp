@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "core/command_state.h"
+#include "levelgen/room_action_exec.h"
+#include "levelgen/room_condition_eval.h"
 #include "levels/level.h"
 #include "levels/room_script.h"
 #include "levels/room_templates.h"
@@ -11,44 +13,28 @@ namespace {
 
 bool Tracing() { return (CmdLine.debugFlags & kDebugRoomScripts) != 0; }
 
-}  // namespace
-
-bool RoomScript::TestConditions(int32_t room) {
-    for (const auto& condition : conditions) {
-        if (!condition || !condition->Holds(room)) return false;
+// The conditions in order, stopping at the first that does not hold; true without any.
+bool ConditionsHold(const RoomScript& script, int32_t room) {
+    for (const auto& condition : script.conditions) {
+        if (!condition || !RoomConditionHolds(*condition, room)) return false;
     }
     return true;
 }
 
-void RoomScript::RunSuccessActions(int32_t room) {
-    for (const auto& action : successActions) {
-        if (action) action->Execute(room);
+void RunSuccessActions(const RoomScript& script, int32_t room) {
+    for (const auto& action : script.successActions) {
+        if (action) ExecuteRoomAction(*action, room);
     }
 }
 
-bool Level::CanRunRoomScript(int32_t room, int32_t script) {
-    RoomTemplate* t = GetRoomTemplate(room);
-    if (t == nullptr) {
-        RoomScriptWarning("roomScript: Found NULL roomTemplate!\n");
-        return false;
-    }
-    if (script < 0 || static_cast<size_t>(script) >= t->scripts.size() || !t->scripts[script]) {
-        RoomScriptWarning("roomScript: Found NULL script!\n");
-        return false;
-    }
-    const int32_t repeat = t->scripts[script]->GetRepeat();
-    if (repeat == -1) return true;
-    return scriptSuccesses[std::make_pair(room, script)] < repeat;
-}
+}  // namespace
 
-void Level::IncRoomScriptCount(int32_t room, int32_t script) { ++scriptSuccesses[std::make_pair(room, script)]; }
-
-void Level::DoRoomTriggerLogic() {
+void DoRoomTriggerLogic(Level& level) {
     const bool trace = Tracing();
-    if (trace) std::printf("roomScript: DoRoomTriggerLogic for level %p\n", static_cast<void*>(this));
-    const int32_t count = static_cast<int32_t>(rooms.size());
+    if (trace) std::printf("roomScript: DoRoomTriggerLogic for level %p\n", static_cast<void*>(&level));
+    const int32_t count = static_cast<int32_t>(level.rooms.size());
     for (int32_t r = 0; r < count; ++r) {
-        RoomRecord* record = rooms[r];
+        RoomRecord* record = level.rooms[r];
         if (record == nullptr) {
             if (trace) std::printf("roomScript: found NULL roomRecords[%d]\n", r);
             continue;
@@ -64,23 +50,23 @@ void Level::DoRoomTriggerLogic() {
         for (int32_t s = 0; s < scripts; ++s) {
             RoomScript* script = t->scripts[s].get();
             if (trace) {
-                auto found = scriptSuccesses.find(std::make_pair(r, s));
+                auto found = level.scriptSuccesses.find(std::make_pair(r, s));
                 std::printf("roomScript: testing script %d(%p) in room %d (successCount = %d)\n", s,
-                            static_cast<void*>(script), r, found != scriptSuccesses.end() ? found->second : 0);
+                            static_cast<void*>(script), r, found != level.scriptSuccesses.end() ? found->second : 0);
             }
-            if (CanRunRoomScript(r, s) && script->TestConditions(r)) {
-                script->RunSuccessActions(r);
-                IncRoomScriptCount(r, s);
+            if (level.CanRunRoomScript(r, s) && ConditionsHold(*script, r)) {
+                RunSuccessActions(*script, r);
+                level.IncRoomScriptCount(r, s);
             }
         }
     }
     // Only a room index that has a record names a room; "no room" (255) and levels without
     // records leave -1.
-    previousRoom = HeroRoomOn(this);
-    ClearRoomEvents();
+    level.previousRoom = HeroRoomOn(&level);
+    level.ClearRoomEvents();
 }
 
 void DoRoomTriggerLogic() {
     if (Tracing()) std::printf("DoRoomTriggerLogic\n");
-    if (CurrentLevel != nullptr) CurrentLevel->DoRoomTriggerLogic();
+    if (CurrentLevel != nullptr) DoRoomTriggerLogic(*CurrentLevel);
 }

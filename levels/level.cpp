@@ -5,6 +5,8 @@
 
 #include "levels/game_obj.h"
 #include "levels/branch_db.h"
+#include "levels/room_script.h"
+#include "levels/room_templates.h"
 #include "media/bob.h"
 
 Level* CurrentLevel = nullptr;
@@ -362,6 +364,23 @@ const std::string& Level::GetRoomName(int32_t index) const {
     if (static_cast<size_t>(index) >= roomNames.size()) return kNone;
     return roomNames[static_cast<size_t>(index)];
 }
+
+bool Level::CanRunRoomScript(int32_t room, int32_t script) {
+    RoomTemplate* t = GetRoomTemplate(room);
+    if (t == nullptr) {
+        RoomScriptWarning("roomScript: Found NULL roomTemplate!\n");
+        return false;
+    }
+    if (script < 0 || static_cast<size_t>(script) >= t->scripts.size() || !t->scripts[script]) {
+        RoomScriptWarning("roomScript: Found NULL script!\n");
+        return false;
+    }
+    const int32_t repeat = t->scripts[script]->GetRepeat();
+    if (repeat == -1) return true;
+    return scriptSuccesses[std::make_pair(room, script)] < repeat;
+}
+
+void Level::IncRoomScriptCount(int32_t room, int32_t script) { ++scriptSuccesses[std::make_pair(room, script)]; }
 
 void LinkBobToTile(Bob* bob, int32_t x, int32_t y) {
     if (bob == nullptr || CurrentLevel == nullptr) return;

@@ -2,8 +2,9 @@
 // Level: one floor of the dungeon - a grid of squares (LevelCell), the rooms stamped into
 // it, the game objects standing on it and the per-square maps the drawing code fills.
 //
-// Generation, graphics, monster population and saving live in their own files and work
-// through the fields and operations declared here.
+// Saving and drawing live in their own files of this folder; generation, the tile graphics,
+// monster population, room scripts and reading a saved level belong to level generation
+// (levelgen/). All of them work through the fields and operations declared here.
 //
 // The destructor deletes the level's objects itself; each one leaves the deferred-move and
 // deletion queues as it is destroyed (the object destroy hook), so nothing queued outlives it.
@@ -22,10 +23,8 @@
 
 class Bob;
 class GameObj;
-class Monster;
 class SaveReader;
 class SaveWriter;
-class QuestRecord;
 struct BranchRecord;
 struct BranchTileRange;
 struct RoomTemplate;
@@ -173,50 +172,16 @@ public:
     // The record of the room the hero stands in (its room index), or null.
     RoomRecord* GetPlayerRoomRecord() const;
 
-    // ---- generation (gen/level_layout.cpp, gen/level_gen_scatter.cpp, gen/level_content.cpp)
-    // Template placement: whether the template fits with its column 0, row 0 on (x, y), and
-    // writing it there (squares outside the grid are skipped).
-    bool CanPlaceRoomTemplate(const RoomTemplate* roomTemplate, int32_t x, int32_t y) const;
-    void StampRoomTemplate(RoomTemplate* roomTemplate, int32_t x, int32_t y);
-    void FixBadDoors();
-    void FinishRooms();
-    void PlaceStairs();
-    // The layout passes; false when they gave up after their bounded tries (a "ZARNOCH
-    // ERROR" line says why; the level is still complete, only smaller than wanted).
-    bool GenRoomLayout(int32_t newWidth, int32_t newHeight);
-    bool GenPortalLevelContent(int32_t newWidth, int32_t newHeight, int32_t roomTarget);
-    // One named template with the hero's start on its square (px, py). An offset outside
-    // the template or a square that cannot be stood on moves the start, with a diagnostic,
-    // to the nearest open square; false when the template is unknown or has no open square.
-    bool GenTutorialLevel(const char* templateName, int32_t px, int32_t py);
-    bool GenTestRoomLevel(const char* templateName, int32_t px, int32_t py);
-    // Random content.
-    int32_t RollMonsterLevel() const;
-    void PlaceTreasure(bool noChest);
-    void PlaceZorkmids(int32_t total, int32_t piles);
-    void AddLeverCloset();
-    Monster* CreateNamedMonster(const char* monsterName, int32_t offset);
-    void SpawnHorde(int32_t px, int32_t py, QuestRecord* quest, const char* leaderName,
-                    int32_t minSize, int32_t addSize);
-    Monster* SpawnMonster(int32_t px, int32_t py, bool sleeping, bool groupAllowed,
-                          bool aquaticAllowed);
-
-    // ---- saving (level_save.cpp; the load's later steps in gen/level_load.cpp) ---------
+    // ---- saving (level_save.cpp) -------------------------------------------------------
     // Writes the level record; false when a write failed or an object on it has no save
-    // record of its own class (nothing of the level is then trustworthy).
+    // record of its own class (nothing of the level is then trustworthy). A saved level is
+    // read back by LoadLevel (levelgen/level_load.h), which also rebuilds its doors and tiles.
     bool Save(SaveWriter& out);
-    // Fills a level made by LevelForLoading. Appends the level to GameLevels before its
-    // squares are read, so the objects read inside land on it. The reader fails on a
-    // hostile count or a cut-short stream; the level then stays listed (the caller tears
-    // the game down).
-    void Load(SaveReader& in);
     bool SaveRoomScriptState(SaveWriter& out) const;
     void LoadRoomScriptState(SaveReader& in);
 
-    // ---- room scripts (gen/room_triggers.cpp) ------------------------------------------
-    // Runs every script of every active placed room once, then remembers the hero's room
-    // and forgets this turn's room events.
-    void DoRoomTriggerLogic();
+    // ---- room-script counters ----------------------------------------------------------
+    // (The scripts themselves run in levelgen/room_triggers.h.)
     // True when the script of the room may still fire: repeat -1, or fewer successes than
     // its repeat count (a missing counter is created at 0). False (warned) without a template
     // or script.

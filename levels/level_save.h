@@ -1,8 +1,9 @@
 #pragma once
 // The level's part of a saved game: the record of each placed room (RoomRecord::Save and
 // Load), of each square (LevelCell::Save and Load), the room-script state and the level
-// record around them (Level::Save). Level::Load, which also rebuilds what the record does
-// not hold, is in levelgen/level_load.cpp; it reads through the helpers below.
+// record around them (Level::Save). The level is read back by LoadLevel
+// (levelgen/level_load.h), which also rebuilds what the record does not hold; it reads
+// through the helpers below.
 #include <cstdint>
 #include <string>
 
@@ -32,14 +33,10 @@ std::string MissingSaveRecordClass(GameObj* obj);
 // The first object on the level (doors aside) that cannot be saved, or null.
 GameObj* FindUnsavableObject(Level* level);
 
-// Steps of Level::Load: the room records with their names and neighbour links; then, with
+// Steps of LoadLevel: the room records with their names and neighbour links; then, with
 // the size, depth and branch already read, the squares (printing one "loading square" line
 // each, with the level listed in GameLevels and objects landing on it).
 void ReadLevelRooms(Level* level, SaveReader& in);
 void ReadLevelSquares(Level* level, SaveReader& in);
-// Gives every chest lever (kind 3) of the level the last uber chest on its target square; a
-// lever whose target is outside the grid or holds no uber chest keeps its link. Part of
-// Level::Load (levelgen/level_load.cpp).
-void RelinkChestLevers(Level* level);
 // The largest grid side a save may give a level.
 constexpr int32_t kMaxSavedLevelSide = 1024;

@@ -2,11 +2,7 @@
 
 #include <ostream>
 
-#include "levels/game_obj.h"
-#include "levels/level.h"
-#include "levels/object_queue.h"
 #include "levels/room_templates.h"
-#include "media/ticker.h"
 
 const char* const kRoomActionTypes[6] = {"remove", "move", "ticker", "create", "set", "spell"};
 
@@ -34,15 +30,7 @@ void ObjectAction::DeclareProperties(XMLReadWriter& rw) {
                             std::string("id"), &id, 1, nullptr);
 }
 
-void ObjectAction::Execute(int32_t room) {
-    if (CurrentLevel == nullptr) return;
-    GameObj* object = CurrentLevel->FindObjectByRoomID(room, id);
-    if (object != nullptr) ActOnObject(object, room);
-}
-
-// ---- remove, move, ticker, create ------------------------------------------------------------
-
-void RemoveObjectAction::ActOnObject(GameObj* object, int32_t) { QueueObjectDeletion(object); }
+// ---- move, ticker, create --------------------------------------------------------------------
 
 void MoveObjectAction::DeclareProperties(XMLReadWriter& rw) {
     ObjectAction::DeclareProperties(rw);
@@ -52,17 +40,9 @@ void MoveObjectAction::DeclareProperties(XMLReadWriter& rw) {
                            std::string(), &x, &y, 1, nullptr);
 }
 
-void MoveObjectAction::ActOnObject(GameObj* object, int32_t room) {
-    const RoomRecord* record = CurrentLevel->GetRoomRecord(room);
-    if (record == nullptr) return;
-    object->PlaceOnLevel(record->left + x, record->top + y, CurrentLevel, 1);
-}
-
 void ShowTickerTextAction::DeclareProperties(XMLReadWriter& rw) {
     DeclareProperty<StringProperty>(rw, "the text to display in the ticker.", std::string("text"), &text, 1, nullptr);
 }
-
-void ShowTickerTextAction::Execute(int32_t) { AddText(text, true); }
 
 void CreateAction::DeclareProperties(XMLReadWriter& rw) {
     DeclareProperty<StringProperty>(rw,
@@ -85,14 +65,7 @@ void CreateAction::Read(RoomAttributeMap map, const RoomReadContext& ctx) {
     if (!record) RoomsXmlWarning("<action action_type='create'>: couldn't create create_type='%s'", create_type.c_str());
 }
 
-void CreateAction::Execute(int32_t room) {
-    if (!record || CurrentLevel == nullptr) return;
-    const RoomRecord* r = CurrentLevel->GetRoomRecord(room);
-    if (r == nullptr) return;
-    record->Spawn(r->left, r->top, CurrentLevel);
-}
-
-// ---- declarations of set and spell (their behaviour is in levelgen/room_action_exec.cpp) --------
+// ---- set, spell ---------------------------------------------------------------------------------
 
 void SetObjectPropertyAction::DeclareProperties(XMLReadWriter& rw) {
     ObjectAction::DeclareProperties(rw);
@@ -122,6 +95,13 @@ void SpellAction::DeclareProperties(XMLReadWriter& rw) {
                            "the target position of the spell.  If not specified, defaults to player's tile X and "
                            "tile Y.",
                            std::string("target"), &targetX, &targetY, 0, nullptr);
+}
+
+void SpellAction::Read(RoomAttributeMap map, const RoomReadContext& ctx) {
+    RoomAction::Read(map, ctx);
+    const RoomSpellLookup lookup = RoomScriptSpellLookup();
+    spell = lookup != nullptr ? lookup(casts.c_str()) : nullptr;
+    if (spell == nullptr) RoomsXmlWarning("couldn't find casts='%s'", casts.c_str());
 }
 
 // ---- factory -----------------------------------------------------------------------------------

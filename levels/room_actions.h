@@ -3,9 +3,8 @@
 // fires. Each class declares its attributes as typed properties (levels/room_script_model.h),
 // which both read the element and write its entry of the -docs reference.
 //
-// The class declarations and their reading live here, with the level model; the Execute bodies
-// cast spells, create objects and start clocks and live with level generation
-// (levelgen/room_action_exec.cpp).
+// The classes hold what an action says and read it; level generation carries them out
+// (levelgen/room_action_exec.h), since they cast spells, create objects and start clocks.
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -14,17 +13,27 @@
 #include "levels/room_object_records.h"
 #include "levels/room_script_model.h"
 
-class GameObj;
 class Spell;
 
+// Which action an object is: one kind per class below.
+enum class RoomActionKind : uint8_t {
+    RemoveObject,
+    MoveObject,
+    ShowTickerText,
+    Create,
+    SetObjectProperty,
+    Spell,
+};
+
 class RoomAction {
+protected:
+    explicit RoomAction(RoomActionKind actionKind) : kind(actionKind) {}
+
 public:
-    RoomAction() = default;
     virtual ~RoomAction();
     RoomAction(const RoomAction&) = delete;
     RoomAction& operator=(const RoomAction&) = delete;
 
-    virtual void Execute(int32_t room) = 0;
     // Reads the attributes (a copy of the element's map) strictly through the declarations.
     virtual void Read(RoomAttributeMap map, const RoomReadContext& ctx);
     virtual void DeclareProperties(XMLReadWriter& rw) = 0;
@@ -32,6 +41,7 @@ public:
     // The description, an empty line, then each property's reference entry.
     virtual void WriteReference(std::ostream& out);
 
+    const RoomActionKind kind;
     std::string keyword;  // the action_type it was made for
     std::string on;       // "success" or "failure" as written
     int32_t line = 0;
@@ -42,44 +52,45 @@ public:
 // An action on the object that carries a room-script label in the room; nothing happens
 // when no object carries it.
 class ObjectAction : public RoomAction {
+protected:
+    explicit ObjectAction(RoomActionKind actionKind) : RoomAction(actionKind) {}
+
 public:
-    void Execute(int32_t room) override;
     void DeclareProperties(XMLReadWriter& rw) override;
-    virtual void ActOnObject(GameObj* object, int32_t room) = 0;
     std::string id;
 };
 
 class RemoveObjectAction : public ObjectAction {
 public:
-    void ActOnObject(GameObj* object, int32_t room) override;
+    RemoveObjectAction() : ObjectAction(RoomActionKind::RemoveObject) {}
 };
 
 class MoveObjectAction : public ObjectAction {
 public:
+    MoveObjectAction() : ObjectAction(RoomActionKind::MoveObject) {}
     void DeclareProperties(XMLReadWriter& rw) override;
-    void ActOnObject(GameObj* object, int32_t room) override;
     int32_t x = 0;
     int32_t y = 0;
 };
 
 class SetObjectPropertyAction : public ObjectAction {
 public:
+    SetObjectPropertyAction() : ObjectAction(RoomActionKind::SetObjectProperty) {}
     void DeclareProperties(XMLReadWriter& rw) override;
-    void ActOnObject(GameObj* object, int32_t room) override;
     std::string set_type;
     int32_t value = 0;
 };
 
 class ShowTickerTextAction : public RoomAction {
 public:
-    void Execute(int32_t room) override;
+    ShowTickerTextAction() : RoomAction(RoomActionKind::ShowTickerText) {}
     void DeclareProperties(XMLReadWriter& rw) override;
     std::string text;
 };
 
 class CreateAction : public RoomAction {
 public:
-    void Execute(int32_t room) override;
+    CreateAction() : RoomAction(RoomActionKind::Create) {}
     // Reads create_type, then lets a record of that tag read everything else strictly.
     void Read(RoomAttributeMap map, const RoomReadContext& ctx) override;
     void DeclareProperties(XMLReadWriter& rw) override;
@@ -89,8 +100,9 @@ public:
 
 class SpellAction : public RoomAction {
 public:
-    void Execute(int32_t room) override;
-    // The common read, then the spell looked up by name (warned when unknown).
+    SpellAction() : RoomAction(RoomActionKind::Spell) {}
+    // The common read, then the spell looked up by name (RoomScriptSpellLookup; warned when
+    // unknown).
     void Read(RoomAttributeMap map, const RoomReadContext& ctx) override;
     void DeclareProperties(XMLReadWriter& rw) override;
     std::string casts;

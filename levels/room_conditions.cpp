@@ -39,8 +39,6 @@ void RoomCondition::WriteReference(std::ostream& out) {
     rw.WriteReference(out);
 }
 
-bool RoomCondition::Holds(int32_t room) { return Evaluate(room) != (notFlag != 0); }
-
 void ObjectCondition::DeclareProperties(XMLReadWriter& rw) {
     RoomCondition::DeclareProperties(rw);
     DeclareProperty<StringProperty>(rw, "A string label uniquely identifying a game object within the current room.",
@@ -49,14 +47,6 @@ void ObjectCondition::DeclareProperties(XMLReadWriter& rw) {
                              "  The default is ``notfound=\"" + std::to_string(notfound) + "\"``.";
     DeclareProperty<BoolProperty>(rw, text.c_str(), std::string("notfound"), &notfound, 0, nullptr);
 }
-
-bool ObjectCondition::Evaluate(int32_t room) {
-    GameObj* object = CurrentLevel != nullptr ? CurrentLevel->FindObjectByRoomID(room, id) : nullptr;
-    if (object == nullptr) return notfound != 0;
-    return TestObject(object, room);
-}
-
-bool ObjectCondition::TestObject(GameObj*, int32_t) { return false; }
 
 // ---- per class declarations --------------------------------------------------------------------
 
@@ -93,6 +83,8 @@ void EventCondition::DeclareProperties(XMLReadWriter& rw) {
                             "  are supported.",
                             std::string("event_type"), &event_type, 1, nullptr);
 }
+
+TypeAtCondition::~TypeAtCondition() { delete exemplar; }
 
 void TypeAtCondition::DeclareProperties(XMLReadWriter& rw) {
     RoomCondition::DeclareProperties(rw);
@@ -137,22 +129,6 @@ int32_t HeroRoomOn(const Level* level) {
     if (cell == nullptr) return -1;
     const RoomRecord* record = level->GetRoomRecord(cell->room);
     return record != nullptr ? record->roomId : -1;
-}
-
-bool EnteredCondition::Evaluate(int32_t room) {
-    if (CurrentLevel == nullptr) return false;
-    const RoomRecord* record = CurrentLevel->GetRoomRecord(room);
-    if (record == nullptr) return false;
-    const int32_t hero = HeroRoomOn(CurrentLevel);
-    return hero == record->roomId && CurrentLevel->previousRoom != record->roomId;
-}
-
-bool ExitedCondition::Evaluate(int32_t room) {
-    if (CurrentLevel == nullptr) return false;
-    const RoomRecord* record = CurrentLevel->GetRoomRecord(room);
-    if (record == nullptr) return false;
-    const int32_t hero = HeroRoomOn(CurrentLevel);
-    return CurrentLevel->previousRoom == record->roomId && hero != record->roomId;
 }
 
 // ---- factory -----------------------------------------------------------------------------------
@@ -215,35 +191,4 @@ RoomCondition* ReadRoomCondition(RoomAttributeMap map, const RoomReadContext& ct
     }
     cond->Read(map, ctx);
     return cond;
-}
-
-// ---- tests that need only the level model --------------------------------------------------------
-
-bool ActivatedCondition::TestObject(GameObj* object, int32_t) {
-    if (!object->IsActivatable()) {
-        RoomScriptWarning("Object (id='%s') is not activatable!\n", object->GetRoomID().c_str());
-        return false;
-    }
-    return static_cast<Activatable*>(object)->IsActivated() == (activated != 0);
-}
-
-bool ActivatedChangedCondition::TestObject(GameObj* object, int32_t) {
-    if (!object->IsActivatable()) {
-        RoomScriptWarning("Object is not activatable!\n");
-        return false;
-    }
-    Activatable* a = static_cast<Activatable*>(object);
-    if (!a->HasActivationChanged()) return false;
-    if (activated != 0 && activated != 1) return true;
-    return a->IsActivated() == (activated == 1);
-}
-
-bool AtCondition::TestObject(GameObj* object, int32_t room) {
-    const RoomRecord* record = CurrentLevel != nullptr ? CurrentLevel->GetRoomRecord(room) : nullptr;
-    if (record == nullptr) return false;
-    return object->x == record->left + x && object->y == record->top + y;
-}
-
-bool EventCondition::TestObject(GameObj* object, int32_t room) {
-    return CurrentLevel != nullptr && CurrentLevel->HasRoomEvent(room, object->GetRoomID(), event_type);
 }

@@ -1,12 +1,11 @@
 #pragma once
 // Room conditions: the <condition> elements of a room script. A script fires when all of its
-// conditions hold for the room it belongs to; a condition holds when Evaluate differs from its
-// `not` flag. Each class declares its attributes as typed properties (levels/room_script_model.h),
+// conditions hold for the room it belongs to; a condition holds when its answer differs from
+// its `not` flag. Each class declares its attributes as typed properties (levels/room_script_model.h),
 // which both read the element and write its entry of the -docs reference.
 //
-// The class declarations and their reading live here, with the level model; the Evaluate
-// bodies look at monsters, clocks and items and live with level generation
-// (levelgen/room_condition_eval.cpp).
+// The classes hold what a condition says and read it; level generation evaluates them
+// (levelgen/room_condition_eval.h), since the answers look at monsters, clocks and items.
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -14,17 +13,31 @@
 #include "levels/room_script_model.h"
 
 class GameObj;
-class Item;
+
+// Which condition an object is: one kind per class below.
+enum class RoomConditionKind : uint8_t {
+    IsDead,
+    IsAlive,
+    Activated,
+    ActivatedChanged,
+    At,
+    Event,
+    TypeAt,
+    Entered,
+    Exited,
+    Started,
+    Stopped,
+};
 
 class RoomCondition {
+protected:
+    explicit RoomCondition(RoomConditionKind conditionKind) : kind(conditionKind) {}
+
 public:
-    RoomCondition() = default;
     virtual ~RoomCondition();
     RoomCondition(const RoomCondition&) = delete;
     RoomCondition& operator=(const RoomCondition&) = delete;
 
-    // The raw answer for the room (an index into the current level's room records).
-    virtual bool Evaluate(int32_t room) = 0;
     // Reads the attributes (a copy of the element's map) strictly through the declarations.
     virtual void Read(RoomAttributeMap map, const RoomReadContext& ctx);
     virtual void DeclareProperties(XMLReadWriter& rw);
@@ -32,9 +45,7 @@ public:
     // The description, an empty line, then each property's reference entry.
     virtual void WriteReference(std::ostream& out);
 
-    // True when the condition holds: Evaluate differs from `not`.
-    bool Holds(int32_t room);
-
+    const RoomConditionKind kind;
     std::string keyword;  // the condition_type it was made for
     int32_t line = 0;
     int32_t column = 0;
@@ -44,10 +55,11 @@ public:
 
 // A condition about the object that carries a room-script label in the room.
 class ObjectCondition : public RoomCondition {
+protected:
+    explicit ObjectCondition(RoomConditionKind conditionKind) : RoomCondition(conditionKind) {}
+
 public:
-    bool Evaluate(int32_t room) override;
     void DeclareProperties(XMLReadWriter& rw) override;
-    virtual bool TestObject(GameObj* object, int32_t room);
 
     uint8_t notfound = 1;  // the answer when no object carries the label
     std::string id;
@@ -55,82 +67,77 @@ public:
 
 class IsDeadCondition : public ObjectCondition {
 public:
-    bool TestObject(GameObj* object, int32_t room) override;
+    IsDeadCondition() : ObjectCondition(RoomConditionKind::IsDead) {}
 };
 
 class IsAliveCondition : public ObjectCondition {
 public:
-    bool TestObject(GameObj* object, int32_t room) override;
+    IsAliveCondition() : ObjectCondition(RoomConditionKind::IsAlive) {}
 };
 
 class ActivatedCondition : public ObjectCondition {
 public:
-    ActivatedCondition() { notfound = 0; }
+    ActivatedCondition() : ObjectCondition(RoomConditionKind::Activated) { notfound = 0; }
     void DeclareProperties(XMLReadWriter& rw) override;
-    bool TestObject(GameObj* object, int32_t room) override;
     uint8_t activated = 1;
 };
 
 class ActivatedChangedCondition : public ObjectCondition {
 public:
+    ActivatedChangedCondition() : ObjectCondition(RoomConditionKind::ActivatedChanged) {}
     void DeclareProperties(XMLReadWriter& rw) override;
-    bool TestObject(GameObj* object, int32_t room) override;
     int32_t activated = -1;  // 0 or 1: only a change to that state; anything else: any change
 };
 
 class AtCondition : public ObjectCondition {
 public:
-    AtCondition() { notfound = 0; }
+    AtCondition() : ObjectCondition(RoomConditionKind::At) { notfound = 0; }
     void DeclareProperties(XMLReadWriter& rw) override;
-    bool TestObject(GameObj* object, int32_t room) override;
     int32_t x = 0;
     int32_t y = 0;
 };
 
 class EventCondition : public ObjectCondition {
 public:
-    EventCondition() { notfound = 0; }
+    EventCondition() : ObjectCondition(RoomConditionKind::Event) { notfound = 0; }
     void DeclareProperties(XMLReadWriter& rw) override;
-    bool TestObject(GameObj* object, int32_t room) override;
     std::string event_type;
 };
 
 class TypeAtCondition : public RoomCondition {
 public:
+    TypeAtCondition() : RoomCondition(RoomConditionKind::TypeAt) {}
     ~TypeAtCondition() override;
-    bool Evaluate(int32_t room) override;
     void DeclareProperties(XMLReadWriter& rw) override;
 
     int32_t x = 0;
     int32_t y = 0;
     std::string type;
     std::string subtype = "random";
-    Item* exemplar = nullptr;  // owned; made on the first evaluation
+    GameObj* exemplar = nullptr;  // owned, an item; made on the first evaluation
 };
 
 class EnteredCondition : public RoomCondition {
 public:
-    bool Evaluate(int32_t room) override;
+    EnteredCondition() : RoomCondition(RoomConditionKind::Entered) {}
 };
 
 class ExitedCondition : public RoomCondition {
 public:
-    bool Evaluate(int32_t room) override;
+    ExitedCondition() : RoomCondition(RoomConditionKind::Exited) {}
 };
 
 class StartedCondition : public ObjectCondition {
 public:
-    StartedCondition() { notfound = 0; }
+    StartedCondition() : ObjectCondition(RoomConditionKind::Started) { notfound = 0; }
     void DeclareProperties(XMLReadWriter& rw) override;
-    bool TestObject(GameObj* object, int32_t room) override;
     uint8_t started = 1;
 };
 
 class StoppedCondition : public ObjectCondition {
 public:
-    StoppedCondition() { notfound = 0; }
+    StoppedCondition() : ObjectCondition(RoomConditionKind::Stopped) { notfound = 0; }
     void DeclareProperties(XMLReadWriter& rw) override;
-    bool TestObject(GameObj* object, int32_t room) override;
     uint8_t stopped = 1;
 };
 

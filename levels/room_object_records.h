@@ -2,26 +2,35 @@
 // Room object records: what a room template puts into a room - a monster, a horde, a trap,
 // loot, a fixture, a lever, a clock or a custom object with its own picture. Each record is a
 // tag standing directly inside a <room> of "rooms.xml" (or the record a "create" action
-// keeps); it reads its attributes through the typed properties it declares, and `Spawn`
-// builds its object when the room is placed (the Spawn bodies live with level generation,
-// levelgen/room_object_spawn.cpp, which knows the creature and fixture classes).
-//
-// Spawn rolls the record's percent (no roll at 100 or more; the clock never rolls), builds
-// the object, places it at (origin + x, origin + y), labels it with `id` and sets `movable`
-// from `can_push`. A name that matches nothing is reported with the template and the name,
-// and Spawn then answers false.
+// keeps); it reads its attributes through the typed properties it declares. Level generation
+// builds its object when the room is placed (SpawnRoomObject, levelgen/room_object_spawn.h,
+// which knows the creature and fixture classes).
 #include <cstdint>
 #include <iosfwd>
 #include <string>
 
 #include "levels/room_script_model.h"
 
-class GameObj;
-class Level;
+// Which record an object is: one kind per class below that can be made.
+enum class RoomObjectKind : uint8_t {
+    CustomBlocker,
+    CustomEngraving,
+    CustomBreakable,
+    Trap,
+    Monster,
+    Pedestal,
+    Element,
+    Loot,
+    Horde,
+    Lever,
+    Clock,
+};
 
 class RoomObjectRecord {
+protected:
+    explicit RoomObjectRecord(RoomObjectKind recordKind) : kind(recordKind) {}
+
 public:
-    RoomObjectRecord() = default;
     virtual ~RoomObjectRecord();
     RoomObjectRecord(const RoomObjectRecord&) = delete;
     RoomObjectRecord& operator=(const RoomObjectRecord&) = delete;
@@ -29,17 +38,13 @@ public:
     virtual void DeclareProperties(XMLReadWriter& rw);
     // Reads the element's attributes (the map is a copy), strictly.
     virtual void Read(RoomAttributeMap map, const RoomReadContext& ctx);
-    // False when the percent roll fails or (reported) nothing of that name exists; true
-    // otherwise.
-    virtual bool Spawn(int32_t originX, int32_t originY, Level* level) = 0;
-    // Places the object, labels it and sets its movable flag; nothing for no object.
-    virtual void ApplyCommonFields(GameObj* object, int32_t x, int32_t y, Level* level);
     virtual void SetDescription(const std::string& text) { description = text; }
     virtual void WriteReference(std::ostream& out);
 
     // True when the percent roll lets the record spawn (draws only below 100).
     bool RollPercent() const;
 
+    const RoomObjectKind kind;
     std::string tag;         // the element name it was read from
     std::string templateName;  // the room it belongs to ("" for a create action's record)
     int32_t line = 0;
@@ -57,11 +62,11 @@ extern int (*RoomRecordPercentDraw)();
 
 // The fields of records drawn with their own picture.
 class CustomRecord : public RoomObjectRecord {
+protected:
+    explicit CustomRecord(RoomObjectKind recordKind) : RoomObjectRecord(recordKind) {}
+
 public:
     void DeclareProperties(XMLReadWriter& rw) override;
-    void ApplyCommonFields(GameObj* object, int32_t x, int32_t y, Level* level) override;
-    // The name and tooltip text go into the object (a Blocker, Clock, Engraving or Breakable).
-    void CopyNameAndDescription(GameObj* object) const;
     // True when "png" was given whole (one picture, or all four parts of a series). A record
     // without it is refused when read and makes nothing.
     bool HasPicture() const { return png.IsSeries() || !png.image.empty(); }
@@ -77,18 +82,18 @@ public:
 
 class CustomBlockerRecord : public CustomRecord {
 public:
-    bool Spawn(int32_t originX, int32_t originY, Level* level) override;
+    CustomBlockerRecord() : CustomRecord(RoomObjectKind::CustomBlocker) {}
 };
 
 class CustomEngravingRecord : public CustomRecord {
 public:
-    bool Spawn(int32_t originX, int32_t originY, Level* level) override;
+    CustomEngravingRecord() : CustomRecord(RoomObjectKind::CustomEngraving) {}
 };
 
 class CustomBreakableRecord : public CustomRecord {
 public:
+    CustomBreakableRecord() : CustomRecord(RoomObjectKind::CustomBreakable) {}
     void DeclareProperties(XMLReadWriter& rw) override;
-    bool Spawn(int32_t originX, int32_t originY, Level* level) override;
 
     SpriteRecord breaking;
     uint8_t breakingGiven = 0;
@@ -97,12 +102,11 @@ public:
     int32_t hitsTaken = 0;
 };
 
+// Never rolls its percent: a clock is always placed.
 class RoomClockRecord : public CustomRecord {
 public:
+    RoomClockRecord() : CustomRecord(RoomObjectKind::Clock) {}
     void DeclareProperties(XMLReadWriter& rw) override;
-    void ApplyCommonFields(GameObj* object, int32_t x, int32_t y, Level* level) override;
-    // Never rolls: a clock is always placed.
-    bool Spawn(int32_t originX, int32_t originY, Level* level) override;
 
     int32_t initial = 0;
     int32_t remaining = -1;
@@ -112,30 +116,30 @@ public:
 
 class RoomTrapRecord : public RoomObjectRecord {
 public:
+    RoomTrapRecord() : RoomObjectRecord(RoomObjectKind::Trap) {}
     void DeclareProperties(XMLReadWriter& rw) override;
-    bool Spawn(int32_t originX, int32_t originY, Level* level) override;
     std::string name;
 };
 
 class RoomMonsterRecord : public RoomObjectRecord {
 public:
+    RoomMonsterRecord() : RoomObjectRecord(RoomObjectKind::Monster) {}
     void DeclareProperties(XMLReadWriter& rw) override;
-    bool Spawn(int32_t originX, int32_t originY, Level* level) override;
     std::string name;
 };
 
 class RoomPedestalRecord : public RoomObjectRecord {
 public:
+    RoomPedestalRecord() : RoomObjectRecord(RoomObjectKind::Pedestal) {}
     void DeclareProperties(XMLReadWriter& rw) override;
-    bool Spawn(int32_t originX, int32_t originY, Level* level) override;
     std::string name;
     std::string text;
 };
 
 class RoomElementRecord : public RoomObjectRecord {
 public:
+    RoomElementRecord() : RoomObjectRecord(RoomObjectKind::Element) {}
     void DeclareProperties(XMLReadWriter& rw) override;
-    bool Spawn(int32_t originX, int32_t originY, Level* level) override;
     std::string type;
     std::string name;
     std::string contents;
@@ -143,8 +147,8 @@ public:
 
 class RoomLootRecord : public RoomObjectRecord {
 public:
+    RoomLootRecord() : RoomObjectRecord(RoomObjectKind::Loot) {}
     void DeclareProperties(XMLReadWriter& rw) override;
-    bool Spawn(int32_t originX, int32_t originY, Level* level) override;
     std::string type;
     std::string subtype = "random";
     int32_t amount = 1;
@@ -153,9 +157,8 @@ public:
 
 class RoomHordeRecord : public RoomObjectRecord {
 public:
+    RoomHordeRecord() : RoomObjectRecord(RoomObjectKind::Horde) {}
     void DeclareProperties(XMLReadWriter& rw) override;
-    // The horde's monsters get no label and keep their own movable flag.
-    bool Spawn(int32_t originX, int32_t originY, Level* level) override;
     std::string name;
     int32_t min = -1;
     int32_t additional = -1;
@@ -163,8 +166,8 @@ public:
 
 class RoomLeverRecord : public RoomObjectRecord {
 public:
+    RoomLeverRecord() : RoomObjectRecord(RoomObjectKind::Lever) {}
     void DeclareProperties(XMLReadWriter& rw) override;
-    bool Spawn(int32_t originX, int32_t originY, Level* level) override;
     uint8_t activated = 0;
 };
 

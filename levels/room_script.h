@@ -2,7 +2,7 @@
 // One <script> of a room template: how often it may fire on a level (-1 without limit), the
 // conditions that must all hold, and the actions it runs when it fires. Actions read with
 // on="failure" are kept but never run. Scripts belong to their room template and are numbered
-// by their position in it.
+// by their position in it; level generation runs them (levelgen/room_triggers.h).
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -17,10 +17,6 @@ public:
     void AddCondition(RoomCondition* c) { conditions.emplace_back(c); }
     void AddSuccessAction(RoomAction* a) { successActions.emplace_back(a); }
     void AddFailureAction(RoomAction* a) { failureActions.emplace_back(a); }
-
-    // The conditions in order, stopping at the first that does not hold; true without any.
-    bool TestConditions(int32_t room);
-    void RunSuccessActions(int32_t room);
 
     int32_t repeat;  // -1 without limit
     std::vector<std::unique_ptr<RoomCondition>> conditions;

@@ -12,7 +12,7 @@
 
 namespace {
 
-SpellNameCheck SpellKnown = nullptr;
+RoomSpellLookup SpellLookup = nullptr;
 
 }  // namespace
 
@@ -241,4 +241,6 @@ void XMLReadWriter::WriteReference(std::ostream& out) const {
     }
 }
 
-void SetRoomScriptSpellCheck(SpellNameCheck check) { SpellKnown = check; }
+void SetRoomScriptSpellLookup(RoomSpellLookup lookup) { SpellLookup = lookup; }
+
+RoomSpellLookup RoomScriptSpellLookup() { return SpellLookup; }

@@ -21,6 +21,7 @@
 
 class SaveReader;
 class SaveWriter;
+class Spell;
 class Sprite;
 struct RoomTemplate;
 
@@ -171,7 +172,9 @@ void DeclareProperty(XMLReadWriter& rw, const char* text, Args... args) {
     rw.AddProperty(property);
 }
 
-// Tells whether the spell database knows a spell name; the spell action's "casts" is checked
-// with it while rooms are read (null: no check). The spell database sets it.
-using SpellNameCheck = bool (*)(const std::string& name);
-void SetRoomScriptSpellCheck(SpellNameCheck check);
+// Finds a spell of the spell database by name, or null; the spell action looks up its "casts"
+// with it while rooms are read. The spell database sets it; while it is unset no spell is found.
+using RoomSpellLookup = Spell* (*)(const char* name);
+void SetRoomScriptSpellLookup(RoomSpellLookup lookup);
+// The lookup set above, or null.
+RoomSpellLookup RoomScriptSpellLookup();

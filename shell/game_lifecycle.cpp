@@ -37,6 +37,7 @@
 #include "levels/level.h"
 #include "levelgen/level_content.h"
 #include "levelgen/level_gfx.h"
+#include "levelgen/level_layout.h"
 #include "levelgen/monster_spawning.h"
 #include "levels/path_finding.h"
 #include "levels/tutorial.h"
@@ -184,7 +185,7 @@ void NewGameCommon() {
     const int32_t side = FirstLevelSide();
     bool built = false;
     if (CmdLine.testRoom) {
-        built = level->GenTestRoomLevel(CmdLine.testRoomName.c_str(), CmdLine.testRoomX, CmdLine.testRoomY);
+        built = GenTestRoomLevel(*level, CmdLine.testRoomName.c_str(), CmdLine.testRoomX, CmdLine.testRoomY);
         if (!built) std::printf("No test room \"%s\"; a random level is made instead\n", CmdLine.testRoomName.c_str());
     }
     if (!built) GenLevelContent(level, side, side);
@@ -219,7 +220,7 @@ void StartTutorial(const char* templateName, int32_t x, int32_t y) {
     HeldTrackFlag = true;
     Level* level = new Level(0, 0);
     CurrentLevel = level;
-    if (!level->GenTutorialLevel(templateName, x, y)) {
+    if (!GenTutorialLevel(*level, templateName, x, y)) {
         std::printf("The tutorial room \"%s\" is missing\n", templateName != nullptr ? templateName : "");
     }
     if (CurrentPlayer == nullptr) {

@@ -271,7 +271,7 @@ void TravelThroughPortal() {
     Level* side = new Level(0, -1);
     const int32_t size = LevelSide();
     const int32_t roomTarget = 6 + CRand() / 16384;
-    side->GenPortalLevelContent(size, size, roomTarget);
+    GenPortalLevelContent(*side, size, size, roomTarget);
     BranchRecord* branch = side->GetBranchRecord();
     if (branch != nullptr) side->tilesetImage = branch->GetTilesetImage();
     GenLevelGFXRep(side, 0, 0, side->width, side->height);

@@ -6,6 +6,7 @@
 #include "creatures/spell.h"
 #include "interface/play_screen.h"
 #include "items_fixtures/quest.h"
+#include "levelgen/level_load.h"
 #include "levels/branch_db.h"
 #include "levels/level.h"
 #include "levels/level_save.h"
@@ -220,7 +221,7 @@ bool ReadSaveBody(SaveReader& in, const char* name) {
     }
     for (int32_t i = 0; i < levelCount && !in.Failed(); ++i) {
         Level* level = Level::LevelForLoading();
-        level->Load(in);
+        LoadLevel(*level, in);
         bool listed = false;
         for (Level* known : GameLevels) listed = listed || known == level;
         if (!listed) delete level;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "items_fixtures/passages.h"
+#include "levelgen/level_layout.h"
 #include "levels/path_finding.h"
 #include "tests/items_fixtures/lock_fixture.h"
 
@@ -32,7 +33,7 @@ protected:
         FillLevelFromMap(*level_, kMap);
         for (LevelCell& cell : level_->squares) cell.flags |= SquareFlag::Explored | SquareFlag::Visible;
         level_->GetCell(3, 2)->doorFlags = doorFlags;
-        level_->FixBadDoors();
+        FixBadDoors(*level_);
         for (int32_t part = 0; part < 3; ++part) parts_[part] = DoorAt(3, 1 + part);
         PlaceHero(2, 2);
     }

@@ -506,6 +506,33 @@ TEST_F(QuestTest, AHordeThatComesOutEmptyIsMetAtOnce) {
     EXPECT_EQ(gRewardsShown.size(), 1u);
 }
 
+// Without level generation's named monster and horde (unset services) the quests make nothing:
+// the monster objective says so, the horde objective is met at once as an empty horde.
+TEST_F(QuestTest, WithoutTheGenerationServicesNoMonsterOrHordeIsMade) {
+    struct Restore {
+        QuestLevelServices saved = QuestLevel;
+        ~Restore() { QuestLevel = saved; }
+    } restore;
+    QuestLevel.createNamedMonster = nullptr;
+    QuestLevel.spawnHorde = nullptr;
+    testing::internal::CaptureStdout();
+    QuestRecord* monsterQuest = Accept(1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_NE(monsterQuest, nullptr);
+    EXPECT_NE(out.find("quests: the named monster " + monsterQuest->monsterName + " could not be made"),
+              std::string::npos)
+        << out;
+    EXPECT_TRUE(On<Monster>(*level_).empty());
+    EXPECT_EQ(monsterQuest->stage, 0);
+
+    QuestRecord* hordeQuest = Accept(0);
+    ASSERT_NE(hordeQuest, nullptr);
+    EXPECT_TRUE(On<Monster>(*level_).empty());
+    EXPECT_EQ(hordeQuest->membersLeft, 0);
+    EXPECT_EQ(hordeQuest->stage, 2);
+    EXPECT_TRUE(Contains(TickerLog(), "You have annihilated " + hordeQuest->hordeName + "!"));
+}
+
 TEST_F(QuestTest, AbandoningClearsEveryReferenceBeforeTheRecordGoes) {
     QuestRecord* quest = Accept(6);  // a monster now, an item later
     ASSERT_NE(quest, nullptr);

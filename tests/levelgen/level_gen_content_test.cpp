@@ -22,6 +22,7 @@
 #include "items_fixtures/passages.h"
 #include "items_fixtures/quest.h"
 #include "levelgen/level_content.h"
+#include "levelgen/room_object_spawn.h"
 #include "levels/room_object_records.h"
 #include "levels/object_queue.h"
 #include "media/sprite.h"
@@ -66,7 +67,7 @@ TEST_F(LevelContentTest, ZorkmidsGoIntoAQuarterOfThePilesInAQuickGame) {
         hero_.quickie = c.quick ? 1 : 0;
         CSRand(7);
         auto level = OpenLevel(1);
-        level->PlaceZorkmids(c.total, c.piles);
+        PlaceZorkmids(*level, c.total, c.piles);
         std::vector<Zorkmids*> piles = ObjectsOf<Zorkmids>(*level);
         EXPECT_EQ(piles.size(), c.expectedPiles) << c.total << " " << c.piles;
         int32_t sum = 0;
@@ -87,7 +88,7 @@ TEST_F(LevelContentTest, TreasureNeverStandsAboveAWallAndChestsHoldTheirItem) {
     MTSeed(3);
     CSRand(3);
     auto level = OpenLevel(2);
-    for (int32_t i = 0; i < 200; ++i) level->PlaceTreasure(false);
+    for (int32_t i = 0; i < 200; ++i) PlaceTreasure(*level, false);
     int32_t chests = 0;
     int32_t breakables = 0;
     for (GameObj* obj : level->objects) {
@@ -110,7 +111,7 @@ TEST_F(LevelContentTest, TreasureNeverStandsAboveAWallAndChestsHoldTheirItem) {
     EXPECT_GT(breakables, 0);
     // noChest: never a chest.
     auto other = OpenLevel(2);
-    for (int32_t i = 0; i < 60; ++i) other->PlaceTreasure(true);
+    for (int32_t i = 0; i < 60; ++i) PlaceTreasure(*other, true);
     EXPECT_TRUE(ObjectsOf<Chest>(*other).empty());
 }
 
@@ -122,7 +123,7 @@ TEST_F(LevelContentTest, ABranchWithoutFixturesGetsNoneAndTreasureLiesLoose) {
     auto level = OpenLevel(1);
     for (int32_t i = 0; i < 40; ++i) RollRoomFurniture(level.get());
     EXPECT_TRUE(level->objects.empty());
-    for (int32_t i = 0; i < 40; ++i) level->PlaceTreasure(true);
+    for (int32_t i = 0; i < 40; ++i) PlaceTreasure(*level, true);
     EXPECT_TRUE(ObjectsOf<Breakable>(*level).empty());
     EXPECT_FALSE(level->objects.empty());
 }
@@ -203,13 +204,13 @@ TEST_F(LevelContentTest, MonsterLevelRollStaysInTheDungeon) {
     auto level = OpenLevel(9);
     MTSeed(2);
     SetTweak("monster boost chance", 1);  // always boosted
-    EXPECT_EQ(level->RollMonsterLevel(), 9);  // clamped to the last depth
+    EXPECT_EQ(RollMonsterLevel(*level), 9);  // clamped to the last depth
     hero_.extendedContent = 1;
-    EXPECT_EQ(level->RollMonsterLevel(), 10);
+    EXPECT_EQ(RollMonsterLevel(*level), 10);
     level->isSideDimension = 1;
     level->depth = 500;  // ignored in a side dimension
     for (int32_t i = 0; i < 200; ++i) {
-        const int32_t m = level->RollMonsterLevel();
+        const int32_t m = RollMonsterLevel(*level);
         EXPECT_GE(m, 0);
         EXPECT_LT(m, 14);
     }
@@ -222,10 +223,10 @@ TEST_F(LevelContentTest, SpawnsWithEmptyMonsterTablesGiveNullAndPlaceNothing) {
     InitMonsterTables();
     auto level = OpenLevel(4);
     QuestRecord quest;
-    EXPECT_EQ(level->SpawnMonster(-1, -1, false, true, true), nullptr);
-    EXPECT_EQ(level->CreateNamedMonster("Nobody", 1), nullptr);
+    EXPECT_EQ(SpawnMonster(*level, -1, -1, false, true, true), nullptr);
+    EXPECT_EQ(CreateNamedMonster(*level, "Nobody", 1), nullptr);
     testing::internal::CaptureStdout();
-    level->SpawnHorde(-1, -1, &quest, nullptr, -1, -1);
+    SpawnHorde(*level, -1, -1, &quest, nullptr, -1, -1);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("SpawnHorde"), std::string::npos);
     EXPECT_TRUE(level->objects.empty());
@@ -238,7 +239,7 @@ TEST_F(LevelContentTest, NamedMonsterOffsetsOutsideTheTablesAreClamped) {
     MTSeed(8);
     CSRand(8);
     for (int32_t offset : {-50, -1, 0, 1, 2, 40}) {
-        Monster* monster = level->CreateNamedMonster("Grimble", offset);
+        Monster* monster = CreateNamedMonster(*level, "Grimble", offset);
         ASSERT_NE(monster, nullptr) << offset;
         EXPECT_TRUE(monster->isNamed);
         EXPECT_EQ(monster->customName, "Grimble");
@@ -249,8 +250,8 @@ TEST_F(LevelContentTest, NamedMonsterOffsetsOutsideTheTablesAreClamped) {
     // Only swimmers in every table: no named monster, and no hang.
     for (MonsterRecord* record : MonsterTable) record->terrain = 1;
     InitMonsterTables();
-    EXPECT_EQ(level->CreateNamedMonster("Grimble", 0), nullptr);
-    EXPECT_EQ(level->SpawnMonster(5, 5, false, false, false), nullptr);
+    EXPECT_EQ(CreateNamedMonster(*level, "Grimble", 0), nullptr);
+    EXPECT_EQ(SpawnMonster(*level, 5, 5, false, false, false), nullptr);
 }
 
 TEST_F(LevelContentTest, HordesLandOnFloorAndCountTheirQuest) {
@@ -260,7 +261,7 @@ TEST_F(LevelContentTest, HordesLandOnFloorAndCountTheirQuest) {
     auto level = OpenLevel(3);
     QuestRecord quest;
     quest.hordeName = "The Ninth Cohort";
-    level->SpawnHorde(-1, -1, &quest, nullptr, 3, 2);
+    SpawnHorde(*level, -1, -1, &quest, nullptr, 3, 2);
     // The horde is queued onto the level like every move made during a turn.
     ApplyDeferredObjectMoves();
     std::vector<Monster*> members = ObjectsOf<Monster>(*level);
@@ -275,13 +276,13 @@ TEST_F(LevelContentTest, HordesLandOnFloorAndCountTheirQuest) {
     EXPECT_EQ(level->monsters.size(), members.size());
     // A square outside the grid that is not (-1, -1) spawns nothing.
     const size_t before = level->objects.size();
-    level->SpawnHorde(-5, 3, nullptr, nullptr, 3, 2);
-    level->SpawnHorde(3, 400, nullptr, nullptr, 3, 2);
+    SpawnHorde(*level, -5, 3, nullptr, nullptr, 3, 2);
+    SpawnHorde(*level, 3, 400, nullptr, nullptr, 3, 2);
     ApplyDeferredObjectMoves();
     EXPECT_EQ(level->objects.size(), before);
     // An unknown leader name falls back to a drawn leader with a diagnostic.
     testing::internal::CaptureStdout();
-    level->SpawnHorde(10, 10, nullptr, "No Such Monster", 1, 1);
+    SpawnHorde(*level, 10, 10, nullptr, "No Such Monster", 1, 1);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("No Such Monster"), std::string::npos);
     ApplyDeferredObjectMoves();
     EXPECT_GT(level->objects.size(), before);
@@ -305,7 +306,7 @@ TEST_F(LevelContentTest, AHordeRecordLeavesItsMonstersUnlabelledAndMovableWhereA
             c.tag, {{"x", "3"}, {"y", "4"}, {"id", "army"}, {"can_push", "0"}, {"min", "2"}, {"additional", "1"}}, ctx));
         ASSERT_NE(record, nullptr) << c.tag;
         testing::internal::CaptureStdout();
-        EXPECT_TRUE(record->Spawn(10, 10, level.get())) << c.tag;
+        EXPECT_TRUE(SpawnRoomObject(*record, 10, 10, level.get())) << c.tag;
         testing::internal::GetCapturedStdout();
         ApplyDeferredObjectMoves();
         const std::vector<Monster*> members = ObjectsOf<Monster>(*level);
@@ -327,7 +328,7 @@ TEST_F(LevelContentTest, SingleSpawnsPickTheirSquareByKind) {
     auto level = OpenLevel(3);
     // Swimmers need water: there is none.
     for (int32_t i = 0; i < 50; ++i) {
-        Monster* m = level->SpawnMonster(-1, -1, true, false, true);
+        Monster* m = SpawnMonster(*level, -1, -1, true, false, true);
         if (m == nullptr) continue;
         EXPECT_EQ(m->record->terrain, 0);
         EXPECT_EQ(level->SquareKind(m->x, m->y), SquareType::Floor);
@@ -337,7 +338,7 @@ TEST_F(LevelContentTest, SingleSpawnsPickTheirSquareByKind) {
     level->waterSquares.emplace_back(20, 20);
     int32_t swimmers = 0;
     for (int32_t i = 0; i < 200; ++i) {
-        Monster* m = level->SpawnMonster(-1, -1, false, false, true);
+        Monster* m = SpawnMonster(*level, -1, -1, false, false, true);
         if (m != nullptr && m->record->terrain == 1) {
             ++swimmers;
             EXPECT_EQ(m->x, 20);
@@ -345,7 +346,7 @@ TEST_F(LevelContentTest, SingleSpawnsPickTheirSquareByKind) {
         }
     }
     EXPECT_GT(swimmers, 0);
-    EXPECT_EQ(level->SpawnMonster(500, 3, false, false, false), nullptr);  // outside the grid
+    EXPECT_EQ(SpawnMonster(*level, 500, 3, false, false, false), nullptr);  // outside the grid
     for (GameObj* m : level->monsters) {
         EXPECT_NE(std::find(level->objects.begin(), level->objects.end(), m), level->objects.end());
     }

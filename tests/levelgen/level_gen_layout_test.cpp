@@ -48,12 +48,12 @@ TEST_F(LevelLayoutTest, TemplateFitsOnlyInsideTheMarginAndOnMatchingOverlaps) {
     auto level = MakeLevel(1, 20);
     RoomTemplate* t = RoomTemplates[0];
     // The empty corner of the rectangle still counts for the three-square margin.
-    EXPECT_FALSE(level->CanPlaceRoomTemplate(t, 2, 5));
-    EXPECT_FALSE(level->CanPlaceRoomTemplate(t, 5, 2));
-    EXPECT_FALSE(level->CanPlaceRoomTemplate(t, 15, 5));  // 15 + 2 >= 20 - 3
-    EXPECT_TRUE(level->CanPlaceRoomTemplate(t, 3, 3));
-    EXPECT_TRUE(level->CanPlaceRoomTemplate(t, 14, 14));
-    EXPECT_FALSE(level->CanPlaceRoomTemplate(nullptr, 5, 5));
+    EXPECT_FALSE(CanPlaceRoomTemplate(*level, t, 2, 5));
+    EXPECT_FALSE(CanPlaceRoomTemplate(*level, t, 5, 2));
+    EXPECT_FALSE(CanPlaceRoomTemplate(*level, t, 15, 5));  // 15 + 2 >= 20 - 3
+    EXPECT_TRUE(CanPlaceRoomTemplate(*level, t, 3, 3));
+    EXPECT_TRUE(CanPlaceRoomTemplate(*level, t, 14, 14));
+    EXPECT_FALSE(CanPlaceRoomTemplate(*level, nullptr, 5, 5));
 
     struct Case {
         uint8_t square;  // what the level holds under the template's door square
@@ -62,13 +62,13 @@ TEST_F(LevelLayoutTest, TemplateFitsOnlyInsideTheMarginAndOnMatchingOverlaps) {
                  {SquareType::Floor, false}, {SquareType::Water, false}};
     for (const Case& c : cases) {
         level->GetCell(7, 7)->type = c.square;
-        EXPECT_EQ(level->CanPlaceRoomTemplate(t, 5, 5), c.fits) << int(c.square);
+        EXPECT_EQ(CanPlaceRoomTemplate(*level, t, 5, 5), c.fits) << int(c.square);
     }
     level->GetCell(7, 7)->type = SquareType::Rock;
     level->GetCell(6, 6)->type = SquareType::Wall;  // wall on wall is fine
-    EXPECT_TRUE(level->CanPlaceRoomTemplate(t, 5, 5));
+    EXPECT_TRUE(CanPlaceRoomTemplate(*level, t, 5, 5));
     level->GetCell(5, 5)->type = SquareType::Floor;  // under the template's empty square: fine
-    EXPECT_TRUE(level->CanPlaceRoomTemplate(t, 5, 5));
+    EXPECT_TRUE(CanPlaceRoomTemplate(*level, t, 5, 5));
 }
 
 TEST_F(LevelLayoutTest, StampingAppliesDepthLiquidsMarksAndRoomNumbers) {
@@ -82,13 +82,13 @@ TEST_F(LevelLayoutTest, StampingAppliesDepthLiquidsMarksAndRoomNumbers) {
     for (const Case& c : cases) {
         auto level = MakeLevel(c.depth, 20);
         testing::internal::CaptureStdout();
-        level->StampRoomTemplate(RoomTemplates[0], 4, 4);
+        StampRoomTemplate(*level, RoomTemplates[0], 4, 4);
         testing::internal::GetCapturedStdout();
         for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(level->GetCell(4 + i, 5)->type, c.liquid[i]) << c.depth;
     }
     ClearLayoutState();
     auto level = MakeLevel(2, 20);
-    level->StampRoomTemplate(RoomTemplates[0], 4, 4);
+    StampRoomTemplate(*level, RoomTemplates[0], 4, 4);
     EXPECT_EQ(level->GetCell(5, 4)->type, SquareType::Door);
     EXPECT_EQ(level->GetCell(5, 4)->doorFlags & 1, 1);  // "D": side by side
     EXPECT_EQ(level->GetCell(7, 4)->doorFlags & 1, 0);  // "d"
@@ -98,8 +98,8 @@ TEST_F(LevelLayoutTest, StampingAppliesDepthLiquidsMarksAndRoomNumbers) {
     EXPECT_NE(level->GetCell(5, 6)->flags & SquareFlag::Blocked, 0);
     ASSERT_EQ(PendingDoors().size(), 2u);
     EXPECT_EQ(LayoutFloorCount(), 3);  // "X" is not counted: it is not floor when counted
-    level->StampRoomTemplate(RoomTemplates[1], 10, 10);
-    level->StampRoomTemplate(RoomTemplates[2], 14, 14);
+    StampRoomTemplate(*level, RoomTemplates[1], 10, 10);
+    StampRoomTemplate(*level, RoomTemplates[2], 14, 14);
     EXPECT_EQ(level->GetCell(10, 11)->type, SquareType::ShopFloor);
     EXPECT_EQ(level->GetCell(14, 14)->type, SquareType::ZooFloor);
     EXPECT_EQ(level->GetCell(10, 11)->room, 1);
@@ -111,14 +111,14 @@ TEST_F(LevelLayoutTest, StampingAppliesDepthLiquidsMarksAndRoomNumbers) {
     EXPECT_EQ(PlacedRooms()[1].smallSX, 11);
     EXPECT_EQ(PlacedRooms()[1].bigSY, 12);
     // A door stamped onto a door is not listed twice.
-    level->StampRoomTemplate(RoomTemplates[0], 4, 4);
+    StampRoomTemplate(*level, RoomTemplates[0], 4, 4);
     EXPECT_EQ(PendingDoors().size(), 2u);
 }
 
 TEST_F(LevelLayoutTest, StampingCutsTemplatesAtTheLevelEdge) {
     UseRooms(Rooms({Room("big", {"#####", "#...#", "#####"})}));
     auto level = MakeLevel(1, 4);
-    level->StampRoomTemplate(RoomTemplates[0], 2, 2);  // reaches past the 4 x 4 grid
+    StampRoomTemplate(*level, RoomTemplates[0], 2, 2);  // reaches past the 4 x 4 grid
     EXPECT_EQ(level->GetCell(3, 3)->type, SquareType::Floor);
     EXPECT_EQ(level->roomCount, 1);
 }
@@ -133,7 +133,7 @@ TEST_F(LevelLayoutTest, BadSideBySideDoorsBecomeFloorAndOthersGetThreeChainedDoo
     level->GetCell(15, 9)->type = SquareType::Door;  // "D" between walls
     level->GetCell(15, 9)->doorFlags = 1;
     testing::internal::CaptureStdout();
-    level->FixBadDoors();
+    FixBadDoors(*level);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "fixing bad door at 5 5\n");
     EXPECT_EQ(level->GetCell(5, 5)->type, SquareType::Floor);
@@ -173,7 +173,7 @@ TEST_F(LevelLayoutTest, EveryDoorFramesItselfWithFloorEvenANeighbouringDoor) {
     level->GetCell(5, 5)->type = SquareType::Door;
     level->GetCell(6, 5)->type = SquareType::Door;
     level->GetCell(10, 5)->type = SquareType::Door;
-    level->FinishRooms();
+    FinishRooms(*level);
     // Each of the pair is the other's neighbour: both are floor now.
     EXPECT_EQ(level->GetCell(5, 5)->type, SquareType::Floor);
     EXPECT_EQ(level->GetCell(6, 5)->type, SquareType::Floor);
@@ -189,9 +189,9 @@ TEST_F(LevelLayoutTest, FinishedShopGetsItsKeeperAndStockedPedestals) {
     LoadOurData();
     UseRooms(Rooms({Room("shop", {"#####", "#i.i#", "#sS.#", "##D##"}, "shop=\"1\"")}));
     auto level = MakeLevel(2, 20);
-    level->StampRoomTemplate(RoomTemplates[0], 5, 5);
+    StampRoomTemplate(*level, RoomTemplates[0], 5, 5);
     testing::internal::CaptureStdout();
-    level->FinishRooms();
+    FinishRooms(*level);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "spawning shopkeeper: 6 7\n");
     ASSERT_EQ(level->shopkeepers.size(), 1u);
@@ -233,7 +233,7 @@ TEST_F(LevelLayoutTest, StairMarkersBecomeStairsOnlyWhereTheDungeonGoesOn) {
         hero_.extendedContent = c.extended ? 1 : 0;
         auto level = MakeLevel(c.depth, 10);
         level->GetCell(4, 4)->type = c.marker;
-        level->PlaceStairs();
+        PlaceStairs(*level);
         EXPECT_EQ(ObjectsOf<Stairs>(*level).size(), c.staircase ? 1u : 0u) << c.depth;
         EXPECT_EQ(level->GetCell(4, 4)->type, c.after) << c.depth;
         const bool wallAbove = c.marker == SquareType::StairsDown || c.depth > 0;
@@ -247,7 +247,7 @@ TEST_F(LevelLayoutTest, LayoutsThatCanNeverGrowEndWithAnErrorAfterBoundedRestart
     UseRooms(Rooms({Room("closed", {"#####", "#...#", "#####"})}));
     auto level = MakeLevel(0, 100);
     testing::internal::CaptureStdout();
-    const bool accepted = level->GenRoomLayout(100, 100);
+    const bool accepted = GenRoomLayout(*level, 100, 100);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(accepted);
     EXPECT_EQ(LastGenerationReport().layoutAttempts, kMaxLayoutAttempts);
@@ -258,7 +258,7 @@ TEST_F(LevelLayoutTest, LayoutsThatCanNeverGrowEndWithAnErrorAfterBoundedRestart
     UseRooms(Rooms({Room("start", {"##D##", "d...d", "##D##"}, "special=\"1\""),
                     Room("quest only", {"#D#", "#.#", "###"}, "quest=\"1\"")}));
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(level->GenRoomLayout(100, 100));
+    EXPECT_FALSE(GenRoomLayout(*level, 100, 100));
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(level->roomCount, 1);
 }
@@ -270,7 +270,7 @@ TEST_F(LevelLayoutTest, ASeedNamingNoTemplateIsReportedAndARandomFirstRoomIsUsed
         "<seed name='No Such Room'/></branch></branchdb>");
     auto level = MakeLevel(4, 100);
     testing::internal::CaptureStdout();
-    const bool accepted = level->GenRoomLayout(100, 100);
+    const bool accepted = GenRoomLayout(*level, 100, 100);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(accepted);
     EXPECT_NE(out.find("ZARNOCH ERROR: roomTemplate, line "), std::string::npos);
@@ -289,7 +289,7 @@ TEST_F(LevelLayoutTest, ASeedNamingATemplateStartsEveryLevelOfTheBranch) {
         MTSeed(seed);
         auto level = MakeLevel(2, 100);
         testing::internal::CaptureStdout();
-        level->GenRoomLayout(100, 100);
+        GenRoomLayout(*level, 100, 100);
         testing::internal::GetCapturedStdout();
         ASSERT_FALSE(level->rooms.empty());
         EXPECT_EQ(level->rooms[0]->roomTemplate->name, "Guard Post");
@@ -306,7 +306,7 @@ TEST_F(LevelLayoutTest, QuickLevelsNeedElevenRoomsAndNormalOnesSixteen) {
             const int32_t side = quick ? 75 : 100;
             auto level = MakeLevel(5, side);
             testing::internal::CaptureStdout();
-            EXPECT_TRUE(level->GenRoomLayout(side, side));
+            EXPECT_TRUE(GenRoomLayout(*level, side, side));
             testing::internal::GetCapturedStdout();
             EXPECT_GE(level->roomCount - level->shopsPlaced, quick ? 11 : 16);
             EXPECT_GE(LayoutFloorCount(), quick ? 800 : 3000);
@@ -329,7 +329,7 @@ TEST_F(LevelLayoutTest, PortalLevelsHoldTheirRoomTargetAndAPortalInTheLastRoom) 
         auto level = MakeLevel(3, 100);
         Level* before = CurrentLevel;
         testing::internal::CaptureStdout();
-        EXPECT_TRUE(level->GenPortalLevelContent(100, 100, target));
+        EXPECT_TRUE(GenPortalLevelContent(*level, 100, 100, target));
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(CurrentLevel, before);
         EXPECT_EQ(level->roomCount, target);
@@ -348,7 +348,7 @@ TEST_F(LevelLayoutTest, PortalLevelThatCannotReachItsTargetGivesUp) {
     LoadOurData();
     auto level = MakeLevel(3, 40);  // far too small for the room target
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(level->GenPortalLevelContent(40, 40, 200));
+    EXPECT_FALSE(GenPortalLevelContent(*level, 40, 40, 200));
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("ZARNOCH ERROR: levelLayout"), std::string::npos);
     EXPECT_EQ(LastGenerationReport().layoutAttempts, kMaxPortalLayoutAttempts);
@@ -364,7 +364,8 @@ TEST_F(LevelLayoutTest, TutorialAndTestRoomLevelsHoldOneTemplate) {
     for (const Case& c : cases) {
         auto level = MakeLevel(0, 10);
         testing::internal::CaptureStdout();
-        const bool ok = c.tutorial ? level->GenTutorialLevel("Nowhere", 2, 2) : level->GenTestRoomLevel("Nowhere", 2, 2);
+        const bool ok =
+            c.tutorial ? GenTutorialLevel(*level, "Nowhere", 2, 2) : GenTestRoomLevel(*level, "Nowhere", 2, 2);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line);
         EXPECT_FALSE(ok);
         EXPECT_EQ(level->width, 100);
@@ -372,7 +373,7 @@ TEST_F(LevelLayoutTest, TutorialAndTestRoomLevelsHoldOneTemplate) {
     }
     hero_.quickie = 1;
     auto level = MakeLevel(0, 10);
-    EXPECT_TRUE(level->GenTutorialLevel("Tutorial Chamber: Movement", 3, 4));
+    EXPECT_TRUE(GenTutorialLevel(*level, "Tutorial Chamber: Movement", 3, 4));
     EXPECT_EQ(level->width, 75);
     ASSERT_EQ(level->rooms.size(), 1u);
     EXPECT_EQ(level->startX, level->rooms[0]->left + 3);
@@ -403,8 +404,8 @@ TEST_F(LevelLayoutTest, SingleRoomStartsAreCheckedAndMovedOntoAnOpenSquare) {
         SCOPED_TRACE(c.what);
         auto level = MakeLevel(0, 10);
         testing::internal::CaptureStdout();
-        const bool ok = c.tutorial ? level->GenTutorialLevel("Guard Post", c.x, c.y)
-                                   : level->GenTestRoomLevel("Guard Post", c.x, c.y);
+        const bool ok = c.tutorial ? GenTutorialLevel(*level, "Guard Post", c.x, c.y)
+                                   : GenTestRoomLevel(*level, "Guard Post", c.x, c.y);
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_TRUE(ok);
         ASSERT_EQ(level->rooms.size(), 1u);
@@ -429,7 +430,7 @@ TEST_F(LevelLayoutTest, SingleRoomStartsAreCheckedAndMovedOntoAnOpenSquare) {
         SCOPED_TRACE(name);
         auto level = MakeLevel(0, 10);
         testing::internal::CaptureStdout();
-        EXPECT_FALSE(level->GenTestRoomLevel(name, 1, 1));
+        EXPECT_FALSE(GenTestRoomLevel(*level, name, 1, 1));
         EXPECT_NE(testing::internal::GetCapturedStdout().find("has no open square"), std::string::npos);
         EXPECT_TRUE(level->IsInside(level->startX, level->startY));
     }
@@ -442,7 +443,7 @@ TEST_F(LevelLayoutTest, ZeroStairsPerLevelStillGivesOneStaircaseEachWay) {
     MTSeed(5);
     auto level = MakeLevel(4, 100);
     testing::internal::CaptureStdout();
-    level->GenRoomLayout(100, 100);
+    GenRoomLayout(*level, 100, 100);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("ZARNOCH ERROR: branchDB"), std::string::npos);
     int32_t up = 0;

@@ -9,6 +9,7 @@
 #include "items_fixtures/blockers.h"
 #include "items_fixtures/furniture.h"
 #include "items_fixtures/passages.h"
+#include "levelgen/room_object_spawn.h"
 #include "levels/level_test_map.h"
 #include "levels/object_queue.h"
 #include "levels/room_object_records.h"
@@ -40,7 +41,7 @@ protected:
     // Spawns at origin (2, 1); the one object on the square, the result and stdout.
     GameObj* Spawn(RoomObjectRecord& record, bool* result, std::string* out) {
         testing::internal::CaptureStdout();
-        *result = record.Spawn(2, 1, level_.get());
+        *result = SpawnRoomObject(record, 2, 1, level_.get());
         *out = testing::internal::GetCapturedStdout();
         const LevelCell* cell = level_->GetCell(2 + record.x, 1 + record.y);
         return cell != nullptr && !cell->contents.empty() ? cell->contents.back() : nullptr;

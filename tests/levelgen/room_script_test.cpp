@@ -16,6 +16,7 @@
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/passages.h"
 #include "levelgen/room_action_exec.h"
+#include "levelgen/room_condition_eval.h"
 #include "levelgen/room_triggers.h"
 #include "levels/room_script.h"
 #include "levelgen/room_script_fixture.h"
@@ -85,12 +86,12 @@ TEST_F(RoomScriptTest, ObjectConditionTruthTable) {
             }
             if (auto* ev = dynamic_cast<EventCondition*>(cond.get())) ev->event_type = "hit";
             cond->id = c.goodId;
-            EXPECT_EQ(cond->Holds(0), (c.found != 0) != (notFlag != 0)) << "found";
+            EXPECT_EQ(RoomConditionHolds(*cond, 0), (c.found != 0) != (notFlag != 0)) << "found";
             cond->id = "nobody";
-            EXPECT_EQ(cond->Holds(0), (c.missing != 0) != (notFlag != 0)) << "missing";
+            EXPECT_EQ(RoomConditionHolds(*cond, 0), (c.missing != 0) != (notFlag != 0)) << "missing";
             cond->id = "plain";
             testing::internal::CaptureStderr();
-            EXPECT_EQ(cond->Holds(0), (c.wrong != 0) != (notFlag != 0)) << "wrong kind";
+            EXPECT_EQ(RoomConditionHolds(*cond, 0), (c.wrong != 0) != (notFlag != 0)) << "wrong kind";
             EXPECT_EQ(testing::internal::GetCapturedStderr(), c.warning);
         }
     }
@@ -98,7 +99,7 @@ TEST_F(RoomScriptTest, ObjectConditionTruthTable) {
     auto other = Make<ObjectCondition>("isalive");
     other->id = "alive";
     other->notfound = 0;
-    EXPECT_FALSE(other->Holds(1));
+    EXPECT_FALSE(RoomConditionHolds(*other, 1));
     (void)plain;
     ClearMonsterDB();
 }
@@ -122,9 +123,9 @@ TEST_F(RoomScriptTest, ActivatedChangedWithMinusOneFiresOnAnyChangeAndWithOneOnl
     for (const Step& s : steps) {
         lever->activatedOlder = s.older;
         lever->activated = s.now;
-        EXPECT_EQ(any->Holds(0), s.any) << s.older << "->" << s.now;
-        EXPECT_EQ(toOn->Holds(0), s.on) << s.older << "->" << s.now;
-        EXPECT_EQ(toOff->Holds(0), s.off) << s.older << "->" << s.now;
+        EXPECT_EQ(RoomConditionHolds(*any, 0), s.any) << s.older << "->" << s.now;
+        EXPECT_EQ(RoomConditionHolds(*toOn, 0), s.on) << s.older << "->" << s.now;
+        EXPECT_EQ(RoomConditionHolds(*toOff, 0), s.off) << s.older << "->" << s.now;
     }
 }
 
@@ -143,9 +144,9 @@ TEST_F(RoomScriptTest, EnteredAndExitedHoldInExactlyOneTurnEach) {
     int32_t turn = 0;
     for (const Turn& t : turns) {
         HeroAt(t.x, kY0 + 1);
-        EXPECT_EQ(entered->Holds(0), t.entered) << "turn " << turn;
-        EXPECT_EQ(exited->Holds(0), t.exited) << "turn " << turn;
-        L().DoRoomTriggerLogic();
+        EXPECT_EQ(RoomConditionHolds(*entered, 0), t.entered) << "turn " << turn;
+        EXPECT_EQ(RoomConditionHolds(*exited, 0), t.exited) << "turn " << turn;
+        DoRoomTriggerLogic(L());
         ++turn;
     }
 }
@@ -154,18 +155,18 @@ TEST_F(RoomScriptTest, ThePreviousRoomIsTakenOnlyThroughARoomRecord) {
     UseRooms("<room name='a' width='6' height='5'><row text='......'/><row text='......'/><row text='......'/>"
              "<row text='......'/><row text='......'/></room>");
     HeroAt(kX0 + 1, kY0 + 1);
-    L().DoRoomTriggerLogic();
+    DoRoomTriggerLogic(L());
     EXPECT_EQ(L().previousRoom, 0);
     HeroAt(0, 0);  // a square of no room (255)
-    L().DoRoomTriggerLogic();
+    DoRoomTriggerLogic(L());
     EXPECT_EQ(L().previousRoom, -1);
     L().GetCell(1, 1)->room = 7;  // a room index without a record
     HeroAt(1, 1);
-    L().DoRoomTriggerLogic();
+    DoRoomTriggerLogic(L());
     EXPECT_EQ(L().previousRoom, -1);
     L().ClearRooms();
     HeroAt(kX0 + 1, kY0 + 1);
-    L().DoRoomTriggerLogic();
+    DoRoomTriggerLogic(L());
     EXPECT_EQ(L().previousRoom, -1);
 }
 
@@ -230,7 +231,7 @@ TEST_F(RoomScriptTest, SpellActionStopsTheHeroAndCastsFromAndAtTheSquaresItWasGi
         SpellAction* sa = dynamic_cast<SpellAction*>(action.get());
         ASSERT_NE(sa, nullptr);
         sa->spell = &spell;
-        sa->Execute(0);
+        ExecuteRoomAction(*sa, 0);
         ASSERT_EQ(Casts.size(), 1u);
         EXPECT_EQ(Casts[0].spell, &spell);
         EXPECT_EQ(Casts[0].sx, c.sx);
@@ -243,7 +244,7 @@ TEST_F(RoomScriptTest, SpellActionStopsTheHeroAndCastsFromAndAtTheSquaresItWasGi
     // Without a spell record nothing is cast.
     Casts.clear();
     SpellAction none;
-    none.Execute(0);
+    ExecuteRoomAction(none, 0);
     EXPECT_TRUE(Casts.empty());
     RoomScriptSpellCast = saved;
 }
@@ -280,7 +281,7 @@ TEST_F(RoomScriptTest, ObjectActionsChangeTheLabelledObjectAndWarnOnEveryRun) {
         ASSERT_NE(set, nullptr);
         for (int run = 0; run < 2; ++run) {  // warnings come on every run
             testing::internal::CaptureStderr();
-            set->Execute(0);
+            ExecuteRoomAction(*set, 0);
             EXPECT_EQ(testing::internal::GetCapturedStderr(), c.warning);
         }
         EXPECT_EQ(clock->IsRunning(), c.running);
@@ -290,25 +291,25 @@ TEST_F(RoomScriptTest, ObjectActionsChangeTheLabelledObjectAndWarnOnEveryRun) {
 
     std::unique_ptr<RoomAction> open =
         ReadAction({"on", "success", "action_type", "set", "id", "gate", "set_type", "passable", "value", "1"});
-    open->Execute(0);
+    ExecuteRoomAction(*open, 0);
     EXPECT_EQ(gate->blocksMovement, 0);
 
     std::unique_ptr<RoomAction> move = ReadAction({"on", "success", "action_type", "move", "id", "crate", "x", "5", "y", "4"});
-    move->Execute(0);
+    ExecuteRoomAction(*move, 0);
     EXPECT_EQ(crate->x, kX0 + 5);
     EXPECT_EQ(crate->y, kY0 + 4);
     std::unique_ptr<RoomAction> moveNobody =
         ReadAction({"on", "success", "action_type", "move", "id", "nobody", "x", "0", "y", "0"});
-    moveNobody->Execute(0);  // nothing happens
+    ExecuteRoomAction(*moveNobody, 0);  // nothing happens
 
     const size_t before = QueuedDeletionCount();
     std::unique_ptr<RoomAction> remove = ReadAction({"on", "success", "action_type", "remove", "id", "crate"});
-    remove->Execute(0);
-    remove->Execute(0);
+    ExecuteRoomAction(*remove, 0);
+    ExecuteRoomAction(*remove, 0);
     EXPECT_EQ(QueuedDeletionCount(), before + 1);
 
     std::unique_ptr<RoomAction> ticker = ReadAction({"on", "success", "action_type", "ticker", "text", "A bell rings."});
-    ticker->Execute(0);
+    ExecuteRoomAction(*ticker, 0);
     EXPECT_EQ(CountTicker("A bell rings."), 1);
 }
 
@@ -324,9 +325,9 @@ TEST_F(RoomScriptTest, ACreateActionRunTwiceMakesTwoObjects) {
         return n;
     };
     testing::internal::CaptureStdout();
-    create->Execute(0);
+    ExecuteRoomAction(*create, 0);
     EXPECT_EQ(levers(), 1);
-    create->Execute(0);
+    ExecuteRoomAction(*create, 0);
     EXPECT_EQ(levers(), 2);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "activated: 0\nactivated: 0\n");
 }
@@ -348,7 +349,7 @@ TEST_F(RoomScriptTest, RepeatCountsLimitFiringAlsoAcrossASaveAndLoad) {
              "<action on='failure' action_type='ticker' text='never'/></script>"
              "</room>");
     HeroAt(0, 0);
-    L().DoRoomTriggerLogic();
+    DoRoomTriggerLogic(L());
     // Save and load the counters between the first and the second pass.
     SaveWriter out;
     ASSERT_TRUE(L().SaveRoomScriptState(out));
@@ -358,7 +359,7 @@ TEST_F(RoomScriptTest, RepeatCountsLimitFiringAlsoAcrossASaveAndLoad) {
     L().LoadRoomScriptState(in);
     ASSERT_FALSE(in.Failed());
     EXPECT_EQ(L().previousRoom, -1);
-    for (int pass = 0; pass < 4; ++pass) L().DoRoomTriggerLogic();
+    for (int pass = 0; pass < 4; ++pass) DoRoomTriggerLogic(L());
     EXPECT_EQ(CountTicker("twice"), 2);
     EXPECT_EQ(CountTicker("always"), 5);
     EXPECT_EQ(CountTicker("once"), 1);
@@ -375,7 +376,7 @@ TEST_F(RoomScriptTest, AFailingConditionStopsTheLaterOnesAndInactiveRoomsNeverRu
              "<room name='b' width='6' height='5'>" + kRows +
              "<script repeat='-1'><action on='success' action_type='ticker' text='room b'/></script></room>");
     L().rooms[1]->active = 0;
-    L().DoRoomTriggerLogic();
+    DoRoomTriggerLogic(L());
     const RoomScript& script = *RoomTemplates[0]->scripts[0];
     const TypeAtCondition* typeAt = dynamic_cast<const TypeAtCondition*>(script.conditions[1].get());
     ASSERT_NE(typeAt, nullptr);
@@ -383,7 +384,7 @@ TEST_F(RoomScriptTest, AFailingConditionStopsTheLaterOnesAndInactiveRoomsNeverRu
     EXPECT_EQ(CountTicker("found"), 0);
     EXPECT_EQ(CountTicker("room b"), 0);
     L().rooms[1]->active = 1;
-    L().DoRoomTriggerLogic();
+    DoRoomTriggerLogic(L());
     EXPECT_EQ(CountTicker("room b"), 1);
 }
 
@@ -395,11 +396,11 @@ TEST_F(RoomScriptTest, AnEventPostedByAnActionIsSeenByLaterScriptsOfThePassOnly)
              "<script repeat='-1'><condition condition_type='event' id='clock' event_type='started'/>"
              "<action on='success' action_type='ticker' text='late'/></script></room>");
     Label(new Clock(level_->get(), -1, "", 5, 5, 0), 0, "clock", kX0 + 1, kY0 + 1);
-    L().DoRoomTriggerLogic();
+    DoRoomTriggerLogic(L());
     EXPECT_EQ(CountTicker("early"), 0);
     EXPECT_EQ(CountTicker("late"), 1);
     EXPECT_FALSE(L().HasRoomEvent(0, "clock", "started"));
-    L().DoRoomTriggerLogic();
+    DoRoomTriggerLogic(L());
     EXPECT_EQ(CountTicker("early"), 0);
     EXPECT_EQ(CountTicker("late"), 1);
 }
@@ -410,8 +411,8 @@ TEST_F(RoomScriptTest, EnteredHoldsInTheFirstPassOfANewLevel) {
              "<action on='success' action_type='ticker' text='welcome'/></script></room>");
     ASSERT_EQ(L().previousRoom, -1);
     HeroAt(kX0 + 2, kY0 + 2);
-    L().DoRoomTriggerLogic();
-    L().DoRoomTriggerLogic();
+    DoRoomTriggerLogic(L());
+    DoRoomTriggerLogic(L());
     EXPECT_EQ(CountTicker("welcome"), 1);
 }
 
@@ -473,7 +474,7 @@ TEST_F(RoomScriptTest, TypeAtMatchesItemsOfTheExemplarsKindAndWithASubtypeOnlyTh
         cond->y = 1;
         cond->type = c.type;
         if (c.subtype != nullptr) cond->subtype = c.subtype;
-        EXPECT_EQ(cond->Holds(0), c.holds);
+        EXPECT_EQ(RoomConditionHolds(*cond, 0), c.holds);
         EXPECT_NE(cond->exemplar, nullptr);
     }
     // No exemplar can be made: warned on every evaluation, and false.
@@ -483,7 +484,7 @@ TEST_F(RoomScriptTest, TypeAtMatchesItemsOfTheExemplarsKindAndWithASubtypeOnlyTh
     none->type = "food";
     for (int run = 0; run < 2; ++run) {
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(none->Holds(0));
+        EXPECT_FALSE(RoomConditionHolds(*none, 0));
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   "TypeAtCondition: couldn't create exemplar item of type = 'food' and subtype = 'random'\n");
     }

@@ -11,6 +11,7 @@
 
 #include "core/class_registry.h"
 #include "core/save_stream.h"
+#include "levelgen/level_layout.h"
 #include "levels/game_obj.h"
 #include "levels/level.h"
 #include "levels/level_save.h"
@@ -97,7 +98,7 @@ TEST_F(SaveRecordCoverageTest, EveryPlacedObjectComesBackFromItsSaveRecord) {
     for (RoomTemplate* roomTemplate : RoomTemplates) {
         std::unique_ptr<Level> level(new Level(0, 1));
         CurrentLevel = level.get();
-        level->GenTestRoomLevel(roomTemplate->name.c_str(), 1, 1);
+        GenTestRoomLevel(*level, roomTemplate->name.c_str(), 1, 1);
         ApplyDeferredObjectMoves();
         CheckObjects(*level, "room \"" + roomTemplate->name + "\"");
         CurrentLevel = nullptr;

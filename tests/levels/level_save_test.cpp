@@ -15,6 +15,8 @@
 #include "creatures/player.h"
 #include "items_fixtures/furniture.h"
 #include "items_fixtures/passages.h"
+#include "levelgen/level_layout.h"
+#include "levelgen/level_load.h"
 #include "levels/game_obj.h"
 #include "levels/level.h"
 #include "levels/level_save.h"
@@ -72,7 +74,7 @@ protected:
         reader_->version = version;
         Level* level = Level::LevelForLoading();
         testing::internal::CaptureStdout();
-        level->Load(*reader_);
+        ::LoadLevel(*level, *reader_);
         const std::string printed = testing::internal::GetCapturedStdout();
         if (output != nullptr) *output = printed;
         if (std::find(GameLevels.begin(), GameLevels.end(), level) == GameLevels.end()) {
@@ -335,7 +337,7 @@ TEST_F(LevelSaveTest, DoorsComeBackFromTheirSquareFlagsOpenAndLockedAsTheyWere) 
         level->GetCell(3, 2)->type = SquareType::Door;
         level->GetCell(3, 2)->doorFlags = c.doorFlags;
         testing::internal::CaptureStdout();
-        level->FixBadDoors();
+        FixBadDoors(*level);
         testing::internal::GetCapturedStdout();
         for (GameObj* obj : level->objects) {
             if (Door* door = dynamic_cast<Door*>(obj)) door->kicks = c.kicksBefore;
@@ -422,9 +424,9 @@ TEST_F(LevelSaveTest, ObjectsLandOnTheLevelTheyWereReadWithWhenTwoLevelsShareDep
     SaveReader in(out.Buffer());
     Level* readA = Level::LevelForLoading();
     testing::internal::CaptureStdout();
-    readA->Load(in);
+    ::LoadLevel(*readA, in);
     Level* readB = Level::LevelForLoading();
-    readB->Load(in);
+    ::LoadLevel(*readB, in);
     testing::internal::GetCapturedStdout();
     ASSERT_FALSE(in.Failed()) << in.Error();
     ASSERT_EQ(GameLevels, (std::vector<Level*>{readA, readB}));

@@ -15,6 +15,7 @@
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/quest.h"
 #include "levels/branch_db.h"
+#include "levelgen/level_content.h"
 #include "levelgen/level_gen_check.h"
 #include "levelgen/level_gfx.h"
 #include "levels/level.h"
@@ -45,7 +46,7 @@ void AddMonsters(Level* level, int32_t count) {
     for (int32_t x = 5; x < level->width && added < count; x += 7) {
         for (int32_t y = 5; y < level->height && added < count; y += 3) {
             if (level->SquareKind(x, y) != SquareType::Floor || level->HasObjectAt(x, y)) continue;
-            if (level->SpawnMonster(x, y, false, false, false) != nullptr) ++added;
+            if (SpawnMonster(*level, x, y, false, false, false) != nullptr) ++added;
             break;
         }
     }
