@@ -33,6 +33,7 @@
 #include "media/sound.h"
 #include "media/ticker.h"
 #include "store_platform/stats.h"
+#include "levels/play_flags.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "media/music.h"
 #include "media/sound.h"
 #include "media/sprite.h"
+#include "levels/play_flags.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "media/sound.h"
 #include "media/sprite.h"
 #include "media/ticker.h"
+#include "levels/play_flags.h"
 
 Spell* SelectedSpell = nullptr;
 int32_t SpellTargetX = 0;

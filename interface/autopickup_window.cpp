@@ -15,6 +15,7 @@
 #include "media/image.h"
 #include "media/sound.h"
 #include "media/surface.h"
+#include "core/play_settings.h"
 
 namespace {
 

@@ -25,6 +25,9 @@
 #include "media/sound.h"
 #include "media/surface.h"
 #include "media/text.h"
+#include "core/play_settings.h"
+#include "levels/play_flags.h"
+#include "media/display_settings.h"
 
 #include <string>
 

@@ -2,7 +2,6 @@
 
 #include "core/input_log.h"
 #include "core/key_bindings.h"
-#include "shell/shell_services.h"
 #include "creatures/ability.h"
 #include "creatures/player.h"
 #include "creatures/skill_db.h"
@@ -22,6 +21,7 @@
 #include "media/screen.h"
 #include "media/surface.h"
 #include "media/text.h"
+#include "levels/play_flags.h"
 
 #include <SDL_ttf.h>
 

@@ -6,12 +6,13 @@
 
 #include "core/class_registry.h"
 #include "core/random.h"
-#include "shell/shell_services.h"
 #include "creatures/player.h"
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item_db.h"
 #include "levels/level.h"
 #include "levels/tutorial.h"
+#include "core/play_settings.h"
+#include "levels/play_flags.h"
 
 SERIALIZABLE_REGISTRATION(Armour);
 

@@ -4,7 +4,6 @@
 
 #include "core/random.h"
 #include "core/saturating.h"
-#include "shell/shell_services.h"
 #include "core/tweak.h"
 #include "creatures/player.h"
 #include "items_fixtures/item.h"
@@ -17,6 +16,7 @@
 #include "levels/object_queue.h"
 #include "media/sound.h"
 #include "media/ticker.h"
+#include "media/display_settings.h"
 
 InventoryGridState InventoryGrid;
 bool InventoryChanged = false;

@@ -7,7 +7,6 @@
 #include "core/input_log.h"
 #include "core/random.h"
 #include "core/saturating.h"
-#include "shell/shell_services.h"
 #include "creatures/icon_art.h"
 #include "creatures/player.h"
 #include "items_fixtures/inventory.h"
@@ -21,6 +20,8 @@
 #include "media/sprite.h"
 #include "platform/platform.h"
 #include "platform/vfs.h"
+#include "core/play_settings.h"
+#include "levels/play_flags.h"
 
 SERIALIZABLE_REGISTRATION(Item);
 

@@ -6,10 +6,8 @@
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/toolkit_windows.h"
 #include "levels/tutorial.h"
-#include "interface/ui_services.h"
 
 #include "core/class_registry.h"
-#include "shell/shell_services.h"
 #include "creatures/player.h"
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/quest.h"
@@ -19,6 +17,7 @@
 #include "media/sprite.h"
 #include "platform/platform.h"
 #include "platform/vfs.h"
+#include "core/play_settings.h"
 
 // In the order the class family registers them.
 SERIALIZABLE_REGISTRATION(Toolkit);

@@ -6,10 +6,10 @@
 #include "creatures/ability.h"
 #include "creatures/skill_db.h"
 #include "creatures/spell.h"
-#include "interface/ui_services.h"
 #include "items_fixtures/inventory.h"
 #include "levels/tutorial.h"
 #include "media/sprite.h"
+#include "creatures/player.h"
 
 SERIALIZABLE_REGISTRATION(SkillItem);
 

@@ -7,7 +7,6 @@
 
 #include "core/class_registry.h"
 #include "core/random.h"
-#include "shell/shell_services.h"
 #include "core/tweak.h"
 #include "creatures/ability.h"
 #include "creatures/combat.h"
@@ -15,7 +14,6 @@
 #include "creatures/player.h"
 #include "creatures/skill_db.h"
 #include "creatures/spell.h"
-#include "interface/ui_services.h"
 #include "items_fixtures/armour.h"
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item_db.h"
@@ -28,6 +26,8 @@
 #include "media/sound.h"
 #include "media/sprite.h"
 #include "media/ticker.h"
+#include "core/play_settings.h"
+#include "levels/play_flags.h"
 
 SERIALIZABLE_REGISTRATION(Weapon);
 

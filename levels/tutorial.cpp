@@ -5,7 +5,6 @@
 
 #include <expat.h>
 
-#include "shell/shell_services.h"
 #include "core/xml_util.h"
 #include "interface/ui_services.h"
 #include "levels/game_obj.h"
@@ -13,6 +12,7 @@
 #include "levels/object_queue.h"
 #include "media/music.h"
 #include "platform/vfs.h"
+#include "levels/play_flags.h"
 
 std::vector<Tutorial*> Tutorials;
 bool TutorialsLoaded = false;

@@ -21,6 +21,7 @@
 #include "media/text.h"
 #include "tests/interface/frame_test_support.h"
 #include "tests/interface/menu_test_fixture.h"
+#include "media/tooltip.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "interface/menu_test_fixture.h"
 #include "interface/screens.h"
 #include "levels/tutorial.h"
+#include "levels/play_flags.h"
 
 namespace {
 

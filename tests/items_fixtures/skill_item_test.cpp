@@ -16,6 +16,7 @@
 #include "items_fixtures/skill_item.h"
 #include "levels/tutorial.h"
 #include "media/sprite.h"
+#include "creatures/player.h"
 
 namespace {
 

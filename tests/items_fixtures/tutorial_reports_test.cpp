@@ -18,6 +18,7 @@
 #include "levels/tutorial.h"
 #include "media/sprite.h"
 #include "tests/creatures/fight_fixture.h"
+#include "levels/play_flags.h"
 
 namespace {
 

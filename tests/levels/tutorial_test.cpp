@@ -17,6 +17,7 @@
 #include "levels/object_queue.h"
 #include "levels/room_templates.h"
 #include "levels/tutorial.h"
+#include "levels/play_flags.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "creatures/ability.h"
 #include "creatures/maneuver.h"
 #include "media/ticker.h"
+#include "creatures/player.h"
 
 namespace {
 
