@@ -10,10 +10,10 @@
 #include "interface/dialogs.h"
 #include "interface/screens.h"
 #include "items_fixtures/inventory.h"
+#include "levels/play_flags.h"
 #include "levels/tutorial.h"
 #include "media/image.h"
 #include "media/sound.h"
-#include "levels/play_flags.h"
 
 namespace {
 

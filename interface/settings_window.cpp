@@ -4,6 +4,7 @@
 #include "core/input_log.h"
 #include "core/key_bindings.h"
 #include "shell/shell_services.h"
+#include "core/play_settings.h"
 #include "core/text_db.h"
 #include "core/tweak.h"
 #include "creatures/player.h"
@@ -18,16 +19,15 @@
 #include "interface/play_screen.h"
 #include "interface/screens.h"
 #include "interface/window_art.h"
+#include "levels/play_flags.h"
 #include "levels/tutorial.h"
+#include "media/display_settings.h"
 #include "media/font.h"
 #include "media/image.h"
 #include "media/screen.h"
 #include "media/sound.h"
 #include "media/surface.h"
 #include "media/text.h"
-#include "core/play_settings.h"
-#include "levels/play_flags.h"
-#include "media/display_settings.h"
 
 #include <string>
 

@@ -14,6 +14,7 @@
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item_creation.h"
 #include "items_fixtures/skill_item.h"
+#include "levels/play_flags.h"
 #include "levels/tutorial.h"
 #include "media/font.h"
 #include "media/image.h"
@@ -21,7 +22,6 @@
 #include "media/screen.h"
 #include "media/surface.h"
 #include "media/text.h"
-#include "levels/play_flags.h"
 
 #include <SDL_ttf.h>
 

@@ -5,14 +5,14 @@
 #include <cstdlib>
 
 #include "core/class_registry.h"
+#include "core/play_settings.h"
 #include "core/random.h"
 #include "creatures/player.h"
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item_db.h"
 #include "levels/level.h"
-#include "levels/tutorial.h"
-#include "core/play_settings.h"
 #include "levels/play_flags.h"
+#include "levels/tutorial.h"
 
 SERIALIZABLE_REGISTRATION(Armour);
 

@@ -14,9 +14,9 @@
 #include "levels/level.h"
 #include "levels/level_cell.h"
 #include "levels/object_queue.h"
+#include "media/display_settings.h"
 #include "media/sound.h"
 #include "media/ticker.h"
-#include "media/display_settings.h"
 
 InventoryGridState InventoryGrid;
 bool InventoryChanged = false;

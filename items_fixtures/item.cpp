@@ -5,6 +5,7 @@
 
 #include "core/class_registry.h"
 #include "core/input_log.h"
+#include "core/play_settings.h"
 #include "core/random.h"
 #include "core/saturating.h"
 #include "creatures/icon_art.h"
@@ -14,14 +15,13 @@
 #include "levels/level_cell.h"
 #include "levels/map_view.h"
 #include "levels/object_queue.h"
+#include "levels/play_flags.h"
 #include "levels/tutorial.h"
 #include "media/eye_candy.h"
 #include "media/sound.h"
 #include "media/sprite.h"
 #include "platform/platform.h"
 #include "platform/vfs.h"
-#include "core/play_settings.h"
-#include "levels/play_flags.h"
 
 SERIALIZABLE_REGISTRATION(Item);
 

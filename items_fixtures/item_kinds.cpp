@@ -1,5 +1,6 @@
 #include "items_fixtures/item_kinds.h"
 
+#include "core/play_settings.h"
 #include "core/random.h"
 #include "core/saturating.h"
 #include "items_fixtures/crafting.h"
@@ -17,7 +18,6 @@
 #include "media/sprite.h"
 #include "platform/platform.h"
 #include "platform/vfs.h"
-#include "core/play_settings.h"
 
 // In the order the class family registers them.
 SERIALIZABLE_REGISTRATION(Toolkit);

@@ -4,12 +4,12 @@
 
 #include "core/class_registry.h"
 #include "creatures/ability.h"
+#include "creatures/player.h"
 #include "creatures/skill_db.h"
 #include "creatures/spell.h"
 #include "items_fixtures/inventory.h"
 #include "levels/tutorial.h"
 #include "media/sprite.h"
-#include "creatures/player.h"
 
 SERIALIZABLE_REGISTRATION(SkillItem);
 

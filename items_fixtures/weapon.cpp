@@ -6,6 +6,7 @@
 
 
 #include "core/class_registry.h"
+#include "core/play_settings.h"
 #include "core/random.h"
 #include "core/tweak.h"
 #include "creatures/ability.h"
@@ -20,14 +21,13 @@
 #include "levels/level.h"
 #include "levels/level_cell.h"
 #include "levels/object_queue.h"
+#include "levels/play_flags.h"
 #include "levels/tile_effects.h"
 #include "levels/tutorial.h"
 #include "media/eye_candy.h"
 #include "media/sound.h"
 #include "media/sprite.h"
 #include "media/ticker.h"
-#include "core/play_settings.h"
-#include "levels/play_flags.h"
 
 SERIALIZABLE_REGISTRATION(Weapon);
 

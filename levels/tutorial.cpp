@@ -10,9 +10,9 @@
 #include "levels/game_obj.h"
 #include "levels/level.h"
 #include "levels/object_queue.h"
+#include "levels/play_flags.h"
 #include "media/music.h"
 #include "platform/vfs.h"
-#include "levels/play_flags.h"
 
 std::vector<Tutorial*> Tutorials;
 bool TutorialsLoaded = false;

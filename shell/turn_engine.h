@@ -15,7 +15,6 @@ class GameObj;
 class Level;
 class Player;
 
-
 // One turn of the world.
 void AdvanceTurn();
 

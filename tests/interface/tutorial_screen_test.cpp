@@ -17,8 +17,8 @@
 #include "interface/menu_screen_hooks.h"
 #include "interface/menu_test_fixture.h"
 #include "interface/screens.h"
-#include "levels/tutorial.h"
 #include "levels/play_flags.h"
+#include "levels/tutorial.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "creatures/ability.h"
 #include "creatures/maneuver.h"
-#include "media/ticker.h"
 #include "creatures/player.h"
+#include "media/ticker.h"
 
 namespace {
 
