@@ -27,6 +27,7 @@
 #include "levels/level.h"
 #include "levels/level_cell.h"
 #include "levels/object_queue.h"
+#include "levels/play_flags.h"
 #include "levels/tutorial.h"
 #include "media/eye_candy.h"
 #include "media/music.h"

@@ -14,10 +14,12 @@
 #include "media/sprite.h"
 
 Player* CurrentPlayer = nullptr;
-
-GameObj* CurrentHero() { return CurrentPlayer; }
+AbilityRecord* SelectedAbility = nullptr;
 
 namespace {
+// The level model asks for the hero through CurrentHero().
+GameObj* PlayedHero() { return CurrentPlayer; }
+const bool HeroSourceSet = (SetCurrentHeroSource(PlayedHero), true);
 // The tuning tables read the difficulty of the hero being played (easy without one).
 int32_t CurrentHeroDifficulty() { return CurrentPlayer != nullptr ? CurrentPlayer->difficulty : 0; }
 const bool DifficultySourceSet = (SetTweakDifficultySource(CurrentHeroDifficulty), true);

@@ -85,6 +85,7 @@ constexpr int32_t kFarSightRadius = 7;
 int32_t ComputeSightRadius(const Player* hero);
 
 class SkillItem;
+struct AbilityRecord;
 struct MonsterRecord;
 
 // A skill slot that holds no skill.
@@ -346,6 +347,8 @@ void PlayerSwingAt(int32_t tx, int32_t ty, const char* hitSound);
 
 // The one hero of the running game; null between games.
 extern Player* CurrentPlayer;
+// The ability a right-click casts; null when none is selected.
+extern AbilityRecord* SelectedAbility;
 
 // Set when the final boss dies.
 extern bool VictoryFlag;

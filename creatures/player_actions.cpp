@@ -11,7 +11,6 @@
 #include "creatures/player.h"
 #include "items_fixtures/crafting.h"
 #include "creatures/skill_db.h"
-#include "interface/ui_services.h"
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/skill_item.h"
 #include "levels/level.h"

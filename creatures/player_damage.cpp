@@ -11,6 +11,7 @@
 #include "items_fixtures/splat.h"
 #include "levels/level.h"
 #include "levels/object_queue.h"
+#include "levels/play_flags.h"
 #include "media/effect_animation.h"
 #include "media/music.h"
 #include "media/sound.h"

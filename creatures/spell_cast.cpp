@@ -18,6 +18,7 @@
 #include "items_fixtures/item_db.h"
 #include "levels/level.h"
 #include "levels/object_queue.h"
+#include "levels/play_flags.h"
 #include "levels/tile_effects.h"
 #include "levels/tutorial.h"
 #include "media/bob.h"

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "core/random.h"
-#include "shell/shell_services.h"
 #include "creatures/player.h"
 #include "creatures/skill_db.h"
 #include "items_fixtures/armour.h"
@@ -14,6 +13,7 @@
 #include "items_fixtures/item_pickers.h"
 #include "items_fixtures/skill_item.h"
 #include "items_fixtures/weapon.h"
+#include "levels/play_flags.h"
 
 namespace {
 

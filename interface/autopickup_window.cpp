@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/input_log.h"
+#include "core/play_settings.h"
 #include "shell/shell_services.h"
 #include "interface/dialogs.h"
 #include "interface/game_frame.h"

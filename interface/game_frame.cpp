@@ -35,7 +35,6 @@ int32_t IdleMs = 0;
 int32_t& InputIdleMs = IdleMs;
 int32_t ZooBannerMs = 0;
 SDL_Surface* ZooBannerImage = nullptr;
-bool TooltipSlotFree = true;
 bool MenuBarHover = false;
 
 namespace {

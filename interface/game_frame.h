@@ -9,6 +9,7 @@
 
 #include "interface/ui_services.h"
 #include "levels/map_view.h"
+#include "media/tooltip.h"
 
 class Bob;
 struct BranchRecord;
@@ -27,9 +28,6 @@ extern int32_t& InputIdleMs;
 // Remaining display time of the monster-zoo banner and its picture (not owned).
 extern int32_t ZooBannerMs;
 extern SDL_Surface* ZooBannerImage;
-// True at the start of a frame; a tooltip drawer clears it after drawing, so at most one
-// tooltip is drawn per frame.
-extern bool TooltipSlotFree;
 // The pointer lies over the menu-bar buttons; windows over the play screen close when they
 // find it set at the top of a frame.
 extern bool MenuBarHover;

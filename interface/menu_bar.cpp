@@ -3,7 +3,6 @@
 #include <string>
 
 #include "core/input_log.h"
-#include "shell/shell_services.h"
 #include "interface/game_frame.h"
 #include "interface/hud.h"
 #include "interface/hud_draw.h"
@@ -11,6 +10,7 @@
 #include "interface/dialogs.h"
 #include "interface/screens.h"
 #include "items_fixtures/inventory.h"
+#include "levels/play_flags.h"
 #include "levels/tutorial.h"
 #include "media/image.h"
 #include "media/sound.h"

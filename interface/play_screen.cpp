@@ -3,9 +3,7 @@
 
 #include "interface/ui_services.h"
 
-int32_t PlayScreenState = 0;
 SDL_Surface* SaveThumbnailSurface = nullptr;
-AbilityRecord* SelectedAbility = nullptr;
 Item* TooltipItem = nullptr;
 
 void FreeSaveThumbnail() {

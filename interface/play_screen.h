@@ -12,8 +12,6 @@
 class Item;
 struct AbilityRecord;
 
-// Read by the play-screen drawing; ShowTextPopup sets it to 0 before each redraw.
-extern int32_t PlayScreenState;
 // 360 x 240 thumbnail of the hero's surroundings, made when the settings window first
 // opens; null until then.
 extern SDL_Surface* SaveThumbnailSurface;
@@ -23,5 +21,4 @@ extern SDL_Surface* SaveThumbnailSurface;
 void RefreshSaveThumbnail();
 // Frees the thumbnail (at exit); the next settings window makes a new one.
 void FreeSaveThumbnail();
-extern AbilityRecord* SelectedAbility;
 extern Item* TooltipItem;

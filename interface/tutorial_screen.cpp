@@ -2,7 +2,6 @@
 
 #include "core/input_log.h"
 #include "core/key_bindings.h"
-#include "shell/shell_services.h"
 #include "creatures/ability.h"
 #include "creatures/player.h"
 #include "creatures/skill_db.h"
@@ -15,6 +14,7 @@
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item_creation.h"
 #include "items_fixtures/skill_item.h"
+#include "levels/play_flags.h"
 #include "levels/tutorial.h"
 #include "media/font.h"
 #include "media/image.h"

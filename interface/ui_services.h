@@ -32,17 +32,9 @@ void ShowZooAnnouncement();
 
 // Pumps input, stores the mouse position and square, and animates the pointer.
 void UpdateMouseCursor();
-// Read by the play-screen drawing; the help popup sets it to 0 before each redraw.
-extern int32_t PlayScreenState;
-// True at the start of a frame; whoever draws a tooltip clears it (one tooltip per frame).
-extern bool TooltipSlotFree;
-
 // Clears the item whose tooltip the pointer shows when it is this item (the item is leaving
 // the hero's reach).
 void ForgetTooltipItem(const Item* item);
-
-// The ability a right-click casts; null when none is selected.
-extern AbilityRecord* SelectedAbility;
 
 // The notice shown when a monster zoo has been cleared, with the reward item's icon (null
 // shows the picture alone).

@@ -5,12 +5,13 @@
 #include <cstdlib>
 
 #include "core/class_registry.h"
+#include "core/play_settings.h"
 #include "core/random.h"
-#include "shell/shell_services.h"
 #include "creatures/player.h"
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item_db.h"
 #include "levels/level.h"
+#include "levels/play_flags.h"
 #include "levels/tutorial.h"
 
 SERIALIZABLE_REGISTRATION(Armour);

@@ -12,7 +12,6 @@
 #include "items_fixtures/item.h"
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/toolkit_windows.h"
-#include "interface/ui_services.h"
 #include "media/image.h"
 #include "media/screen.h"
 #include "media/sprite.h"

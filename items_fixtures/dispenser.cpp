@@ -27,6 +27,7 @@
 #include "media/sound.h"
 #include "media/sprite.h"
 #include "media/text.h"
+#include "media/tooltip.h"
 
 FIXTURE_REGISTRATION(Dispenser)
 

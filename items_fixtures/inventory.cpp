@@ -4,7 +4,6 @@
 
 #include "core/random.h"
 #include "core/saturating.h"
-#include "shell/shell_services.h"
 #include "core/tweak.h"
 #include "creatures/player.h"
 #include "items_fixtures/item.h"
@@ -15,6 +14,7 @@
 #include "levels/level.h"
 #include "levels/level_cell.h"
 #include "levels/object_queue.h"
+#include "media/display_settings.h"
 #include "media/sound.h"
 #include "media/ticker.h"
 

@@ -5,9 +5,9 @@
 
 #include "core/class_registry.h"
 #include "core/input_log.h"
+#include "core/play_settings.h"
 #include "core/random.h"
 #include "core/saturating.h"
-#include "shell/shell_services.h"
 #include "creatures/icon_art.h"
 #include "creatures/player.h"
 #include "items_fixtures/inventory.h"
@@ -15,6 +15,7 @@
 #include "levels/level_cell.h"
 #include "levels/map_view.h"
 #include "levels/object_queue.h"
+#include "levels/play_flags.h"
 #include "levels/tutorial.h"
 #include "media/eye_candy.h"
 #include "media/sound.h"

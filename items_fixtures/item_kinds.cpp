@@ -1,15 +1,14 @@
 #include "items_fixtures/item_kinds.h"
 
+#include "core/play_settings.h"
 #include "core/random.h"
 #include "core/saturating.h"
 #include "items_fixtures/crafting.h"
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/toolkit_windows.h"
 #include "levels/tutorial.h"
-#include "interface/ui_services.h"
 
 #include "core/class_registry.h"
-#include "shell/shell_services.h"
 #include "creatures/player.h"
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/quest.h"

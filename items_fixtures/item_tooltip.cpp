@@ -15,7 +15,6 @@
 #include "levels/level_cell.h"
 #include "media/item_tooltip_box.h"
 #include "media/tooltip.h"
-#include "interface/ui_services.h"
 
 namespace {
 

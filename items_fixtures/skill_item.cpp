@@ -4,9 +4,9 @@
 
 #include "core/class_registry.h"
 #include "creatures/ability.h"
+#include "creatures/player.h"
 #include "creatures/skill_db.h"
 #include "creatures/spell.h"
-#include "interface/ui_services.h"
 #include "items_fixtures/inventory.h"
 #include "levels/tutorial.h"
 #include "media/sprite.h"

@@ -15,6 +15,7 @@ SERIALIZABLE_REGISTRATION(Activatable);
 namespace {
 
 GameObjHook DestroyHook = nullptr;
+CurrentHeroSource HeroSource = nullptr;
 
 bool RoomScriptTracing() { return (CmdLine.debugFlags & kDebugRoomScripts) != 0; }
 
@@ -29,6 +30,10 @@ int32_t TruncatePixels(float value) {
 }  // namespace
 
 void SetGameObjDestroyHook(GameObjHook hook) { DestroyHook = hook; }
+
+void SetCurrentHeroSource(CurrentHeroSource source) { HeroSource = source; }
+
+GameObj* CurrentHero() { return HeroSource != nullptr ? HeroSource() : nullptr; }
 
 bool ComputeBobPlacement(int32_t anchorMode, int32_t x, int32_t y, float offsetX, float offsetY,
                          int32_t frameWidth, int32_t frameHeight, const MapView& view,

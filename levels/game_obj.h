@@ -28,9 +28,13 @@ bool ComputeBobPlacement(int32_t anchorMode, int32_t x, int32_t y, float offsetX
 using GameObjHook = void (*)(class GameObj*);
 void SetGameObjDestroyHook(GameObjHook hook);
 
-// The hero of the game being played, or null when no game runs. Defined with the hero
-// (creatures/player.cpp); the level model asks through it instead of knowing the Player.
+// The hero of the game being played, or null when no game runs; the level model asks through
+// it instead of knowing the Player. The hero's code names where to find it
+// (SetCurrentHeroSource, creatures/player.cpp, before the program's main runs); without a
+// source there is no hero.
 GameObj* CurrentHero();
+using CurrentHeroSource = GameObj* (*)();
+void SetCurrentHeroSource(CurrentHeroSource source);
 
 constexpr int32_t kDrawLayerCount = 4;
 

@@ -20,8 +20,13 @@ void CancelQueuedMoves(GameObj* obj);
 void ClearQueuedMoves();
 // Carries out the queued deletions now.
 void DeleteQueuedObjects();
+// Carries out every pending move now; moves queued meanwhile wait for the next time.
+void ApplyQueuedMoves();
 // Queued deletions, then every pending move.
 void ApplyDeferredObjectMoves();
+// Takes an object that is being destroyed out of both queues and out of the deletions and
+// moves under way, so that nothing reaches it again (the turn engine's destroy hook).
+void DropFromObjectQueues(GameObj* obj);
 // For tests and the level teardown.
 size_t QueuedDeletionCount();
 size_t QueuedMoveCount();
@@ -31,3 +36,13 @@ bool IsQueuedMoveTarget(const Level* level, int32_t x, int32_t y);
 bool IsQueuedMoveTarget(const Level* level, int32_t x, int32_t y, uint32_t classKey);
 // True when a pending move will put an object that `accept` takes on square (x, y) of the level.
 bool IsQueuedMoveTargetOf(const Level* level, int32_t x, int32_t y, bool (*accept)(const GameObj*));
+
+// What the layers above the level model do for the queues. The turn engine sets them before
+// the program's main runs (InstallTurnEngineHooks); an unset entry does nothing.
+struct ObjectQueueHooks {
+    // An object was queued for deletion: the pointer lets go of it when it carries it.
+    void (*deletionQueued)(GameObj* obj) = nullptr;
+    // An object is about to be deleted: whatever outlives a turn forgets it.
+    void (*forgetReferences)(GameObj* obj) = nullptr;
+};
+void SetObjectQueueHooks(const ObjectQueueHooks& hooks);

@@ -5,12 +5,12 @@
 
 #include <expat.h>
 
-#include "shell/shell_services.h"
 #include "core/xml_util.h"
 #include "interface/ui_services.h"
 #include "levels/game_obj.h"
 #include "levels/level.h"
 #include "levels/object_queue.h"
+#include "levels/play_flags.h"
 #include "media/music.h"
 #include "platform/vfs.h"
 

@@ -2,3 +2,4 @@
 
 int32_t smoothScaling = 1;
 int32_t enableColourBlind = 0;
+int32_t use2XUI = 0;

@@ -5,3 +5,4 @@
 
 extern int32_t smoothScaling;      // smooth the doubled pictures (not 0: on)
 extern int32_t enableColourBlind;  // colour-blind outlines (not 0: on)
+extern int32_t use2XUI;            // doubled interface art (not 0: on)

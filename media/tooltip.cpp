@@ -13,6 +13,9 @@
 #include "media/sprite.h"
 #include "media/text.h"
 
+bool TooltipSlotFree = true;
+int32_t PlayScreenState = 0;
+
 namespace {
 
 struct IconEntry {

@@ -22,22 +22,15 @@
 
 int32_t currentResolution = 0;
 int32_t useFullscreen = 0;
-int32_t enableSteamCloud = 1;
 int32_t enableSteamWorkshop = 1;
 int32_t enableMusic = 1;
 int32_t enableSound = 1;
-int32_t DisableClickToMove = 0;
-
-bool ClickToMoveDisabled() { return DisableClickToMove != 0; }
-int32_t AutoLoot = 0;
-int32_t AutoClick = 0;
-int32_t WASDActive = 0;
 uint8_t completedATutorial = 0;
 int32_t minimapSize = 0;
 int32_t& MinimapSize = minimapSize;
-int32_t use2XUI = 0;
 int32_t currentGenderChoice = 0;
-int32_t AutoLootSwitches[kAutoLootCount] = {0};
+
+bool ClickToMoveDisabled() { return DisableClickToMove != 0; }
 
 namespace {
 

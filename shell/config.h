@@ -11,29 +11,22 @@
 #include <vector>
 
 #include "core/key_bindings.h"
+#include "core/play_settings.h"
 #include "media/display_settings.h"
+#include "store_platform/cloud_files.h"
 
-constexpr int kAutoLootCount = 12;
-
-// Settings, in the order the file lists them.
+// The settings held here, in the order the file lists them. The display switches (media/display_settings.h),
+// the play switches (core/play_settings.h) and the cloud switch (store_platform/cloud_files.h)
+// belong to the layers that read them.
 extern int32_t currentResolution;     // index into the video-mode list
 extern int32_t useFullscreen;         // 1 = full screen
-extern int32_t enableSteamCloud;      // copy user files to cloud storage
 extern int32_t enableSteamWorkshop;   // use the mod publishing service
 extern int32_t enableMusic;           // music on (the user's choice)
 extern int32_t enableSound;           // sound effects on (the user's choice)
-extern int32_t DisableClickToMove;    // a floor click does not walk the hero there
-extern int32_t AutoLoot;              // master switch of automatic pick-up
-extern int32_t AutoClick;             // swaps plain and shift click on floor items
-extern int32_t WASDActive;            // movement on W, A, S, D
 extern uint8_t completedATutorial;    // 0 or 1
 extern int32_t minimapSize;           // 0..3
 extern int32_t& MinimapSize;          // the same value under the minimap's name
-extern int32_t use2XUI;               // doubled interface art
 extern int32_t currentGenderChoice;   // 0 or 1: hero gender preselected for a new game
-
-// Automatic pick-up switch of each item category.
-extern int32_t AutoLootSwitches[kAutoLootCount];
 
 constexpr int32_t kMaxMinimapSize = 3;
 constexpr int32_t kDefaultVolume = 100;

@@ -20,8 +20,6 @@
 #include <set>
 #include <string>
 
-bool LeaveGameFlag = false;
-bool SaveOnLeaveFlag = false;
 void (*PlayLoopDriver)() = nullptr;
 bool HeldTrackFlag = false;
 

@@ -3,15 +3,9 @@
 // turns), rotate the dungeon music and autosave on a timer, until the hero leaves the game.
 #include <cstdint>
 
+#include "levels/play_flags.h"
 #include "shell/shell_services.h"
 
-// Set to end the play loop after the current pass (the input loop, the menu bar, the
-// settings screen and the tutorial steps set it); cleared when the loop starts.
-extern bool LeaveGameFlag;
-// Set by the settings screen's save-and-quit choices: the game is saved under the hero's
-// save name when the loop ends. Cleared whenever a game ends, so that a later game is not
-// saved unasked.
-extern bool SaveOnLeaveFlag;
 // Set while the tune playing may not be replaced by the dungeon rotation (shops, monster
 // zoos, thieves, tutorials); cleared by every level change and every new game.
 extern bool HeldTrackFlag;

@@ -9,10 +9,6 @@
 void AdvanceTurn();
 // A candidate flavour line for this turn; one of the turn's candidates may be shown.
 void AddAmbientMessage(const std::string& text);
-// Set while a tutorial game runs.
-extern bool TutorialFlag;
-// Set to leave the running game at the end of the current pass of the play loop.
-extern bool LeaveGameFlag;
 
 // Stops every walk (held keys, queued move keys, a walk along a path) and drops the
 // queued input events.
@@ -27,15 +23,6 @@ void RotateDungeonMusic(bool forced);
 // Reports a finished start-up or loading step with -startuptime.
 void LogLoadProgress(const char* label);
 
-// The automatic pick-up switches of the configuration, one per item group (0..11), and
-// their master switch.
-extern int32_t AutoLootSwitches[12];
-extern int32_t AutoLoot;
-// Swaps plain and Shift clicks on floor items.
-extern int32_t AutoClick;
-// The doubled interface setting.
-extern int32_t use2XUI;
-
 // Level changes. The stairs pass the index of the staircase under the hero, the level's
 // branch id and the depth they lead to; the trapdoor keys pass +1 or -1.
 void DescendStairs(int32_t stairIndex, int32_t branchId, int32_t depth);
@@ -43,15 +30,8 @@ void AscendStairs(int32_t stairIndex, int32_t branchId, int32_t depth);
 void TravelThroughPortal();
 void ChangeDepth(int32_t delta);
 
-// The configuration's store switches (cloud copies of the user files, the workshop).
-extern int32_t enableSteamCloud;
-extern int32_t enableSteamWorkshop;
-
-// The settings window's part of the shell: the settings it flips, the volumes it sets, the
-// save-on-leave flag and the saved games it writes or deletes.
-extern int32_t WASDActive;
-extern int32_t DisableClickToMove;
-extern bool SaveOnLeaveFlag;
+// The settings window's part of the shell: the volumes it sets and the saved games it writes
+// or deletes.
 void SetConfiguredSFXVolume(int32_t percent);
 void SetConfiguredMusicVolume(int32_t percent);
 int32_t ConfiguredSFXVolume();

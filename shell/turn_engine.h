@@ -1,20 +1,19 @@
 #pragma once
-// The turn engine: one turn of the world over the current level, and the queues through
-// which objects are deleted or moved between levels at fixed points of the turn (never in
-// place, since the level's object list is being walked while objects act).
+// The turn engine: one turn of the world over the current level. It carries out the queues
+// through which objects are deleted or moved between levels (levels/object_queue.h) at fixed
+// points of the turn (never in place, since the level's object list is being walked while
+// objects act).
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "shell/shell_services.h"
 #include "levels/object_queue.h"
+#include "levels/play_flags.h"
 
 class GameObj;
 class Level;
 class Player;
-
-// Set while a tutorial game runs.
-extern bool TutorialFlag;
 
 // One turn of the world.
 void AdvanceTurn();
@@ -46,6 +45,8 @@ void AddAmbientMessage(const std::string& text);
 void ForgetObjectReferences(GameObj* obj);
 
 const std::vector<std::string>& AmbientMessages();
-// Installs the engine's hook that drops a destroyed object from both queues (done before
-// the program's main runs; safe to call again).
+// Installs the engine's hooks: the one that drops a destroyed object from both queues and
+// whatever refers to it, and the queues' own (the pointer lets go of an object queued for
+// deletion; a deleted object is forgotten). Done before the program's main runs; safe to
+// call again.
 void InstallTurnEngineHooks();

@@ -1,7 +1,6 @@
 // Cloud copies of the user files (see cloud_files.h).
 #include "store_platform/cloud_files.h"
 
-#include "shell/shell_services.h"
 #include "platform/atomic_file.h"
 #include "platform/platform.h"
 #include "store_platform/remote_storage.h"
@@ -19,6 +18,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+int32_t enableSteamCloud = 1;
 
 namespace {
 

@@ -23,6 +23,10 @@ constexpr uint32_t kMaxInflateRatio = 1032;
 // the cloud copy was the largest part of a save-and-quit.
 constexpr int kCloudCompressionLevel = 1;
 
+// The cloud switch of the configuration (not 0: copy the user files to cloud storage). The
+// configuration reads it from config.xml and writes it back; GetCloudStorage reads it once.
+extern int32_t enableSteamCloud;
+
 // The remote storage, or null (cloud switch off, or no remote storage). The first call decides
 // for the rest of the process.
 StoreRemoteStorage* GetCloudStorage();

@@ -19,6 +19,7 @@
 #include "interface/ui_services.h"
 #include "media/font.h"
 #include "media/text.h"
+#include "media/tooltip.h"
 #include "tests/interface/frame_test_support.h"
 #include "tests/interface/menu_test_fixture.h"
 

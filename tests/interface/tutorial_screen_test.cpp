@@ -17,6 +17,7 @@
 #include "interface/menu_screen_hooks.h"
 #include "interface/menu_test_fixture.h"
 #include "interface/screens.h"
+#include "levels/play_flags.h"
 #include "levels/tutorial.h"
 
 namespace {

@@ -24,6 +24,7 @@
 #include "store_platform/store.h"
 #include "support/platform_fixtures.h"
 #include "tests/creatures/fight_fixture.h"
+#include "media/tooltip.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/save_stream.h"
+#include "creatures/player.h"
 #include "creatures/skill_db.h"
 #include "creatures/spell.h"
 #include "interface/ui_services.h"

@@ -15,6 +15,7 @@
 #include "items_fixtures/item_kinds.h"
 #include "items_fixtures/passages.h"
 #include "items_fixtures/weapon.h"
+#include "levels/play_flags.h"
 #include "levels/tutorial.h"
 #include "media/sprite.h"
 #include "tests/creatures/fight_fixture.h"

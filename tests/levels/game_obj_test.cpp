@@ -308,6 +308,17 @@ TEST_F(GameObjTest, BaseAnswersAndAdjacency) {
     CurrentPlayer = savedHero;
 }
 
+// The level model's hero is the hero being played, as it is set and cleared; none between games.
+TEST(CurrentHero, IsTheHeroBeingPlayedOrNone) {
+    Player* savedHero = CurrentPlayer;
+    Player hero;
+    CurrentPlayer = &hero;
+    EXPECT_EQ(CurrentHero(), static_cast<GameObj*>(&hero));
+    CurrentPlayer = nullptr;
+    EXPECT_EQ(CurrentHero(), nullptr);
+    CurrentPlayer = savedHero;
+}
+
 TEST(BobPlacement, AnchorModes) {
     MapView view;
     view.tileWidth = 64;

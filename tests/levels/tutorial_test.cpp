@@ -15,6 +15,7 @@
 #include "levels/level.h"
 #include "levels/level_test_map.h"
 #include "levels/object_queue.h"
+#include "levels/play_flags.h"
 #include "levels/room_templates.h"
 #include "levels/tutorial.h"
 

@@ -6,6 +6,7 @@
 
 #include "creatures/ability.h"
 #include "creatures/maneuver.h"
+#include "creatures/player.h"
 #include "media/ticker.h"
 
 namespace {

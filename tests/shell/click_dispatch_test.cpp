@@ -6,6 +6,7 @@
 #include "creatures/skill_db.h"
 #include "interface/hud_belts.h"
 #include "items_fixtures/crafting.h"
+#include "media/display_settings.h"
 
 namespace {
 

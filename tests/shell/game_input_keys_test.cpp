@@ -9,6 +9,8 @@
 #include "shell/debug_keys.h"
 #include "shell/level_change.h"
 #include "levels/path_finding.h"
+#include "levels/play_flags.h"
+#include "core/play_settings.h"
 
 namespace {
 

@@ -1,0 +1,5 @@
+#include "levels/play_flags.h"
+
+bool TutorialFlag = false;
+bool LeaveGameFlag = false;
+bool SaveOnLeaveFlag = false;
