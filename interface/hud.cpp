@@ -14,7 +14,7 @@
 #include "creatures/player.h"
 #include "creatures/spell.h"
 #include "items_fixtures/crafting.h"
-#include "items_fixtures/toolkit_windows.h"
+#include "interface/toolkit_windows.h"
 #include "interface/game_frame.h"
 #include "interface/layout.h"
 #include "interface/play_screen.h"

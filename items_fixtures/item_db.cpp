@@ -6,7 +6,7 @@
 #include "core/xml_util.h"
 #include "creatures/db_xml.h"
 #include "creatures/spell.h"
-#include "items_fixtures/toolkit_windows.h"
+#include "interface/toolkit_windows.h"
 #include "platform/vfs.h"
 
 ItemDefListSet ItemDefLists;

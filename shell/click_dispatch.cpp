@@ -24,7 +24,7 @@
 #include "items_fixtures/item.h"
 #include "items_fixtures/item_creation.h"
 #include "items_fixtures/item_db.h"
-#include "items_fixtures/toolkit_windows.h"
+#include "interface/toolkit_windows.h"
 #include "items_fixtures/trap.h"
 #include "levels/level.h"
 #include "levels/object_queue.h"

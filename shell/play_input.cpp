@@ -21,7 +21,7 @@
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item.h"
 #include "items_fixtures/item_kinds.h"
-#include "items_fixtures/toolkit_windows.h"
+#include "interface/toolkit_windows.h"
 #include "levels/level.h"
 #include "levels/object_queue.h"
 #include "media/music.h"

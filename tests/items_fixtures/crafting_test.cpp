@@ -17,7 +17,7 @@
 #include "items_fixtures/item_creation.h"
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/item_kinds.h"
-#include "items_fixtures/toolkit_windows.h"
+#include "interface/toolkit_windows.h"
 #include "levels/tutorial.h"
 #include "platform/atomic_file.h"
 #include "store_platform/stats.h"

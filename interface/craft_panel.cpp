@@ -11,7 +11,7 @@
 #include "items_fixtures/crafting.h"
 #include "items_fixtures/item.h"
 #include "items_fixtures/item_db.h"
-#include "items_fixtures/toolkit_windows.h"
+#include "interface/toolkit_windows.h"
 #include "interface/ui_services.h"
 #include "media/image.h"
 #include "media/screen.h"

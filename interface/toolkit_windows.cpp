@@ -1,4 +1,4 @@
-#include "items_fixtures/toolkit_windows.h"
+#include "interface/toolkit_windows.h"
 
 #include <algorithm>
 
