@@ -8,7 +8,7 @@
 #include "creatures/buff.h"
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item.h"
-#include "interface/toolkit_windows.h"
+#include "items_fixtures/toolkit_window.h"
 #include "levels/field_of_view.h"
 #include "levels/level.h"
 #include "media/sprite.h"

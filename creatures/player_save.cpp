@@ -10,7 +10,7 @@
 #include "items_fixtures/crafting.h"
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/skill_item.h"
-#include "interface/toolkit_windows.h"
+#include "items_fixtures/toolkit_window.h"
 #include "items_fixtures/weapon.h"
 
 SERIALIZABLE_REGISTRATION(Player);

@@ -13,7 +13,7 @@
 #include "creatures/experience.h"
 #include "creatures/player.h"
 #include "creatures/spell.h"
-#include "items_fixtures/crafting.h"
+#include "interface/craft_panel.h"
 #include "interface/toolkit_windows.h"
 #include "interface/game_frame.h"
 #include "interface/layout.h"

@@ -1,37 +1,45 @@
 #include "interface/toolkit_windows.h"
 
-#include <algorithm>
+#include <SDL.h>
+
+#include <map>
+#include <string>
 
 #include "core/input_log.h"
-#include "creatures/player.h"
-#include "creatures/spell.h"
+#include "interface/craft_panel.h"
 #include "interface/ui_services.h"
-#include "media/ticker.h"
 #include "items_fixtures/crafting.h"
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item.h"
-#include "items_fixtures/item_creation.h"
 #include "items_fixtures/item_db.h"
-#include "items_fixtures/item_kinds.h"
-#include "levels/object_queue.h"
+#include "media/font.h"
 #include "media/image.h"
 #include "media/screen.h"
-#include "media/sound.h"
 #include "media/sprite.h"
-#include "media/font.h"
 #include "media/text.h"
 #include "platform/platform.h"
-#include "store_platform/stats.h"
 
-std::vector<ToolkitWindow> ToolkitWindows;
 bool ToolkitWindowDragging = false;
 
 namespace {
 
 constexpr int32_t kDefaultWindowSize = 256;
 constexpr int32_t kCloseBoxSize = 24;
+// The title strip a drag starts on: the window's top 20 pixels, less 20 at the right.
+constexpr int32_t kTitleStripHeight = 20;
+constexpr int32_t kTitleStripRightMargin = 20;
 int32_t dragLastX = 0;
 int32_t dragLastY = 0;
+
+// The pictures a layout names, loaded on first draw (null when missing).
+struct WindowArt {
+    SDL_Surface* background = nullptr;
+    SDL_Surface* craftButton[3] = {};
+    SDL_Surface* recipeButton[2] = {};
+    SDL_Surface* fillButton[2] = {};
+};
+std::map<const ToolkitLayout*, WindowArt> LoadedArt;
+const WindowArt kNoArt;
 
 bool InBox(int32_t x, int32_t y, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     return x >= x1 && x <= x2 && y >= y1 && y <= y2;
@@ -47,139 +55,53 @@ bool InOutput(const ToolkitLayout& layout, int32_t x, int32_t y) {
     return InBox(x, y, layout.output[0], layout.output[1], layout.output[2], layout.output[3]);
 }
 
+bool InCloseBox(const ToolkitLayout& layout, int32_t x, int32_t y) {
+    return InBox(x, y, layout.closePos[0], layout.closePos[1], layout.closePos[0] + kCloseBoxSize,
+                 layout.closePos[1] + kCloseBoxSize);
+}
+
 SDL_Surface* LoadPicture(const std::string& name) {
     if (name.empty() || !WarnIfArtMissing(name.c_str())) return nullptr;
     const std::string file = GetResourceFilename(name.c_str());
     return LoadImage(file.c_str());
 }
 
-void LoadWindowArt(ToolkitWindow& window) {
-    if (window.artLoaded) return;
-    window.artLoaded = true;
-    if (window.layout == nullptr) return;
+// The window's pictures as loaded so far (none before its first draw).
+const WindowArt& ArtOf(const ToolkitWindow& window) {
+    const auto found = LoadedArt.find(window.layout);
+    return found != LoadedArt.end() ? found->second : kNoArt;
+}
+
+void LoadWindowArt(const ToolkitWindow& window) {
+    if (window.layout == nullptr || LoadedArt.count(window.layout) != 0) return;
     const ToolkitLayout& layout = *window.layout;
-    window.background = LoadPicture(layout.bg);
+    WindowArt& art = LoadedArt[window.layout];
+    art.background = LoadPicture(layout.bg);
     if (!layout.craftButton.empty()) {
-        for (int32_t i = 0; i < 3; ++i) window.craftButton[i] = LoadPicture(layout.craftButton + std::to_string(i) + ".png");
+        for (int32_t i = 0; i < 3; ++i) art.craftButton[i] = LoadPicture(layout.craftButton + std::to_string(i) + ".png");
     }
     for (int32_t i = 0; i < 2; ++i) {
-        if (!layout.recipeButton.empty()) window.recipeButton[i] = LoadPicture(layout.recipeButton + std::to_string(i) + ".png");
-        if (!layout.autofillButton.empty()) window.fillButton[i] = LoadPicture(layout.autofillButton + std::to_string(i) + ".png");
+        if (!layout.recipeButton.empty()) art.recipeButton[i] = LoadPicture(layout.recipeButton + std::to_string(i) + ".png");
+        if (!layout.autofillButton.empty()) art.fillButton[i] = LoadPicture(layout.autofillButton + std::to_string(i) + ".png");
     }
+}
+
+// The background's size, or 256 x 256 without one.
+int32_t WindowWidth(const ToolkitWindow& window) {
+    const SDL_Surface* background = ArtOf(window).background;
+    return background != nullptr ? background->w : kDefaultWindowSize;
+}
+
+int32_t WindowHeight(const ToolkitWindow& window) {
+    const SDL_Surface* background = ArtOf(window).background;
+    return background != nullptr ? background->h : kDefaultWindowSize;
 }
 
 // A button's box at its offset: the picture's size, or 64 x 32 without one.
-bool OnButton(SDL_Surface* picture, const int32_t at[2], int32_t x, int32_t y) {
+bool OnButton(const SDL_Surface* picture, const int32_t at[2], int32_t x, int32_t y) {
     const int32_t w = picture != nullptr ? picture->w : 64;
     const int32_t h = picture != nullptr ? picture->h : 32;
     return InBox(x, y, at[0], at[1], at[0] + w, at[1] + h);
-}
-
-const Recipe* CurrentRecipe() {
-    const int32_t index = CraftPanel.current;
-    if (index < 0 || static_cast<size_t>(index) >= Recipes.size()) return nullptr;
-    return &Recipes[static_cast<size_t>(index)];
-}
-
-// The first carried paid item of the definition: backpack cells in order, then the belt.
-// Unpaid shop goods are never an ingredient.
-Item** CarriedItemOf(const ItemDef* definition) {
-    for (Item*& cell : InventoryGrid.cells) {
-        if (cell != nullptr && cell->def == definition && cell->unpaid == 0) return &cell;
-    }
-    if (CurrentPlayer != nullptr) {
-        for (Item*& slot : CurrentPlayer->quickSlots) {
-            if (slot != nullptr && slot->def == definition && slot->unpaid == 0) return &slot;
-        }
-    }
-    return nullptr;
-}
-
-// Unpaid goods stay out of every toolkit: what a craft or the cube made of them would be the
-// hero's own. True (with a ticker line) when the cursor holds such goods.
-bool RefuseUnpaid(const Item* item) {
-    if (item == nullptr || item->unpaid == 0) return false;
-    AddText("You have to pay for that before you can craft with it.", true);
-    return true;
-}
-
-// The fill button: the current recipe's inputs come from the pack into the empty slots.
-void FillSlots(ToolkitWindow& window) {
-    const Recipe* recipe = CurrentRecipe();
-    if (recipe == nullptr || recipe->toolTag != window.kind) return;
-    for (size_t i = 0; i < window.slots.size(); ++i) {
-        const ItemDef* wanted = i < kRecipeInputSlots ? recipe->inputDefs[i] : nullptr;
-        if (window.slots[i] != nullptr && window.slots[i]->def != wanted) return;
-    }
-    for (size_t i = 0; i < window.slots.size() && static_cast<int32_t>(i) < recipe->inputCount; ++i) {
-        if (window.slots[i] != nullptr || recipe->inputDefs[i] == nullptr) continue;
-        Item** place = CarriedItemOf(recipe->inputDefs[i]);
-        if (place == nullptr) continue;
-        Item* found = *place;
-        if (found->stackable == 0 || found->count <= 1) {
-            RemoveItemFromGrid(found);
-            RemoveItemFromQuickbar(found);
-            window.slots[i] = found;
-        } else {
-            Item* one = CreateItem(found->def);
-            if (one == nullptr) continue;
-            one->CopyStateFrom(found);
-            one->count = 1;
-            --found->count;
-            window.slots[i] = one;
-        }
-    }
-}
-
-// Which slot items a recipe's inputs take (each slot once, matched by definition name);
-// false when an input finds none.
-bool MatchSlots(const ToolkitWindow& window, const Recipe& recipe, std::vector<size_t>* used) {
-    std::vector<bool> taken(window.slots.size(), false);
-    used->clear();
-    for (int32_t i = 0; i < recipe.inputCount; ++i) {
-        bool found = false;
-        for (size_t s = 0; s < window.slots.size() && !found; ++s) {
-            const Item* item = window.slots[s];
-            if (taken[s] || item == nullptr || item->def == nullptr || item->unpaid != 0 ||
-                item->def->name != recipe.inputNames[i]) {
-                continue;
-            }
-            taken[s] = true;
-            used->push_back(s);
-            found = true;
-        }
-        if (!found) return false;
-    }
-    return true;
-}
-
-// The craft button: the current recipe when the slots hold its inputs, else the recipe of the
-// window's tool with the most inputs (the first of equals) that the slots hold.
-void CraftInWindow(ToolkitWindow& window) {
-    const Recipe* chosen = nullptr;
-    std::vector<size_t> used;
-    const Recipe* current = CurrentRecipe();
-    if (current != nullptr && current->toolTag == window.kind && MatchSlots(window, *current, &used)) {
-        chosen = current;
-    } else {
-        std::vector<size_t> candidate;
-        for (const Recipe& recipe : Recipes) {
-            if (recipe.toolTag != window.kind || !MatchSlots(window, recipe, &candidate)) continue;
-            if (chosen == nullptr || recipe.inputCount > chosen->inputCount) {
-                chosen = &recipe;
-                used = candidate;
-            }
-        }
-    }
-    if (chosen == nullptr || window.output != nullptr) return;
-    if (!RollRecipeOutput(window, *chosen)) return;
-    for (size_t s : used) {
-        Item*& slot = window.slots[s];
-        if (--slot->count < 1) {
-            delete slot;
-            slot = nullptr;
-        }
-    }
 }
 
 SDL_Surface* IconFrame(const Item* item) {
@@ -200,8 +122,8 @@ void LayOutWindows() {
     int32_t inRow = 0;
     for (ToolkitWindow& window : ToolkitWindows) {
         LoadWindowArt(window);
-        const int32_t w = window.Width();
-        const int32_t h = window.Height();
+        const int32_t w = WindowWidth(window);
+        const int32_t h = WindowHeight(window);
         if (window.kind == "lutefisk") {
             window.x = screenW / 2 - w / 2;
             window.y = screenH / 2 - h / 2;
@@ -222,138 +144,18 @@ void LayOutWindows() {
     }
 }
 
-// The lutefisk output slot: the cube eats what the cursor holds.
-void FeedLutefiskCube(ToolkitWindow& window) {
-    Item* cursor = GetCursorItem();
-    if (cursor == nullptr) {
-        // An empty output with an empty cursor does nothing.
-        if (window.output == nullptr) return;
-        Item* stack = window.output;
-        window.output = nullptr;
-        PutItemInBag(stack);
-        return;
-    }
-    if (cursor->type == kItemMisc && cursor->subtype == 3) return;
-    if (RefuseUnpaid(cursor)) return;
-    const bool isCube = cursor->def != nullptr && cursor->def->name == "Horadric Lutefisk Cube";
-    const int32_t n = cursor->stackable != 0 ? std::max(1, cursor->count) : 1;
-    Item* fishOut = window.output;
-    const bool fishStack = fishOut != nullptr && fishOut->def != nullptr && fishOut->def->name == "Lutefisk";
-    // A fish stack that would pass what a save holds takes no more.
-    if (!isCube && fishStack && !StackHasRoomFor(fishOut, n)) return;
-    QueueObjectDeletion(cursor);
-    if (isCube) {
-        window.open = false;
-        Player* hero = CurrentPlayer;
-        if (hero != nullptr) {
-            CastSpellWithCause(spellDBFindByName("Lutefisk Paradox"), hero->x, hero->y, hero->x, hero->y, hero,
-                               "by the Lutefisk Paradox");
-        }
-        AwardAchievement("ACHIEVEMENT_TIME_CUBE");
-        return;
-    }
-    if (fishStack) {
-        fishOut->count += n;
-    } else if (window.output == nullptr) {
-        Item* fish = CreateItemByName("Lutefisk");
-        if (fish != nullptr) {
-            fish->stackable = 1;
-            fish->count = n;
-            window.output = fish;
-        }
-    }
-    PlaySFX("lutefisk");
-}
-
-void ClickInputSlot(Item*& slot) {
-    Item* cursor = GetCursorItem();
-    const bool alt = (LoggedGetModState() & KMOD_ALT) != 0;
-    if (alt && slot != nullptr) {
-        TakeOneFromStack(&slot);
-        return;
-    }
-    if (cursor == nullptr) {
-        if (slot == nullptr) return;
-        SetCursorItem(slot);
-        slot = nullptr;
-        return;
-    }
-    if (RefuseUnpaid(cursor)) return;
-    if (slot == nullptr && cursor->stackable != 0 && cursor->count > 1 && cursor->def != nullptr) {
-        Item* one = CreateItem(cursor->def);
-        if (one == nullptr) return;
-        one->CopyStateFrom(cursor);
-        one->count = 1;
-        --cursor->count;
-        slot = one;
-        return;
-    }
-    if (MergesInto(slot, cursor)) {
-        slot->count += cursor->count;
-        ClearCursorItem();
-        QueueObjectDeletion(cursor);
-        return;
-    }
-    Item* held = slot;
-    slot = cursor;
-    ClearCursorItem();
-    if (held != nullptr) SetCursorItem(held);
-}
-
 }  // namespace
 
-int32_t ToolkitWindow::Width() const { return background != nullptr ? background->w : kDefaultWindowSize; }
-int32_t ToolkitWindow::Height() const { return background != nullptr ? background->h : kDefaultWindowSize; }
-
 void FreeToolkitWindowArt() {
-    for (ToolkitWindow& window : ToolkitWindows) {
-        SDL_FreeSurface(window.background);
-        window.background = nullptr;
-        for (SDL_Surface*& picture : window.craftButton) {
-            SDL_FreeSurface(picture);
-            picture = nullptr;
-        }
-        for (SDL_Surface*& picture : window.recipeButton) {
-            SDL_FreeSurface(picture);
-            picture = nullptr;
-        }
-        for (SDL_Surface*& picture : window.fillButton) {
-            SDL_FreeSurface(picture);
-            picture = nullptr;
-        }
-        window.artLoaded = false;
+    for (auto& entry : LoadedArt) {
+        WindowArt& art = entry.second;
+        SDL_FreeSurface(art.background);
+        for (SDL_Surface* picture : art.craftButton) SDL_FreeSurface(picture);
+        for (SDL_Surface* picture : art.recipeButton) SDL_FreeSurface(picture);
+        for (SDL_Surface* picture : art.fillButton) SDL_FreeSurface(picture);
     }
+    LoadedArt.clear();
     CraftPanel.windowsLaidOut = false;
-}
-
-void SyncToolkitWindows() {
-    for (const ToolkitLayout* layout : ItemDefLists.toolkitLayouts) {
-        const bool known = std::any_of(ToolkitWindows.begin(), ToolkitWindows.end(),
-                                       [layout](const ToolkitWindow& w) { return w.layout == layout || (w.layout == nullptr && w.kind == layout->tag); });
-        if (known) {
-            for (ToolkitWindow& w : ToolkitWindows) {
-                if (w.layout == nullptr && w.kind == layout->tag) w.layout = layout;
-            }
-            continue;
-        }
-        ToolkitWindow window;
-        window.kind = layout->tag;
-        window.layout = layout;
-        window.slots.assign(static_cast<size_t>(std::max(0, std::min(layout->numSlots, kRecipeInputSlots))), nullptr);
-        ToolkitWindows.push_back(window);
-    }
-}
-
-ToolkitWindow* FindToolkitWindow(const std::string& kind) {
-    for (ToolkitWindow& window : ToolkitWindows) {
-        if (window.kind == kind) return &window;
-    }
-    return nullptr;
-}
-
-void CloseToolkitWindows() {
-    for (ToolkitWindow& window : ToolkitWindows) window.open = false;
-    CraftPanel.current = -1;
 }
 
 void DrawToolkitWindows(int32_t mouseX, int32_t mouseY) {
@@ -361,17 +163,18 @@ void DrawToolkitWindows(int32_t mouseX, int32_t mouseY) {
     for (ToolkitWindow& window : ToolkitWindows) {
         if (!window.open || window.kind != "lutefisk" || window.layout == nullptr) continue;
         LoadWindowArt(window);
+        const WindowArt& art = ArtOf(window);
         const ToolkitLayout& layout = *window.layout;
         const int32_t x = window.x;
         const int32_t y = window.y;
-        CraftBlit(layout.bg.c_str(), window.background, x, y);
-        const bool overCraft = OnButton(window.craftButton[0], layout.craftButtonPos, mouseX - x, mouseY - y);
-        const bool overFill = OnButton(window.fillButton[0], layout.autofillButtonPos, mouseX - x, mouseY - y);
-        const bool overRecipe = OnButton(window.recipeButton[0], layout.recipeButtonPos, mouseX - x, mouseY - y);
-        CraftBlit("craft button", window.craftButton[overCraft ? 1 : 0], x + layout.craftButtonPos[0], y + layout.craftButtonPos[1]);
-        CraftBlit("fill button", window.fillButton[overFill ? 1 : 0], x + layout.autofillButtonPos[0],
+        CraftBlit(layout.bg.c_str(), art.background, x, y);
+        const bool overCraft = OnButton(art.craftButton[0], layout.craftButtonPos, mouseX - x, mouseY - y);
+        const bool overFill = OnButton(art.fillButton[0], layout.autofillButtonPos, mouseX - x, mouseY - y);
+        const bool overRecipe = OnButton(art.recipeButton[0], layout.recipeButtonPos, mouseX - x, mouseY - y);
+        CraftBlit("craft button", art.craftButton[overCraft ? 1 : 0], x + layout.craftButtonPos[0], y + layout.craftButtonPos[1]);
+        CraftBlit("fill button", art.fillButton[overFill ? 1 : 0], x + layout.autofillButtonPos[0],
                   y + layout.autofillButtonPos[1]);
-        CraftBlit("recipe button", window.recipeButton[overRecipe ? 1 : 0], x + layout.recipeButtonPos[0],
+        CraftBlit("recipe button", art.recipeButton[overRecipe ? 1 : 0], x + layout.recipeButtonPos[0],
                   y + layout.recipeButtonPos[1]);
         for (size_t s = 0; s < window.slots.size(); ++s) {
             Item* item = window.slots[s];
@@ -397,7 +200,12 @@ void DrawToolkitWindows(int32_t mouseX, int32_t mouseY) {
 bool BeginToolkitWindowDrag(int32_t x, int32_t y) {
     for (ToolkitWindow& window : ToolkitWindows) {
         if (!window.open || window.kind != "lutefisk") continue;
-        if (x >= window.x && x <= window.x + window.Width() - 20 && y >= window.y && y <= window.y + 20) {
+        const int32_t rx = x - window.x;
+        const int32_t ry = y - window.y;
+        const bool onStrip = rx >= 0 && rx <= WindowWidth(window) - kTitleStripRightMargin && ry >= 0 &&
+                             ry <= kTitleStripHeight;
+        // The close box reaches into the strip: a press there is the start of a click on it.
+        if (onStrip && !(window.layout != nullptr && InCloseBox(*window.layout, rx, ry))) {
             dragLastX = x;
             dragLastY = y;
             ToolkitWindowDragging = true;
@@ -420,14 +228,7 @@ void DragToolkitWindow(int32_t x, int32_t y) {
     dragLastY = y;
 }
 
-void ClickToolkitWindows() {
-    int mx = 0;
-    int my = 0;
-    LoggedGetMouseState(&mx, &my);
-    ClickToolkitWindowsAt(mx, my);
-}
-
-bool ClickToolkitWindowsAt(int32_t x, int32_t y) {
+bool ClickToolkitWindows(int32_t x, int32_t y) {
     if (ToolkitWindowDragging) {
         ToolkitWindowDragging = false;
         return true;
@@ -440,12 +241,11 @@ bool ClickToolkitWindowsAt(int32_t x, int32_t y) {
 }
 
 bool ClickToolkitWindow(ToolkitWindow& window, int32_t x, int32_t y) {
-    if (window.layout == nullptr || x < 0 || y < 0 || x >= window.Width() || y >= window.Height()) return false;
+    if (window.layout == nullptr || x < 0 || y < 0 || x >= WindowWidth(window) || y >= WindowHeight(window)) return false;
     const ToolkitLayout& layout = *window.layout;
-    if (InBox(x, y, layout.closePos[0], layout.closePos[1], layout.closePos[0] + kCloseBoxSize,
-              layout.closePos[1] + kCloseBoxSize)) {
-        window.open = false;
-        CraftPanel.current = -1;
+    const WindowArt& art = ArtOf(window);
+    if (InCloseBox(layout, x, y)) {
+        CloseToolkitWindow(window);
         return true;
     }
     if (window.kind == "lutefisk" && InOutput(layout, x, y)) {
@@ -454,64 +254,25 @@ bool ClickToolkitWindow(ToolkitWindow& window, int32_t x, int32_t y) {
     }
     for (size_t s = 0; s < window.slots.size(); ++s) {
         if (InSlot(layout, static_cast<int32_t>(s), x, y)) {
-            ClickInputSlot(window.slots[s]);
+            ClickToolkitSlot(window.slots[s], (LoggedGetModState() & KMOD_ALT) != 0);
             return true;
         }
     }
     if (InOutput(layout, x, y) && GetCursorItem() == nullptr && window.output != nullptr) {
-        const bool shift = (LoggedGetModState() & KMOD_SHIFT) != 0;
-        Item* made = window.output;
-        if (shift) {
-            if (AddItemToInventory(made, 0)) window.output = nullptr;
-        } else {
-            window.output = nullptr;
-            PutItemInBag(made);
-        }
+        TakeToolkitOutput(window, (LoggedGetModState() & KMOD_SHIFT) != 0);
         return true;
     }
-    if (OnButton(window.fillButton[0], layout.autofillButtonPos, x, y)) {
-        FillSlots(window);
+    if (OnButton(art.fillButton[0], layout.autofillButtonPos, x, y)) {
+        FillToolkitSlots(window);
         return true;
     }
-    if (OnButton(window.recipeButton[0], layout.recipeButtonPos, x, y)) {
-        CraftPanel.open = true;
-        const int32_t tool = ToolTypeOfTag(window.kind);
-        if (tool >= 0) CraftPanel.tool = tool;
+    if (OnButton(art.recipeButton[0], layout.recipeButtonPos, x, y)) {
+        OpenRecipeBookOf(window);
         return true;
     }
-    if (window.kind != "lutefisk" && OnButton(window.craftButton[0], layout.craftButtonPos, x, y)) {
-        CraftInWindow(window);
+    if (window.kind != "lutefisk" && OnButton(art.craftButton[0], layout.craftButtonPos, x, y)) {
+        CraftInToolkitWindow(window);
         return true;
     }
     return true;
-}
-
-Toolkit* FindToolkitOfKind(const char* kind) {
-    if (kind == nullptr) return nullptr;
-    auto match = [kind](Item* item) -> Toolkit* {
-        Toolkit* kit = dynamic_cast<Toolkit*>(item);
-        return kit != nullptr && kit->kind == kind ? kit : nullptr;
-    };
-    if (CurrentPlayer != nullptr) {
-        for (Item* item : CurrentPlayer->quickSlots) {
-            if (Toolkit* kit = match(item)) return kit;
-        }
-    }
-    for (Item* item : InventoryGrid.cells) {
-        if (Toolkit* kit = match(item)) return kit;
-    }
-    return nullptr;
-}
-
-bool InventoryHasItemOfDef(const ItemDef* definition) {
-    if (definition == nullptr) return false;
-    for (Item* item : InventoryGrid.cells) {
-        if (item != nullptr && item->def == definition) return true;
-    }
-    if (CurrentPlayer != nullptr) {
-        for (Item* item : CurrentPlayer->quickSlots) {
-            if (item != nullptr && item->def == definition) return true;
-        }
-    }
-    return false;
 }

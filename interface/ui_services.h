@@ -30,6 +30,10 @@ void DrawCloseButton(int32_t x, int32_t y);
 // Shows the monster-zoo picture for two seconds over the play screen.
 void ShowZooAnnouncement();
 
+// Frees the toolkit windows' pictures; they load again when next drawn (the item database lets
+// go of the layouts that name them).
+void FreeToolkitWindowArt();
+
 // Pumps input, stores the mouse position and square, and animates the pointer.
 void UpdateMouseCursor();
 // Read by the play-screen drawing; the help popup sets it to 0 before each redraw.

@@ -4,7 +4,7 @@
 #include "core/saturating.h"
 #include "items_fixtures/crafting.h"
 #include "items_fixtures/inventory.h"
-#include "interface/toolkit_windows.h"
+#include "items_fixtures/toolkit_window.h"
 #include "levels/tutorial.h"
 #include "interface/ui_services.h"
 

@@ -21,7 +21,7 @@
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/item_kinds.h"
-#include "interface/toolkit_windows.h"
+#include "items_fixtures/toolkit_window.h"
 #include "items_fixtures/weapon.h"
 #include "levels/level.h"
 
