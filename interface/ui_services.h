@@ -4,6 +4,7 @@
 // levels and media call these and include nothing else of interface/.
 #include <cstdint>
 
+class Dispenser;
 class Item;
 struct AbilityRecord;
 struct Recipe;
@@ -30,6 +31,9 @@ void DrawCloseButton(int32_t x, int32_t y);
 // Shows the monster-zoo picture for two seconds over the play screen.
 void ShowZooAnnouncement();
 
+// The dispenser's vending window over the play screen, until the close box, Escape or one
+// purchase.
+void ShowVendingWindow(Dispenser& machine);
 // Frees the toolkit windows' pictures; they load again when next drawn (the item database lets
 // go of the layouts that name them).
 void FreeToolkitWindowArt();
