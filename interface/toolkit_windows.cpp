@@ -31,8 +31,10 @@ constexpr int32_t kTitleStripRightMargin = 20;
 int32_t dragLastX = 0;
 int32_t dragLastY = 0;
 
-// The pictures a layout names, loaded on first draw (null when missing).
+// The pictures a layout names, loaded on first draw (null when missing), with the names they
+// were loaded for.
 struct WindowArt {
+    std::string names;
     SDL_Surface* background = nullptr;
     SDL_Surface* craftButton[3] = {};
     SDL_Surface* recipeButton[2] = {};
@@ -40,6 +42,20 @@ struct WindowArt {
 };
 std::map<const ToolkitLayout*, WindowArt> LoadedArt;
 const WindowArt kNoArt;
+
+// The picture names of a layout in one string: a layout that takes the address of one freed
+// before gets the pictures of its own names.
+std::string PictureNames(const ToolkitLayout& layout) {
+    return layout.bg + "\n" + layout.craftButton + "\n" + layout.recipeButton + "\n" + layout.autofillButton;
+}
+
+void FreeArt(WindowArt& art) {
+    SDL_FreeSurface(art.background);
+    for (SDL_Surface* picture : art.craftButton) SDL_FreeSurface(picture);
+    for (SDL_Surface* picture : art.recipeButton) SDL_FreeSurface(picture);
+    for (SDL_Surface* picture : art.fillButton) SDL_FreeSurface(picture);
+    art = WindowArt();
+}
 
 bool InBox(int32_t x, int32_t y, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     return x >= x1 && x <= x2 && y >= y1 && y <= y2;
@@ -68,14 +84,18 @@ SDL_Surface* LoadPicture(const std::string& name) {
 
 // The window's pictures as loaded so far (none before its first draw).
 const WindowArt& ArtOf(const ToolkitWindow& window) {
+    if (window.layout == nullptr) return kNoArt;
     const auto found = LoadedArt.find(window.layout);
-    return found != LoadedArt.end() ? found->second : kNoArt;
+    if (found == LoadedArt.end() || found->second.names != PictureNames(*window.layout)) return kNoArt;
+    return found->second;
 }
 
 void LoadWindowArt(const ToolkitWindow& window) {
-    if (window.layout == nullptr || LoadedArt.count(window.layout) != 0) return;
+    if (window.layout == nullptr || &ArtOf(window) != &kNoArt) return;
     const ToolkitLayout& layout = *window.layout;
     WindowArt& art = LoadedArt[window.layout];
+    FreeArt(art);
+    art.names = PictureNames(layout);
     art.background = LoadPicture(layout.bg);
     if (!layout.craftButton.empty()) {
         for (int32_t i = 0; i < 3; ++i) art.craftButton[i] = LoadPicture(layout.craftButton + std::to_string(i) + ".png");
@@ -147,13 +167,7 @@ void LayOutWindows() {
 }  // namespace
 
 void FreeToolkitWindowArt() {
-    for (auto& entry : LoadedArt) {
-        WindowArt& art = entry.second;
-        SDL_FreeSurface(art.background);
-        for (SDL_Surface* picture : art.craftButton) SDL_FreeSurface(picture);
-        for (SDL_Surface* picture : art.recipeButton) SDL_FreeSurface(picture);
-        for (SDL_Surface* picture : art.fillButton) SDL_FreeSurface(picture);
-    }
+    for (auto& entry : LoadedArt) FreeArt(entry.second);
     LoadedArt.clear();
     CraftPanel.windowsLaidOut = false;
 }
