@@ -240,6 +240,8 @@ bool Player::Save(SaveWriter& out) {
 
 Player::Player(SaveReader& in) : Hittable(in) {
     anchorMode = 1;
+    // A loaded hero, like a new one, finds the toolkit windows closed and no recipe chosen.
+    CloseToolkitWindows();
     std::fill(std::begin(skillIds), std::end(skillIds), kNoSkillId);
     const SaveVersion& v = in.version;
     std::vector<Buff*> held;

@@ -168,6 +168,31 @@ TEST_F(PlayerSaveTest, SaveLoadSaveGivesTheSameBytes) {
     EXPECT_EQ(Saved(*back), first);
 }
 
+TEST_F(PlayerSaveTest, ANewOrLoadedHeroFindsTheToolkitWindowsClosedAndNoRecipeChosen) {
+    ToolkitWindow cube;
+    cube.kind = "lutefisk";
+    cube.slots.resize(4);
+    ToolkitWindows.push_back(cube);
+    ToolkitWindow still;
+    still.kind = "still";
+    ToolkitWindows.push_back(still);
+    const std::vector<uint8_t> bytes = Saved(hero_);
+    const CraftPanelState savedPanel = CraftPanel;
+    for (const bool load : {false, true}) {
+        SCOPED_TRACE(load ? "loaded" : "new");
+        for (ToolkitWindow& window : ToolkitWindows) window.open = true;
+        CraftPanel.current = 3;
+        if (load) {
+            Load(bytes);
+        } else {
+            Player fresh;
+        }
+        for (const ToolkitWindow& window : ToolkitWindows) EXPECT_FALSE(window.open) << window.kind;
+        EXPECT_EQ(CraftPanel.current, -1);
+    }
+    CraftPanel = savedPanel;
+}
+
 TEST_F(PlayerSaveTest, OlderRecordsLoadWithTheirGates) {
     const int32_t ids[7] = {9, 3, 30, 1, 0, 5, 2};
     for (int32_t i = 0; i < 7; ++i) {
