@@ -5,7 +5,6 @@
 #include <string>
 
 #include "core/event_log.h"
-#include "core/input_log.h"
 #include "core/random.h"
 #include "shell/shell_services.h"
 #include "core/text_db.h"
@@ -249,24 +248,12 @@ void Monster::CelebrateFinalBoss() {
         bob.loop = false;
         bob.playing = true;
         // The death animation plays to its end (bounded, should the clock stand still).
-        for (int32_t frame = 0; frame < kBossDeathFrames && !bob.finished; ++frame) {
-            DrawGameScreen();
-            AdvanceFrame();
-            bob.Update(16);
-        }
+        PlayDeathAnimation(bob, kBossDeathFrames);
     }
     VictoryFlag = true;
     PlayMusicOnce("tunes/orb-unlooped.ogg");
     if (CurrentPlayer != nullptr) CurrentPlayer->PlayVictoryAnimation();
-    for (;;) {
-        DrawGameScreen();
-        UpdateMouseCursor();
-        AdvanceFrame();
-        SDL_Event event;
-        while (LoggedPollEvent(&event)) {
-            if (event.type == SDL_MOUSEBUTTONUP || event.type == SDL_QUIT) return;
-        }
-    }
+    WaitForVictoryClick();
 }
 
 void Monster::WakeNearbyMonsters() {

@@ -8,7 +8,7 @@
 #include "creatures/buff.h"
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item.h"
-#include "items_fixtures/toolkit_windows.h"
+#include "items_fixtures/toolkit_window.h"
 #include "levels/field_of_view.h"
 #include "levels/level.h"
 #include "media/sprite.h"
@@ -31,9 +31,10 @@ Player::Player() {
     // The hero stands centred on its square with its feet on the square's bottom edge.
     anchorMode = 1;
     std::fill(std::begin(skillIds), std::end(skillIds), kNoSkillId);
-    // A new game starts with an empty cursor, closed toolkit windows and an empty backpack.
+    // A new game starts with an empty cursor, closed toolkit windows, no recipe chosen and an
+    // empty backpack.
     ClearCursorItem();
-    for (ToolkitWindow& window : ToolkitWindows) window.open = false;
+    CloseToolkitWindows();
     InventoryGrid.Clear();
     health = 5;
     mana = 5;

@@ -10,7 +10,7 @@
 #include "items_fixtures/crafting.h"
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/skill_item.h"
-#include "items_fixtures/toolkit_windows.h"
+#include "items_fixtures/toolkit_window.h"
 #include "items_fixtures/weapon.h"
 
 SERIALIZABLE_REGISTRATION(Player);
@@ -240,6 +240,8 @@ bool Player::Save(SaveWriter& out) {
 
 Player::Player(SaveReader& in) : Hittable(in) {
     anchorMode = 1;
+    // A loaded hero, like a new one, finds the toolkit windows closed and no recipe chosen.
+    CloseToolkitWindows();
     std::fill(std::begin(skillIds), std::end(skillIds), kNoSkillId);
     const SaveVersion& v = in.version;
     std::vector<Buff*> held;

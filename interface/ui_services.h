@@ -4,6 +4,8 @@
 // levels and media call these and include nothing else of interface/.
 #include <cstdint>
 
+class Bob;
+class Dispenser;
 class Item;
 struct AbilityRecord;
 struct Recipe;
@@ -29,6 +31,19 @@ void ShowLevelUpDialog();
 void DrawCloseButton(int32_t x, int32_t y);
 // Shows the monster-zoo picture for two seconds over the play screen.
 void ShowZooAnnouncement();
+
+// Plays a falling creature's animation (already set on its Bob, not looping) over the play
+// screen until it ends, one frame of 16 ms at a time and at most maxFrames frames.
+void PlayDeathAnimation(Bob& bob, int32_t maxFrames);
+// Holds the play screen after the final boss has fallen until a mouse button is released or
+// the window is closed.
+void WaitForVictoryClick();
+// The dispenser's vending window over the play screen, until the close box, Escape or one
+// purchase.
+void ShowVendingWindow(Dispenser& machine);
+// Frees the toolkit windows' pictures; they load again when next drawn (the item database lets
+// go of the layouts that name them).
+void FreeToolkitWindowArt();
 
 // Pumps input, stores the mouse position and square, and animates the pointer.
 void UpdateMouseCursor();

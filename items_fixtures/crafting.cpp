@@ -13,7 +13,7 @@
 #include "items_fixtures/item_creation.h"
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/item_kinds.h"
-#include "items_fixtures/toolkit_windows.h"
+#include "items_fixtures/toolkit_window.h"
 #include "levels/object_queue.h"
 #include "levels/tutorial.h"
 #include "media/sound.h"

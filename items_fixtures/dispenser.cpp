@@ -1,13 +1,9 @@
 #include "items_fixtures/dispenser.h"
 
-#include <SDL.h>
-
 #include <string>
 #include <vector>
 
-#include "core/input_log.h"
 #include "core/random.h"
-#include "shell/shell_services.h"
 #include "core/tweak.h"
 #include "creatures/ability.h"
 #include "creatures/player.h"
@@ -20,14 +16,7 @@
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/item_pickers.h"
 #include "items_fixtures/shop_pedestal.h"
-#include "media/font.h"
-#include "media/image.h"
-#include "media/item_tooltip_box.h"
-#include "media/screen.h"
 #include "media/sound.h"
-#include "media/sprite.h"
-#include "media/text.h"
-#include "media/tooltip.h"
 
 FIXTURE_REGISTRATION(Dispenser)
 
@@ -210,81 +199,19 @@ Dispenser::SlotTooltip Dispenser::TooltipOf(int32_t slot) const {
     return tip;
 }
 
-int32_t Dispenser::HitTest(int32_t mx, int32_t my, int32_t bx, int32_t by) const {
-    if (mx >= bx + 298 && mx <= bx + 318 && my >= by && my <= by + 20) return -2;
-    for (int32_t i = 0; i < kSlots; ++i) {
-        if (stock[i] == nullptr) continue;
-        const int32_t cx = bx + 72 * (i % 4) + 20;
-        const int32_t cy = by + 72 * (i / 4) + 88;
-        if (mx >= cx && mx <= cx + 64 && my >= cy && my <= cy + 64) return i;
-    }
-    return -1;
+const char* Dispenser::WindowPicture() const {
+    const DispenserKind* k = KindOf(kind);
+    return k != nullptr ? k->background : kKinds[0].background;
 }
 
 int32_t Dispenser::Activate() {
     TryTheft();
-    RunWindow();
-    return 1;
-}
-
-void Dispenser::RunWindow() {
     PlaySFX("vending");
-    const DispenserKind* k = KindOf(kind);
-    SDL_Surface* background = LoadImage(k != nullptr ? k->background : kKinds[0].background);
     if (Player* hero = CurrentPlayer) {
         hero->SetIdleAnimation();
         hero->offsetX = 0;
         hero->offsetY = 0;
     }
-    FlushInput();
-    bool open = true;
-    while (open) {
-        // The map and the HUD under the window show no tooltips of their own: they would lie
-        // under the window. Its goods' tooltip is drawn last, over it.
-        TooltipSlotFree = false;
-        DrawGameScreen();
-        TooltipSlotFree = true;
-        const int32_t screenW = ScreenSurface != nullptr ? ScreenSurface->w : 0;
-        const int32_t screenH = ScreenSurface != nullptr ? ScreenSurface->h : 0;
-        const int32_t bx = screenW / 2 - (background != nullptr ? background->w : 0) / 2;
-        const int32_t by = screenH / 2 - (background != nullptr ? background->h : 0) / 2;
-        if (background != nullptr && ScreenSurface != nullptr) {
-            SDL_Rect at = {static_cast<Sint16>(bx), static_cast<Sint16>(by), 0, 0};
-            BlitSurface(background, nullptr, ScreenSurface, &at);
-        }
-        int32_t mouseX = 0;
-        int32_t mouseY = 0;
-        LoggedGetMouseState(&mouseX, &mouseY);
-        for (int32_t i = 0; i < kSlots; ++i) {
-            Item* item = stock[i];
-            if (item == nullptr) continue;
-            const int32_t cx = bx + 72 * (i % 4) + 20;
-            const int32_t cy = by + 72 * (i / 4) + 88;
-            if (item->iconSprite != nullptr) item->iconSprite->DrawFrame(cx, cy, 0);
-            const std::string price = std::to_string(SlotPrice(i));
-            DrawTextCentered(cx + 33, cy + 39, price.c_str(), MediumFont, kTextBlack, ScreenSurface);
-            DrawTextCentered(cx + 32, cy + 38, price.c_str(), MediumFont, kTextGold, ScreenSurface);
-        }
-        const int32_t hover = HitTest(mouseX, mouseY, bx, by);
-        if (hover >= 0 && TooltipSlotFree) {
-            const SlotTooltip tip = TooltipOf(hover);
-            DrawItemTooltip(tip.title.c_str(), tip.hint.c_str(), tip.category.c_str(), tip.description.c_str(), 0,
-                            tip.gameplay.c_str());
-            TooltipSlotFree = false;
-        }
-        DrawCloseButton(bx + 298, by);
-        UpdateMouseCursor();
-        AdvanceFrame();
-        SDL_Event event;
-        while (LoggedPollEvent(&event)) {
-            if (event.type == SDL_QUIT) open = false;
-            if (event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_ESCAPE) open = false;
-            if (event.type != SDL_MOUSEBUTTONUP) continue;
-            const int32_t hit = HitTest(event.button.x, event.button.y, bx, by);
-            if (hit == -2) open = false;
-            if (hit >= 0 && Buy(hit)) open = false;
-        }
-        if (TerminationRequested()) open = false;
-    }
-    if (background != nullptr) SDL_FreeSurface(background);
+    ShowVendingWindow(*this);
+    return 1;
 }

@@ -27,7 +27,7 @@ public:
     const char* GetActionVerb() override { return "Purchase Goods"; }
 
     int32_t BumpedByPlayer() override { return Activate(); }
-    // The theft, then the vending window; 1.
+    // The theft, then the vending window (interface/ui_services.h); 1.
     int32_t Activate() override;
 
     // Fills the empty slots by kind from the C generator (a slot stays empty when no
@@ -52,15 +52,13 @@ public:
         std::string gameplay;
     };
     SlotTooltip TooltipOf(int32_t slot) const;
-    // What a mouse-button release at (mx, my) does in a window whose background's top-left
-    // corner is (bx, by): -2 close, a slot index 0..11 for a filled cell, -1 nothing.
-    int32_t HitTest(int32_t mx, int32_t my, int32_t bx, int32_t by) const;
+    // The vending window's background picture (the bolt machine's for a kind outside the table).
+    const char* WindowPicture() const;
 
     int32_t kind = 0;
     Item* stock[kSlots] = {};
     int32_t robbed = 0;
 
 private:
-    void RunWindow();
     void RefreshPicture();
 };

@@ -10,7 +10,7 @@
 #include "items_fixtures/item_creation.h"
 #include "items_fixtures/item_kinds.h"
 #include "items_fixtures/shop_pedestal.h"
-#include "items_fixtures/toolkit_windows.h"
+#include "items_fixtures/toolkit_window.h"
 #include "levels/level.h"
 #include "levels/level_cell.h"
 #include "levels/object_queue.h"

@@ -6,7 +6,8 @@
 #include "core/xml_util.h"
 #include "creatures/db_xml.h"
 #include "creatures/spell.h"
-#include "items_fixtures/toolkit_windows.h"
+#include "interface/ui_services.h"
+#include "items_fixtures/toolkit_window.h"
 #include "platform/vfs.h"
 
 ItemDefListSet ItemDefLists;

@@ -67,7 +67,7 @@ struct ItemEffectSlot {
 };
 
 // The screen layout of one crafting toolkit (`toolkit` element); each gets a toolkit window
-// (items_fixtures/toolkit_windows.h), which loads the pictures it shows.
+// (items_fixtures/toolkit_window.h).
 struct ToolkitLayout {
     int32_t numSlots = 0;
     std::string tag;

@@ -5,7 +5,7 @@
 #include "core/saturating.h"
 #include "items_fixtures/crafting.h"
 #include "items_fixtures/inventory.h"
-#include "items_fixtures/toolkit_windows.h"
+#include "items_fixtures/toolkit_window.h"
 #include "levels/tutorial.h"
 
 #include "core/class_registry.h"

@@ -14,17 +14,18 @@
 #include "creatures/player.h"
 #include "creatures/spell.h"
 #include "interface/char_panel.h"
+#include "interface/craft_panel.h"
 #include "interface/dialogs.h"
 #include "interface/hud.h"
 #include "interface/hud_belts.h"
 #include "interface/layout.h"
 #include "interface/play_screen.h"
+#include "interface/toolkit_windows.h"
 #include "items_fixtures/crafting.h"
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item.h"
 #include "items_fixtures/item_creation.h"
 #include "items_fixtures/item_db.h"
-#include "items_fixtures/toolkit_windows.h"
 #include "items_fixtures/trap.h"
 #include "levels/level.h"
 #include "levels/object_queue.h"
@@ -399,7 +400,7 @@ void LeftClick(int32_t x, int32_t y) {
         return;
     }
     if (onInventory && ClickInventoryWindow(x, y)) return;
-    if (ClickToolkitWindowsAt(x, y)) {
+    if (ClickToolkitWindows(x, y)) {
         Tell("toolkits");
         return;
     }

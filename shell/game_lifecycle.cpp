@@ -33,7 +33,7 @@
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/quest.h"
-#include "items_fixtures/toolkit_windows.h"
+#include "items_fixtures/toolkit_window.h"
 #include "levels/level.h"
 #include "levelgen/level_content.h"
 #include "levelgen/level_gfx.h"

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "creatures/status_overlays.h"
+#include "interface/craft_panel.h"
 #include "interface/game_frame.h"
 #include "interface/hud.h"
-#include "items_fixtures/crafting.h"
 #include "items_fixtures/item.h"
 #include "levels/level_draw.h"
 #include "media/display_settings.h"

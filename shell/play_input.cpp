@@ -12,16 +12,16 @@
 #include "shell/turn_engine.h"
 #include "core/text_db.h"
 #include "creatures/player.h"
+#include "interface/craft_panel.h"
 #include "interface/dialogs.h"
 #include "interface/hud.h"
 #include "interface/hud_surfaces.h"
 #include "interface/layout.h"
 #include "interface/play_screen.h"
-#include "items_fixtures/crafting.h"
+#include "interface/toolkit_windows.h"
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item.h"
 #include "items_fixtures/item_kinds.h"
-#include "items_fixtures/toolkit_windows.h"
 #include "levels/level.h"
 #include "levels/object_queue.h"
 #include "media/music.h"
@@ -306,8 +306,9 @@ void HandlePlayMouseDown(int32_t x, int32_t y, bool right) {
         if (CurrentLevel != nullptr) CurrentLevel->ClearHighlights();
         MarkAbilityTargetSquares(x, y);
     }
-    // The crafting panel and the toolkit windows take their own drags first.
-    if (CraftPanel.dragging || ToolkitWindowDragging) return;
+    // A press on the title strip of the crafting panel, else of the lutefisk window, drags that
+    // window (the panel lies over the window) and nothing else.
+    if (BeginCraftPanelDrag(x, y) != 0 || BeginToolkitWindowDrag(x, y)) return;
     if (Layout.inventoryOpen == 0 || !InsideInventoryWindow(x, y)) return;
     const int32_t rx = x - Layout.inventoryX;
     const int32_t ry = y - Layout.inventoryY;

@@ -36,7 +36,7 @@
 #include "interface/notices.h"
 #include "interface/play_screen.h"
 #include "interface/screens.h"
-#include "items_fixtures/toolkit_windows.h"
+#include "interface/toolkit_windows.h"
 #include "items_fixtures/crafting.h"
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/quest.h"

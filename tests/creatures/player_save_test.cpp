@@ -21,7 +21,7 @@
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/item_kinds.h"
-#include "items_fixtures/toolkit_windows.h"
+#include "items_fixtures/toolkit_window.h"
 #include "items_fixtures/weapon.h"
 #include "levels/level.h"
 
@@ -166,6 +166,31 @@ TEST_F(PlayerSaveTest, SaveLoadSaveGivesTheSameBytes) {
     EXPECT_EQ(back->healthRegenCounter, 3);
     EXPECT_EQ(back->manaRegenCounter, 2);
     EXPECT_EQ(Saved(*back), first);
+}
+
+TEST_F(PlayerSaveTest, ANewOrLoadedHeroFindsTheToolkitWindowsClosedAndNoRecipeChosen) {
+    ToolkitWindow cube;
+    cube.kind = "lutefisk";
+    cube.slots.resize(4);
+    ToolkitWindows.push_back(cube);
+    ToolkitWindow still;
+    still.kind = "still";
+    ToolkitWindows.push_back(still);
+    const std::vector<uint8_t> bytes = Saved(hero_);
+    const CraftPanelState savedPanel = CraftPanel;
+    for (const bool load : {false, true}) {
+        SCOPED_TRACE(load ? "loaded" : "new");
+        for (ToolkitWindow& window : ToolkitWindows) window.open = true;
+        CraftPanel.current = 3;
+        if (load) {
+            Load(bytes);
+        } else {
+            Player fresh;
+        }
+        for (const ToolkitWindow& window : ToolkitWindows) EXPECT_FALSE(window.open) << window.kind;
+        EXPECT_EQ(CraftPanel.current, -1);
+    }
+    CraftPanel = savedPanel;
 }
 
 TEST_F(PlayerSaveTest, OlderRecordsLoadWithTheirGates) {

@@ -14,7 +14,7 @@
 #include "core/text_db.h"
 #include "core/tweak.h"
 #include "items_fixtures/item_db.h"
-#include "items_fixtures/toolkit_windows.h"
+#include "items_fixtures/toolkit_window.h"
 #include "items_fixtures/passages.h"
 #include "levels/branch_db.h"
 #include "levelgen/level_gen_check.h"

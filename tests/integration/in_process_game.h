@@ -14,7 +14,7 @@
 #include "creatures/spell.h"
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/quest.h"
-#include "items_fixtures/toolkit_windows.h"
+#include "items_fixtures/toolkit_window.h"
 #include "levels/branch_db.h"
 #include "levelgen/level_gen_check.h"
 #include "levels/room_templates.h"

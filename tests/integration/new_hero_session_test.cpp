@@ -19,7 +19,7 @@
 #include "interface/menu_main.h"
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/quest.h"
-#include "items_fixtures/toolkit_windows.h"
+#include "items_fixtures/toolkit_window.h"
 #include "levels/branch_db.h"
 #include "levelgen/level_gen_check.h"
 #include "levels/level.h"

@@ -16,7 +16,7 @@
 #include "creatures/spell.h"
 #include "items_fixtures/crafting.h"
 #include "items_fixtures/item_db.h"
-#include "items_fixtures/toolkit_windows.h"
+#include "items_fixtures/toolkit_window.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/item_kinds.h"
 #include "items_fixtures/shop_pedestal.h"
-#include "items_fixtures/toolkit_windows.h"
+#include "items_fixtures/toolkit_window.h"
 #include "items_fixtures/weapon.h"
 #include "levels/level.h"
 #include "tests/items_fixtures/record_bytes.h"

@@ -15,7 +15,7 @@
 #include "creatures/spell.h"
 #include "items_fixtures/crafting.h"
 #include "items_fixtures/item_db.h"
-#include "items_fixtures/toolkit_windows.h"
+#include "interface/toolkit_windows.h"
 
 namespace {
 

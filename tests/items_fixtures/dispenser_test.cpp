@@ -1,5 +1,6 @@
 // Vending machines: the stock each kind is filled with, the bounded draws of thin lists, the
-// prices and purchases, the window's hit areas and the theft of the vending-machine abilities.
+// prices and purchases, the slots' tooltips and the theft of the vending-machine abilities.
+// The vending window itself is tested in tests/interface/vending_window_test.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,8 +20,6 @@
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/shop_pedestal.h"
 #include "levels/level.h"
-#include "media/tooltip.h"
-#include "interface/menu_test_fixture.h"
 
 namespace {
 
@@ -203,23 +202,6 @@ TEST_F(DispenserTest, ANegativeScaleMakesGoodsFreeNotPaying) {
     EXPECT_EQ(hero_.zorkmids, 5) << "a sale never gives the hero money";
 }
 
-TEST_F(DispenserTest, WindowHitAreas) {
-    Dispenser machine(4);
-    struct Case {
-        int32_t x, y, hit;
-    } cases[] = {
-        {100 + 298, 50, -2}, {100 + 318, 70, -2}, {100 + 319, 50, -1},  // the close box
-        {100 + 20, 50 + 88, 0}, {100 + 84, 50 + 152, 0},                // slot 0 corners
-        {100 + 85, 50 + 88, -1},                                        // between cells
-        {100 + 20 + 72 * 3, 50 + 88 + 72 * 2, 11},                      // slot 11
-    };
-    for (const Case& c : cases) EXPECT_EQ(machine.HitTest(c.x, c.y, 100, 50), c.hit) << c.x << "," << c.y;
-    Item* held = machine.stock[1];
-    machine.stock[1] = nullptr;
-    EXPECT_EQ(machine.HitTest(100 + 92, 50 + 88, 100, 50), -1) << "an empty cell is no target";
-    delete held;
-}
-
 TEST_F(DispenserTest, OldMachinesLoadRobbedAndTheirSlotsRoundTrip) {
     Dispenser machine(0);
     for (const SaveVersion version : {SaveVersion{1, 0, 7}, SaveVersion{1, 0, 8}}) {
@@ -294,44 +276,6 @@ TEST_F(DispenserTest, EachVendingTheftAbilityStealsOneItemOnce) {
         InventoryGrid.Clear();
     }
     ShopDialogs = saved;
-}
-
-// The window over a headless screen: with the pointer on the first of the goods, that slot's
-// tooltip is drawn over the window (its black box stands on the screen where the window is).
-class DispenserWindowTest : public MenuScreenTest {
-protected:
-    void SetUp() override {
-        MenuScreenTest::SetUp();
-        if (IsSkipped()) return;
-        ClearItemDB();
-        ASSERT_TRUE(itemDBLoadText(kItems, "test items"));
-        BuildItemLevelTables();
-        CSRand(11);
-        saved_ = CurrentPlayer;
-        CurrentPlayer = &hero_;
-    }
-    void TearDown() override {
-        if (!IsSkipped()) {
-            CurrentPlayer = saved_;
-            ClearItemDB();
-        }
-        MenuScreenTest::TearDown();
-    }
-    Player hero_;
-    Player* saved_ = nullptr;
-};
-
-TEST_F(DispenserWindowTest, TheTooltipOfTheGoodsUnderThePointerIsDrawnOverTheWindow) {
-    Dispenser machine(1);
-    ASSERT_NE(machine.stock[0], nullptr);
-    // 1280 x 720: the 320 x 320 window at (480, 200), its first slot at (500, 288), 64 x 64.
-    Script("move 530 320\nwait 200\nkey escape\n");
-    machine.Activate();
-    EXPECT_EQ(LastTooltipTitle(), machine.TooltipOf(0).title);
-    const SDL_Rect box = LastTooltipBox();
-    ASSERT_GT(box.w, 0);
-    // The box's corner is black on the final screen: nothing was drawn over the tooltip.
-    EXPECT_EQ(MenuPixelRgb(ScreenSurface, box.x + 1, box.y + 1), 0u);
 }
 
 }  // namespace

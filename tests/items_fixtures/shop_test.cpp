@@ -17,7 +17,7 @@
 #include "items_fixtures/dirt.h"
 #include "items_fixtures/shrines.h"
 #include "items_fixtures/shop_pedestal.h"
-#include "items_fixtures/toolkit_windows.h"
+#include "items_fixtures/toolkit_window.h"
 #include "levels/level_cell.h"
 #include "tests/creatures/fight_fixture.h"
 

@@ -1,11 +1,12 @@
 // The play-screen routines: footsteps, entering squares (shop music, theft, ambient lines,
-// what lies there), acting on a clicked square, the belt, the minimap buttons, the inventory
-// drag and the colour-key test.
+// what lies there), acting on a clicked square, the belt, the minimap buttons, the drags of the
+// inventory, the crafting panel and the lutefisk window, and the colour-key test.
 #include "shell/play_input_fixture.h"
 
 #include <cstring>
 
 #include "core/random.h"
+#include "items_fixtures/item_db.h"
 #include "levels/object_queue.h"
 #include "media/music.h"
 #include "media/screen.h"
@@ -320,6 +321,68 @@ TEST_F(PlayRoutinesTest, TheInventoryWindowDragsFromItsFrameAndKeepsItsTopOnScre
     PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1000, 400);
     HandleGameEvent();
     EXPECT_FALSE(InventoryDrag.dragging);
+}
+
+// The crafting panel and the open lutefisk window move while the pointer drags their title
+// strips through the play screen's input; a press elsewhere drags neither, and a press and
+// release on the window's close box, which reaches into its strip, closes the window.
+TEST_F(PlayRoutinesTest, ThePanelAndTheLutefiskWindowDragByTheirTitleStripsAndTheCloseBoxCloses) {
+    ToolkitLayout layout;
+    layout.tag = "lutefisk";
+    layout.closePos[0] = 228;
+    layout.closePos[1] = 4;
+    ToolkitWindow cube;
+    cube.kind = "lutefisk";
+    cube.layout = &layout;
+    cube.open = true;
+    cube.x = 900;
+    cube.y = 300;
+    ToolkitWindows.push_back(cube);
+    ToolkitWindow& window = ToolkitWindows.back();
+    CraftPanel.open = true;  // 640 x 480 at (100, 100), clear of the window
+    const auto drag = [](int fromX, int fromY, int toX, int toY) {
+        PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, fromX, fromY);
+        SDL_Event motion = {};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.type = SDL_MOUSEMOTION;
+        motion.motion.x = static_cast<Uint16>(toX);
+        motion.motion.y = static_cast<Uint16>(toY);
+        ASSERT_EQ(SDL_PushEvent(&motion), 0);
+        PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, toX, toY);
+        HandleGameEvent();
+    };
+    struct Case {
+        const char* what;
+        int fromX, fromY, toX, toY;
+        int windowX, windowY, panelX, panelY;
+    };
+    const Case cases[] = {
+        {"the window's strip", 910, 305, 960, 345, 950, 340, 100, 100},
+        {"the window below its strip", 960, 370, 1000, 400, 950, 340, 100, 100},
+        {"the window's strip beside the close box", 950 + 220, 345, 950 + 230, 355, 960, 350, 100, 100},
+        {"the panel's strip", 300, 110, 350, 150, 960, 350, 150, 140},
+        {"the panel left of its strip", 160, 150, 200, 200, 960, 350, 150, 140},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        drag(c.fromX, c.fromY, c.toX, c.toY);
+        EXPECT_EQ(window.x, c.windowX);
+        EXPECT_EQ(window.y, c.windowY);
+        EXPECT_EQ(CraftPanel.x, c.panelX);
+        EXPECT_EQ(CraftPanel.y, c.panelY);
+        EXPECT_TRUE(window.open);
+        EXPECT_TRUE(CraftPanel.open);
+        EXPECT_FALSE(ToolkitWindowDragging) << "the release ends the drag";
+        EXPECT_FALSE(CraftPanel.dragging) << "the release ends the drag";
+    }
+    // The close box's left edge lies inside the strip: pressed and released there, it closes.
+    drag(960 + 230, 350 + 8, 960 + 230, 350 + 8);
+    EXPECT_FALSE(window.open);
+    EXPECT_EQ(window.x, 960);
+    // A closed window's strip starts no drag.
+    drag(970, 355, 1000, 380);
+    EXPECT_EQ(window.x, 960);
+    EXPECT_EQ(window.y, 350);
 }
 
 TEST(ColorKeyPixel, ReadsEachPixelSizeByItsOwnBytesOnly) {

@@ -1,4 +1,6 @@
 // The crafting panel: its art, drawing, clicks and dragging.
+#include "interface/craft_panel.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -8,10 +10,11 @@
 
 #include "creatures/damage_type.h"
 #include "creatures/player.h"
+#include "interface/ui_services.h"
 #include "items_fixtures/crafting.h"
 #include "items_fixtures/item.h"
 #include "items_fixtures/item_db.h"
-#include "items_fixtures/toolkit_windows.h"
+#include "items_fixtures/toolkit_window.h"
 #include "media/image.h"
 #include "media/screen.h"
 #include "media/sprite.h"

@@ -1,0 +1,49 @@
+#pragma once
+// The crafting panel on the play screen: its art, drawing, clicks and dragging. Its state
+// (CraftPanel), the recipes and the crafting itself are in items_fixtures/crafting.h.
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+void LoadCraftPanelArt();
+// Draws the open panel; the mouse position is that of the frame. With the pointer over a row's
+// ingredient or output box, the item's name shows in a tooltip (when no other tooltip has been
+// drawn this frame).
+void DrawCraftPanel(int32_t mouseX, int32_t mouseY);
+// A click at a screen point: true when the open panel took it (the point lies on it).
+bool ClickCraftPanel(int32_t x, int32_t y);
+// A press at a screen point: 1 when it lies on the open panel's title strip (a drag starts).
+int32_t BeginCraftPanelDrag(int32_t x, int32_t y);
+void DragCraftPanel(int32_t x, int32_t y);
+
+// Where the panel's parts lie, relative to its top-left corner. The panel keeps everything
+// inside its background: the seven tool tabs stand in one column below the title strip, only
+// the recipe rows that fit are drawn, and the craft button sits below them, clear of the
+// middle row's output icon (the recipe it makes).
+struct CraftPanelBox {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t w = 0;
+    int32_t h = 0;
+};
+CraftPanelBox CraftPanelBounds();
+CraftPanelBox CraftPanelTabBox(int32_t tab);
+CraftPanelBox CraftPanelCraftButtonBox();
+CraftPanelBox CraftPanelOutputBox(int32_t row);
+// The filter buttons under the title: 0 ingredients at hand, 1 skill, 2 secret recipes.
+CraftPanelBox CraftPanelFilterBox(int32_t filter);
+// The recipe rows drawn (each 88 pixels high from 60).
+int32_t CraftPanelVisibleRows();
+
+// Draw calls of the panel and the toolkit windows are recorded here while set (tests): the
+// picture's name and the point it was put at.
+struct CraftDrawCall {
+    std::string what;
+    int32_t x = 0;
+    int32_t y = 0;
+};
+extern std::vector<CraftDrawCall>* CraftDrawRecorder;
+// Records (when a recorder is set) and blits the picture at (x, y).
+void CraftBlit(const char* what, SDL_Surface* picture, int32_t x, int32_t y);

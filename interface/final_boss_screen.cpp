@@ -1,0 +1,27 @@
+// The play screen while the final boss falls: its death animation, then the held frame until
+// the player clicks.
+#include <SDL.h>
+
+#include "core/input_log.h"
+#include "interface/ui_services.h"
+#include "media/bob.h"
+
+void PlayDeathAnimation(Bob& bob, int32_t maxFrames) {
+    for (int32_t frame = 0; frame < maxFrames && !bob.finished; ++frame) {
+        DrawGameScreen();
+        AdvanceFrame();
+        bob.Update(16);
+    }
+}
+
+void WaitForVictoryClick() {
+    for (;;) {
+        DrawGameScreen();
+        UpdateMouseCursor();
+        AdvanceFrame();
+        SDL_Event event;
+        while (LoggedPollEvent(&event)) {
+            if (event.type == SDL_MOUSEBUTTONUP || event.type == SDL_QUIT) return;
+        }
+    }
+}

@@ -1,0 +1,392 @@
+// The crafting panel: crafting through its button, the rows drawn from the scroll position,
+// the places of its tabs, rows and button, the fallback sizes of its pictures, the skill check
+// and tooltips of the rows, the filter buttons, scrolling, tabs and dragging.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "interface/craft_panel.h"
+#include "interface/hud.h"
+#include "interface/layout.h"
+#include "interface/ui_services.h"
+#include "items_fixtures/crafting.h"
+#include "items_fixtures/inventory.h"
+#include "items_fixtures/item_db.h"
+#include "items_fixtures/toolkit_window.h"
+#include "tests/items_fixtures/crafting_fixture.h"
+
+namespace {
+
+class CraftPanelTest : public CraftingFixture {};
+
+TEST_F(CraftPanelTest, CraftingFromThePanelNeedsTheToolAndTheIngredientsAndUsesThemUp) {
+    LearnDefaultRecipes();
+    CraftPanel.open = true;
+    CraftPanel.tool = 0;
+    CraftPanel.scroll = -2;  // the first shown recipe in the middle row
+    const CraftPanelBox button = CraftPanelCraftButtonBox();
+    const int32_t craftX = 100 + button.x + button.w / 2;
+    const int32_t craftY = 100 + button.y + button.h / 2;
+    ClickCraftPanel(craftX, craftY);
+    EXPECT_TRUE(Logged("You are missing a craft tool!"));
+    EXPECT_EQ(CraftPanel.current, 0);
+    hero_.quickSlots[3] = Make("Alchemy Kit");
+    ClickCraftPanel(craftX, craftY);
+    EXPECT_TRUE(Logged("You are missing craftables. Curses!"));
+    Pack(0, "Newt Eye");
+    Pack(1, "Bat Wing", 2);
+    Item* newt = InventoryGrid.cells[0];
+    ClickCraftPanel(craftX, craftY);
+    EXPECT_EQ(InventoryGrid.cells[0] == newt, false) << "the used-up newt eye left its cell";
+    ASSERT_NE(InventoryGrid.cells[1], nullptr);
+    EXPECT_EQ(InventoryGrid.cells[1]->count, 1);
+    bool made = false;
+    for (Item** place : CarriedPlaces()) {
+        made = made || (*place != nullptr && (*place)->def == FindItemDefByName("Mending Brew"));
+    }
+    EXPECT_TRUE(made);
+    EXPECT_EQ(FindToolkitWindow("alchemy")->output, nullptr) << "the made item left the window";
+    EXPECT_EQ(QueuedDeletionCount(), 0u) << "deletions are carried out at once";
+}
+
+TEST_F(CraftPanelTest, TheCraftButtonWithNoRecipeInTheMiddleRowDoesNothing) {
+    CraftPanel.open = true;
+    hero_.quickSlots[3] = Make("Alchemy Kit");
+    const CraftPanelBox button = CraftPanelCraftButtonBox();
+    ClickCraftPanel(100 + button.x + button.w / 2, 100 + button.y + button.h / 2);
+    EXPECT_EQ(CraftPanel.current, -1);
+    EXPECT_TRUE(TickerLog().empty());
+}
+
+TEST_F(CraftPanelTest, RowsDrawShownRecipesFromTheScrollPosition) {
+    std::vector<CraftDrawCall> calls;
+    CraftDrawRecorder = &calls;
+    hero_.craftableRecipes[0] = {0, 1, 5};
+    CraftPanel.open = true;
+    CraftPanel.scroll = 0;
+    DrawCraftPanel(0, 0);
+    std::vector<int32_t> rowYs;
+    std::vector<int32_t> firstRowInputs;
+    int32_t outputX = -1;
+    for (const CraftDrawCall& call : calls) {
+        if (call.what.find("ingredient_widget") != std::string::npos) rowYs.push_back(call.y);
+        if (call.what.rfind("input ", 0) == 0 && call.y == 167) firstRowInputs.push_back(call.x);
+        if (call.what == "output Mending Brew" && call.y == 169) outputX = call.x;
+    }
+    EXPECT_EQ(rowYs, (std::vector<int32_t>{160, 248, 336}));
+    EXPECT_EQ(firstRowInputs, (std::vector<int32_t>{364, 436}));
+    EXPECT_EQ(outputX, 524);
+    // At the top (-2) the first recipe sits in the middle row; a closed panel draws nothing.
+    calls.clear();
+    CraftPanel.scroll = -2;
+    DrawCraftPanel(0, 0);
+    rowYs.clear();
+    for (const CraftDrawCall& call : calls) {
+        if (call.what.find("ingredient_widget") != std::string::npos) rowYs.push_back(call.y);
+    }
+    // Rows are drawn only where they fit inside the panel (four of 88 pixels from 60).
+    EXPECT_EQ(rowYs, (std::vector<int32_t>{336, 424}));
+    calls.clear();
+    CraftPanel.open = false;
+    DrawCraftPanel(0, 0);
+    EXPECT_TRUE(calls.empty());
+    CraftDrawRecorder = nullptr;
+}
+
+// All seven tool tabs lie inside the panel's background (and so above the HUD at the panel's
+// starting place), answer clicks where they are drawn, and the craft button is drawn and
+// clicked clear of every row's output icon; every drawn row lies inside the panel.
+TEST_F(CraftPanelTest, TabsRowsAndTheCraftButtonLieInsideThePanelAndClearOfEachOther) {
+    ASSERT_TRUE(itemDBLoadText("<itemdb>" + CraftingKit("Ingot Press", "ingot") + CraftingKit("Tinkerer Kit", "tinkerer") +
+                                   CraftingKit("Travel Anvil", "smithing") + CraftingKit("Lathe", "lathe") + "</itemdb>",
+                               "more kits"));
+    SyncToolkitWindows();
+    int32_t tabCount = 0;
+    for (const ToolkitWindow& window : ToolkitWindows) tabCount += window.kind != "lutefisk";
+    ASSERT_EQ(tabCount, 7);
+    Layout.screenWidth = 1280;
+    Layout.screenHeight = 720;
+    const CraftPanelBox panel = CraftPanelBounds();
+    auto inside = [&](const CraftPanelBox& b) {
+        return b.x >= 0 && b.y >= 0 && b.x + b.w <= panel.w && b.y + b.h <= panel.h;
+    };
+    auto apart = [](const CraftPanelBox& a, const CraftPanelBox& b) {
+        return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+    };
+    CraftPanel.open = true;
+    // Window order: alchemy, still, grinder, the lutefisk cube (no tab), then the four loaded here.
+    for (int32_t i = 0; i < 7; ++i) {
+        const CraftPanelBox tab = CraftPanelTabBox(i);
+        EXPECT_TRUE(inside(tab)) << "tab " << i << " at " << tab.x << "," << tab.y;
+        EXPECT_LT(CraftPanel.y + tab.y + tab.h, BottomBarTop()) << "tab " << i << " reaches the HUD";
+        if (i > 0) {
+            EXPECT_TRUE(apart(CraftPanelTabBox(i - 1), tab)) << "tabs " << i - 1 << " and " << i;
+        }
+        ClickCraftPanel(CraftPanel.x + tab.x + tab.w / 2, CraftPanel.y + tab.y + tab.h / 2);
+        EXPECT_EQ(CraftPanel.tool, ToolTypeOfTag(ToolkitWindows[static_cast<size_t>(i < 3 ? i : i + 1)].kind))
+            << "tab " << i;
+    }
+    EXPECT_LT(CraftPanel.y + panel.h, BottomBarTop()) << "the panel reaches the HUD";
+    const CraftPanelBox button = CraftPanelCraftButtonBox();
+    EXPECT_TRUE(inside(button));
+    ASSERT_GE(CraftPanelVisibleRows(), 3) << "the middle row (the recipe the button makes) is drawn";
+    for (int32_t k = 0; k < CraftPanelVisibleRows(); ++k) {
+        EXPECT_TRUE(inside(CraftPanelOutputBox(k))) << "row " << k;
+        EXPECT_TRUE(apart(CraftPanelOutputBox(k), button)) << "the button covers row " << k << "'s output";
+    }
+    // Drawn: the button and the outputs where the boxes say; every row inside the panel.
+    hero_.craftableRecipes[0] = {0, 1, 0, 1, 0, 1, 0, 1};
+    CraftPanel.tool = 0;
+    CraftPanel.scroll = 0;
+    std::vector<CraftDrawCall> calls;
+    CraftDrawRecorder = &calls;
+    DrawCraftPanel(0, 0);
+    CraftDrawRecorder = nullptr;
+    int32_t rows = 0;
+    bool buttonDrawn = false;
+    for (const CraftDrawCall& call : calls) {
+        if (call.what.find("ingredient_widget") != std::string::npos) {
+            ++rows;
+            EXPECT_LE(call.y - CraftPanel.y + 88, panel.h) << "a row below the panel";
+        }
+        if (call.what == "ui/crafting/craft_button0.png") {
+            buttonDrawn = true;
+            EXPECT_EQ(call.x, CraftPanel.x + button.x);
+            EXPECT_EQ(call.y, CraftPanel.y + button.y);
+        }
+        if (call.what.rfind("output ", 0) == 0) {
+            const CraftPanelBox icon{call.x - CraftPanel.x, call.y - CraftPanel.y, 64, 64};
+            EXPECT_TRUE(apart(icon, button)) << call.what << " at " << call.y;
+        }
+    }
+    EXPECT_TRUE(buttonDrawn);
+    EXPECT_EQ(rows, CraftPanelVisibleRows());
+}
+
+#ifdef VAULTMERE_SOURCE_DIR
+// The sizes the panel lays itself out with before its pictures load are those of the shipped
+// pictures.
+TEST(CraftPanelArt, TheLayoutsFallbackSizesAreThoseOfTheShippedPictures) {
+    std::ifstream in(std::string(VAULTMERE_SOURCE_DIR) + "/data/art_manifest.txt");
+    std::string line;
+    int32_t found = 0;
+    int32_t filterPictures[3] = {0, 0, 0};
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string first;
+        std::string kind;
+        std::string path;
+        int32_t w = 0;
+        int32_t h = 0;
+        words >> first;
+        if (first == "each") {
+            words >> kind >> kind >> path >> w >> h;
+        } else {
+            words >> path >> w >> h;
+        }
+        if (path == "ui/crafting/craft_panel.png") {
+            ++found;
+            EXPECT_EQ(w, CraftPanelBounds().w);
+            EXPECT_EQ(h, CraftPanelBounds().h);
+        }
+        if (path == "ui/crafting/craft_button$.png") {
+            ++found;
+            EXPECT_EQ(w, CraftPanelCraftButtonBox().w);
+            EXPECT_EQ(h, CraftPanelCraftButtonBox().h);
+        }
+        // Every picture of the three filter buttons fills the box that answers its clicks, room
+        // for a word.
+        const char* const filters[3] = {"ingredients", "skill", "secret"};
+        for (int32_t f = 0; f < 3; ++f) {
+            if (path.rfind(std::string("ui/crafting/filter_") + filters[f], 0) != 0) continue;
+            ++filterPictures[f];
+            EXPECT_EQ(w, CraftPanelFilterBox(f).w) << path;
+            EXPECT_EQ(h, CraftPanelFilterBox(f).h) << path;
+        }
+    }
+    EXPECT_EQ(found, 2);
+    for (int32_t f = 0; f < 3; ++f) EXPECT_GT(filterPictures[f], 0) << f;
+}
+#endif
+
+TEST_F(CraftPanelTest, EachRowShowsTheGoverningSkillValueAndIconBesideTheNeededLevel) {
+    hero_.stat[kStatSmithing] = 3;
+    hero_.stat[kStatTinkerer] = 5;
+    hero_.stat[kStatAlchemy] = 7;
+    std::vector<CraftDrawCall> calls;
+    CraftDrawRecorder = &calls;
+    struct Case {
+        int32_t tab;
+        int32_t recipe;
+        int32_t stat;
+        int32_t value;
+    };
+    // Alchemy, the grinder (alchemy too) and the ingot (the better of smithing and
+    // tinkering, with the tinkerer's icon).
+    const Case cases[] = {{0, 0, kStatAlchemy, 7}, {2, 3, kStatAlchemy, 7}, {3, 4, kStatTinkerer, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.recipe);
+        calls.clear();
+        for (auto& list : hero_.craftableRecipes) list.clear();
+        hero_.craftableRecipes[c.tab] = {c.recipe};
+        CraftPanel.open = true;
+        CraftPanel.tool = c.tab;
+        CraftPanel.scroll = 0;
+        DrawCraftPanel(0, 0);
+        // Row 0 lies at (100 + 112, 100 + 60): the skill check at (+319, +65).
+        const auto drawn = [&calls](const std::string& what, int32_t x, int32_t y) {
+            return std::any_of(calls.begin(), calls.end(), [&](const CraftDrawCall& call) {
+                return call.what == what && call.x == x && call.y == y;
+            });
+        };
+        EXPECT_TRUE(drawn("skill icon " + std::to_string(c.stat), 212 + 319, 160 + 65));
+        EXPECT_TRUE(drawn("skill value " + std::to_string(c.value), 212 + 319, 160 + 65));
+    }
+    CraftDrawRecorder = nullptr;
+}
+
+TEST_F(CraftPanelTest, RowTooltipsNameTheIngredientOrOutputUnderThePointer) {
+    // Rows at scroll 0: recipe 0 (Newt Eye, Bat Wing -> Mending Brew), recipe 1 (Bat Wing,
+    // Bat Wing), recipe 5 (Newt Eye -> an output no item makes).
+    hero_.craftableRecipes[0] = {0, 1, 5};
+    CraftPanel.open = true;
+    CraftPanel.scroll = 0;
+    struct Case {
+        int32_t x, y;
+        bool slotFree;
+        std::string shown;  // empty: no tooltip
+    };
+    const Case cases[] = {
+        {364, 167, true, "Newt Eye"},        // first input, top-left corner of its box
+        {428, 231, true, "Newt Eye"},        // its bottom-right corner
+        {450, 190, true, "Bat Wing"},        // second input
+        {532, 190, true, "Mending Brew"},    // output box, left edge
+        {596, 231, true, "Mending Brew"},    // output box, far corner
+        {515, 190, true, ""},                // between the last input and the output box
+        {597, 190, true, ""},                // right of the output box
+        {380, 243, true, ""},                // between two rows
+        {380, 300, true, "Bat Wing"},        // second row
+        {450, 370, true, "Newt Eye"},        // third row: one input, right-aligned
+        {380, 370, true, ""},                // ...so nothing sits where two-input rows start
+        {560, 370, true, "Unmade Thing"},    // an output without an item keeps its name
+        {560, 460, true, ""},                // fourth row position: no recipe there
+        {380, 190, false, ""},               // another tooltip came first this frame
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        std::vector<CraftDrawCall> calls;
+        CraftDrawRecorder = &calls;
+        TooltipSlotFree = c.slotFree;
+        DrawCraftPanel(c.x, c.y);
+        CraftDrawRecorder = nullptr;
+        std::vector<std::string> tooltips;
+        for (const CraftDrawCall& call : calls) {
+            if (call.what.rfind("tooltip ", 0) == 0) {
+                tooltips.push_back(call.what.substr(8));
+                EXPECT_EQ(call.x, c.x);
+                EXPECT_EQ(call.y, c.y);
+            }
+        }
+        if (c.shown.empty()) {
+            EXPECT_TRUE(tooltips.empty());
+            EXPECT_EQ(TooltipSlotFree, c.slotFree);
+        } else {
+            EXPECT_EQ(tooltips, std::vector<std::string>{c.shown});
+            EXPECT_FALSE(TooltipSlotFree);
+        }
+    }
+    TooltipSlotFree = true;
+}
+
+// Each filter button answers a click over the whole of its picture and toggles only its own
+// filter; its tooltip says what it does.
+TEST_F(CraftPanelTest, FilterButtonsToggleTheirFilterAndNameIt) {
+    CraftPanel.open = true;
+    bool* const flags[3] = {&CraftPanel.filterIngredients, &CraftPanel.filterSkill, &CraftPanel.filterSecret};
+    const char* const tips[3] = {"Only recipes with the ingredients at hand", "Only recipes your skill can make",
+                                 "Show secret recipes"};
+    for (int32_t f = 0; f < 3; ++f) {
+        SCOPED_TRACE(f);
+        const CraftPanelBox box = CraftPanelFilterBox(f);
+        EXPECT_EQ(box.y, 31);
+        EXPECT_EQ(box.h, 20);
+        for (const auto& corner : {std::make_pair(box.x, box.y), std::make_pair(box.x + box.w, box.y + box.h)}) {
+            for (bool* flag : flags) *flag = false;
+            EXPECT_TRUE(ClickCraftPanel(100 + corner.first, 100 + corner.second));
+            for (int32_t g = 0; g < 3; ++g) EXPECT_EQ(*flags[g], g == f) << g;
+        }
+        std::vector<CraftDrawCall> calls;
+        CraftDrawRecorder = &calls;
+        TooltipSlotFree = true;
+        DrawCraftPanel(100 + box.x + box.w / 2, 100 + box.y + box.h / 2);
+        CraftDrawRecorder = nullptr;
+        EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [&](const CraftDrawCall& call) {
+            return call.what == std::string("tooltip ") + tips[f];
+        }));
+    }
+    for (bool* flag : flags) *flag = false;
+    TooltipSlotFree = true;
+}
+
+TEST_F(CraftPanelTest, FilterPicturesFollowTheirStateAndTheMouse) {
+    std::vector<CraftDrawCall> calls;
+    CraftDrawRecorder = &calls;
+    CraftPanel.open = true;
+    CraftPanel.filterSkill = true;
+    DrawCraftPanel(100 + 300, 100 + 40);  // over the secret filter
+    std::vector<std::string> filters;
+    for (const CraftDrawCall& call : calls) {
+        if (call.what.find("filter_") != std::string::npos) filters.push_back(call.what);
+    }
+    EXPECT_EQ(filters, (std::vector<std::string>{"ui/crafting/filter_ingredients0.png", "ui/crafting/filter_skill1.png",
+                                                 "ui/crafting/filter_secret2.png"}));
+    CraftDrawRecorder = nullptr;
+}
+
+TEST_F(CraftPanelTest, ScrollButtonsTable) {
+    hero_.craftableRecipes[0] = {0, 1, 2, 3, 4, 5, 0, 1};
+    CraftPanel.open = true;
+    struct Case {
+        const char* name;
+        int32_t from;
+        int32_t buttonY;
+        int32_t scroll;
+        int32_t current;
+    };
+    const Case cases[] = {
+        {"top", 3, 150, -2, 0},  {"page up", 3, 190, -2, 0},  {"page up far", 8, 190, 2, 4},
+        {"up", 0, 220, -1, 1},   {"up at the top", -2, 220, -2, 0}, {"down", 0, 320, 1, 3},
+        {"down at the end", 5, 320, 5, 1}, {"page down", 0, 360, 5, 1}, {"bottom", 0, 390, 5, 1},
+    };
+    for (const Case& c : cases) {
+        CraftPanel.scroll = c.from;
+        CraftPanel.current = -1;
+        ClickCraftPanel(100 + 540, 100 + c.buttonY);
+        EXPECT_EQ(CraftPanel.scroll, c.scroll) << c.name;
+        EXPECT_EQ(CraftPanel.current, c.current) << c.name;
+    }
+}
+
+TEST_F(CraftPanelTest, TabsAnswerWhereTheyAreDrawnAndDragsStartOnTheTitleStrip) {
+    CraftPanel.open = true;
+    ClickCraftPanel(100 + 50, 100 + 64 + 72 + 10);  // the second tab: the still
+    EXPECT_EQ(CraftPanel.tool, 1);
+    EXPECT_EQ(CraftPanel.scroll, -2);
+    ClickCraftPanel(100 + 120, 100 + 64 + 10);  // right of the tabs: no tab
+    EXPECT_EQ(CraftPanel.tool, 1);
+    EXPECT_EQ(BeginCraftPanelDrag(100 + 60, 100 + 10), 0) << "left of the strip";
+    EXPECT_EQ(BeginCraftPanelDrag(100 + 200, 100 + 40), 0) << "below the strip";
+    EXPECT_FALSE(CraftPanel.dragging);
+    EXPECT_EQ(BeginCraftPanelDrag(100 + 200, 100 + 10), 1);
+    DragCraftPanel(400, 300);
+    EXPECT_EQ(CraftPanel.x, 200) << "the grab point stays under the pointer";
+    EXPECT_EQ(CraftPanel.y, 290);
+    ClickCraftPanel(200 + 520, 290 + 10);
+    EXPECT_FALSE(CraftPanel.open) << "the close box";
+}
+
+}  // namespace
