@@ -929,6 +929,7 @@ const EffectKindRow* RowOfKind(int32_t kind) {
     }
     return nullptr;
 }
+
 // The buff requirement: true when the call is to go on.
 bool BuffRequirementMet(const EffectCall& c) {
     std::vector<Hittable*> creatures;
