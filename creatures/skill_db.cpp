@@ -150,7 +150,12 @@ void XMLCALL SkillStart(void* data, const XML_Char* el, const XML_Char** a) {
         SkillRecord* s = st.skill;
         s->name = DbString(a, "name", "");
         s->id = ReadId(a, "id", "skillname");
-        s->type = SkillTypeFromWord(DbString(a, "type", "").c_str());
+        const std::string typeWord = DbString(a, "type", "");
+        s->type = SkillTypeFromWord(typeWord.c_str());
+        if (!typeWord.empty() && typeWord != SkillTypeName(s->type)) {
+            st.db.Warn(kLabel, "skill \"" + s->name + "\" has the type \"" + typeWord +
+                                   "\", which is none of warrior, wizard, rogue; it counts as warrior");
+        }
         s->description = DbString(a, "description", "");
         s->achievement = DbString(a, "achievement", "");
         return;

@@ -48,26 +48,6 @@ const WordCode kTargetWords[] = {
     {"template", 23},
 };
 
-const WordCode kEffectWords[] = {
-    {"damage", 0},       {"charm", 1},          {"heal", 2},             {"healF", 3},
-    {"blink", 4},        {"teleport", 5},       {"uncurse", 6},          {"corrupt", 7},
-    {"buff", 8},         {"paralyze", 9},       {"root", 10},            {"confuse", 11},
-    {"destroyobject", 12}, {"summon", 13},      {"ring", 14},            {"create", 15},
-    {"spawn", 16},       {"knock", 17},         {"purify", 18},          {"transfer", 19},
-    {"suction", 20},     {"lockdown", 21},      {"rift", 22},            {"pacify", 23},
-    {"sleep", 24},       {"slow", 25},          {"oil", 26},             {"resurrection", 27},
-    {"dig", 28},         {"magicmapping", 29},  {"rechargeanvil", 30},   {"rechargewand", 31},
-    {"randomizewand", 32}, {"sacrificeartifact", 33}, {"randomizeartifact", 34}, {"stealitem", 35},
-    {"spellpoints", 37}, {"bleed", 38},         {"drain", 39},           {"drainMana", 40},
-    {"drainCasterMana", 41}, {"kill", 42},      {"dot", 43},             {"trigger", 44},
-    {"blind", 45},       {"grantxp", 46},       {"rogueSkill", 48},      {"targetblink", 49},
-    {"polymorph", 50},   {"fear", 53},          {"displace", 54},        {"shout", 55},
-    {"spawnitematlocation", 56}, {"removeinvisibility", 57}, {"cleanseartifact", 58},
-    {"spawnitemfromlist", 59}, {"triggerfromlist", 60}, {"removebuffbyname", 61},
-    {"summonhostile", 62}, {"firecrossbow", 63}, {"consumefood", 64},     {"consumebooze", 65},
-    {"destroywand", 66},
-};
-
 template <size_t N>
 int32_t Lookup(const WordCode (&table)[N], const char* word, int32_t fallback) {
     if (word == nullptr) return fallback;
@@ -305,6 +285,10 @@ void ReadEffectAttributes(SpellParse& st, const XML_Char** a) {
         else if (ElementIs(key, "sprite")) st.spell->animSprite = value;
     }
     e.kind = SpellEffectKindFromWord(typeWord.c_str());
+    if (e.kind == kUnknownEffectKind) {
+        st.db.Warn(kLabel, "spell \"" + st.spell->name + "\" has an effect of type \"" + typeWord +
+                               "\", which is no effect word; the effect does nothing");
+    }
 }
 
 // A radius outside 0..kMaxSpellRadius is brought to the nearer end, with a warning.
@@ -408,8 +392,6 @@ void FinishParse(SpellParse& st) {
 }  // namespace
 
 int32_t SpellTargetTypeFromWord(const char* word) { return Lookup(kTargetWords, word, SpellTarget::Bad); }
-
-int32_t SpellEffectKindFromWord(const char* word) { return Lookup(kEffectWords, word, kUnknownEffectKind); }
 
 int32_t SpellAIHintFromWord(const char* word) {
     static const WordCode kHints[] = {{"self", 1}, {"corpse", 2}, {"mine", 3}, {"ally", 4}};

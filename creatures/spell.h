@@ -52,14 +52,19 @@ enum : int32_t {
 };
 }  // namespace SpellTarget
 
-// Effect kind given to an effect whose type word is not in the table: no kind does anything
-// with it.
+// Effect kind given to an effect whose type word is not in the table (the loader warns): no
+// kind does anything with it.
 constexpr int32_t kUnknownEffectKind = -1;
 
 // The code of a target-type word (exact case), -1 for any other word.
 int32_t SpellTargetTypeFromWord(const char* word);
-// The code of an effect-kind word (exact case), kUnknownEffectKind for any other word.
+// The code of an effect-kind word (exact case), kUnknownEffectKind for any other word. The
+// words, their codes and their actions are one table in creatures/spell_effects.cpp: a new
+// effect word is a row there and its function.
 int32_t SpellEffectKindFromWord(const char* word);
+// True for the kinds that, as a corpse-targeted spell's first effect, leave the corpse
+// (resurrection).
+bool SpellEffectKeepsCorpse(int32_t kind);
 // The code of an AI hint word: "self" 1, "corpse" 2, "mine" 3, "ally" 4, anything else 0.
 int32_t SpellAIHintFromWord(const char* word);
 

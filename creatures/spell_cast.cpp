@@ -93,8 +93,8 @@ int32_t CastAtCorpse(Spell* spell, int32_t x, int32_t y, Hittable* caster) {
     Monster* corpse =
         FirstMonsterAt(x, y, [spell](Monster* m) { return m->dead != 0 && RecordTaxaFits(spell, m); });
     if (corpse == nullptr) return 0;
-    const bool revives = !spell->effects.empty() && spell->effects[0].kind == 27;
-    if (!revives) QueueObjectDeletion(corpse);
+    const bool keeps = !spell->effects.empty() && SpellEffectKeepsCorpse(spell->effects[0].kind);
+    if (!keeps) QueueObjectDeletion(corpse);
     ShowAt(spell, x, y, false);
     ApplySpellEffects(spell, x, y, caster, false, nullptr, nullptr, true);
     return 1;

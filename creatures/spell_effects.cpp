@@ -1,6 +1,9 @@
-// The effects of one spell on one square: its mines, then one action per effect kind.
+// The effects of one spell on one square: its mines, then one action per effect kind. The
+// effect words of the spell data, their codes and their actions are the one table
+// kEffectKinds below.
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "core/random.h"
 #include "shell/shell_services.h"
@@ -35,19 +38,6 @@
 #include "media/ticker.h"
 
 namespace {
-
-// Effect kind codes.
-enum : int32_t {
-    kDamage = 0, kCharm = 1, kHeal = 2, kHealF = 3, kBlink = 4, kTeleport = 5, kUncurse = 6, kCorrupt = 7,
-    kParalyze = 9, kRoot = 10, kConfuse = 11, kDestroyObject = 12, kSummon = 13, kRing = 14, kCreate = 15,
-    kSpawn = 16, kKnock = 17, kSuction = 20, kLockdown = 21, kRift = 22, kPacify = 23, kSleep = 24, kSlow = 25,
-    kOil = 26, kResurrection = 27, kDig = 28, kMagicMapping = 29, kRechargeAnvil = 30, kRandomizeWand = 32,
-    kSacrificeArtifact = 33, kRandomizeArtifact = 34, kStealItem = 35, kSpellPoints = 37, kBleed = 38,
-    kDrain = 39, kDrainMana = 40, kDrainCasterMana = 41, kKill = 42, kDot = 43, kTrigger = 44, kBlind = 45,
-    kGrantXp = 46, kRogueSkill = 48, kTargetBlink = 49, kPolymorph = 50, kFear = 53, kDisplace = 54, kShout = 55,
-    kSpawnItemAtLocation = 56, kRemoveInvisibility = 57, kCleanseArtifact = 58, kSpawnItemFromList = 59,
-    kTriggerFromList = 60, kRemoveBuffByName = 61, kSummonHostile = 62, kConsumeFood = 64, kConsumeBooze = 65,
-};
 
 // What one call works on; an action may move the target square (summon) or end the call.
 struct EffectCall {
@@ -505,292 +495,439 @@ void DoConsume(EffectCall& c, bool booze) {
     }
 }
 
-void RunAction(const SpellEffect& e, EffectCall& c) {
+// ---- one function per effect word (named after the word) ----------------------------------
+
+void Charm(const SpellEffect& e, EffectCall& c) {
+    ForMonstersAt(e, c, true, [&](Monster* m) {
+        if (m->record != nullptr && m->record->cancharm) {
+            m->tame = true;
+            m->tameTurns = e.turns;
+        }
+    });
+}
+
+void Heal(const SpellEffect& e, EffectCall& c) { DoHeal(e, c, true); }
+
+void HealF(const SpellEffect& e, EffectCall& c) { DoHeal(e, c, false); }
+
+void Blink(const SpellEffect&, EffectCall&) {
+    Player* hero = CurrentPlayer;
+    if (hero == nullptr) return;
+    int32_t nx = 0;
+    int32_t ny = 0;
+    if (RandomNearbySquare(hero->x, hero->y, [&](int32_t x, int32_t y) { return FreeForHero(hero, x, y); }, &nx,
+                           &ny)) {
+        HeroJumpsTo(hero, nx, ny);
+    }
+}
+
+void Teleport(const SpellEffect&, EffectCall& c) {
     Level* level = Lvl();
     Player* hero = CurrentPlayer;
-    switch (e.kind) {
-        case kDamage: DoDamage(e, c); break;
-        case kCharm:
-            ForMonstersAt(e, c, true, [&](Monster* m) {
-                if (m->record != nullptr && m->record->cancharm) {
-                    m->tame = true;
-                    m->tameTurns = e.turns;
-                }
-            });
-            break;
-        case kHeal: DoHeal(e, c, true); break;
-        case kHealF: DoHeal(e, c, false); break;
-        case kBlink: {
-            if (hero == nullptr) break;
-            int32_t nx = 0;
-            int32_t ny = 0;
-            if (RandomNearbySquare(hero->x, hero->y, [&](int32_t x, int32_t y) { return FreeForHero(hero, x, y); },
-                                   &nx, &ny)) {
-                HeroJumpsTo(hero, nx, ny);
-            }
-            break;
-        }
-        case kTeleport:
-            if (hero != nullptr && level->IsSquarePassable(hero, c.x, c.y)) {
-                PlayBobToEnd(&hero->bob, hero->heroAnimations[kHeroVanishR]);
-                hero->PlaceOnLevel(c.x, c.y, level, 0);
-                hero->SetIdleAnimation();
-            }
-            break;
-        case kUncurse:
-            for (GameObj* obj : ObjectsAt(c.x, c.y)) {
-                if (obj == nullptr || !obj->IsHittable()) continue;
-                Hittable* target = static_cast<Hittable*>(obj);
-                RemoveAndDeleteBuffs(target, [](const Buff* b) { return b->bad; });
-                target->spellTriggers.remove_if([](const SpellTrigger& t) { return t.repeats; });
-            }
-            break;
-        case kParalyze:
-        case kRoot: DoStun(e, c); break;
-        case kConfuse:
-            ForMonstersAt(e, c, true, [](Monster* m) {
-                m->statusFlags |= Monster::kStatusConfused;
-                int32_t turns = 5 + RandomInt(5);
-                turns += RandomInt(5);
-                turns += RandomInt(3);
-                m->confusionTurns = turns;
-            });
-            break;
-        case kDestroyObject:
-            for (GameObj* obj : ObjectsAt(c.x, c.y)) {
-                if (obj != nullptr) obj->Destroy();
-            }
-            break;
-        case kSummon: DoSummon(e, c, false); break;
-        case kSummonHostile: DoSummon(e, c, true); break;
-        case kRing: PlaceProtectionRing(e, c); break;
-        case kCreate: {
-            if (!level->IsInside(c.x, c.y)) break;
-            Blocker* blocker = new Blocker(level, e.turns, e.objectSprite.c_str());
-            blocker->PlaceOnLevel(c.x, c.y, level, 0);
-            break;
-        }
-        case kSpawn: DoSpawn(e, c); break;
-        case kKnock: DoKnock(e, c); break;
-        case kSuction: DoSuction(e, c); break;
-        case kLockdown:
-            ForMonstersAt(e, c, true, [&](Monster* m) {
-                m->statusFlags |= Monster::kStatusLockedDown;
-                m->lockdownTurns += e.amount;
-            });
-            break;
-        case kPacify:
-            ForMonstersAt(e, c, true, [&](Monster* m) {
-                m->statusFlags |= Monster::kStatusPacified;
-                m->pacifyTurns = e.amount;
-            });
-            break;
-        case kSleep: DoSleep(e, c); break;
-        case kSlow: ForMonstersAt(e, c, true, [](Monster* m) { m->statusFlags |= Monster::kStatusSlowed; }); break;
-        case kOil: ForMonstersAt(e, c, false, [](Monster* m) { m->isOiled = true; }); break;
-        case kResurrection:
-            for (Monster* m : MonstersAt(c.x, c.y)) {
-                if (m->dead == 0) continue;
-                if (!level->IsSquareBlockedFor(c.x, c.y, m)) {
-                    m->dead = 0;
-                    m->active = 1;
-                    m->health = m->stat[kStatLife];
-                    UnqueueAnimations(&m->bob);
-                    m->ResetAppearance();
-                }
-                break;
-            }
-            break;
-        case kDig: {
-            if (c.x <= 0 || c.y <= 0 || c.x >= level->width - 1 || c.y >= level->height - 1) break;
-            LevelCell* cell = level->GetCell(c.x, c.y);
-            if (cell->type != SquareType::Wall && cell->type != SquareType::Rock) break;
-            cell->type = SquareType::Floor;
-            LevelCell* above = level->GetCell(c.x, c.y - 1);
-            if (above != nullptr && above->type == SquareType::Rock) above->type = SquareType::Wall;
-            break;
-        }
-        case kMagicMapping:
-            NoteLevelSeenChange(level);
-            for (LevelCell& cell : level->squares) {
-                if (e.amount == 0 || MTOneChanceIn(static_cast<uint32_t>(e.amount))) {
-                    cell.flags |= SquareFlag::Explored | SquareFlag::Mapped;
-                }
-            }
-            break;
-        case kSpellPoints:
-            if (hero != nullptr) {
-                int32_t mana = hero->mana + e.amount;
-                if (e.amountF > 0.0f) mana = AddScaled(mana, e, c.caster);
-                hero->mana = std::min(mana, hero->stat[kStatMana]);
-            }
-            break;
-        case kBleed:
-            for (GameObj* obj : ObjectsAt(c.x, c.y)) {
-                if (obj == nullptr || !obj->IsHittable()) continue;
-                Hittable* target = static_cast<Hittable*>(obj);
-                if (AsMonster(obj) != nullptr && (!PassesTaxa(e, obj) || !TakesHold(e, target))) continue;
-                target->isBleeding = true;
-                target->bleedTurns += RandomInt(5) + 2;
-            }
-            break;
-        case kDrain: DoDrain(e, c); break;
-        case kDrainMana:
-            for (GameObj* obj : ObjectsAt(c.x, c.y)) {
-                if (obj == nullptr || !obj->IsHittable() || !PassesTaxa(e, obj)) continue;
-                Hittable* target = static_cast<Hittable*>(obj);
-                if (!TakesHold(e, target)) continue;
-                Impact(c.spell, c.x, c.y);
-                const int32_t v = PercentOfMaximumMana(e, target);
-                if (v > 0) {
-                    target->mana -= v;
-                    if (c.caster != nullptr) c.caster->mana += v;
-                }
-            }
-            break;
-        case kDrainCasterMana:
-            if (c.caster != nullptr) {
-                c.caster->mana -= PercentOfMaximumMana(e, c.caster);
-                c.caster->mana = std::max(0, std::min(c.caster->mana, c.caster->stat[kStatMana]));
-            }
-            break;
-        case kKill:
-            for (GameObj* obj : ObjectsAt(c.x, c.y)) {
-                if (obj != nullptr && !ExcludedCaster(e, c, obj)) Impact(c.spell, c.x, c.y);
-            }
-            break;
-        case kDot: {
-            Spell* spell = spellDBFindByName(e.spell.c_str());
-            for (GameObj* obj : ObjectsAt(c.x, c.y)) {
-                if (obj == nullptr || !obj->IsHittable() || !PassesTaxa(e, obj)) continue;
-                Hittable* target = static_cast<Hittable*>(obj);
-                if (!TakesHold(e, target)) continue;
-                AddTrigger(target, spell, c.caster, e.amount, e.percent, true);
-            }
-            break;
-        }
-        case kTrigger: DoTrigger(e, c, e.spell); break;
-        case kTriggerFromList:
-            if (!e.options.empty()) {
-                const int32_t pick = RandomInt(static_cast<int32_t>(e.options.size()));
-                DoTrigger(e, c, e.options[static_cast<size_t>(pick)]);
-            }
-            break;
-        case kBlind:
-            for (Monster* m : MonstersAt(c.x, c.y)) {
-                if (!TakesHold(e, m)) continue;
-                m->blindSight = e.amount;
-                m->blindTurns = e.turns;
-            }
-            break;
-        case kGrantXp:
-            if (hero != nullptr) hero->AddExperience(e.amount, 0);
-            break;
-        case kRogueSkill:
-            if (hero != nullptr) hero->AddExperience(3, 0);
-            break;
-        case kTargetBlink: {
-            Hittable* caster = c.caster;
-            if (caster == nullptr) break;
-            int32_t nx = 0;
-            int32_t ny = 0;
-            auto free = [&](int32_t x, int32_t y) {
-                return level->IsInside(x, y) && level->IsSquarePassable(caster, x, y) &&
-                       !level->IsSquareBlocked(x, y, false, true);
-            };
-            if (RandomNearbySquare(caster->x, caster->y, free, &nx, &ny)) caster->PlaceOnLevel(nx, ny, level, 0);
-            break;
-        }
-        case kFear:
-            ForMonstersAt(e, c, false, [&](Monster* m) {
-                m->statusFlags |= Monster::kStatusAfraid;
-                m->fearTurns += e.amount;
-            });
-            break;
-        case kDisplace:
-            for (GameObj* obj : ObjectsAt(c.x, c.y)) {
-                if (obj == nullptr || !obj->IsHittable() || !PassesTaxa(e, obj)) continue;
-                const bool isHero = IsHero(obj);
-                auto free = [&](int32_t x, int32_t y) {
-                    if (!level->IsInside(x, y) || level->IsSquareBlocked(x, y, false, true)) return false;
-                    return isHero ? level->IsSquarePassable(obj, x, y) : level->IsSquarePassableForMonster(obj, x, y, 0);
-                };
-                int32_t nx = 0;
-                int32_t ny = 0;
-                if (RandomNearbySquare(obj->x, obj->y, free, &nx, &ny)) QueueObjectMove(obj, nx, ny, level);
-            }
-            break;
-        case kShout:
-            for (Monster* m : MonstersAt(c.x, c.y)) {
-                m->statusFlags = 0;
-                m->pacifyTurns = 0;
-                m->attentionTurns = 0;
-                m->relentless = true;
-                m->noticed = true;
-            }
-            break;
-        case kSpawnItemAtLocation:
-            if (Item* item = CreateItemByName(e.name)) QueueObjectMove(item, c.x, c.y, level);
-            break;
-        case kSpawnItemFromList:
-            if (!e.options.empty()) {
-                const int32_t pick = RandomInt(static_cast<int32_t>(e.options.size()));
-                if (Item* item = CreateItemByName(e.options[static_cast<size_t>(pick)])) {
-                    QueueObjectMove(item, c.x, c.y, level);
-                }
-            }
-            break;
-        case kRemoveInvisibility:
-            for (GameObj* obj : ObjectsAt(c.x, c.y)) {
-                if (obj == nullptr || !obj->IsHittable() || !PassesTaxa(e, obj)) continue;
-                if (Monster* m = AsMonster(obj)) m->invisible = false;
-                RemoveAndDeleteBuffs(static_cast<Hittable*>(obj), [](const Buff* b) { return b->invisible; });
-            }
-            break;
-        case kRemoveBuffByName: {
-            if (hero == nullptr) break;
-            int32_t left = e.amount;
-            std::vector<Buff*> kept;
-            std::vector<Buff*> dropped;
-            for (Buff* buff : hero->buffs) {
-                const bool take = buff != nullptr && buff->name == e.name && left != 0;
-                if (take && left > 0) --left;
-                (take ? dropped : kept).push_back(buff);
-            }
-            for (Buff* buff : dropped) hero->RemoveBuff(buff);
-            hero->buffs.swap(kept);
-            for (Buff* buff : dropped) {
-                if (!(buff->fromItem && buff->item != nullptr)) delete buff;  // item buffs stay with the item
-            }
-            break;
-        }
-        case kConsumeFood: DoConsume(c, false); break;
-        case kConsumeBooze: DoConsume(c, true); break;
-        case kRift:
-            if (level->IsInside(c.x, c.y)) (new Rift(e.amount))->PlaceOnLevel(c.x, c.y, level, 0);
-            break;
-        case kRechargeAnvil:
-            for (GameObj* obj : ObjectsAt(c.x, c.y)) {
-                if (obj == nullptr || !obj->IsAnvil()) continue;
-                if (Anvil* anvil = dynamic_cast<Anvil*>(obj)) anvil->Recharge();
-            }
-            break;
-        case kStealItem: StealShopItemAt(level, c.x, c.y); break;
-        case kCorrupt:
-            if (hero != nullptr && hero->x == c.x && hero->y == c.y) CorruptWornArtifact(hero);
-            break;
-        case kRandomizeWand: RandomizeWand(c.targetItem); break;
-        case kSacrificeArtifact: SacrificeArtifact(c.targetItem); break;
-        case kRandomizeArtifact: RandomizeArtifact(c.targetItem); break;
-        case kCleanseArtifact: CleanseArtifact(c.targetItem); break;
-        case kPolymorph:
-            // An unknown form name turns nobody into anything.
-            if (hero != nullptr) {
-                if (const MonsterRecord* form = monDBFindByDisplayName(e.name.c_str())) hero->StartPolymorph(form);
-            }
-            break;
-        default: break;
+    if (hero != nullptr && level->IsSquarePassable(hero, c.x, c.y)) {
+        PlayBobToEnd(&hero->bob, hero->heroAnimations[kHeroVanishR]);
+        hero->PlaceOnLevel(c.x, c.y, level, 0);
+        hero->SetIdleAnimation();
     }
+}
+
+void Uncurse(const SpellEffect&, EffectCall& c) {
+    for (GameObj* obj : ObjectsAt(c.x, c.y)) {
+        if (obj == nullptr || !obj->IsHittable()) continue;
+        Hittable* target = static_cast<Hittable*>(obj);
+        RemoveAndDeleteBuffs(target, [](const Buff* b) { return b->bad; });
+        target->spellTriggers.remove_if([](const SpellTrigger& t) { return t.repeats; });
+    }
+}
+
+void Corrupt(const SpellEffect&, EffectCall& c) {
+    Player* hero = CurrentPlayer;
+    if (hero != nullptr && hero->x == c.x && hero->y == c.y) CorruptWornArtifact(hero);
+}
+
+void Confuse(const SpellEffect& e, EffectCall& c) {
+    ForMonstersAt(e, c, true, [](Monster* m) {
+        m->statusFlags |= Monster::kStatusConfused;
+        int32_t turns = 5 + RandomInt(5);
+        turns += RandomInt(5);
+        turns += RandomInt(3);
+        m->confusionTurns = turns;
+    });
+}
+
+void DestroyObject(const SpellEffect&, EffectCall& c) {
+    for (GameObj* obj : ObjectsAt(c.x, c.y)) {
+        if (obj != nullptr) obj->Destroy();
+    }
+}
+
+void Summon(const SpellEffect& e, EffectCall& c) { DoSummon(e, c, false); }
+
+void SummonHostile(const SpellEffect& e, EffectCall& c) { DoSummon(e, c, true); }
+
+void Create(const SpellEffect& e, EffectCall& c) {
+    Level* level = Lvl();
+    if (!level->IsInside(c.x, c.y)) return;
+    Blocker* blocker = new Blocker(level, e.turns, e.objectSprite.c_str());
+    blocker->PlaceOnLevel(c.x, c.y, level, 0);
+}
+
+void Lockdown(const SpellEffect& e, EffectCall& c) {
+    ForMonstersAt(e, c, true, [&](Monster* m) {
+        m->statusFlags |= Monster::kStatusLockedDown;
+        m->lockdownTurns += e.amount;
+    });
+}
+
+void Pacify(const SpellEffect& e, EffectCall& c) {
+    ForMonstersAt(e, c, true, [&](Monster* m) {
+        m->statusFlags |= Monster::kStatusPacified;
+        m->pacifyTurns = e.amount;
+    });
+}
+
+void Slow(const SpellEffect& e, EffectCall& c) {
+    ForMonstersAt(e, c, true, [](Monster* m) { m->statusFlags |= Monster::kStatusSlowed; });
+}
+
+void Oil(const SpellEffect& e, EffectCall& c) {
+    ForMonstersAt(e, c, false, [](Monster* m) { m->isOiled = true; });
+}
+
+void Resurrection(const SpellEffect&, EffectCall& c) {
+    Level* level = Lvl();
+    for (Monster* m : MonstersAt(c.x, c.y)) {
+        if (m->dead == 0) continue;
+        if (!level->IsSquareBlockedFor(c.x, c.y, m)) {
+            m->dead = 0;
+            m->active = 1;
+            m->health = m->stat[kStatLife];
+            UnqueueAnimations(&m->bob);
+            m->ResetAppearance();
+        }
+        return;
+    }
+}
+
+void Dig(const SpellEffect&, EffectCall& c) {
+    Level* level = Lvl();
+    if (c.x <= 0 || c.y <= 0 || c.x >= level->width - 1 || c.y >= level->height - 1) return;
+    LevelCell* cell = level->GetCell(c.x, c.y);
+    if (cell->type != SquareType::Wall && cell->type != SquareType::Rock) return;
+    cell->type = SquareType::Floor;
+    LevelCell* above = level->GetCell(c.x, c.y - 1);
+    if (above != nullptr && above->type == SquareType::Rock) above->type = SquareType::Wall;
+}
+
+void MagicMapping(const SpellEffect& e, EffectCall&) {
+    Level* level = Lvl();
+    NoteLevelSeenChange(level);
+    for (LevelCell& cell : level->squares) {
+        if (e.amount == 0 || MTOneChanceIn(static_cast<uint32_t>(e.amount))) {
+            cell.flags |= SquareFlag::Explored | SquareFlag::Mapped;
+        }
+    }
+}
+
+void SpellPoints(const SpellEffect& e, EffectCall& c) {
+    Player* hero = CurrentPlayer;
+    if (hero == nullptr) return;
+    int32_t mana = hero->mana + e.amount;
+    if (e.amountF > 0.0f) mana = AddScaled(mana, e, c.caster);
+    hero->mana = std::min(mana, hero->stat[kStatMana]);
+}
+
+void Bleed(const SpellEffect& e, EffectCall& c) {
+    for (GameObj* obj : ObjectsAt(c.x, c.y)) {
+        if (obj == nullptr || !obj->IsHittable()) continue;
+        Hittable* target = static_cast<Hittable*>(obj);
+        if (AsMonster(obj) != nullptr && (!PassesTaxa(e, obj) || !TakesHold(e, target))) continue;
+        target->isBleeding = true;
+        target->bleedTurns += RandomInt(5) + 2;
+    }
+}
+
+void DrainMana(const SpellEffect& e, EffectCall& c) {
+    for (GameObj* obj : ObjectsAt(c.x, c.y)) {
+        if (obj == nullptr || !obj->IsHittable() || !PassesTaxa(e, obj)) continue;
+        Hittable* target = static_cast<Hittable*>(obj);
+        if (!TakesHold(e, target)) continue;
+        Impact(c.spell, c.x, c.y);
+        const int32_t v = PercentOfMaximumMana(e, target);
+        if (v > 0) {
+            target->mana -= v;
+            if (c.caster != nullptr) c.caster->mana += v;
+        }
+    }
+}
+
+void DrainCasterMana(const SpellEffect& e, EffectCall& c) {
+    if (c.caster == nullptr) return;
+    c.caster->mana -= PercentOfMaximumMana(e, c.caster);
+    c.caster->mana = std::max(0, std::min(c.caster->mana, c.caster->stat[kStatMana]));
+}
+
+void Kill(const SpellEffect& e, EffectCall& c) {
+    for (GameObj* obj : ObjectsAt(c.x, c.y)) {
+        if (obj != nullptr && !ExcludedCaster(e, c, obj)) Impact(c.spell, c.x, c.y);
+    }
+}
+
+void Dot(const SpellEffect& e, EffectCall& c) {
+    Spell* spell = spellDBFindByName(e.spell.c_str());
+    for (GameObj* obj : ObjectsAt(c.x, c.y)) {
+        if (obj == nullptr || !obj->IsHittable() || !PassesTaxa(e, obj)) continue;
+        Hittable* target = static_cast<Hittable*>(obj);
+        if (!TakesHold(e, target)) continue;
+        AddTrigger(target, spell, c.caster, e.amount, e.percent, true);
+    }
+}
+
+void Trigger(const SpellEffect& e, EffectCall& c) { DoTrigger(e, c, e.spell); }
+
+void TriggerFromList(const SpellEffect& e, EffectCall& c) {
+    if (e.options.empty()) return;
+    const int32_t pick = RandomInt(static_cast<int32_t>(e.options.size()));
+    DoTrigger(e, c, e.options[static_cast<size_t>(pick)]);
+}
+
+void Blind(const SpellEffect& e, EffectCall& c) {
+    for (Monster* m : MonstersAt(c.x, c.y)) {
+        if (!TakesHold(e, m)) continue;
+        m->blindSight = e.amount;
+        m->blindTurns = e.turns;
+    }
+}
+
+void GrantXp(const SpellEffect& e, EffectCall&) {
+    if (Player* hero = CurrentPlayer) hero->AddExperience(e.amount, 0);
+}
+
+void RogueSkill(const SpellEffect&, EffectCall&) {
+    if (Player* hero = CurrentPlayer) hero->AddExperience(3, 0);
+}
+
+void TargetBlink(const SpellEffect&, EffectCall& c) {
+    Level* level = Lvl();
+    Hittable* caster = c.caster;
+    if (caster == nullptr) return;
+    int32_t nx = 0;
+    int32_t ny = 0;
+    auto free = [&](int32_t x, int32_t y) {
+        return level->IsInside(x, y) && level->IsSquarePassable(caster, x, y) && !level->IsSquareBlocked(x, y, false, true);
+    };
+    if (RandomNearbySquare(caster->x, caster->y, free, &nx, &ny)) caster->PlaceOnLevel(nx, ny, level, 0);
+}
+
+void Polymorph(const SpellEffect& e, EffectCall&) {
+    // An unknown form name turns nobody into anything.
+    Player* hero = CurrentPlayer;
+    if (hero == nullptr) return;
+    if (const MonsterRecord* form = monDBFindByDisplayName(e.name.c_str())) hero->StartPolymorph(form);
+}
+
+void Fear(const SpellEffect& e, EffectCall& c) {
+    ForMonstersAt(e, c, false, [&](Monster* m) {
+        m->statusFlags |= Monster::kStatusAfraid;
+        m->fearTurns += e.amount;
+    });
+}
+
+void Displace(const SpellEffect& e, EffectCall& c) {
+    Level* level = Lvl();
+    for (GameObj* obj : ObjectsAt(c.x, c.y)) {
+        if (obj == nullptr || !obj->IsHittable() || !PassesTaxa(e, obj)) continue;
+        const bool isHero = IsHero(obj);
+        auto free = [&](int32_t x, int32_t y) {
+            if (!level->IsInside(x, y) || level->IsSquareBlocked(x, y, false, true)) return false;
+            return isHero ? level->IsSquarePassable(obj, x, y) : level->IsSquarePassableForMonster(obj, x, y, 0);
+        };
+        int32_t nx = 0;
+        int32_t ny = 0;
+        if (RandomNearbySquare(obj->x, obj->y, free, &nx, &ny)) QueueObjectMove(obj, nx, ny, level);
+    }
+}
+
+void Shout(const SpellEffect&, EffectCall& c) {
+    for (Monster* m : MonstersAt(c.x, c.y)) {
+        m->statusFlags = 0;
+        m->pacifyTurns = 0;
+        m->attentionTurns = 0;
+        m->relentless = true;
+        m->noticed = true;
+    }
+}
+
+void SpawnItemAtLocation(const SpellEffect& e, EffectCall& c) {
+    if (Item* item = CreateItemByName(e.name)) QueueObjectMove(item, c.x, c.y, Lvl());
+}
+
+void SpawnItemFromList(const SpellEffect& e, EffectCall& c) {
+    if (e.options.empty()) return;
+    const int32_t pick = RandomInt(static_cast<int32_t>(e.options.size()));
+    if (Item* item = CreateItemByName(e.options[static_cast<size_t>(pick)])) QueueObjectMove(item, c.x, c.y, Lvl());
+}
+
+void RemoveInvisibility(const SpellEffect& e, EffectCall& c) {
+    for (GameObj* obj : ObjectsAt(c.x, c.y)) {
+        if (obj == nullptr || !obj->IsHittable() || !PassesTaxa(e, obj)) continue;
+        if (Monster* m = AsMonster(obj)) m->invisible = false;
+        RemoveAndDeleteBuffs(static_cast<Hittable*>(obj), [](const Buff* b) { return b->invisible; });
+    }
+}
+
+void RemoveBuffByName(const SpellEffect& e, EffectCall&) {
+    Player* hero = CurrentPlayer;
+    if (hero == nullptr) return;
+    int32_t left = e.amount;
+    std::vector<Buff*> kept;
+    std::vector<Buff*> dropped;
+    for (Buff* buff : hero->buffs) {
+        const bool take = buff != nullptr && buff->name == e.name && left != 0;
+        if (take && left > 0) --left;
+        (take ? dropped : kept).push_back(buff);
+    }
+    for (Buff* buff : dropped) hero->RemoveBuff(buff);
+    hero->buffs.swap(kept);
+    for (Buff* buff : dropped) {
+        if (!(buff->fromItem && buff->item != nullptr)) delete buff;  // item buffs stay with the item
+    }
+}
+
+void ConsumeFood(const SpellEffect&, EffectCall& c) { DoConsume(c, false); }
+
+void ConsumeBooze(const SpellEffect&, EffectCall& c) { DoConsume(c, true); }
+
+void MakeRift(const SpellEffect& e, EffectCall& c) {
+    Level* level = Lvl();
+    if (level->IsInside(c.x, c.y)) (new Rift(e.amount))->PlaceOnLevel(c.x, c.y, level, 0);
+}
+
+void RechargeAnvil(const SpellEffect&, EffectCall& c) {
+    for (GameObj* obj : ObjectsAt(c.x, c.y)) {
+        if (obj == nullptr || !obj->IsAnvil()) continue;
+        if (Anvil* anvil = dynamic_cast<Anvil*>(obj)) anvil->Recharge();
+    }
+}
+
+void StealItem(const SpellEffect&, EffectCall& c) { StealShopItemAt(Lvl(), c.x, c.y); }
+
+void ReshapeWand(const SpellEffect&, EffectCall& c) { RandomizeWand(c.targetItem); }
+
+void SendArtifactAway(const SpellEffect&, EffectCall& c) { SacrificeArtifact(c.targetItem); }
+
+void ReshapeArtifact(const SpellEffect&, EffectCall& c) { RandomizeArtifact(c.targetItem); }
+
+void CleanseItem(const SpellEffect&, EffectCall& c) { CleanseArtifact(c.targetItem); }
+
+// ---- the effect words ------------------------------------------------------------------------
+
+using EffectAction = void (*)(const SpellEffect& e, EffectCall& c);
+
+// One effect word of the spell data: its code, what it does on one square (null: the word is
+// read and does nothing), and two properties of the kind.
+struct EffectKindRow {
+    const char* word;     // the `type` of an `effect` element, exact case
+    int32_t code;         // SpellEffect::kind; unique, never -1
+    EffectAction action;
+    bool ownChance;       // the action rolls `percent` itself; the effect loop does not
+    bool keepsCorpse;     // a corpse-targeted spell whose first effect is this kind leaves the corpse
+};
+
+// Adding an effect word: one row here with an unused code, and its function above.
+constexpr EffectKindRow kEffectKinds[] = {
+    {"damage", 0, DoDamage, false, false},
+    {"charm", 1, Charm, false, false},
+    {"heal", 2, Heal, false, false},
+    {"healF", 3, HealF, false, false},
+    {"blink", 4, Blink, false, false},
+    {"teleport", 5, Teleport, false, false},
+    {"uncurse", 6, Uncurse, false, false},
+    {"corrupt", 7, Corrupt, false, false},
+    {"buff", 8, nullptr, false, false},
+    {"paralyze", 9, DoStun, false, false},
+    {"root", 10, DoStun, false, false},
+    {"confuse", 11, Confuse, false, false},
+    {"destroyobject", 12, DestroyObject, false, false},
+    {"summon", 13, Summon, false, false},
+    {"ring", 14, PlaceProtectionRing, false, false},
+    {"create", 15, Create, false, false},
+    {"spawn", 16, DoSpawn, false, false},
+    {"knock", 17, DoKnock, false, false},
+    {"purify", 18, nullptr, false, false},
+    {"transfer", 19, nullptr, false, false},
+    {"suction", 20, DoSuction, false, false},
+    {"lockdown", 21, Lockdown, false, false},
+    {"rift", 22, MakeRift, false, false},
+    {"pacify", 23, Pacify, false, false},
+    {"sleep", 24, DoSleep, false, false},
+    {"slow", 25, Slow, false, false},
+    {"oil", 26, Oil, false, false},
+    {"resurrection", 27, Resurrection, false, true},
+    {"dig", 28, Dig, false, false},
+    {"magicmapping", 29, MagicMapping, false, false},
+    {"rechargeanvil", 30, RechargeAnvil, false, false},
+    {"rechargewand", 31, nullptr, false, false},
+    {"randomizewand", 32, ReshapeWand, false, false},
+    {"sacrificeartifact", 33, SendArtifactAway, false, false},
+    {"randomizeartifact", 34, ReshapeArtifact, false, false},
+    {"stealitem", 35, StealItem, false, false},
+    {"spellpoints", 37, SpellPoints, false, false},
+    {"bleed", 38, Bleed, false, false},
+    {"drain", 39, DoDrain, false, false},
+    {"drainMana", 40, DrainMana, false, false},
+    {"drainCasterMana", 41, DrainCasterMana, false, false},
+    {"kill", 42, Kill, false, false},
+    {"dot", 43, Dot, true, false},
+    {"trigger", 44, Trigger, true, false},
+    {"blind", 45, Blind, false, false},
+    {"grantxp", 46, GrantXp, false, false},
+    {"rogueSkill", 48, RogueSkill, false, false},
+    {"targetblink", 49, TargetBlink, false, false},
+    {"polymorph", 50, Polymorph, false, false},
+    {"fear", 53, Fear, false, false},
+    {"displace", 54, Displace, false, false},
+    {"shout", 55, Shout, false, false},
+    {"spawnitematlocation", 56, SpawnItemAtLocation, false, false},
+    {"removeinvisibility", 57, RemoveInvisibility, false, false},
+    {"cleanseartifact", 58, CleanseItem, false, false},
+    {"spawnitemfromlist", 59, SpawnItemFromList, false, false},
+    {"triggerfromlist", 60, TriggerFromList, false, false},
+    {"removebuffbyname", 61, RemoveBuffByName, false, false},
+    {"summonhostile", 62, SummonHostile, false, false},
+    {"firecrossbow", 63, nullptr, false, false},
+    {"consumefood", 64, ConsumeFood, false, false},
+    {"consumebooze", 65, ConsumeBooze, false, false},
+    {"destroywand", 66, nullptr, false, false},
+};
+
+constexpr bool SameWord(const char* a, const char* b) {
+    while (*a != '\0' && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+constexpr bool RowsAreDistinct() {
+    constexpr size_t n = sizeof(kEffectKinds) / sizeof(kEffectKinds[0]);
+    for (size_t i = 0; i < n; ++i) {
+        if (kEffectKinds[i].code == kUnknownEffectKind) return false;
+        for (size_t j = i + 1; j < n; ++j) {
+            if (kEffectKinds[i].code == kEffectKinds[j].code) return false;
+            if (SameWord(kEffectKinds[i].word, kEffectKinds[j].word)) return false;
+        }
+    }
+    return true;
+}
+static_assert(RowsAreDistinct(), "every effect word and every effect code appears in one row only");
+
+// The row of a code, or null for a code no word has.
+const EffectKindRow* RowOfKind(int32_t kind) {
+    for (const EffectKindRow& row : kEffectKinds) {
+        if (row.code == kind) return &row;
+    }
+    return nullptr;
 }
 
 // The buff requirement: true when the call is to go on.
@@ -847,6 +984,19 @@ void LayMines(Spell* spell, int32_t x, int32_t y, Hittable* caster) {
 
 }  // namespace
 
+int32_t SpellEffectKindFromWord(const char* word) {
+    if (word == nullptr) return kUnknownEffectKind;
+    for (const EffectKindRow& row : kEffectKinds) {
+        if (std::strcmp(row.word, word) == 0) return row.code;
+    }
+    return kUnknownEffectKind;
+}
+
+bool SpellEffectKeepsCorpse(int32_t kind) {
+    const EffectKindRow* row = RowOfKind(kind);
+    return row != nullptr && row->keepsCorpse;
+}
+
 void ApplySpellEffects(Spell* spell, int32_t x, int32_t y, Hittable* caster, bool fromMine, Item* targetItem,
                        const char* cause, bool isDirectCast) {
     if (cause == nullptr) cause = CurrentSpellCastCause();
@@ -865,11 +1015,12 @@ void ApplySpellEffects(Spell* spell, int32_t x, int32_t y, Hittable* caster, boo
     // By index: an action never changes the effect list, but the list is the spell's own.
     for (size_t i = 0; i < spell->effects.size(); ++i) {
         const SpellEffect& e = spell->effects[i];
-        if (e.percent != 100 && e.kind != kTrigger && e.kind != kDot) {
+        const EffectKindRow* row = RowOfKind(e.kind);
+        if (e.percent != 100 && !(row != nullptr && row->ownChance)) {
             if (PercentRoll() > e.percent) continue;
         }
         if (e.requirebuff && !BuffRequirementMet(c)) return;
-        RunAction(e, c);
+        if (row != nullptr && row->action != nullptr) row->action(e, c);
         if (c.stop) return;
         if ((e.regengfx || c.wallOpened) && SpellLevel.rebuildGraphics != nullptr) {
             SpellLevel.rebuildGraphics(level, 0, 0, 100, 100);

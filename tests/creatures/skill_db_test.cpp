@@ -103,6 +103,10 @@ TEST_F(SkillDBTest, SkillsAbilitiesAndLoadoutsFromAFixtureFile) {
     EXPECT_FALSE(hedge.loadout[1].always);
     EXPECT_EQ(hedge.loadout[2].type, "potion");
     EXPECT_EQ(SkillDB[1].type, 0) << "type words are case-sensitive: \"Warrior\" is the default 0";
+    EXPECT_NE(errors.find("skill \"Axe Work\" has the type \"Warrior\", which is none of warrior, wizard, rogue"),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(errors.find("\"Hedge Lore\" has the type"), std::string::npos) << "a known word is not reported";
     EXPECT_EQ(SkillDB[1].id, 1);
     EXPECT_EQ(SkillDB[2].type, 2);
     EXPECT_EQ(SkillDB[2].deprecated, 1);

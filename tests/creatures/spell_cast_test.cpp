@@ -10,6 +10,7 @@
 #include "core/event_log.h"
 #include "creatures/buff.h"
 #include "creatures/spell.h"
+#include "levels/object_queue.h"
 #include "levels/tile_effects.h"
 #include "media/sound.h"
 #include "spell_test_support.h"
@@ -300,6 +301,42 @@ TEST_F(SpellCastTest, BeamsStopAtWallsUnlessTheyDig) {
     EXPECT_EQ(std::vector<int32_t>(rebuilt, rebuilt + 4), (std::vector<int32_t>{-1, 0, 7, 3}))
         << "the graphics of the two ends' rectangle, one square wider";
     SpellLevel = saved;
+}
+
+TEST_F(SpellCastTest, ACorpseSpellTakesTheCorpseAwayUnlessItsFirstEffectRaisesIt) {
+    ScopedTestLevel level(12, 12, SquareType::Floor);
+    PlaceHero(1, 1);
+    struct Case {
+        const char* first;
+        const char* second;
+        bool corpseTaken;
+        bool raised;
+    } const cases[] = {
+        {"resurrection", nullptr, false, true},
+        {"heal", nullptr, true, false},
+        {"heal", "resurrection", true, true},
+    };
+    int32_t x = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + (c.second != nullptr ? std::string(" ") + c.second : ""));
+        ClearSpellTable();
+        x += 2;  // a square of its own: a monster raised by an earlier case would block it
+        Monster* corpse = PlaceMonster("Gloomwing", x, 5);
+        corpse->dead = 1;
+        corpse->health = 0;
+        Spell* spell = AddSpell("Grave Call", SpellTarget::TargetCorpse);
+        for (const char* word : {c.first, c.second}) {
+            if (word == nullptr) continue;
+            SpellEffect effect;
+            effect.kind = SpellEffectKindFromWord(word);
+            spell->effects.push_back(effect);
+        }
+        const size_t queued = QueuedDeletionCount();
+        EXPECT_EQ(CastSpell(spell, 1, 1, x, 5, nullptr, false, true), 1);
+        EXPECT_EQ(QueuedDeletionCount() > queued, c.corpseTaken);
+        EXPECT_EQ(corpse->dead == 0, c.raised);
+        DeleteQueuedObjects();
+    }
 }
 
 TEST_F(SpellCastTest, TemplateSquaresTurnWithTheHerosFacing) {

@@ -125,18 +125,33 @@ TEST_F(SpellDBTest, CodeTables) {
         {"beammissile", 16}, {"special", 17}, {"knightlyleap", 18}, {"rook", 19}, {"adjacentwall", 20},
         {"targetmonster", 21}, {"template", 23}, {"badtype", -1}, {"", -1}, {"Self", -1}};
     for (const auto& t : targets) EXPECT_EQ(SpellTargetTypeFromWord(t.first), t.second) << t.first;
+    // Every effect word with its code (36, 47, 51 and 52 belong to no word), and words that
+    // differ from one only in case or spacing.
     const std::pair<const char*, int32_t> kinds[] = {
-        {"damage", 0}, {"healF", 3}, {"buff", 8}, {"stealitem", 35}, {"spellpoints", 37}, {"drainMana", 40},
-        {"drainCasterMana", 41}, {"trigger", 44}, {"grantxp", 46}, {"rogueSkill", 48}, {"polymorph", 50},
-        {"fear", 53}, {"destroywand", 66}, {"Damage", kUnknownEffectKind}, {"heal ", kUnknownEffectKind}};
-    for (const auto& k : kinds) EXPECT_EQ(SpellEffectKindFromWord(k.first), k.second) << k.first;
+        {"damage", 0}, {"charm", 1}, {"heal", 2}, {"healF", 3}, {"blink", 4}, {"teleport", 5},
+        {"uncurse", 6}, {"corrupt", 7}, {"buff", 8}, {"paralyze", 9}, {"root", 10}, {"confuse", 11},
+        {"destroyobject", 12}, {"summon", 13}, {"ring", 14}, {"create", 15}, {"spawn", 16}, {"knock", 17},
+        {"purify", 18}, {"transfer", 19}, {"suction", 20}, {"lockdown", 21}, {"rift", 22}, {"pacify", 23},
+        {"sleep", 24}, {"slow", 25}, {"oil", 26}, {"resurrection", 27}, {"dig", 28}, {"magicmapping", 29},
+        {"rechargeanvil", 30}, {"rechargewand", 31}, {"randomizewand", 32}, {"sacrificeartifact", 33},
+        {"randomizeartifact", 34}, {"stealitem", 35}, {"spellpoints", 37}, {"bleed", 38}, {"drain", 39},
+        {"drainMana", 40}, {"drainCasterMana", 41}, {"kill", 42}, {"dot", 43}, {"trigger", 44}, {"blind", 45},
+        {"grantxp", 46}, {"rogueSkill", 48}, {"targetblink", 49}, {"polymorph", 50}, {"fear", 53},
+        {"displace", 54}, {"shout", 55}, {"spawnitematlocation", 56}, {"removeinvisibility", 57},
+        {"cleanseartifact", 58}, {"spawnitemfromlist", 59}, {"triggerfromlist", 60}, {"removebuffbyname", 61},
+        {"summonhostile", 62}, {"firecrossbow", 63}, {"consumefood", 64}, {"consumebooze", 65},
+        {"destroywand", 66}, {"Damage", kUnknownEffectKind}, {"heal ", kUnknownEffectKind},
+        {"drainmana", kUnknownEffectKind}, {"", kUnknownEffectKind}, {nullptr, kUnknownEffectKind}};
+    for (const auto& k : kinds) {
+        EXPECT_EQ(SpellEffectKindFromWord(k.first), k.second) << (k.first != nullptr ? k.first : "(null)");
+    }
     const std::pair<const char*, int32_t> hints[] = {{"self", 1}, {"corpse", 2}, {"mine", 3}, {"ally", 4},
                                                      {"Ally", 0}, {"", 0}};
     for (const auto& h : hints) EXPECT_EQ(SpellAIHintFromWord(h.first), h.second) << h.first;
 }
 
 TEST_F(SpellDBTest, EffectsKeepTheirOrderTheirDamageWordsAndTheirOptions) {
-    Load(R"(<spells><spell name="Mix" type="self">
+    const std::string errors = Load(R"(<spells><spell name="Mix" type="self">
   <effect crushing="5" crushingF="0.5" Toxic="9" amount="3"/>
   <effect type="heal" percent="40" amountF="1.5" secondaryScale="2" primaryScale="1" self="1" permanent="2"
           kickback="1" turns="4" midas="1" burn="1" resistable="0" regengfx="1" requirebuff="1"
@@ -189,6 +204,11 @@ TEST_F(SpellDBTest, EffectsKeepTheirOrderTheirDamageWordsAndTheirOptions) {
     EXPECT_EQ(s.killChance, 25) << "a spell-level value read on an effect";
     EXPECT_EQ(s.animSprite, "sfx/heal");
     EXPECT_EQ(s.effects[2].kind, kUnknownEffectKind);
+    EXPECT_NE(errors.find("spellDB: test//spellDB.xml, line 9: spell \"Mix\" has an effect of type \"wibble\", "
+                          "which is no effect word; the effect does nothing\n"),
+              std::string::npos)
+        << "a mistyped effect word is named, with its spell and line: " << errors;
+    EXPECT_EQ(errors.find("type \"heal\""), std::string::npos) << "only the unknown word is reported";
     EXPECT_TRUE(s.effects[2].options.empty());
     EXPECT_EQ(s.EffectAt(1), &s.effects[1]);
     EXPECT_EQ(s.EffectAt(3), nullptr);

@@ -259,6 +259,21 @@ TEST_F(SpellEffectsTest, DelayedTriggersAndDotsRememberTheirCaster) {
     EXPECT_EQ(repeating.chance, 40);
 }
 
+TEST_F(SpellEffectsTest, TriggersAndDotsRollTheirChanceThemselvesAtAnyPercent) {
+    ScopedTestLevel level(12, 12, SquareType::Floor);
+    Player* hero = PlaceHero(4, 4);
+    AddSpell("Rot", SpellTarget::Self);
+    for (const char* word : {"trigger", "dot"}) {
+        Spell* spell = EffectSpell(word, SpellEffectKindFromWord(word));
+        spell->effects[0].spell = "Rot";
+        spell->effects[0].amount = 3;
+        spell->effects[0].percent = 0;
+        for (int32_t i = 0; i < 5; ++i) Apply(spell, 4, 4);
+    }
+    ASSERT_EQ(hero->spellTriggers.size(), 10u) << "the chance is each trigger's own, rolled when it goes off";
+    for (const SpellTrigger& trigger : hero->spellTriggers) EXPECT_EQ(trigger.chance, 0);
+}
+
 TEST_F(SpellEffectsTest, AMonsterThatGoesAwayTakesTheTriggersItCaused) {
     ScopedTestLevel level(12, 12, SquareType::Floor);
     Player* hero = PlaceHero(4, 4);
