@@ -14,6 +14,7 @@
 #include "media/screen.h"
 #include "media/sprite.h"
 #include "media/text.h"
+#include "media/tooltip.h"
 #include "shell/shell_services.h"
 
 namespace {

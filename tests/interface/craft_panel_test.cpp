@@ -17,6 +17,7 @@
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/toolkit_window.h"
+#include "media/tooltip.h"
 #include "tests/items_fixtures/crafting_fixture.h"
 
 namespace {
