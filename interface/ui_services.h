@@ -5,7 +5,6 @@
 #include <cstdint>
 
 class Item;
-struct AbilityRecord;
 struct Recipe;
 struct MapView;
 
