@@ -10,7 +10,6 @@
 #include "interface/game_frame.h"
 
 class Item;
-struct AbilityRecord;
 
 // 360 x 240 thumbnail of the hero's surroundings, made when the settings window first
 // opens; null until then.

@@ -7,7 +7,6 @@
 class Bob;
 class Dispenser;
 class Item;
-struct AbilityRecord;
 struct Recipe;
 struct MapView;
 
