@@ -11,6 +11,7 @@
 # $BMP2PNG in.bmp out.png) when it is set, else by the build's contactsheet tool (one picture
 # at full width, captioned). Pictures:
 #   launcher                                  the start-up configuration screen
+#   mods_empty                                its mod screen with no mods installed
 #   death, high_scores                        the epitaph of a hero killed in the "Monster
 #                                             Gallery", then the high-score table with its run
 #   hud, inventory, character, map            the play screen with its HUD, then with the
@@ -576,6 +577,18 @@ screenshot
 quit
 "
 keep 0 launcher
+rm -rf "$SESSION_USER"
+
+# Its mod screen, reached with the Mods button, in a user folder without mods; Escape goes back.
+session mods_empty "wait 1000
+click 1 300 444
+wait 800
+screenshot
+key escape
+wait 500
+quit
+"
+keep 0 mods_empty
 rm -rf "$SESSION_USER"
 
 # Every picture of this run on one sheet.

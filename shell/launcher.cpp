@@ -21,6 +21,7 @@
 #include "media/sound.h"
 #include "media/surface.h"
 #include "media/text.h"
+#include "platform/platform.h"
 #include "store_platform/store.h"
 
 namespace {
@@ -160,6 +161,20 @@ int32_t ModScreenRelease(int32_t& scroll, int32_t x, int32_t y) {
     return kModScreenStay;
 }
 
+int32_t ModScreenKey(const SDL_Event& event) {
+    if (event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_ESCAPE) return 0;
+    return kModScreenStay;
+}
+
+std::string ModScreenNotice() {
+    if (!ModList.empty()) return std::string();
+    const std::string user = GetUserDataPath();
+    const std::string folder = user.empty() ? std::string("the \"mods\" folder of the user folder") : user + "mods";
+    return "No mods found. Each mod is a folder of its own in " + folder +
+           ", holding a \"mod\" folder with its mod.xml. Mods put there are listed here the next time the game "
+           "starts.";
+}
+
 int RunModLauncher() {
     if (LauncherHasNoInput() || !OpenWindow(800, 600, "Dwarven Mod Launcher")) return 1;
     AutoSurface background(LoadImage("ui/startup/modlauncher_bg.png"));
@@ -198,6 +213,12 @@ int RunModLauncher() {
                 DrawText(kModRowLeft + 40, top + 44, status, kTextWhite, ScreenSurface, SmallFont);
             }
         }
+        const std::string notice = ModScreenNotice();
+        if (!notice.empty()) {
+            DrawTextWrappedCentered(notice.c_str(), kModRowLeft + 40, kModRowTop + 20,
+                                    kModRowLeft + kModRowWidth - 40, kModRowTop + 120, TickerFont, kTextGold,
+                                    ScreenSurface);
+        }
         const bool canUp = scroll >= 1;
         const bool canDown = scroll + kModRows < count;
         Blit(up[!canUp ? 2 : In(mx, my, 754, 248, 786, 288) ? 1 : 0], 754, 248);
@@ -210,8 +231,10 @@ int RunModLauncher() {
         SDL_Event event;
         while (LoggedPollEvent(&event)) {
             if (event.type == SDL_QUIT) return -1;
-            if (!IsModScreenClick(event)) continue;
-            const int32_t result = ModScreenRelease(scroll, event.button.x, event.button.y);
+            int32_t result = ModScreenKey(event);
+            if (result == kModScreenStay && IsModScreenClick(event)) {
+                result = ModScreenRelease(scroll, event.button.x, event.button.y);
+            }
             if (result != kModScreenStay) {
                 PlaySFX("click");
                 return result;

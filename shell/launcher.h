@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 
 // What a click on the configuration screen asks for.
 enum class LauncherAction { None, Start, Mods, Quit };
@@ -34,6 +35,14 @@ constexpr int32_t kModRowLeft = 50;
 constexpr int32_t kModRowTop = 100;
 constexpr int32_t kModRowWidth = 700;
 int32_t ModScreenRelease(int32_t& scroll, int32_t x, int32_t y);
+
+// A key event on the mod screen: the release of Escape goes back as Basic does (0); anything
+// else is kModScreenStay.
+int32_t ModScreenKey(const SDL_Event& event);
+
+// What the mod screen shows in place of its rows when no mod was found: that there are none
+// and the folder they belong in. Empty while the list holds mods.
+std::string ModScreenNotice();
 
 // True for the release of a mouse button that clicks on the mod screen and the publisher: any
 // button, but not a turn of the wheel (buttons 4 and 5), which must not pick list rows.

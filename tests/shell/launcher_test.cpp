@@ -2,8 +2,12 @@
 // the mod screen.
 #include "shell/launcher.h"
 
+#include <string>
+
 #include "shell/config.h"
+#include "shell/mods.h"
 #include "media/display_settings.h"
+#include "platform/platform.h"
 #include "tests/core/user_config_fixture.h"
 
 namespace {
@@ -165,4 +169,46 @@ TEST(ModScreenClickTest, AnyButtonReleaseClicksButTheWheelAndPressesDoNot) {
         }
         EXPECT_EQ(IsModScreenClick(event), c.click) << int(c.type) << " " << int(c.button);
     }
+}
+
+TEST(ModScreenKeyTest, ReleasedEscapeGoesBackAndNothingElseLeaves) {
+    struct Case {
+        const char* label;
+        Uint8 type;
+        SDLKey key;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"Escape released", SDL_KEYUP, SDLK_ESCAPE, 0},
+        {"Escape pressed, not yet released", SDL_KEYDOWN, SDLK_ESCAPE, kModScreenStay},
+        {"another key released", SDL_KEYUP, SDLK_RETURN, kModScreenStay},
+        {"a letter released", SDL_KEYUP, SDLK_q, kModScreenStay},
+        {"a mouse release is no key", SDL_MOUSEBUTTONUP, SDLK_UNKNOWN, kModScreenStay},
+    };
+    for (const Case& c : cases) {
+        SDL_Event event{};
+        event.type = c.type;
+        if (c.type == SDL_KEYUP || c.type == SDL_KEYDOWN) {
+            event.key.type = c.type;
+            event.key.keysym.sym = c.key;
+        } else {
+            event.button.type = c.type;
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = 20;
+            event.button.y = 20;
+        }
+        EXPECT_EQ(ModScreenKey(event), c.result) << c.label;
+    }
+}
+
+TEST_F(LauncherTest, AnEmptyModScreenSaysSoAndWhereModsBelong) {
+    ASSERT_TRUE(ModList.empty());
+    const std::string notice = ModScreenNotice();
+    EXPECT_NE(notice.find("No mods"), std::string::npos) << notice;
+    EXPECT_NE(notice.find(GetUserDataPath() + "mods"), std::string::npos) << notice;
+
+    ModRecord mod;
+    mod.name = "Lanterns";
+    ModList.push_back(mod);
+    EXPECT_EQ(ModScreenNotice(), "") << "listed mods need no notice";
 }
