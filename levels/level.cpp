@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "levels/game_obj.h"
+#include "levels/object_queue.h"
 #include "levels/branch_db.h"
 #include "levels/room_script.h"
 #include "levels/room_templates.h"
@@ -40,6 +41,8 @@ Level::Level(int32_t, int32_t levelDepth) : depth(levelDepth) {
 Level* Level::LevelForLoading() { return new Level(NoBranchLookup{}); }
 
 Level::~Level() {
+    // No move waits to bring anything onto a level that is gone.
+    DropQueuedMovesTo(this);
     ForgetLevelSeenStamp(this);
     ClearRooms();
     // Each object's destructor takes it off its square. The level's lists are emptied first:

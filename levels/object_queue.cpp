@@ -107,6 +107,43 @@ void CancelQueuedMoves(GameObj* obj) {
     }
 }
 
+namespace {
+
+bool HasPendingMove(const GameObj* obj) {
+    for (const PendingMove& move : MoveQueue) {
+        if (move.obj == obj) return true;
+    }
+    for (const std::list<PendingMove>* moves : MovesUnderWay) {
+        for (const PendingMove& move : *moves) {
+            if (move.obj == obj) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void DropQueuedMovesTo(const Level* level) {
+    if (level == nullptr) return;
+    std::vector<GameObj*> headedThere;
+    auto drop = [level, &headedThere](PendingMove& move) {
+        if (move.obj == nullptr || move.level != level) return false;
+        headedThere.push_back(move.obj);
+        return true;
+    };
+    MoveQueue.remove_if(drop);
+    for (std::list<PendingMove>* moves : MovesUnderWay) {
+        for (PendingMove& move : *moves) {
+            if (drop(move)) move.obj = nullptr;
+        }
+    }
+    std::sort(headedThere.begin(), headedThere.end());
+    headedThere.erase(std::unique(headedThere.begin(), headedThere.end()), headedThere.end());
+    for (GameObj* obj : headedThere) {
+        if (obj->level == nullptr && !HasPendingMove(obj)) delete obj;
+    }
+}
+
 void ClearQueuedMoves() {
     // An object on its way onto a level that is on none yet (a new splat, a dropped coin)
     // belongs to nobody but the queue: it goes with it.

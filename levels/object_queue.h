@@ -24,6 +24,11 @@ void DeleteQueuedObjects();
 void ApplyQueuedMoves();
 // Queued deletions, then every pending move.
 void ApplyDeferredObjectMoves();
+// Drops every pending move onto a level that is being destroyed, the moves being carried out
+// included. An object such a move was to bring onto the level that stands on no level and has
+// no other move pending is destroyed with it (nobody else holds it); any other object stays
+// where it is.
+void DropQueuedMovesTo(const Level* level);
 // Takes an object that is being destroyed out of both queues and out of the deletions and
 // moves under way, so that nothing reaches it again (the turn engine's destroy hook).
 void DropFromObjectQueues(GameObj* obj);

@@ -84,4 +84,70 @@ TEST_F(ObjectQueueTest, WithoutHooksTheQueuesStillMoveAndDelete) {
     EXPECT_EQ(QueuedMoveCount(), 0u);
 }
 
+// A level that goes (a side dimension left behind, the levels of an ended game) takes every
+// move onto it out of the queue: nothing is placed on it afterwards. What was only on its way
+// there goes with it; what stands elsewhere, or has another move pending, stays.
+TEST_F(ObjectQueueTest, ALevelThatGoesTakesTheMovesOntoItWithIt) {
+    struct Case {
+        const char* name;
+        bool standsOnKeptLevel;   // on the kept level before the moves, else on none
+        bool alsoHeadedForKept;   // a second move brings it onto the kept level
+        bool destroyed;           // gone with the level
+        bool onKeptAfterwards;    // on the kept level once the remaining moves are carried out
+    };
+    const Case cases[] = {
+        {"on its way there only", false, false, true, false},
+        {"standing on another level", true, false, false, true},
+        {"also headed for another level", false, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log.clear();
+        Level* going = new Level(0, 1);
+        going->SetSize(10, 10);
+        Noted* obj = new Noted(c.name);
+        if (c.standsOnKeptLevel) obj->PlaceOnLevel(2, 2, level, 0);
+        QueueObjectMove(obj, 4, 4, going);
+        if (c.alsoHeadedForKept) QueueObjectMove(obj, 5, 5, level);
+        delete going;
+        EXPECT_EQ(QueuedMoveCount(), c.alsoHeadedForKept ? 1u : 0u);
+        EXPECT_FALSE(IsQueuedMoveTarget(going, 4, 4));
+        EXPECT_EQ(Log, c.destroyed ? std::vector<std::string>{std::string(c.name) + " deleted"}
+                                   : std::vector<std::string>{});
+        ApplyDeferredObjectMoves();
+        if (!c.destroyed) {
+            EXPECT_EQ(obj->level, c.onKeptAfterwards ? level : nullptr);
+            delete obj;
+        }
+    }
+}
+
+// A level destroyed while the moves are being carried out (the hero's move onto a portal that
+// leads back out of a side dimension) leaves the later moves of the batch nothing to reach.
+TEST_F(ObjectQueueTest, ALevelThatGoesWhileTheMovesAreCarriedOutIsNotReachedAfterwards) {
+    Level* going = new Level(0, 1);
+    going->SetSize(10, 10);
+    Noted* late = new Noted("late");
+    // The first move of the batch destroys the level the second one heads for.
+    class Destroyer : public GameObj {
+    public:
+        Level** doomed = nullptr;
+        void PlaceOnLevel(int32_t x, int32_t y, Level* target, int32_t flag) override {
+            GameObj::PlaceOnLevel(x, y, target, flag);
+            delete *doomed;
+            *doomed = nullptr;
+        }
+    };
+    Destroyer* destroyer = new Destroyer();
+    destroyer->doomed = &going;
+    QueueObjectMove(destroyer, 3, 3, level);
+    QueueObjectMove(late, 4, 4, going);
+    ApplyQueuedMoves();
+    EXPECT_EQ(going, nullptr);
+    EXPECT_EQ(Log, (std::vector<std::string>{"late deleted"}));
+    EXPECT_EQ(QueuedMoveCount(), 0u);
+    EXPECT_EQ(destroyer->level, level);
+    delete destroyer;
+}
+
 }  // namespace

@@ -279,6 +279,34 @@ TEST_F(LevelChangeTest, APortalTripBuildsASideDimensionAndTheWayBackReturnsToThe
     EXPECT_FALSE(FileExists(user_.file("autosave.sav")));
 }
 
+// A thing still on its way onto the side dimension when the hero leaves it goes with the
+// side dimension: the next turn has nothing to place on the level that is gone.
+TEST_F(LevelChangeTest, WhatWasOnItsWayIntoASideDimensionGoesWithIt) {
+    LoadOurGenerationData();
+    Level* here = AddLevel(2);
+    StartOn(here, 6, 7);
+    SeedRandomGeneratorsForTest(11);
+    testing::internal::CaptureStdout();
+    TravelThroughPortal();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(GameLevels.size(), 2u);
+    Level* side = GameLevels[1];
+    static bool destroyed;
+    destroyed = false;
+    struct Dropped : GameObj {
+        ~Dropped() override { destroyed = true; }
+    };
+    QueueObjectMove(new Dropped(), side->startX, side->startY, side);
+    ASSERT_EQ(QueuedMoveCount(), 1u);
+
+    TravelThroughPortal();
+    ASSERT_EQ(GameLevels.size(), 1u);
+    EXPECT_EQ(QueuedMoveCount(), 0u);
+    EXPECT_TRUE(destroyed);
+    ApplyDeferredObjectMoves();  // as the next turn begins
+    EXPECT_EQ(CurrentLevel, here);
+}
+
 TEST_F(LevelChangeTest, AfterALoadTheWayBackFromASideDimensionLeadsToTheLevelItWasEnteredFrom) {
     LoadOurGenerationData();
     // Two levels of the same depth and branch, told apart by a mark; the portal is taken from
