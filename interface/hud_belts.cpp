@@ -14,6 +14,7 @@
 #include "interface/hud_draw.h"
 #include "interface/hud_surfaces.h"
 #include "interface/layout.h"
+#include "interface/skill_tome.h"
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item.h"
 #include "items_fixtures/skill_item.h"
@@ -196,7 +197,12 @@ void DrawBelts() {
             DrawItemIcon(ActiveItem, r.x, r.y, "active item");
         }
     }
-    if (Layout.abilityPickerOpen == 0) DrawAbilityArrow();
+    // The picker opened from a skill slot stands over the bar in place of the add arrow.
+    if (Layout.abilityPickerOpen == 0) {
+        DrawAbilityArrow();
+    } else {
+        DrawAbilityPicker(Layout.abilityPickerSlot);
+    }
 }
 
 AbilityTooltipInfo MakeAbilityTooltipInfo(const AbilityRecord& ability) {

@@ -14,6 +14,7 @@
 #include "interface/game_frame.h"
 #include "interface/hud.h"
 #include "interface/hud_belts.h"
+#include "interface/hud_draw.h"
 #include "interface/layout.h"
 #include "interface/menu_bar.h"
 #include "interface/play_screen.h"
@@ -246,6 +247,7 @@ void DrawAbilityPicker(int32_t beltSlot) {
             int32_t x = 0, y = 0;
             PickerCell(beltSlot, r, n, k, &x, &y);
             AbilityRecord* ability = rows[r][k];
+            HudRecord("ability picker", x, y);
             if (ScreenSurface != nullptr) {
                 SDL_Rect at = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
                 SDL_Rect part = {0, 0, static_cast<Uint16>(PickerIcon()), static_cast<Uint16>(PickerIcon())};

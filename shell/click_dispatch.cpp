@@ -84,6 +84,21 @@ int32_t BeltSlotAt(int32_t x, int32_t y) {
     return slot < kBeltSlotCount ? slot : -1;
 }
 
+// The bottom bar's picture, while the interface is shown: the level goes on under it, but a
+// click anywhere on it belongs to the bar and never to a square it hides.
+bool OnBottomBar(int32_t x, int32_t y) {
+    if (Layout.hideInterface != 0) return false;
+    const int32_t width = Layout.bottomBarWidth > 0 ? Layout.bottomBarWidth : kDefaultBottomBarWidth;
+    return x >= Layout.interfaceX && x < Layout.interfaceX + width && y >= BottomBarTop() && y < Layout.screenHeight;
+}
+
+// A part of the interface lies under (x, y) and keeps the click from the level below it.
+bool OnInterface(int32_t x, int32_t y) {
+    if (OnBottomBar(x, y) || InsideMinimap(x, y)) return true;
+    return Layout.equipmentOpen != 0 && x >= kEquipmentX && y >= kEquipmentY && x < kEquipmentX + kEquipmentWidth &&
+           y < kEquipmentY + kEquipmentHeight;
+}
+
 int32_t SkillSlotAt(int32_t x, int32_t y) {
     for (int32_t s = 0; s < kBeltSlotCount; ++s) {
         if (SkillSlotRect(s).Contains(x, y)) return s;
@@ -136,6 +151,10 @@ bool RightClick(int32_t x, int32_t y) {
             Tell("belt");
             if (item != nullptr && item->Use() != 0) HeroTurn();
         }
+        return true;
+    }
+    if (OnInterface(x, y)) {
+        Tell(OnBottomBar(x, y) ? "bottom bar" : "interface");
         return true;
     }
     Item* active = ActiveItem;
@@ -326,7 +345,8 @@ void LeftClick(int32_t x, int32_t y) {
     if ((shift || alt) && onInventory && ModifierInventoryClick(x, y, shift, alt)) return;
     int32_t sx = 0;
     int32_t sy = 0;
-    if (ctrl && !onInventory) {
+    // Ctrl walks to the square under the pointer, never to one hidden under the bar.
+    if (ctrl && !onInventory && !OnBottomBar(x, y)) {
         Tell("walk");
         if (ScreenToSquare(x, y, &sx, &sy)) hero->WalkPathTo(sx, sy);
         return;
@@ -417,6 +437,10 @@ void LeftClick(int32_t x, int32_t y) {
     if (InsideMinimap(x, y)) {
         Tell("minimap");
         HandleMinimapSizeClick(x, y);
+        return;
+    }
+    if (OnBottomBar(x, y)) {
+        Tell("bottom bar");
         return;
     }
     if (!ScreenToSquare(x, y, &sx, &sy)) return;

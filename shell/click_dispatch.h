@@ -10,7 +10,9 @@ void HandlePlayScreenClick(int32_t x, int32_t y, bool right);
 // Told the name of the element that takes each click, just before it acts ("menu bar",
 // "swallow", "skill slot", "bag", "inventory", "belt", "minimap", "level", "walk", "sell",
 // "take one", "drop", "craft panel", "digest", "help mark", "equipment", "character panel",
-// "toolkits", "buff", "picker", "inventory use", "ability", "square use"); null stops
+// "toolkits", "buff", "picker", "inventory use", "ability", "square use", "bottom bar" (the
+// rest of the bar, which keeps the click from the level under it), "interface" (a right click
+// on another part of the interface that takes no right click)); null stops
 // telling. For tests.
 using ClickObserver = void (*)(const char* element);
 void SetClickObserver(ClickObserver observer);

@@ -190,7 +190,7 @@ bool RecordFileDiffers(const CloudSyncRecord& record) {
     if (path.empty() || stat(path.c_str(), &info) != 0) return !record.Empty();
     FILE* f = OpenRegularFile(path);
     if (f == nullptr) return true;  // something else stands there: the write reports it
-    const std::string wanted = record.Format(StoreRemoteStorage::CloudFolder());
+    const std::string wanted = record.Format(CloudSyncRecord::FolderName());
     std::string held;
     char buffer[4096];
     size_t got = 0;

@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "store_platform/remote_storage.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -13,6 +14,8 @@ namespace {
 
 const char* const kRecordFileName = "cloud_sync.txt";
 const char* const kFirstWord = "cloud-sync 1 ";
+// Stands for the user folder in front of a cloud folder that lies inside it.
+const char* const kUserFolderMark = "<user folder>/";
 // A record larger than this is not one of ours.
 constexpr long kMaxRecordBytes = 4l << 20;
 
@@ -68,13 +71,28 @@ CloudSyncRecord CloudSyncRecord::Load() {
         printf("%s is too large; it is not used\n", path.c_str());
         return CloudSyncRecord();
     }
-    return Parse(text, StoreRemoteStorage::CloudFolder());
+    CloudSyncRecord record = Parse(text, FolderName());
+    if (record.Empty()) record = Parse(text, StoreRemoteStorage::CloudFolder());
+    return record;
+}
+
+std::string CloudSyncRecord::FolderName() {
+    const std::string folder = StoreRemoteStorage::CloudFolder();
+    const std::string user = GetUserDataPath();
+    if (folder.empty() || user.empty()) return folder;
+    char userReal[PATH_MAX];
+    char folderReal[PATH_MAX];
+    if (realpath(user.c_str(), userReal) == nullptr || realpath(folder.c_str(), folderReal) == nullptr) return folder;
+    const std::string base = std::string(userReal) + "/";
+    const std::string inside = std::string(folderReal) + "/";
+    if (inside.size() <= base.size() || inside.compare(0, base.size(), base) != 0) return folder;
+    return kUserFolderMark + inside.substr(base.size());
 }
 
 bool CloudSyncRecord::Save() const {
     const std::string path = Path();
     std::string error;
-    if (!WriteFileAtomically(path, Format(StoreRemoteStorage::CloudFolder()), &error)) {
+    if (!WriteFileAtomically(path, Format(FolderName()), &error)) {
         printf("The record of the cloud copies could not be written: %s\n",
                path.empty() ? "the user folder is unavailable" : error.c_str());
         return false;

@@ -3,7 +3,8 @@
 // side that still holds the recorded contents has not changed since, so the other side's copy
 // is the newer one; a side that lost a file it held then had it deleted.
 //
-// The file: a first line "cloud-sync 1 FOLDER" naming the cloud folder it describes, then one
+// The file: a first line "cloud-sync 1 FOLDER" naming the cloud folder it describes (see
+// FolderName; a record naming the folder by the full path it has now is read too), then one
 // line per user file, "LOCALCRC LOCALLENGTH CLOUDCRC CLOUDLENGTH NAME" (the CRCs as eight hex
 // digits, the lengths in decimal; NAME is the rest of the line). A record kept for another
 // cloud folder, or one that cannot be read, counts as empty.
@@ -34,6 +35,10 @@ public:
     bool Save() const;
     // Where the record is kept; "" without a user folder.
     static std::string Path();
+    // How the record names the cloud folder it describes: a folder inside the user folder by
+    // its place in it, so that the user folder copied or moved whole keeps its record; any
+    // other folder by its full path.
+    static std::string FolderName();
 
     const Entry* Find(const std::string& name) const;
     void Set(const std::string& name, const CloudFileHash& local, const CloudFileHash& cloud);

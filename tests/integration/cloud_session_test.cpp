@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <signal.h>
+#include <utime.h>
 
 #include <cstdio>
 #include <map>
@@ -123,6 +124,56 @@ TEST(CloudSession, ADeathBetweenTheLocalSaveAndItsCloudCopyKeepsTheNewSaveAndUpl
     ASSERT_EQ(restart.exitCode, 0) << restart.output;
     EXPECT_EQ(ReadWholeFile(user.file("Tess.sav")), newer) << "rolled back to the cloud's older copy";
     EXPECT_EQ(CloudCopy(store, "Tess.sav"), newer) << restart.output;
+}
+
+// The user folder, with the cloud the store keeps inside it, copied whole to another place: the
+// copy still knows which side of each file changed since the last copy, so a newer local save
+// is never replaced by the cloud's older one, whatever the file times say.
+TEST(CloudSession, AUserFolderCopiedElsewhereKeepsItsNewerSaveOverTheCloudsOlderOne) {
+    TempDir user, moved;
+    const std::string store = user.file("store");
+    WriteWholeFile(user.file("config.xml"), kWelcomeShown);
+    const std::string tickerLog = user.file("ticker.txt");
+    std::map<std::string, std::string> env = Env(user, store, "seed 3\nwait 100000000\n");
+    env["VAULTMERE_TICKER_LOG"] = tickerLog;
+    SignalledRun first = RunGameAndSignal(
+        {"-no-initial-config", "-player-random-build", "-player-name=Tess"}, user.path(), env,
+        [&](const std::string&) { return Contains(ReadWholeFile(tickerLog), "Welcome to Vaultmere!"); }, SIGTERM);
+    ASSERT_TRUE(first.signalSent) << first.output;
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const std::string older = ReadWholeFile(user.file("Tess.sav"));
+    ASSERT_FALSE(older.empty()) << first.output;
+
+    // A newer save that never reached the cloud.
+    WriteWholeFile(user.file("store/faults.txt"), "die-before-upload Tess.sav\n");
+    GameRun killed = RunGame(
+        {"-no-initial-config", "-load-filename=Tess.sav"}, user.path(),
+        Env(user, store,
+            std::string("seed 4\nwait 300\nkey left\nwait 200\nkey up\nwait 200\nkey right\nwait 200\n") +
+                kLeaveGameScript));
+    EXPECT_EQ(killed.exitCode, 128 + SIGKILL) << killed.output;
+    const std::string newer = ReadWholeFile(user.file("Tess.sav"));
+    ASSERT_NE(newer, older) << killed.output;
+    std::remove(user.file("store/faults.txt").c_str());
+
+    // The whole folder copied elsewhere; the local save's time then lies before the cloud copy's.
+    const std::string copy = "cp -a '" + user.path() + "/.' '" + moved.path() + "/'";
+    ASSERT_EQ(std::system(copy.c_str()), 0);
+    std::string data;
+    uint32_t crc = 0;
+    ASSERT_TRUE(DecodeCloudFile(ReadWholeFile(moved.file("store/cloud/Tess.sav")), &data, &crc));
+    ASSERT_EQ(data, older) << "the cloud holds the older save";
+    utimbuf past{1000000000, 1000000000};
+    ASSERT_EQ(utime(moved.file("Tess.sav").c_str(), &past), 0);
+    utimbuf now{2000000000, 2000000000};
+    ASSERT_EQ(utime(moved.file("store/cloud/Tess.sav").c_str(), &now), 0);
+
+    GameRun restart =
+        RunGame({"-no-initial-config"}, moved.path(), Env(moved, moved.file("store"), kQuitFromMenuScript));
+    ASSERT_EQ(restart.exitCode, 0) << restart.output;
+    EXPECT_EQ(ReadWholeFile(moved.file("Tess.sav")), newer) << "rolled back to the cloud's older copy";
+    EXPECT_TRUE(DecodeCloudFile(ReadWholeFile(moved.file("store/cloud/Tess.sav")), &data, &crc));
+    EXPECT_EQ(data, newer) << restart.output;
 }
 
 TEST(LauncherSession, ClicksFlipSettingsEnableAModAndStartTheGame) {

@@ -8,10 +8,15 @@
 
 #include "interface/hud_surfaces.h"
 #include "creatures/experience.h"
+#include "creatures/ability.h"
 #include "creatures/player.h"
+#include "creatures/skill_db.h"
+#include "creatures/spell.h"
 #include "interface/game_frame.h"
 #include "interface/hud.h"
+#include "interface/hud_draw.h"
 #include "interface/layout.h"
+#include "interface/skill_tome.h"
 #include "levels/level_draw.h"
 #include "levels/level_test_map.h"
 #include "tests/interface/frame_test_support.h"
@@ -135,6 +140,50 @@ TEST_F(HudScreen, TheBarsAreDrawnOverTheBottomBarUnlessTheInterfaceIsHidden) {
     SDL_Rect box;
     EXPECT_FALSE(screen_.FindColour(0x0000C8, &box));
     EXPECT_FALSE(screen_.FindColour(0xC80000, &box));
+}
+
+// The ability picker opened from a skill slot of the play screen is drawn by the play screen
+// itself, cell by cell where a click picks that ability.
+TEST_F(HudScreen, TheAbilityPickerOpenedOnThePlayScreenIsDrawnWhereItsCellsAre) {
+    MakeScene();
+    const std::vector<AbilityRecord*> savedAbilities = AbilityList;
+    Spell spell;
+    AbilityRecord ability;
+    ability.skillId = 77;
+    ability.level = 0;
+    ability.spell = &spell;
+    AbilityList = {&ability};
+    CurrentPlayer->skillIds[0] = 77;
+    CurrentPlayer->skillLevels[0] = 1;
+    std::vector<HudDrawCall> calls;
+    SetHudDrawRecorder(&calls);
+    struct Case {
+        int open;
+        int slot;
+    };
+    for (const Case& c : {Case{1, 2}, Case{1, 7}, Case{0, 2}}) {
+        SCOPED_TRACE(c.slot);
+        Layout.abilityPickerOpen = c.open;
+        Layout.abilityPickerSlot = c.slot;
+        calls.clear();
+        DrawGameScreen();
+        std::vector<HudDrawCall> cells;
+        for (const HudDrawCall& call : calls) {
+            if (call.what == "ability picker") cells.push_back(call);
+        }
+        if (c.open == 0) {
+            EXPECT_TRUE(cells.empty()) << "a shut picker is not drawn";
+            continue;
+        }
+        ASSERT_EQ(cells.size(), 1u);
+        // Over the bar, above skill slot `slot` (slots from 754, 36 apart, the bar from 592).
+        EXPECT_EQ(cells[0].x, 754 + 36 * c.slot);
+        EXPECT_LT(cells[0].y, 592 + 47);
+        EXPECT_EQ(AbilityPickerAt(c.slot, cells[0].x + 1, cells[0].y + 1), &ability);
+    }
+    SetHudDrawRecorder(nullptr);
+    Layout.abilityPickerOpen = 0;
+    AbilityList = savedAbilities;
 }
 
 // What the recording runner saw: each piece's name, and whether tooltips were still allowed

@@ -53,7 +53,7 @@ TEST_F(ClickDispatchTest, EachClickGoesToTheOneElementOnTopAtThatPoint) {
         {"skill slot 0", false, 760, 650, 0, false, false, "skill slot"},
         {"skill slot 8", false, 754 + 8 * 36 + 2, 640, 0, false, false, "skill slot"},
         {"bag mark with an item held", false, 602, 622, 0, false, true, "bag"},
-        {"bag mark with nothing held is the level", false, 602, 622, 0, false, false, "level"},
+        {"bag mark with nothing held is still the bar", false, 602, 622, 0, false, false, "bottom bar"},
         {"inventory window", false, 800, 100, 0, true, false, "inventory"},
         {"belt slot 0", false, 267, 653, 0, false, false, "belt"},
         {"belt's right edge", false, 262 + 324, 684, 0, false, false, "belt"},
@@ -61,7 +61,7 @@ TEST_F(ClickDispatchTest, EachClickGoesToTheOneElementOnTopAtThatPoint) {
         {"level", false, 224, 224, 0, false, false, "level"},
         {"ctrl walks", false, PX(5), PX(5), KMOD_LCTRL, false, false, "walk"},
         {"ctrl on the inventory does not walk", false, 800, 100, KMOD_RCTRL, true, false, "inventory"},
-        {"ctrl on the menu bar walks", false, 138, 615, KMOD_LCTRL, false, false, "walk"},
+        {"ctrl on the menu bar is the menu bar", false, 138, 615, KMOD_LCTRL, false, false, "menu bar"},
         {"alt on a backpack item takes one", false, 750 + 26 + 5, 20 + 37 + 5, KMOD_LALT, true, false, "take one"},
         {"large menu-bar strip", true, 0, 570, 0, false, false, "menu bar"},
         {"large skill slot 0", true, 795, 600, 0, false, false, "skill slot"},
@@ -92,6 +92,71 @@ TEST_F(ClickDispatchTest, EachClickGoesToTheOneElementOnTopAtThatPoint) {
         InventoryGrid.Clear();
         for (Item*& slot : hero->quickSlots) slot = nullptr;
     }
+    EXPECT_EQ(TurnCount, 0);
+}
+
+// The level goes on under the bottom bar; a click on the bar, wherever no control of it takes
+// the click, must never act on the square hidden under it.
+TEST_F(ClickDispatchTest, AClickOnTheBottomBarNeverReachesTheSquareHiddenUnderIt) {
+    // Squares under the bar lie inside the level: square = pointer / 64 + (-10, -8).
+    Layout.view.originX = -10;
+    Layout.view.originY = -8;
+    DisableClickToMove = 0;
+    auto* skill = Own<CountingItem>(1);
+    struct Case {
+        const char* what;
+        bool large;
+        int x, y;
+        bool right;
+        int mods;
+        Item* active;
+    };
+    // 1280 x 720: the normal bar spans x 128 to 1151 from y 592; the large one x -160 to 1439
+    // from y 504.
+    const Case cases[] = {
+        {"empty wood at the right end", false, 1120, 650, false, 0, nullptr},
+        {"between the bag and the skill slots", false, 740, 660, false, 0, nullptr},
+        {"the bar's top row", false, 900, 592, false, 0, nullptr},
+        {"the bar's bottom right corner", false, 1151, 719, false, 0, nullptr},
+        {"ctrl on the bar", false, 1120, 650, false, KMOD_LCTRL, nullptr},
+        {"right click on the bar", false, 1120, 650, true, 0, nullptr},
+        {"right click on the bar with an item to use", false, 1120, 650, true, 0, skill},
+        {"large bar, empty wood", true, 1200, 520, false, 0, nullptr},
+        {"large bar, right click", true, 1200, 520, true, 0, skill},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseLargeInterface(c.large);
+        Layout.view.originX = -10;
+        Layout.view.originY = -8;
+        ActiveItem = c.active;
+        Taken.clear();
+        SDL_SetModState(static_cast<SDLMod>(c.mods));
+        HandlePlayScreenClick(c.x, c.y, c.right);
+        SDL_SetModState(KMOD_NONE);
+        for (const std::string& taker : Taken) {
+            EXPECT_NE(taker, "level");
+            EXPECT_NE(taker, "walk");
+            EXPECT_NE(taker, "square use");
+            EXPECT_NE(taker, "ability");
+        }
+        EXPECT_EQ(Taken, std::vector<std::string>{"bottom bar"});
+        EXPECT_EQ(hero->x, 5);
+        EXPECT_EQ(hero->y, 5);
+        EXPECT_EQ(skill->uses, 0);
+    }
+    // The same point with the interface hidden is the level again.
+    DisableClickToMove = 1;
+    UseLargeInterface(false);
+    Layout.view.originX = -10;
+    Layout.view.originY = -8;
+    Layout.hideInterface = 1;
+    Taken.clear();
+    HandlePlayScreenClick(1120, 650, false);
+    Layout.hideInterface = 0;
+    ASSERT_FALSE(Taken.empty());
+    EXPECT_EQ(Taken.front(), "level");
+    ActiveItem = nullptr;
     EXPECT_EQ(TurnCount, 0);
 }
 

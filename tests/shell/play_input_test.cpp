@@ -362,6 +362,9 @@ TEST_F(PlayRoutinesTest, ThePanelAndTheLutefiskWindowDragByTheirTitleStripsAndTh
         {"the window's strip beside the close box", 950 + 220, 345, 950 + 230, 355, 960, 350, 100, 100},
         {"the panel's strip", 300, 110, 350, 150, 960, 350, 150, 140},
         {"the panel left of its strip", 160, 150, 200, 200, 960, 350, 150, 140},
+        {"the panel's strip, far across the screen", 350, 160, 550, 350, 960, 350, 350, 330},
+        {"the panel's strip, back again", 550, 340, 300, 110, 960, 350, 100, 100},
+        {"the panel's strip at its start place", 300, 110, 500, 300, 960, 350, 300, 290},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
