@@ -23,9 +23,24 @@ std::string UserDataPathProblem();
 // no user file is ever read from or written to the working directory instead.
 std::string UserFilePath(const std::string& name);
 
-// Opens an existing regular file for reading in binary mode. Null for anything else (a missing
-// file, a folder, a named pipe or device, which would block or never end) without waiting.
-FILE* OpenRegularFile(const std::string& path);
+// The most the game reads of one file from the user folder, the mods, the store or the data
+// tree when the reader sets no bound of its own.
+constexpr uint64_t kMaxReadFileBytes = 256u << 20;
+
+// Why the file at `path` is not to be read: "" for a regular file (links followed) of at most
+// maxBytes bytes; else "is missing", "cannot be read (<reason>)", "is not a regular file" or
+// "is larger than <maxBytes> bytes". Only looks: nothing is opened, so a named pipe or a device
+// never blocks here.
+std::string FileReadProblem(const std::string& path, uint64_t maxBytes = kMaxReadFileBytes);
+
+// The line that tells a file is skipped: "<path> <problem>; it is skipped", on standard output.
+void ReportSkippedFile(const std::string& path, const std::string& problem);
+
+// Opens an existing regular file of at most maxBytes bytes for reading in binary mode, after
+// FileReadProblem found nothing wrong with it. Null for anything else without waiting: a missing
+// file silently; a folder, a named pipe or device (which would block or never end), a larger
+// file or one that cannot be read with the line of ReportSkippedFile.
+FILE* OpenRegularFile(const std::string& path, uint64_t maxBytes = kMaxReadFileBytes);
 
 // Creates one directory; true on success (false when it exists already or cannot be made).
 bool MakeDirectory(const char* path);

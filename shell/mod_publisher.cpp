@@ -23,6 +23,7 @@
 #include "media/surface.h"
 #include "media/text.h"
 #include "platform/platform.h"
+#include "platform/vfs.h"
 #include "store_platform/remote_storage.h"
 #include "store_platform/store.h"
 
@@ -196,7 +197,7 @@ std::string WorkshopPageAddress(uint64_t workshopId) {
 }
 
 std::string ReadModToPublish(const std::string& contentPath, ModRecord* mod) {
-    if (!PHYSFS_mount(contentPath.c_str(), "/", 1)) return kPublishNotAnArchive;
+    if (!VfsMountChecked(contentPath, "/", 1)) return kPublishNotAnArchive;
     std::vector<ModRecord> found;
     ParseModXml(found, contentPath, 0);
     PHYSFS_unmount(contentPath.c_str());
