@@ -168,14 +168,15 @@ void SetCaption() {
     SDL_WM_SetCaption("Vaultmere", "Vaultmere");
 }
 
-// Sets the video mode; false when there is no screen surface afterwards.
+// Sets the video mode; false, with the error box, when there is no screen surface afterwards.
 bool SetVideoMode() {
     const int w = CmdLine.screenWidth;
     const int h = CmdLine.screenHeight;
     const Uint32 fullScreen = CmdLine.fullScreen ? SDL_FULLSCREEN : 0;
+    std::string failure;
     if (CmdLine.openGL) {
         if (SDL_GL_LoadLibrary(nullptr) != 0) {
-            std::printf("Unable to load OpenGL: %s\n", SDL_GetError());
+            failure = std::string("Unable to load OpenGL: ") + SDL_GetError();
         } else if (SDL_SetVideoMode(w, h, 32, SDL_OPENGL | fullScreen)) {
             ScreenSurface = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0xFF, 0xFF00, 0xFF0000, 0);
             if (ScreenSurface) {
@@ -187,7 +188,7 @@ bool SetVideoMode() {
         ScreenSurface = SDL_SetVideoMode(w, h, 32, fullScreen);
     }
     if (!ScreenSurface) {
-        std::printf("Unable to set video mode: %s\n", SDL_GetError());
+        ShowErrorBox(failure.empty() ? std::string("Unable to set video mode: ") + SDL_GetError() : failure);
         return false;
     }
     ScreenFormat = ScreenSurface->format;
@@ -462,7 +463,7 @@ int GameMain(int argc, char** argv) {
     MountDataTree();
 
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0) {
-        std::printf("Unable to init SDL: %s\n", SDL_GetError());
+        ShowErrorBox(std::string("Unable to init SDL: ") + SDL_GetError());
         return 1;
     }
     InstallTerminationSignals();
@@ -482,7 +483,8 @@ int GameMain(int argc, char** argv) {
     LoadTweakVals();
     LogLoadProgress("LoadTweakVals");
     if (!LoadFonts()) {
-        // The configuration has not been read yet, so nothing writes over the user's file.
+        // LoadFonts has said why. The configuration has not been read yet, so nothing writes
+        // over the user's file.
         return 2;
     }
     LogLoadProgress("LoadFonts");
