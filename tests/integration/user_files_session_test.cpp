@@ -228,4 +228,59 @@ TEST(UserFileSession, FatalStartErrorsGoToStandardErrorAndToTheErrorBox) {
     }
 }
 
+// What the player is told when a user or store file is not usable: the file or folder at fault
+// and the real reason.
+TEST(UserFileSession, UnusableFoldersAndCookiesAreReportedWithTheFileAndTheRealCause) {
+    struct Case {
+        const char* name;
+        std::function<std::string(const TempDir& user, std::map<std::string, std::string>& env)> arrange;
+        int exitCode;
+        std::vector<std::string> said;     // each %U is the user folder's path
+        std::vector<std::string> notSaid;
+    };
+    const std::vector<Case> cases = {
+        {"the user folder is /proc/self",
+         [](const TempDir&, std::map<std::string, std::string>& env) {
+             env["VAULTMERE_USER_DIR"] = "/proc/self";
+             return std::string();
+         },
+         4, {"/proc/self/ cannot be written (no file can be made in it)"}, {"No such file or directory"}},
+        {"cookie.txt is a folder",
+         [](const TempDir& user, std::map<std::string, std::string>&) {
+             mkdir(user.file("cookie.txt").c_str(), 0755);
+             return std::string();
+         },
+         4, {"%U/cookie.txt is a folder, where the game keeps a file; remove it"}, {"Is a directory"}},
+        {"cookie.txt is a link",
+         [](const TempDir& user, std::map<std::string, std::string>&) {
+             WriteWholeFile(user.file("elsewhere.txt"), "kept");
+             EXPECT_EQ(symlink(user.file("elsewhere.txt").c_str(), user.file("cookie.txt").c_str()), 0);
+             return std::string();
+         },
+         4, {"%U/cookie.txt is a symbolic link, where the game keeps a file of its own; remove it"},
+         {"Too many levels of symbolic links"}},
+        {"the store folder is the root",
+         [](const TempDir&, std::map<std::string, std::string>& env) {
+             env["VAULTMERE_STORE_DIR"] = "/";
+             return std::string();
+         },
+         0, {"the store folder / cannot be used (it is the root folder)"}, {"Is the Steam Client running?"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir user;
+        std::map<std::string, std::string> env;
+        c.arrange(user, env);
+        const std::string userDir = env.count("VAULTMERE_USER_DIR") ? env["VAULTMERE_USER_DIR"] : user.path();
+        GameRun run = RunGame(kEarlyStart, userDir, env, kStartBoundSeconds);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        for (std::string part : c.said) {
+            const size_t at = part.find("%U");
+            if (at != std::string::npos) part.replace(at, 2, user.path());
+            EXPECT_TRUE(Contains(run.output, part)) << part << "\n" << run.output;
+        }
+        for (const std::string& part : c.notSaid) EXPECT_FALSE(Contains(run.output, part)) << run.output;
+    }
+}
+
 }  // namespace

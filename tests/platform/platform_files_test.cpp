@@ -294,14 +294,14 @@ TEST(DesktopStandIns, ShellOpensAreRecordedInTheNamedFile) {
     EXPECT_EQ(ReadWholeFile(tmp.file("shell.txt")), "https://one.invalid/?id=1\ntwo words\n");
 }
 
-// The broken-art report names the kind of file that failed; only a PNG keeps the old words.
+// The broken-art report names the kind of file that failed and what stands in for it.
 TEST(DesktopStandIns, BrokenArtReportsNameTheKindOfFile) {
     const struct {
         const char* file;
         BrokenArtKind kind;
         const char* text;
     } cases[] = {
-        {"ui/broken.png", BrokenArtKind::Png, "Couldn't load PNG file ui/broken.png. The game will now crash.\n"},
+        {"ui/broken.png", BrokenArtKind::Png, "Couldn't load PNG file ui/broken.png. A placeholder is shown in its place.\n"},
         {"ui/cursor.spr", BrokenArtKind::SpriteFile,
          "Couldn't load sprite file ui/cursor.spr. A placeholder is shown in its place.\n"},
         {"fx/boom.xml", BrokenArtKind::FrameList,
