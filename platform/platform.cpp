@@ -382,7 +382,7 @@ void ShowBrokenArtBox(const std::string& file, BrokenArtKind kind) {
     std::string text;
     switch (kind) {
         case BrokenArtKind::Png:
-            text = "Couldn't load PNG file " + file + ". The game will now crash.";
+            text = "Couldn't load PNG file " + file + ". A placeholder is shown in its place.";
             break;
         case BrokenArtKind::SpriteFile:
             text = "Couldn't load sprite file " + file + ". A placeholder is shown in its place.";

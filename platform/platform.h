@@ -100,8 +100,8 @@ void ShowErrorBox(std::string message);
 enum class BrokenArtKind { Png, SpriteFile, FrameList, PngSeries, Palette };
 
 // Report for art that could not be loaded, titled "Some Art is Horribly Broken", naming the kind
-// of file: "Couldn't load PNG file <file>. The game will now crash." for a PNG; the other kinds
-// say what stands in for the art instead. Shown as ShowErrorBox is.
+// of file and what stands in for the art: "Couldn't load PNG file <file>. A placeholder is shown
+// in its place." for a PNG. Shown as ShowErrorBox is.
 void ShowBrokenArtBox(const std::string& file, BrokenArtKind kind);
 
 // The name under which a data or user file is opened. When the exact path does not exist, the

@@ -249,7 +249,15 @@ void RunPublishDialog(const ModRecord* mod, const WorkshopFileEntry* entry) {
 
 void RunModPublisher() {
     if (SteamRemoteStorage() == nullptr) {
-        ShowErrorBox("Can't talk to Steam Workshop! Is the Steam Client running?");
+        // The store folder is the usual cause, and the player can mend it.
+        const std::string folder = StoreFolder();
+        const std::string problem = StoreFolderProblem(folder);
+        if (!problem.empty()) {
+            ShowErrorBox("The mod publisher cannot reach the workshop: the store folder " + folder +
+                         " cannot be used (" + problem + ").");
+        } else {
+            ShowErrorBox("Can't talk to Steam Workshop! Is the Steam Client running?");
+        }
         return;
     }
     SDL_WM_SetCaption("Vaultmere Mod Publisher", "Your mods");
