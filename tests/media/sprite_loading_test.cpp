@@ -715,11 +715,11 @@ TEST_F(SpriteLoadingTest, ArtMadeOnDemandGoesWithItsLastHolderUnlessAKeptRequest
     SpriteMgr_Release(kept);
     EXPECT_EQ(SpriteMgr_Find("a.spr"), kept);
 
-    // Broken art is reported at the request and goes with its holder all the same.
+    // Missing art is reported at the request and goes with its holder all the same.
     Sprite* broken = nullptr;
     const std::string report =
         Quietly([&] { broken = SpriteMgr_GetOrLoadOnDemand("nowhere.spr_1", "nowhere.spr", nullptr, 1); });
-    EXPECT_NE(report.find(kBrokenTitle), std::string::npos) << report;
+    EXPECT_NE(report.find("File named nowhere.spr not found"), std::string::npos) << report;
     ASSERT_EQ(broken->frameCount, 1);
     EXPECT_NE(broken->frames[0], nullptr);
     SpriteMgr_Hold(broken);
