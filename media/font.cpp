@@ -54,7 +54,7 @@ void CloseFontsAndQuitTTF() {
 bool LoadFonts() {
     if (!ttfReferenceHeld) {
         if (TTF_Init() == -1) {
-            fprintf(stderr, "Couldn't initialize TTF: %s\n", SDL_GetError());
+            ShowErrorBox(std::string("Couldn't initialize TTF: ") + SDL_GetError());
             return false;
         }
         static const bool exitHandlerRegistered = (atexit(CloseFontsAndQuitTTF), true);
@@ -68,8 +68,9 @@ bool LoadFonts() {
     for (const FontSlot& slot : kFontSlots) {
         *slot.handle = TTF_OpenFont(file.c_str(), slot.points);
         if (*slot.handle == nullptr) {
-            printf("Couldn't load font '%s' at %d points: %s\n", file.c_str(), slot.points,
-                   TTF_GetError());
+            // The game cannot start without its font: the player is told on a desktop too.
+            ShowErrorBox("Couldn't load font '" + file + "' at " + std::to_string(slot.points) +
+                         " points: " + TTF_GetError());
             FreeFonts();
             return false;
         }

@@ -15,8 +15,8 @@ extern TTF_Font* SmallFont;      // 8 points
 // The font file, relative to the game folder.
 extern const char* const kFontFile;
 
-// Starts SDL_ttf and opens the font file at its five sizes. Prints the reason and
-// returns false when SDL_ttf cannot start or any of the five handles cannot be opened;
+// Starts SDL_ttf and opens the font file at its five sizes. Shows the reason in the error box
+// (ShowErrorBox: standard error, and a box on a desktop) and returns false when SDL_ttf cannot start or any of the five handles cannot be opened;
 // no handle is then left open, so nothing can draw with a missing font.
 bool LoadFonts();
 

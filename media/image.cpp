@@ -389,7 +389,7 @@ SDL_Surface* LoadAlphaImage(const char* name) {
 bool WarnIfArtMissing(const char* file) {
     if (file == nullptr) return false;
     if (VfsExists(GetResourceFilename(file))) return true;
-    ShowErrorBox(std::string("File named ") + file + " not found. The game will probably crash!");
+    ShowErrorBox(std::string("File named ") + file + " not found. A placeholder is shown in its place.");
     return false;
 }
 

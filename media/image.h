@@ -91,8 +91,9 @@ void DoublePixels32(const uint32_t* src, int width, int height, size_t srcPitch,
 void DoublePixels8(const uint8_t* src, int width, int height, size_t srcPitch, uint8_t* dest,
                    size_t destPitch, bool smooth);
 
-// Shows "File named <file> not found. The game will probably crash!" when the file is not in the
-// virtual file system; loading goes on afterwards. True when the file exists.
+// Shows "File named <file> not found. A placeholder is shown in its place." when the file is not
+// in the virtual file system; loading goes on afterwards and puts a placeholder (or nothing) where
+// the picture belongs, without another box for the same file. True when the file exists.
 bool WarnIfArtMissing(const char* file);
 
 // A level image (tileset): the file's palette indices doubled into an 8-bit surface keyed on

@@ -566,7 +566,9 @@ bool Sprite::LoadSPR(const char* file, const char* paletteFile, int32_t hueShift
             }
         }
     }
-    WarnIfArtMissing(file);
+    // A missing file is reported once, by WarnIfArtMissing; the broken-art box is for a file
+    // that is there but cannot be used.
+    const bool present = WarnIfArtMissing(file);
     FreeFrames();
     name = file;
 
@@ -583,7 +585,7 @@ bool Sprite::LoadSPR(const char* file, const char* paletteFile, int32_t hueShift
     const uint64_t needed = kSprHeader + static_cast<uint64_t>(count) * (2 + kPaletteBytes + area);
     if (!read || count == 0 || w == 0 || h == 0 || w > kMaxSprSide || h > kMaxSprSide ||
         data.size() < needed) {
-        ShowBrokenArtBox(file, BrokenArtKind::SpriteFile);
+        if (present) ShowBrokenArtBox(file, BrokenArtKind::SpriteFile);
         UsePlaceholder();
         return false;
     }
@@ -681,9 +683,15 @@ bool Sprite::LoadPNG(const char* file, int32_t doubled) {
     if (file == nullptr) file = "";
     FreeFrames();
     name = file;
-    WarnIfArtMissing(file);
+    const bool present = WarnIfArtMissing(file);
     const std::string resolved = GetResourceFilename(file);
-    return TakeOnePicture(file, doubled != 0 ? LoadAlphaImage(resolved.c_str()) : LoadImage(resolved.c_str()));
+    SDL_Surface* frame = doubled != 0 ? LoadAlphaImage(resolved.c_str()) : LoadImage(resolved.c_str());
+    if (frame == nullptr && !present) {
+        // Reported already, with what happens.
+        UsePlaceholder();
+        return false;
+    }
+    return TakeOnePicture(file, frame);
 }
 
 bool Sprite::LoadPNGSeries(const char* base, int32_t first, int32_t count, int32_t delay, int32_t doubled) {
@@ -705,9 +713,9 @@ bool Sprite::LoadPNGSeries(const char* base, int32_t first, int32_t count, int32
         const std::string file = std::string(base) + number + ".png";
         const std::string resolved = GetResourceFilename(file);
         if (failed == 0) {
-            WarnIfArtMissing(file.c_str());
+            const bool present = WarnIfArtMissing(file.c_str());
             frames[i] = doubled != 0 ? LoadAlphaImage(resolved.c_str()) : LoadImage(resolved.c_str());
-            if (frames[i] == nullptr) ShowBrokenArtBox(file, BrokenArtKind::Png);
+            if (frames[i] == nullptr && present) ShowBrokenArtBox(file, BrokenArtKind::Png);
         } else if (VfsExists(resolved)) {
             frames[i] = doubled != 0 ? LoadAlphaImage(resolved.c_str()) : LoadImage(resolved.c_str());
         }
@@ -730,7 +738,7 @@ bool Sprite::LoadXML(const char* file, int32_t doubled, int32_t hueShift) {
     const char* cut = slash;
     if (backslash != nullptr && (cut == nullptr || backslash > cut)) cut = backslash;
     const std::string folder = cut != nullptr ? std::string(file, cut - file) + "/" : std::string();
-    WarnIfArtMissing(file);
+    const bool present = WarnIfArtMissing(file);
 
     FrameListReader reader;
     std::vector<char> data;
@@ -746,7 +754,7 @@ bool Sprite::LoadXML(const char* file, int32_t doubled, int32_t hueShift) {
     // A list that cannot be read, has no frames, names a frame too long or holds more frames than
     // a sprite can count is broken art.
     if (!ok || reader.nameTooLong || reader.frames.empty() || reader.frames.size() > 0xFFFF) {
-        ShowBrokenArtBox(file, BrokenArtKind::FrameList);
+        if (present) ShowBrokenArtBox(file, BrokenArtKind::FrameList);
         UsePlaceholder();
         return false;
     }
@@ -760,11 +768,11 @@ bool Sprite::LoadXML(const char* file, int32_t doubled, int32_t hueShift) {
     bool allFrames = true;
     for (size_t i = 0; i < reader.frames.size(); ++i) {
         const std::string frameFile = folder + reader.frames[i].first;
-        WarnIfArtMissing(frameFile.c_str());
+        const bool framePresent = WarnIfArtMissing(frameFile.c_str());
         const std::string resolved = GetResourceFilename(frameFile);
         frames[i] = doubled != 0 ? LoadAlphaImage(resolved.c_str()) : LoadImage(resolved.c_str());
         if (frames[i] == nullptr) {
-            ShowBrokenArtBox(frameFile, BrokenArtKind::Png);
+            if (framePresent) ShowBrokenArtBox(frameFile, BrokenArtKind::Png);
             allFrames = false;
         }
         delays[i] = ClampDelay(reader.frames[i].second);

@@ -113,6 +113,11 @@ bool DesktopDialogsWanted() {
         case DesktopDialogs::Never: return false;
         case DesktopDialogs::Auto: break;
     }
+    // The player (or a test of the whole game) may decide instead of the display.
+    if (const char* wanted = getenv("VAULTMERE_DIALOGS")) {
+        if (strcmp(wanted, "always") == 0) return true;
+        if (strcmp(wanted, "never") == 0) return false;
+    }
     if (!EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY")) return false;
     const char* driver = getenv("SDL_VIDEODRIVER");
     if (driver != nullptr && strcmp(driver, "dummy") == 0) return false;

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-// When dialogs are shown. Auto: when a display is set ($DISPLAY or $WAYLAND_DISPLAY) and the game
-// does not run headless (SDL's dummy video driver, or an input script replaying the session).
+// When dialogs are shown. Auto: as $VAULTMERE_DIALOGS says when it is "always" or "never";
+// otherwise when a display is set ($DISPLAY or $WAYLAND_DISPLAY) and the game does not run
+// headless (SDL's dummy video driver, or an input script replaying the session).
 // The test suite sets Never; tests of the dialogs themselves set Always.
 enum class DesktopDialogs { Auto, Always, Never };
 

@@ -180,27 +180,73 @@ std::string UserFilePath(const std::string& name) {
     return folder + name;
 }
 
-FILE* OpenRegularFile(const std::string& path) {
-    if (path.empty()) return nullptr;
-    // Non-blocking, so that opening a named pipe returns at once; checked before any read.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return nullptr;
+namespace {
+
+// What FileReadProblem says of a file with this status.
+std::string StatusProblem(const struct stat& st, uint64_t maxBytes) {
+    if (!S_ISREG(st.st_mode)) return "is not a regular file";
+    if (st.st_size < 0 || static_cast<uint64_t>(st.st_size) > maxBytes) {
+        return "is larger than " + std::to_string(maxBytes) + " bytes";
     }
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    FILE* file = fdopen(fd, "rb");
-    if (file == nullptr) close(fd);
-    return file;
+    return std::string();
+}
+
+const char* const kMissing = "is missing";
+
+}  // namespace
+
+std::string FileReadProblem(const std::string& path, uint64_t maxBytes) {
+    struct stat st;
+    if (path.empty()) return kMissing;
+    if (stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return kMissing;
+        return std::string("cannot be read (") + strerror(errno) + ")";
+    }
+    return StatusProblem(st, maxBytes);
+}
+
+void ReportSkippedFile(const std::string& path, const std::string& problem) {
+    printf("%s %s; it is skipped\n", path.c_str(), problem.c_str());
+    fflush(stdout);
+}
+
+FILE* OpenRegularFile(const std::string& path, uint64_t maxBytes) {
+    std::string problem = FileReadProblem(path, maxBytes);
+    if (problem.empty()) {
+        // Non-blocking, so that a file swapped for a named pipe since the look returns at once;
+        // what was opened is checked again before any read.
+        const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat st;
+        if (fd < 0) {
+            problem = errno == ENOENT ? kMissing : std::string("cannot be read (") + strerror(errno) + ")";
+        } else if (fstat(fd, &st) != 0) {
+            problem = std::string("cannot be read (") + strerror(errno) + ")";
+        } else {
+            problem = StatusProblem(st, maxBytes);
+        }
+        if (problem.empty()) {
+            const int flags = fcntl(fd, F_GETFL);
+            if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+            FILE* file = fdopen(fd, "rb");
+            if (file != nullptr) return file;
+            problem = std::string("cannot be read (") + strerror(errno) + ")";
+        }
+        if (fd >= 0) close(fd);
+    }
+    if (problem != kMissing) ReportSkippedFile(path, problem);
+    return nullptr;
 }
 
 const void* MapFileToMemory(const char* name, uint32_t* size) {
     if (size) *size = 0;
     if (!name) return nullptr;
-    int fd = open(name, O_RDONLY | O_CLOEXEC);
+    // Looked at first and opened without waiting: a named pipe must not block the game.
+    const std::string problem = FileReadProblem(name, UINT32_MAX);
+    if (!problem.empty()) {
+        if (problem != kMissing) ReportSkippedFile(name, problem);
+        return nullptr;
+    }
+    int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return nullptr;
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
@@ -336,7 +382,7 @@ void ShowBrokenArtBox(const std::string& file, BrokenArtKind kind) {
     std::string text;
     switch (kind) {
         case BrokenArtKind::Png:
-            text = "Couldn't load PNG file " + file + ". The game will now crash.";
+            text = "Couldn't load PNG file " + file + ". A placeholder is shown in its place.";
             break;
         case BrokenArtKind::SpriteFile:
             text = "Couldn't load sprite file " + file + ". A placeholder is shown in its place.";

@@ -23,9 +23,24 @@ std::string UserDataPathProblem();
 // no user file is ever read from or written to the working directory instead.
 std::string UserFilePath(const std::string& name);
 
-// Opens an existing regular file for reading in binary mode. Null for anything else (a missing
-// file, a folder, a named pipe or device, which would block or never end) without waiting.
-FILE* OpenRegularFile(const std::string& path);
+// The most the game reads of one file from the user folder, the mods, the store or the data
+// tree when the reader sets no bound of its own.
+constexpr uint64_t kMaxReadFileBytes = 256u << 20;
+
+// Why the file at `path` is not to be read: "" for a regular file (links followed) of at most
+// maxBytes bytes; else "is missing", "cannot be read (<reason>)", "is not a regular file" or
+// "is larger than <maxBytes> bytes". Only looks: nothing is opened, so a named pipe or a device
+// never blocks here.
+std::string FileReadProblem(const std::string& path, uint64_t maxBytes = kMaxReadFileBytes);
+
+// The line that tells a file is skipped: "<path> <problem>; it is skipped", on standard output.
+void ReportSkippedFile(const std::string& path, const std::string& problem);
+
+// Opens an existing regular file of at most maxBytes bytes for reading in binary mode, after
+// FileReadProblem found nothing wrong with it. Null for anything else without waiting: a missing
+// file silently; a folder, a named pipe or device (which would block or never end), a larger
+// file or one that cannot be read with the line of ReportSkippedFile.
+FILE* OpenRegularFile(const std::string& path, uint64_t maxBytes = kMaxReadFileBytes);
 
 // Creates one directory; true on success (false when it exists already or cannot be made).
 bool MakeDirectory(const char* path);
@@ -85,8 +100,8 @@ void ShowErrorBox(std::string message);
 enum class BrokenArtKind { Png, SpriteFile, FrameList, PngSeries, Palette };
 
 // Report for art that could not be loaded, titled "Some Art is Horribly Broken", naming the kind
-// of file: "Couldn't load PNG file <file>. The game will now crash." for a PNG; the other kinds
-// say what stands in for the art instead. Shown as ShowErrorBox is.
+// of file and what stands in for the art: "Couldn't load PNG file <file>. A placeholder is shown
+// in its place." for a PNG. Shown as ShowErrorBox is.
 void ShowBrokenArtBox(const std::string& file, BrokenArtKind kind);
 
 // The name under which a data or user file is opened. When the exact path does not exist, the

@@ -4,6 +4,7 @@
 
 #include <physfs.h>
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -102,7 +103,30 @@ std::string VfsResolveName(const std::string& name) {
     return found;
 }
 
-bool VfsReadFile(const std::string& name, std::vector<char>& out) {
+std::string VfsFileProblem(const std::string& name, uint64_t maxBytes, std::string* where) {
+    *where = name;
+    if (!PHYSFS_isInit()) return "is missing";
+    const char* dir = PHYSFS_getRealDir(name.c_str());
+    if (dir == nullptr) return "is missing";
+    struct stat st;
+    if (stat(dir, &st) == 0 && S_ISDIR(st.st_mode)) {
+        // A mounted folder: the mount point is the root here, so the name is the path below it.
+        std::string folder = dir;
+        if (!folder.empty() && folder.back() != '/') folder += '/';
+        *where = folder + name;
+        return FileReadProblem(*where, maxBytes);
+    }
+    // An entry of an archive.
+    PHYSFS_Stat info;
+    if (!PHYSFS_stat(name.c_str(), &info)) return "is missing";
+    if (info.filetype != PHYSFS_FILETYPE_REGULAR) return "is not a regular file";
+    if (info.filesize < 0 || static_cast<uint64_t>(info.filesize) > maxBytes) {
+        return "is larger than " + std::to_string(maxBytes) + " bytes";
+    }
+    return std::string();
+}
+
+bool VfsReadFile(const std::string& name, std::vector<char>& out, uint64_t maxBytes) {
     out.clear();
     if (!PHYSFS_isInit()) return false;
     // The usual case, a name as it is stored, takes one look-up; any other goes through
@@ -115,6 +139,13 @@ bool VfsReadFile(const std::string& name, std::vector<char>& out) {
         if (!PHYSFS_stat(resolved.c_str(), &info)) info.filetype = PHYSFS_FILETYPE_REGULAR;
     }
     if (info.filetype == PHYSFS_FILETYPE_DIRECTORY) return false;
+    // Looked at before it is opened: a named pipe would block the read for ever.
+    std::string where;
+    const std::string problem = VfsFileProblem(resolved, maxBytes, &where);
+    if (!problem.empty() && problem != "is missing") {
+        ReportSkippedFile(where, problem);
+        return false;
+    }
     PHYSFS_File* file = PHYSFS_openRead(resolved.c_str());
     if (!file) return false;
     PHYSFS_sint64 length = PHYSFS_fileLength(file);
@@ -148,4 +179,17 @@ bool VfsReadFile(const std::string& name, std::vector<char>& out) {
 
 bool VfsExists(const std::string& name) {
     return !VfsResolveName(name).empty();
+}
+
+bool VfsMountChecked(const std::string& path, const char* mountPoint, int append) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        // An archive is read in pieces, so any length will do; only its kind matters.
+        const std::string problem = FileReadProblem(path, UINT64_MAX);
+        if (!problem.empty()) {
+            if (problem != "is missing") ReportSkippedFile(path, problem);
+            return false;
+        }
+    }
+    return PHYSFS_mount(path.c_str(), mountPoint, append) != 0;
 }

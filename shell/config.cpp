@@ -349,7 +349,8 @@ std::vector<int32_t> RecoverConfigLines(const char* data, size_t length, const s
 void LoadConfig() {
     SyncAudioSwitches();
     const std::string path = GetResourceFilename(ConfigPath("config.xml"));
-    FILE* f = OpenRegularFile(path);
+    // Any length is opened: a file too long to be the game's own is moved aside below.
+    FILE* f = OpenRegularFile(path, UINT64_MAX);
     if (f != nullptr) {
         std::vector<char> data;
         if (fseek(f, 0, SEEK_END) == 0) {

@@ -23,6 +23,7 @@
 #include "media/surface.h"
 #include "media/text.h"
 #include "platform/platform.h"
+#include "platform/vfs.h"
 #include "store_platform/remote_storage.h"
 #include "store_platform/store.h"
 
@@ -196,7 +197,7 @@ std::string WorkshopPageAddress(uint64_t workshopId) {
 }
 
 std::string ReadModToPublish(const std::string& contentPath, ModRecord* mod) {
-    if (!PHYSFS_mount(contentPath.c_str(), "/", 1)) return kPublishNotAnArchive;
+    if (!VfsMountChecked(contentPath, "/", 1)) return kPublishNotAnArchive;
     std::vector<ModRecord> found;
     ParseModXml(found, contentPath, 0);
     PHYSFS_unmount(contentPath.c_str());
@@ -248,7 +249,15 @@ void RunPublishDialog(const ModRecord* mod, const WorkshopFileEntry* entry) {
 
 void RunModPublisher() {
     if (SteamRemoteStorage() == nullptr) {
-        ShowErrorBox("Can't talk to Steam Workshop! Is the Steam Client running?");
+        // The store folder is the usual cause, and the player can mend it.
+        const std::string folder = StoreFolder();
+        const std::string problem = StoreFolderProblem(folder);
+        if (!problem.empty()) {
+            ShowErrorBox("The mod publisher cannot reach the workshop: the store folder " + folder +
+                         " cannot be used (" + problem + ").");
+        } else {
+            ShowErrorBox("Can't talk to Steam Workshop! Is the Steam Client running?");
+        }
         return;
     }
     SDL_WM_SetCaption("Vaultmere Mod Publisher", "Your mods");

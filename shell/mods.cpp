@@ -21,6 +21,7 @@
 #include "levels/branch_db.h"
 #include "levels/room_templates.h"
 #include "platform/platform.h"
+#include "platform/vfs.h"
 
 std::vector<ModRecord> ModList;
 int32_t ModsLoaded = 0;
@@ -96,8 +97,18 @@ std::string FindModXmlOf(const std::string& path) {
     return found;
 }
 
+// The most a mod's description may hold.
+constexpr uint64_t kMaxModXmlBytes = (1u << 24) - 1;
+
 bool ReadVfsFile(const std::string& name, std::vector<char>& out) {
     out.clear();
+    // Looked at before it is opened: a named pipe would hold the start-up for ever.
+    std::string where;
+    const std::string problem = VfsFileProblem(name, kMaxModXmlBytes, &where);
+    if (!problem.empty()) {
+        ReportSkippedFile(where, problem);
+        return false;
+    }
     PHYSFS_File* f = PHYSFS_openRead(name.c_str());
     if (f == nullptr) return false;
     const PHYSFS_sint64 length = PHYSFS_fileLength(f);
@@ -162,7 +173,7 @@ void LoadMods() {
         if (strcmp(scan.name, ".") == 0 || strcmp(scan.name, "..") == 0) continue;
         const std::string path = user + "mods/" + scan.name;
         printf("%s\n", path.c_str());
-        if (!PHYSFS_mount(path.c_str(), "/", 1)) {
+        if (!VfsMountChecked(path, "/", 1)) {
             printf("result is no good!\n");
             continue;
         }
@@ -190,7 +201,7 @@ void EnableModsNamed(const std::string& name) {
 void ReallyLoadMods() {
     for (const ModRecord& m : ModList) {
         if (!m.enabled) continue;
-        if (!PHYSFS_mount(m.path.c_str(), "/", 0)) {
+        if (!VfsMountChecked(m.path, "/", 0)) {
             printf("result is no good!\n");
             continue;
         }
@@ -198,7 +209,7 @@ void ReallyLoadMods() {
         PHYSFS_unmount(m.path.c_str());
     }
     for (const ModRecord& m : ModList) {
-        if (m.enabled && !PHYSFS_mount(m.path.c_str(), "/", 0)) printf("result is no good!\n");
+        if (m.enabled && !VfsMountChecked(m.path, "/", 0)) printf("result is no good!\n");
     }
     ModsLoaded = 1;
 }

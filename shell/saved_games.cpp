@@ -325,9 +325,10 @@ bool SaveGame(const char* name) {
 bool LoadGame(const char* name) {
     CurrentPlayer = nullptr;
     if (name == nullptr || name[0] == '\0') return false;
-    // Only regular files: a named pipe or a device would block or never end.
-    FILE* file = OpenRegularFile(name);
-    if (file == nullptr && IsPlainFileName(name)) file = OpenRegularFile(UserFile(name));
+    // Only regular files: a named pipe or a device would block or never end. The length is
+    // bounded by ReadSaveFile, which says so as a save's reader would.
+    FILE* file = OpenRegularFile(name, UINT64_MAX);
+    if (file == nullptr && IsPlainFileName(name)) file = OpenRegularFile(UserFile(name), UINT64_MAX);
     if (file == nullptr) {
         std::printf("LoadGame: cannot open %s\n", name);
         return false;

@@ -66,6 +66,7 @@
 
 #include <malloc.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -122,6 +123,18 @@ std::string TakeStoreFolder() {
     return std::string();
 }
 
+// What stands where the crash cookie belongs, when it is not a file the game can use: the
+// cookie's own path and what to do. "" for a regular file or nothing at all.
+std::string CookieFileProblem(const std::string& path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return std::string();
+    if (S_ISDIR(st.st_mode)) return path + " is a folder, where the game keeps a file; remove it";
+    if (S_ISLNK(st.st_mode)) {
+        return path + " is a symbolic link, where the game keeps a file of its own; remove it";
+    }
+    return path + " is not a regular file, where the game keeps one; remove it";
+}
+
 // Takes the user folder: the cookie is opened (made when missing) and locked, the store folder
 // too, a cookie left by a run that did not end cleanly sets the crash flag, and the cookie is
 // written afresh. "" when this run has the folders; else why not, and *busy tells folders
@@ -130,10 +143,16 @@ std::string TakeStoreFolder() {
 std::string TakeUserFolder(bool* busy) {
     *busy = false;
     const std::string path = CookiePath();
+    const std::string cookieProblem = CookieFileProblem(path);
+    if (!cookieProblem.empty()) return cookieProblem;
     const bool existed = access(path.c_str(), F_OK) == 0;
     CookieLock = LockPath(path, false, "the user folder " + GetUserDataPath());
     if (CookieLock.state == LockState::Unusable) {
-        return "the user folder " + GetUserDataPath() + " cannot be written (" + CookieLock.problem + ")";
+        // A folder that is there but makes no file (a system folder such as /proc/self) says
+        // "no such file" of the file it was asked to make.
+        const bool madeNothing = CookieLock.problem == std::strerror(ENOENT) && access(path.c_str(), F_OK) != 0;
+        return "the user folder " + GetUserDataPath() + " cannot be written (" +
+               (madeNothing ? std::string("no file can be made in it") : CookieLock.problem) + ")";
     }
     if (CookieLock.state == LockState::Busy) {
         *busy = true;
@@ -168,14 +187,15 @@ void SetCaption() {
     SDL_WM_SetCaption("Vaultmere", "Vaultmere");
 }
 
-// Sets the video mode; false when there is no screen surface afterwards.
+// Sets the video mode; false, with the error box, when there is no screen surface afterwards.
 bool SetVideoMode() {
     const int w = CmdLine.screenWidth;
     const int h = CmdLine.screenHeight;
     const Uint32 fullScreen = CmdLine.fullScreen ? SDL_FULLSCREEN : 0;
+    std::string failure;
     if (CmdLine.openGL) {
         if (SDL_GL_LoadLibrary(nullptr) != 0) {
-            std::printf("Unable to load OpenGL: %s\n", SDL_GetError());
+            failure = std::string("Unable to load OpenGL: ") + SDL_GetError();
         } else if (SDL_SetVideoMode(w, h, 32, SDL_OPENGL | fullScreen)) {
             ScreenSurface = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0xFF, 0xFF00, 0xFF0000, 0);
             if (ScreenSurface) {
@@ -187,7 +207,7 @@ bool SetVideoMode() {
         ScreenSurface = SDL_SetVideoMode(w, h, 32, fullScreen);
     }
     if (!ScreenSurface) {
-        std::printf("Unable to set video mode: %s\n", SDL_GetError());
+        ShowErrorBox(failure.empty() ? std::string("Unable to set video mode: ") + SDL_GetError() : failure);
         return false;
     }
     ScreenFormat = ScreenSurface->format;
@@ -462,7 +482,7 @@ int GameMain(int argc, char** argv) {
     MountDataTree();
 
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0) {
-        std::printf("Unable to init SDL: %s\n", SDL_GetError());
+        ShowErrorBox(std::string("Unable to init SDL: ") + SDL_GetError());
         return 1;
     }
     InstallTerminationSignals();
@@ -482,7 +502,8 @@ int GameMain(int argc, char** argv) {
     LoadTweakVals();
     LogLoadProgress("LoadTweakVals");
     if (!LoadFonts()) {
-        // The configuration has not been read yet, so nothing writes over the user's file.
+        // LoadFonts has said why. The configuration has not been read yet, so nothing writes
+        // over the user's file.
         return 2;
     }
     LogLoadProgress("LoadFonts");

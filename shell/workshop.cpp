@@ -4,6 +4,7 @@
 #include "core/random.h"
 #include "shell/config.h"
 #include "platform/platform.h"
+#include "platform/vfs.h"
 #include "store_platform/remote_storage.h"
 #include "store_platform/store.h"
 
@@ -262,7 +263,7 @@ void SteamWorkshopCallbacks::CleanUpFolder() {
 
 void SteamWorkshopCallbacks::ReadModInto(std::vector<ModRecord>& list, const WorkshopFileEntry& entry) {
     const std::string path = LocalPath(entry);
-    if (!PHYSFS_mount(path.c_str(), "/", 1)) {
+    if (!VfsMountChecked(path, "/", 1)) {
         printf("Steam Workshop: cannot open '%s'\n", path.c_str());
         return;
     }

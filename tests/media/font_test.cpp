@@ -32,9 +32,10 @@ protected:
 TEST_F(FontTest, MissingFontFileFailsAndLeavesNoHandle) {
     ScopedWorkingDir cwd(tmp_.path());
     ASSERT_TRUE(cwd.ok());
-    testing::internal::CaptureStdout();
+    // The game cannot start without it: the reason is an error, on standard error.
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(LoadFonts());
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = testing::internal::GetCapturedStderr();
     EXPECT_NE(out.find("Couldn't load font"), std::string::npos) << out;
     for (TTF_Font* const* handle : kHandles) EXPECT_EQ(*handle, nullptr);
 }
@@ -43,9 +44,9 @@ TEST_F(FontTest, UnreadableFontFileFails) {
     ASSERT_TRUE(MakeFileWithParents(tmp_.file("fonts/Austin.ttf"), "not a font at all"));
     ScopedWorkingDir cwd(tmp_.path());
     ASSERT_TRUE(cwd.ok());
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(LoadFonts());
-    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
     for (TTF_Font* const* handle : kHandles) EXPECT_EQ(*handle, nullptr);
 }
 

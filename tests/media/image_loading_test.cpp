@@ -482,7 +482,7 @@ TEST_F(ImageLoadingTest, OnlyPngsUpTo4096ASideAreDecoded) {
     EXPECT_FALSE(sprite.LoadPNG("giant.png", 1));
     testing::internal::GetCapturedStdout();
     const std::string report = testing::internal::GetCapturedStderr();
-    EXPECT_NE(report.find("Couldn't load PNG file giant.png. The game will now crash."), std::string::npos) << report;
+    EXPECT_NE(report.find("Couldn't load PNG file giant.png. A placeholder is shown in its place."), std::string::npos) << report;
     EXPECT_EQ(sprite.frameCount, 1);
 }
 
@@ -543,7 +543,7 @@ TEST_F(ImageLoadingTest, MissingArtWarning) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(WarnIfArtMissing("gone.png"));
     EXPECT_NE(testing::internal::GetCapturedStderr().find(
-                  "File named gone.png not found. The game will probably crash!"),
+                  "File named gone.png not found. A placeholder is shown in its place."),
               std::string::npos);
 }
 

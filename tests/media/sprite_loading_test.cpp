@@ -297,12 +297,46 @@ TEST_F(SpriteLoadingTest, BrokenSprFilesAreReportedAndGetAPlaceholder) {
         EXPECT_GT(sprite.width, 0);
         EXPECT_EQ(sprite.delays[0], 1000);
     }
-    // A missing file gets the missing-file box first, then the same stand-in.
-    Sprite missing;
-    const std::string report = Quietly([&] { missing.Load("nowhere.spr", "", -1, 0, 0); });
-    EXPECT_NE(report.find("File named nowhere.spr not found"), std::string::npos) << report;
-    EXPECT_NE(report.find(kBrokenTitle), std::string::npos);
-    EXPECT_EQ(missing.frameCount, 1);
+}
+
+// One missing picture is one box, which says what the player sees instead: never a second box
+// for the same file, never a promise of a crash.
+TEST_F(SpriteLoadingTest, AMissingPictureGivesOneBoxThatSaysAPlaceholderIsShown) {
+    Put("m/ok.png", EncodePng(2, 2, 4, std::vector<uint8_t>(16, 255)));
+    Put("m/gap.xml", "<a><frame delay=\"5\">ok.png</frame><frame>lost.png</frame></a>");
+    Put("m/run0000.png", EncodePng(2, 2, 4, std::vector<uint8_t>(16, 40)));
+    Mount();
+    const auto count = [](const std::string& text, const std::string& what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    struct Case {
+        const char* name;
+        const char* missing;  // the file the box names
+        std::function<void(Sprite&)> load;
+    };
+    const std::vector<Case> cases = {
+        {"a sprite file", "m/nowhere.spr", [](Sprite& s) { s.Load("m/nowhere.spr", "", -1, 0, 0); }},
+        {"a lone picture", "m/nowhere.png", [](Sprite& s) { s.LoadPNG("m/nowhere.png", 1); }},
+        {"a frame list", "m/nowhere.xml", [](Sprite& s) { s.LoadXML("m/nowhere.xml", 1, -1); }},
+        {"a frame of a list", "m/lost.png", [](Sprite& s) { s.LoadXML("m/gap.xml", 1, -1); }},
+        {"a frame of a series", "m/run0001.png", [](Sprite& s) { s.LoadPNGSeries("m/run", 0, 2, 80, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sprite sprite;
+        const std::string report = Quietly([&] { c.load(sprite); });
+        EXPECT_EQ(count(report, "An error!\n") + count(report, std::string(kBrokenTitle) + "\n"), 1u) << report;
+        EXPECT_EQ(count(report, std::string("File named ") + c.missing +
+                                    " not found. A placeholder is shown in its place."),
+                  1u)
+            << report;
+        EXPECT_EQ(report.find("crash"), std::string::npos) << report;
+        // The placeholder is there to be drawn.
+        ASSERT_GE(sprite.frameCount, 1);
+        for (int i = 0; i < sprite.frameCount; ++i) EXPECT_NE(sprite.frames[i], nullptr) << i;
+    }
 }
 
 TEST_F(SpriteLoadingTest, FrameListLoadsFramesWithDelaysFromTheListFolder) {
@@ -410,7 +444,9 @@ TEST_F(SpriteLoadingTest, PngAndNumberedSeries) {
 
     Sprite broken;
     report = Quietly([&] { EXPECT_FALSE(broken.LoadPNG("broken.png", 1)); });
-    EXPECT_NE(report.find("Couldn't load PNG file broken.png. The game will now crash."), std::string::npos);
+    EXPECT_NE(report.find("Couldn't load PNG file broken.png. A placeholder is shown in its place."),
+              std::string::npos)
+        << report;
     EXPECT_EQ(broken.frameCount, 1);
 }
 
@@ -482,9 +518,8 @@ TEST_F(SpriteLoadingTest, AMissingSeriesIsReportedOnceWhateverItsLength) {
         EXPECT_NE(series.frames[2], nullptr);
         // The first missing frame is named as a lone missing picture is; the rest are counted.
         EXPECT_EQ(count(report, "File named d/run0001.png not found"), 1u) << report;
-        EXPECT_EQ(count(report, "Couldn't load PNG file d/run0001.png"), 1u) << report;
         EXPECT_EQ(count(report, "not found"), 1u);
-        EXPECT_EQ(count(report, "Couldn't load"), 1u);
+        EXPECT_EQ(count(report, "Couldn't load"), 0u) << "the missing frame has one box: " << report;
         if (c.missing > 1) {
             EXPECT_EQ(count(report, std::to_string(c.missing - 1) + " more frames of d/run are missing"), 1u)
                 << report;
@@ -680,11 +715,11 @@ TEST_F(SpriteLoadingTest, ArtMadeOnDemandGoesWithItsLastHolderUnlessAKeptRequest
     SpriteMgr_Release(kept);
     EXPECT_EQ(SpriteMgr_Find("a.spr"), kept);
 
-    // Broken art is reported at the request and goes with its holder all the same.
+    // Missing art is reported at the request and goes with its holder all the same.
     Sprite* broken = nullptr;
     const std::string report =
         Quietly([&] { broken = SpriteMgr_GetOrLoadOnDemand("nowhere.spr_1", "nowhere.spr", nullptr, 1); });
-    EXPECT_NE(report.find(kBrokenTitle), std::string::npos) << report;
+    EXPECT_NE(report.find("File named nowhere.spr not found"), std::string::npos) << report;
     ASSERT_EQ(broken->frameCount, 1);
     EXPECT_NE(broken->frames[0], nullptr);
     SpriteMgr_Hold(broken);

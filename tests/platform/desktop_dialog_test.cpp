@@ -141,7 +141,7 @@ TEST_F(DesktopDialogTest, ABurstOfOneFailureShowsOneBoxAndEveryLineOnStderr) {
     const Calls calls = fakes_.Read();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0][2], "--title=Some Art is Horribly Broken");
-    EXPECT_EQ(calls[0][3], "--text=Couldn't load PNG file mods/x/sprites/bat_0.png. The game will now crash.");
+    EXPECT_EQ(calls[0][3], "--text=Couldn't load PNG file mods/x/sprites/bat_0.png. A placeholder is shown in its place.");
     EXPECT_NE(calls[1][3].find("owl.spr"), std::string::npos);
 
     size_t lines = 0;

@@ -108,6 +108,42 @@ TEST(FileOps, OnlyRegularFilesAreOpenedForReadingAndNothingBlocks) {
     EXPECT_EQ(OpenRegularFile(""), nullptr);
 }
 
+// What is not a regular file of a bounded length is never opened: it is skipped with one line
+// that names it and says why; a missing file is skipped without a word.
+TEST(FileOps, FilesThatAreNotRegularOrTooLongAreSkippedWithTheirReason) {
+    TempDir tmp;
+    ASSERT_TRUE(MakeFileWithParents(tmp.file("four.txt"), "abcd"));
+    ASSERT_EQ(mkfifo(tmp.file("pipe.txt").c_str(), 0600), 0);
+    ASSERT_EQ(symlink(tmp.file("pipe.txt").c_str(), tmp.file("to_pipe.txt").c_str()), 0);
+    ASSERT_TRUE(MakeDirectory(tmp.file("folder.txt").c_str()));
+    struct Case {
+        std::string path;
+        uint64_t maxBytes;
+        bool opens;
+        std::string problem;  // also the line's middle; "" for no line
+    };
+    const std::vector<Case> cases = {
+        {tmp.file("four.txt"), 4, true, ""},
+        {tmp.file("four.txt"), 3, false, "is larger than 3 bytes"},
+        {tmp.file("pipe.txt"), kMaxReadFileBytes, false, "is not a regular file"},
+        {tmp.file("to_pipe.txt"), kMaxReadFileBytes, false, "is not a regular file"},
+        {tmp.file("folder.txt"), kMaxReadFileBytes, false, "is not a regular file"},
+        {"/dev/zero", kMaxReadFileBytes, false, "is not a regular file"},
+        {tmp.file("absent.txt"), kMaxReadFileBytes, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + " at most " + std::to_string(c.maxBytes));
+        const std::string problem = FileReadProblem(c.path, c.maxBytes);
+        EXPECT_EQ(problem, c.opens ? "" : c.problem.empty() ? "is missing" : c.problem);
+        testing::internal::CaptureStdout();
+        FILE* file = OpenRegularFile(c.path, c.maxBytes);
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(file != nullptr, c.opens);
+        if (file != nullptr) fclose(file);
+        EXPECT_EQ(said, c.problem.empty() ? "" : c.path + " " + c.problem + "; it is skipped\n");
+    }
+}
+
 TEST(FileOps, MakeDirectoryAndRemoveFileReportTheirResult) {
     TempDir tmp;
     std::string dir = tmp.file("made");
@@ -258,14 +294,14 @@ TEST(DesktopStandIns, ShellOpensAreRecordedInTheNamedFile) {
     EXPECT_EQ(ReadWholeFile(tmp.file("shell.txt")), "https://one.invalid/?id=1\ntwo words\n");
 }
 
-// The broken-art report names the kind of file that failed; only a PNG keeps the old words.
+// The broken-art report names the kind of file that failed and what stands in for it.
 TEST(DesktopStandIns, BrokenArtReportsNameTheKindOfFile) {
     const struct {
         const char* file;
         BrokenArtKind kind;
         const char* text;
     } cases[] = {
-        {"ui/broken.png", BrokenArtKind::Png, "Couldn't load PNG file ui/broken.png. The game will now crash.\n"},
+        {"ui/broken.png", BrokenArtKind::Png, "Couldn't load PNG file ui/broken.png. A placeholder is shown in its place.\n"},
         {"ui/cursor.spr", BrokenArtKind::SpriteFile,
          "Couldn't load sprite file ui/cursor.spr. A placeholder is shown in its place.\n"},
         {"fx/boom.xml", BrokenArtKind::FrameList,

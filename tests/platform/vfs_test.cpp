@@ -181,6 +181,46 @@ TEST_F(DataTreeTest, EmptyFilesReadAsEmptyAndAFailedReadLeavesNothingBehind) {
     EXPECT_FALSE(VfsReadFile("game", data));
 }
 
+// A named pipe in a mounted folder (or behind a link there), a file longer than the reader's
+// bound and a pipe offered as an archive are skipped with a line naming them, never opened.
+TEST_F(DataTreeTest, PipesAndOverlongFilesAreSkippedWithoutBlocking) {
+    Put("game/hundred.xml", std::string(100, 'x'));
+    ASSERT_EQ(mkfifo("game/pipe.xml", 0600), 0);
+    ASSERT_EQ(symlink("pipe.xml", "game/link.xml"), 0);
+    MountDataTree();
+    struct Case {
+        const char* name;
+        uint64_t maxBytes;
+        bool reads;
+        const char* said;  // "" for nothing
+    };
+    const Case cases[] = {
+        {"game//hundred.xml", 100, true, ""},
+        {"game//hundred.xml", 99, false, "game/hundred.xml is larger than 99 bytes; it is skipped\n"},
+        {"game//pipe.xml", kMaxReadFileBytes, false, "game/pipe.xml is not a regular file; it is skipped\n"},
+        {"game//link.xml", kMaxReadFileBytes, false, "game/link.xml is not a regular file; it is skipped\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<char> data = {'o', 'l', 'd'};
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(VfsReadFile(c.name, data, c.maxBytes), c.reads);
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(data.size(), c.reads ? 100u : 0u);
+        if (*c.said == '\0') {
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        }
+    }
+    ASSERT_EQ(mkfifo("piped.zip", 0600), 0);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(VfsMountChecked("piped.zip", "/piped/", 1));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "piped.zip is not a regular file; it is skipped\n");
+    EXPECT_TRUE(VfsMountChecked("game", "/again/", 1));
+    EXPECT_EQ(Read("again/hundred.xml"), std::string(100, 'x'));
+}
+
 TEST(VfsWithoutMounts, NotInitialisedMeansMissing) {
     bool wasInit = PHYSFS_isInit() != 0;
     if (wasInit) PHYSFS_deinit();
