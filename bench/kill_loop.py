@@ -6,11 +6,11 @@ rolls a save back.
                        [--plant-rollback] [--keep]
 
 A hero is made in a temporary user folder with a temporary store folder (so the cloud copies are
-on), taken F floors down by trapdoors (default 3, fewer than the dungeon has: the game must
-have built F + 1 floors, or the loop stops), so that its save is large, and in the same run
-back up to the first floor, where it outlives the runs. Then, N times: the game loads
-the save, walks a few squares with held arrow keys and rests a few turns, and saves and quits,
-but is sent SIGKILL at a random moment of that run (most of them near the save). The save left
+on), taken F floors down by trapdoors (default 3, fewer than the dungeon has: the game must have
+built F + 1 floors, or the loop stops), so that its save is large, and in the same run back up
+to the first floor, where it outlives the runs. Then, N times: the game loads the save, walks a
+square or two with held arrow keys and rests a turn after each walk, and saves and quits, but is
+sent SIGKILL at a random moment of that run (most of them near the save). The save left
 behind is compared with the one before the run: a save that differs really changed (a kill that
 came before the new save was in place leaves the old one, which is no fault). The user files and
 the save are noted; the game is started again and left from the title menu (its start-up brings
