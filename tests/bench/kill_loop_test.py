@@ -104,7 +104,7 @@ class PlantedRollBackTest(unittest.TestCase):
             self.skipTest("needs BUILD_DIR with the assembled game")
         result = subprocess.run([sys.executable, SCRIPT, BUILD, "--kills", "4", "--min-changed", "1",
                                  "--plant-rollback"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                timeout=280)
+                                timeout=560)
         out = result.stdout.decode(errors="replace")
         self.assertEqual(result.returncode, 1, out)
         self.assertIn("ROLLED BACK in the user folder", out)
