@@ -19,6 +19,7 @@ import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPT = os.path.join(HERE, "..", "..", "bench", "kill_loop.py")
+sys.dont_write_bytecode = True  # no cache folder beside the script in the source tree
 sys.path.insert(0, os.path.dirname(SCRIPT))
 import kill_loop  # noqa: E402
 
