@@ -58,10 +58,14 @@ ctest_ok=1
 
 # While the shuffled run goes on (it mostly waits on the game runs of the session tests):
 # a few short whole games played by the autoplay tool (a crash, a hang or a stuck game fails),
-# then every loader under its libFuzzer harness for a few seconds (fuzz/, a clang build of its
-# own). A failure here stops the shuffled run too.
+# a short kill loop (a restart that rolls a save back fails), then every loader under its
+# libFuzzer harness for a few seconds (fuzz/, a clang build of its own). A failure here stops
+# the shuffled run too.
 if [ "$ctest_ok" = 1 ]; then
   "$here/scripts/autoplay_smoke.sh" "$here/build" 200
+  # A short kill loop: the real game killed ten times around its saves, and no restart may
+  # bring back an older save, locally or in the cloud copy (bench/kill_loop.py).
+  python3 "$here/bench/kill_loop.py" "$here/build" --kills 10
   "$here/scripts/fuzz_smoke.sh"
 fi
 

@@ -2,25 +2,42 @@
 """Kills the real game at random moments of play-and-save and checks that the next start never
 rolls a save back.
 
-    bench/kill_loop.py [BUILD_DIR] [--kills N] [--seed S] [--keep]
+    bench/kill_loop.py [BUILD_DIR] [--kills N] [--seed S] [--floors F] [--min-changed M]
+                       [--plant-rollback] [--keep]
 
 A hero is made in a temporary user folder with a temporary store folder (so the cloud copies are
-on), and taken down a dozen floors so that its save is large. Then, N times: the game loads the
-save, plays a few steps and a trapdoor, and saves and quits, but is sent SIGKILL at a random
-moment of that run (most of them near the save). The user files are noted, the game is started
-again and left from the title menu (its start-up brings the user folder and the cloud together),
-and the user files must be exactly as noted: a restart that restores an older save, index, high
-score table or last build is a roll-back. The hero is a permadeath hero: a run in which it dies
-deletes the save (the game's own doing, not a kill's), and the folders are then put back as they
-were before that run. Prints one line per kill and a summary; the exit code
-is 1 when any roll-back was seen. Runs headless; needs the assembled game folder (BUILD_DIR/game).
+on), taken F floors down by trapdoors (default 3, fewer than the dungeon has: the game must have
+built F + 1 floors, or the loop stops), so that its save is large, and in the same run back up
+to the first floor, where it outlives the runs. Then, N times: the game loads the save, walks a
+square or two with held arrow keys and rests a turn after each walk, and saves and quits, but is
+sent SIGKILL at a random moment of that run (most of them near the save). The save left
+behind is compared with the one before the run: a save that differs really changed (a kill that
+came before the new save was in place leaves the old one, which is no fault). The user files and
+the save are noted; the game is started again and left from the title menu (its start-up brings
+the user folder and the cloud together); then every watched user file must be exactly as noted,
+in the user folder and in its cloud copy alike. A restart that brings back an older save, index,
+high score table or last build, or that leaves the cloud holding an older copy, is a roll-back.
+
+The hero is a permadeath hero: a run in which it dies deletes the save (the game's own doing, not
+a kill's), and the folders are then put back as they were before that run.
+
+--plant-rollback plays a faulty game: after each kill that changed the save, the folders are put
+back as they were before that run (the previous save, locally and in the cloud) before the
+restart. The loop must then report roll-backs and fail; it shows that the check can see one.
+
+Prints one line per kill and a summary with the number of saves that really changed. The exit
+code is 1 when any roll-back was seen or fewer than M saves changed (default: half the kills;
+a loop whose saves never change proves nothing), 2 when the hero cannot be made or played.
+Runs headless; needs the assembled game folder (BUILD_DIR/game).
 """
 import argparse
 import hashlib
 import os
 import random
+import re
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -31,15 +48,23 @@ HEADLESS = {"SDL_VIDEODRIVER": "dummy", "SDL_AUDIODRIVER": "dummy", "ALSOFT_DRIV
 QUIT_FROM_MENU = "wait 100\nkey escape\nwait 100\nclick 1 535 458\n"
 SAVE_AND_QUIT = "wait 300\nkey escape\nwait 300\nclick 1 585 426\nwait 300\nkey escape\nwait 300\nclick 1 535 458\n"
 WATCHED = ("loadsave.dat", "hiscores.txt", "last.txt")
+DIRECTIONS = ("up", "down", "left", "right")
+
+
+def watched_names(folder):
+    return [name for name in sorted(os.listdir(folder)) if name in WATCHED or name.lower().endswith(".sav")]
+
+
+def digest(data):
+    return hashlib.sha1(data).hexdigest()[:12]
 
 
 def user_files(folder):
     """The digests of the user files the cloud mirrors."""
     files = {}
-    for name in sorted(os.listdir(folder)):
-        if name in WATCHED or name.lower().endswith(".sav"):
-            with open(os.path.join(folder, name), "rb") as f:
-                files[name] = hashlib.sha1(f.read()).hexdigest()[:12]
+    for name in watched_names(folder):
+        with open(os.path.join(folder, name), "rb") as f:
+            files[name] = digest(f.read())
     return files
 
 
@@ -49,22 +74,35 @@ def escaped(name):
                    for i, c in enumerate(name))
 
 
-def cloud_is_stale(user, store):
-    """Whether some watched local file differs from its cloud copy (the kill came between them)."""
-    stale = []
-    for name in user_files(user):
-        path = os.path.join(store, "cloud", escaped(name))
-        with open(os.path.join(user, name), "rb") as f:
-            local = f.read()
+def cloud_files(store, names):
+    """The digests of the contents the cloud copies of the names hold (None: missing or unreadable)."""
+    files = {}
+    for name in names:
         try:
-            with open(path, "rb") as f:
+            with open(os.path.join(store, "cloud", escaped(name)), "rb") as f:
                 cloud = f.read()
-            cloud = zlib.decompress(cloud[8:]) if cloud else b""
+            files[name] = digest(zlib.decompress(cloud[8:]) if cloud else b"")
         except (OSError, zlib.error):
-            cloud = None
-        if cloud != local:
-            stale.append(name)
-    return stale
+            files[name] = None
+    return files
+
+
+def cloud_behind(user, store):
+    """The watched local files whose cloud copy differs from them (the kill came between the two)."""
+    local = user_files(user)
+    cloud = cloud_files(store, local)
+    return sorted(name for name in local if cloud[name] != local[name])
+
+
+def rolled_back(newest, user, store):
+    """What a restart lost of the newest user files (name -> digest, as noted before it): the
+    names whose user folder file is no longer the newest (older, missing or new), and the names
+    whose cloud copy does not hold the newest contents."""
+    local = user_files(user)
+    cloud = cloud_files(store, newest)
+    lost = sorted(n for n in set(newest) | set(local) if newest.get(n) != local.get(n))
+    cloud_lost = sorted(n for n in newest if cloud[n] != newest[n])
+    return lost, cloud_lost
 
 
 def snapshot(root, user, store):
@@ -104,6 +142,38 @@ def hero_save(folder):
     return None
 
 
+def floor_of(user, save):
+    """The floor the save index gives for the save ("on Floor N of ..."), or None."""
+    try:
+        with open(os.path.join(user, "loadsave.dat"), encoding="utf-8", errors="replace") as f:
+            lines = f.read().split("\n")
+    except OSError:
+        return None
+    for i, line in enumerate(lines):
+        if line == save and i + 2 < len(lines):
+            found = re.match(r"on Floor (\d+) of ", lines[i + 2])
+            return int(found.group(1)) if found else None
+    return None
+
+
+def levels_in(path):
+    """The number of levels a save holds: the magic, three version words, the spell count and
+    the spells' counters, then the level count (all little-endian int32)."""
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+        spells = struct.unpack_from("<i", data, 16)[0]
+        return struct.unpack_from("<i", data, 20 + 4 * spells)[0] if data[:4] == b"ZNCH" else None
+    except (OSError, struct.error):
+        return None
+
+
+def turns_played(output):
+    """The hero's turns the game reports when it leaves a game (-1 when it does not)."""
+    found = re.search(r"Leaving the game after (\d+) turns", output)
+    return int(found.group(1)) if found else -1
+
+
 class Game:
     def __init__(self, build, user, store):
         self.exe = os.path.join(build, "game", "vaultmere")
@@ -132,8 +202,15 @@ class Game:
 
 
 def play_script(rng):
-    steps = "".join("key %s\nwait 120\n" % rng.choice(["up", "down", "left", "right"]) for _ in range(6))
-    return "seed %d\nwait 400\n%skey p\nwait 600\n%s" % (rng.randrange(1, 30000), steps, SAVE_AND_QUIT)
+    """Walks with held arrow keys (a key pressed and let go within one frame walks nowhere, and a
+    wall may stop a walk) and rests with the space bar, one turn a press, so that every run that
+    reaches its save has played turns."""
+    moves = []
+    for _ in range(rng.randint(1, 2)):
+        direction = rng.choice(DIRECTIONS)
+        moves.append("keydown %s\nwait %d\nkeyup %s\nwait 250\n" % (direction, rng.randint(250, 450), direction))
+        moves.append("key space\nwait 60\n")
+    return "seed %d\nwait 400\n%s%s" % (rng.randrange(1, 30000), "".join(moves), SAVE_AND_QUIT)
 
 
 def main():
@@ -141,37 +218,73 @@ def main():
     parser.add_argument("build", nargs="?", default="build")
     parser.add_argument("--kills", type=int, default=40)
     parser.add_argument("--seed", type=int, default=1)
-    parser.add_argument("--floors", type=int, default=12)
+    parser.add_argument("--floors", type=int, default=3, help="trapdoors taken when the hero is made")
+    parser.add_argument("--min-changed", type=int, default=None,
+                        help="fewest saves that must really change (default: half the kills)")
+    parser.add_argument("--plant-rollback", action="store_true",
+                        help="put the previous save back after each kill that changed it, as a faulty game would")
     parser.add_argument("--keep", action="store_true", help="keep the temporary folders")
     opts = parser.parse_args()
+    min_changed = opts.kills // 2 if opts.min_changed is None else opts.min_changed
     rng = random.Random(opts.seed)
     root = tempfile.mkdtemp(prefix="vaultmere_kill_loop_")
+    try:
+        return loop(opts, rng, root, min_changed)
+    finally:
+        if opts.keep:
+            print("folders kept in " + root)
+        else:
+            shutil.rmtree(root, ignore_errors=True)
+
+
+def loop(opts, rng, root, min_changed):
     user, store = os.path.join(root, "user"), os.path.join(root, "store")
     os.makedirs(user)
     with open(os.path.join(user, "config.xml"), "w") as f:
         f.write('<config>\n<setting name="completedATutorial" value="1"/>\n</config>\n')
     game = Game(os.path.abspath(opts.build), user, store)
 
-    trapdoors = "key p\nwait 700\n" * opts.floors
-    code, out, _ = game.run(["-player-random-build", "-debug-flag"], "seed 7\nwait 500\n" + trapdoors + SAVE_AND_QUIT)
+    # Down F floors by the debug trapdoor (p), which builds every floor on the way and makes the
+    # save large, and in the same run back up (shift+p, which climbs only trapdoors taken in that
+    # run) to the first floor, whose monsters a fresh hero outlives through the runs (deeper
+    # down, the hero slowly dies, and every death costs a run).
+    down = "key p\nwait 700\n" * opts.floors
+    up = "keydown left_shift\nwait 50\nkey p shift\nwait 50\nkeyup left_shift\nwait 700\n" * opts.floors
+    code, out, _ = game.run(["-player-random-build", "-debug-flag"], "seed 7\nwait 500\n" + down + up + SAVE_AND_QUIT)
     save = hero_save(user)
     if code != 0 or save is None:
         print("could not make the hero (exit %d)\n%s" % (code, out[-3000:]))
         return 2
-    print("hero saved as %s, %d bytes" % (save, os.path.getsize(os.path.join(user, save))))
-    # How long a whole play-and-save run takes, so that the kills fall inside one.
+    floor, levels = floor_of(user, save), levels_in(os.path.join(user, save))
+    if levels != opts.floors + 1 or floor != 1:
+        print("the hero was to go %d floors down and back up, building %d floors, and built %s, ending on floor %s:"
+              " the trapdoors did not all open (has the dungeon that many floors?)"
+              % (opts.floors, opts.floors + 1, levels, floor))
+        return 2
+    print("hero saved as %s with %d floors built, back on floor 1, %d bytes"
+          % (save, levels, os.path.getsize(os.path.join(user, save))))
+    # How long a whole play-and-save run takes, so that the kills fall inside one; and the proof
+    # that the run plays turns and changes the save.
     snapshot(root, user, store)
+    before = user_files(user)[save]
     code, out, full = game.run(["-load-filename=" + save, "-debug-flag"], play_script(rng))
     if died_with_save(user, save):
         put_back(root, user, store)
-    if code != 0:
+    elif code != 0:
         print("a plain play-and-save run failed (exit %d)\n%s" % (code, out[-3000:]))
         return 2
-    print("a play-and-save run takes %.2f s" % full)
+    elif turns_played(out) <= 0 or user_files(user).get(save) == before:
+        print("a plain play-and-save run played %d turns and %s the save: its input moves nothing\n%s"
+              % (turns_played(out), "changed" if user_files(user).get(save) != before else "did not change",
+                 out[-3000:]))
+        return 2
+    print("a play-and-save run takes %.2f s and played %d turns" % (full, turns_played(out)))
 
     rollbacks = 0
     window = 0
     deaths = 0
+    changed_saves = 0
+    planted = 0
     for kill in range(1, opts.kills + 1):
         # A quarter of the kills at any moment of the run, a quarter within 0.6 s of the start of
         # the save (seen as its temporary file), a quarter as the cloud copy of the save is begun,
@@ -183,9 +296,10 @@ def main():
         moment = rng.uniform(0.0, 0.6) if kind == 1 else rng.uniform(0.1, 1.05) * full if kind == 0 else 0.0
         temp = os.path.join(user, save + ".tmp") if kind == 1 else os.path.join(store, "cloud", escaped(save) + ".tmp")
         faults = os.path.join(store, "faults.txt")
-        # The folders are noted before the fault is written, so that putting them back after a
-        # death never leaves the fault behind for the next run.
+        # The folders are noted before the fault is written, so that putting them back never
+        # leaves the fault behind for the next run.
         snapshot(root, user, store)
+        previous = user_files(user)[save]
         if kind == 3:
             with open(faults, "w") as f:
                 f.write("die-before-upload %s\n" % save)
@@ -210,27 +324,47 @@ def main():
             put_back(root, user, store)
             print("kill %2d: the hero died in that run and the game deleted the save; folders put back" % kill)
             continue
-        before = user_files(user)
-        stale = cloud_is_stale(user, store)
+        # The newest files written: the user folder's (every writer replaces the local file
+        # first and uploads it after), which the restart must keep and the cloud must end with.
+        newest = user_files(user)
+        changed = newest.get(save) != previous
+        changed_saves += 1 if changed else 0
+        stale = cloud_behind(user, store)
         window += 1 if stale else 0
+        if opts.plant_rollback and changed:
+            put_back(root, user, store)
+            planted += 1
         code, out, _ = game.run([], QUIT_FROM_MENU)
-        after = user_files(user)
-        changed = sorted(n for n in set(before) | set(after) if before.get(n) != after.get(n))
-        ok = code == 0 and not changed and save in after
+        lost, cloud_lost = rolled_back(newest, user, store)
+        ok = code == 0 and not lost and not cloud_lost and save in newest
         rollbacks += 0 if ok else 1
         where = ("at", "after the save began", "as the cloud copy began", "by itself before the cloud copy")[kind]
-        print("kill %2d %s %.2f s%s%s: %s" % (kill, where, moment, "" if killed else " (run had ended)",
-                                             ", cloud behind on %s" % stale if stale else "",
-                                             "kept" if ok else "ROLLED BACK %s (restart exit %d)" % (changed, code)))
+        verdict = "kept"
+        if not ok:
+            verdict = "ROLLED BACK" if save in newest else "SAVE LOST by the kill"
+            if lost:
+                verdict += " in the user folder %s" % lost
+            if cloud_lost:
+                verdict += " in the cloud %s" % cloud_lost
+            verdict += " (restart exit %d)" % code
+        print("kill %2d %s %.2f s%s, save %s%s%s: %s" % (
+            kill, where, moment, "" if killed else " (run had ended)", "changed" if changed else "unchanged",
+            ", cloud behind on %s" % stale if stale else "", ", previous save planted" if opts.plant_rollback and changed else "",
+            verdict))
         if not ok and code != 0:
             print(out[-2000:])
-    print("%d kills (%d left the cloud behind the user folder, %d runs in which the hero died), %d roll-backs"
-          % (opts.kills, window, deaths, rollbacks))
-    if opts.keep:
-        print("folders kept in " + root)
-    else:
-        shutil.rmtree(root, ignore_errors=True)
-    return 1 if rollbacks else 0
+    print("%d kills: %d saves really changed, %d left the cloud behind the user folder, %d runs in which the hero died;"
+          " %d roll-backs" % (opts.kills, changed_saves, window, deaths, rollbacks))
+    failed = False
+    if rollbacks:
+        print("FAILED: %d restarts did not keep the newest save%s" % (
+            rollbacks, " (the previous save was planted back %d times)" % planted if opts.plant_rollback else ""))
+        failed = True
+    if changed_saves < min_changed:
+        print("FAILED: only %d saves really changed (at least %d wanted): the loop cannot see a roll-back"
+              % (changed_saves, min_changed))
+        failed = True
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":

@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""The kill loop's roll-back check (bench/kill_loop.py).
+
+    tests/bench/kill_loop_test.py [BUILD_DIR]
+
+The check itself runs on user and store folders made here. With BUILD_DIR (an assembled game
+folder in BUILD_DIR/game), a short loop is also run against the real game with the previous save
+put back after each kill, as a faulty game would do it, and must fail; without it that case is
+skipped.
+"""
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCRIPT = os.path.join(HERE, "..", "..", "bench", "kill_loop.py")
+sys.dont_write_bytecode = True  # no cache folder beside the script in the source tree
+sys.path.insert(0, os.path.dirname(SCRIPT))
+import kill_loop  # noqa: E402
+
+BUILD = None
+
+SAVE = "Some Hero.sav"
+OLD_SAVE = b"ZNCH old save"
+NEW_SAVE = b"ZNCH new save, a few turns later"
+OLD_INDEX = b"1\nSome Hero.sav\nSome Hero the Adventurer\non Floor 3 of Somewhere\n1\n2\n3\n4\n5\n6\n7\n"
+NEW_INDEX = OLD_INDEX.replace(b"Floor 3", b"Floor 4")
+
+
+def cloud_copy(data):
+    """A cloud file as the store keeps it: CRC-32 and length, then the zlib stream; empty stays empty."""
+    if not data:
+        return b""
+    return struct.pack("<II", zlib.crc32(data) & 0xFFFFFFFF, len(data)) + zlib.compress(data, 9)
+
+
+class RolledBackTest(unittest.TestCase):
+    """After a restart, every user file noted as the newest must be in the user folder and in its
+    cloud copy with the noted contents; anything else is named as lost."""
+
+    def setUp(self):
+        self.root = tempfile.mkdtemp(prefix="kill_loop_test_")
+        self.user = os.path.join(self.root, "user")
+        self.store = os.path.join(self.root, "store")
+        os.makedirs(self.user)
+        os.makedirs(os.path.join(self.store, "cloud"))
+
+    def tearDown(self):
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    def put(self, local, cloud):
+        """Writes the user files (name -> contents, None: none) and the cloud copies likewise."""
+        for name, data in local.items():
+            if data is not None:
+                with open(os.path.join(self.user, name), "wb") as f:
+                    f.write(data)
+        for name, data in cloud.items():
+            if data is not None:
+                with open(os.path.join(self.store, "cloud", kill_loop.escaped(name)), "wb") as f:
+                    f.write(cloud_copy(data))
+
+    def test_names_what_the_restart_lost_locally_and_in_the_cloud(self):
+        newest = {SAVE: NEW_SAVE, "loadsave.dat": NEW_INDEX}
+        cases = [
+            ("both sides keep the newest", newest, newest, [], []),
+            ("the older save came back to the user folder", {SAVE: OLD_SAVE, "loadsave.dat": NEW_INDEX}, newest,
+             [SAVE], []),
+            ("the cloud still holds the older save", newest, {SAVE: OLD_SAVE, "loadsave.dat": NEW_INDEX}, [], [SAVE]),
+            ("the older save and index came back on both sides", {SAVE: OLD_SAVE, "loadsave.dat": OLD_INDEX},
+             {SAVE: OLD_SAVE, "loadsave.dat": OLD_INDEX}, [SAVE, "loadsave.dat"], [SAVE, "loadsave.dat"]),
+            ("the save is gone from the user folder", {SAVE: None, "loadsave.dat": NEW_INDEX}, newest, [SAVE], []),
+            ("the save has no cloud copy", newest, {SAVE: None, "loadsave.dat": NEW_INDEX}, [], [SAVE]),
+        ]
+        for what, local, cloud, lost, cloud_lost in cases:
+            with self.subTest(what):
+                self.tearDown()
+                self.setUp()
+                self.put(local, cloud)
+                noted = {name: kill_loop.digest(data) for name, data in newest.items()}
+                self.assertEqual(kill_loop.rolled_back(noted, self.user, self.store), (lost, cloud_lost))
+
+    def test_an_empty_file_and_its_empty_cloud_copy_agree(self):
+        self.put({"hiscores.txt": b""}, {"hiscores.txt": b""})
+        noted = {"hiscores.txt": kill_loop.digest(b"")}
+        self.assertEqual(kill_loop.rolled_back(noted, self.user, self.store), ([], []))
+
+    def test_a_user_file_the_restart_brought_back_from_nowhere_counts_as_lost(self):
+        # A save deleted before the kill (a dead permadeath hero) must not come back.
+        self.put({SAVE: NEW_SAVE, "old.sav": OLD_SAVE}, {SAVE: NEW_SAVE, "old.sav": OLD_SAVE})
+        noted = {SAVE: kill_loop.digest(NEW_SAVE)}
+        self.assertEqual(kill_loop.rolled_back(noted, self.user, self.store), (["old.sav"], []))
+
+
+class PlantedRollBackTest(unittest.TestCase):
+    """The loop against the real game sees a roll-back: with the previous save put back after
+    each kill that changed it, the loop fails and says why."""
+
+    def test_the_loop_fails_on_a_planted_roll_back(self):
+        if BUILD is None:
+            self.skipTest("needs BUILD_DIR with the assembled game")
+        result = subprocess.run([sys.executable, SCRIPT, BUILD, "--kills", "4", "--min-changed", "1",
+                                 "--plant-rollback"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                timeout=560)
+        out = result.stdout.decode(errors="replace")
+        self.assertEqual(result.returncode, 1, out)
+        self.assertIn("ROLLED BACK in the user folder", out)
+        self.assertIn("restarts did not keep the newest save", out)
+        self.assertNotIn("saves really changed (at least", out)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
+        BUILD = os.path.abspath(sys.argv.pop(1))
+    unittest.main()
