@@ -1,5 +1,8 @@
 #include "creatures/buff.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "creatures/icon_art.h"
 #include "creatures/spell.h"
 
@@ -164,6 +167,12 @@ Buff::Buff(SaveReader& in) {
     usesTimer = in.ReadBool();
     expired = in.ReadBool();
     multiBuff = in.ReadInt32();
+    if (!in.Failed() && (multiBuff < 0 || multiBuff > kMaxMultiBuff)) {
+        const int32_t bounded = std::clamp(multiBuff, 0, kMaxMultiBuff);
+        std::fprintf(stderr, "Buff: saved multiBuff %d is outside 0..%d; using %d\n", multiBuff, kMaxMultiBuff,
+                     bounded);
+        multiBuff = bounded;
+    }
     applyToPlayer = in.ReadBool();
     frozenTimer = in.ReadBool();
     isArtifactBuff = in.ReadBool();

@@ -15,6 +15,12 @@ class Item;
 class Spell;
 class Sprite;
 
+// The most extra strikes one buff may add to the hero's melee attack; the database and a
+// loaded save bring larger and negative multiBuff amounts within 0..kMaxMultiBuff and say so.
+constexpr int32_t kMaxMultiBuff = 10;
+// The most strikes one melee attack makes, whatever the buffs add up to.
+constexpr int32_t kMaxStrikesPerAttack = 20;
+
 // An on-event spell hook: the spell (null when unset), the chance in percent and the
 // taxon the hook is limited to ("" for every creature).
 struct BuffHook {
@@ -73,7 +79,7 @@ public:
     BuffHook foodHook;
     BuffHook boozeHook;
     BuffHook consumableHook;
-    int32_t multiBuff = 0;
+    int32_t multiBuff = 0;  // 0..kMaxMultiBuff
     bool removable = false;
     bool applyToPlayer = true;
     bool frozenTimer = false;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_set>
 
 #include "core/class_registry.h"
 #include "core/random.h"
@@ -35,11 +36,25 @@ constexpr int32_t kMaxCarriedItems = 1000;
 // with no turns counted). A counter never counts down from it: it only marks the sleep.
 constexpr int32_t kSleepsUntilWoken = -1;
 
+// Every monster that exists, entered by the constructors and taken out by the destructor, so
+// that one going can find every other that points at it, on whichever level. Never freed: a
+// monster destroyed during the program's exit still finds it.
+std::unordered_set<Monster*>& MonsterRegistry() {
+    static auto* monsters = new std::unordered_set<Monster*>();
+    return *monsters;
+}
+
 }  // namespace
+
+std::vector<Monster*> LiveMonsters() {
+    const std::unordered_set<Monster*>& monsters = MonsterRegistry();
+    return std::vector<Monster*>(monsters.begin(), monsters.end());
+}
 
 // ---------------------------------------------------------------- construction
 
 Monster::Monster(MonsterRecord* monsterRecord) : record(monsterRecord) {
+    MonsterRegistry().insert(this);
     if (record == nullptr) record = FindRecordForSavedName("Diggle");
     if (record == nullptr) {
         // No record at all (an empty database): a bare monster that draws nothing.
@@ -69,6 +84,7 @@ Monster::Monster(MonsterRecord* monsterRecord) : record(monsterRecord) {
 }
 
 Monster::Monster(SaveReader& in) : Hittable(in) {
+    MonsterRegistry().insert(this);
     int32_t counters[3] = {};
     ReadBlock(in, counters);
     ResetAppearance();
@@ -178,19 +194,18 @@ Monster::~Monster() {
         for (SpellMine* mine : mines) {
             if (mine != nullptr && mine->caster == this) level->RemoveSpellMine(mine);
         }
-        // The timed casts it set on the creatures of its level go with it.
-        for (GameObj* obj : level->objects) {
-            if (obj != nullptr && obj != this && obj->IsHittable()) static_cast<Hittable*>(obj)->DropTriggersCausedBy(this);
-        }
+    }
+    // Every other monster, wherever it is, lets go of this one: its ally target, its commander,
+    // its horde and the timed casts this one set on it.
+    MonsterRegistry().erase(this);
+    for (Monster* other : MonsterRegistry()) {
+        if (other->allyTarget == this) other->allyTarget = nullptr;
+        if (other->commander == this) other->commander = nullptr;
+        auto& members = other->hordeMembers;
+        members.erase(std::remove(members.begin(), members.end(), this), members.end());
+        other->DropTriggersCausedBy(this);
     }
     if (CurrentPlayer != nullptr) CurrentPlayer->DropTriggersCausedBy(this);
-    if (commander != nullptr) {
-        auto& members = commander->hordeMembers;
-        members.erase(std::remove(members.begin(), members.end(), this), members.end());
-    }
-    for (Monster* member : hordeMembers) {
-        if (member != nullptr && member->commander == this) member->commander = nullptr;
-    }
     if (CurrentPlayer != nullptr) {
         auto& summoned = CurrentPlayer->summonedCreatures;
         summoned.erase(std::remove(summoned.begin(), summoned.end(), this), summoned.end());

@@ -201,6 +201,8 @@ private:
 // The record a saved name finds: by name, then by display name ("Poison Golem" reads as
 // "Unhealthful Golem"), then the "Diggle" fallback; null only when none of them exists.
 MonsterRecord* FindRecordForSavedName(const std::string& savedName);
+// Every monster that exists now, on whichever level or none, in no particular order.
+std::vector<Monster*> LiveMonsters();
 // The sprite "<name>_<variant>" of the sprite table, loaded from the file with that hue
 // shift when missing.
 Sprite* LoadHueSprite(const std::string& name, int32_t variant);

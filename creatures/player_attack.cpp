@@ -82,10 +82,12 @@ int32_t Player::AttackMonster(Monster* monster) {
     std::string sound = "swing";
     if (SpellLevel.delayMonsterSpawning != nullptr) SpellLevel.delayMonsterSpawning(0);
     RemovePlayerInvisibility();
-    int32_t strikes = 0;
+    // Summed wide and bounded, so neither a wrapped sum nor a huge one reaches the loop.
+    int64_t extra = 0;
     for (const Buff* buff : buffs) {
-        if (buff != nullptr) strikes += buff->multiBuff;
+        if (buff != nullptr) extra += std::max(buff->multiBuff, 0);
     }
+    int32_t strikes = static_cast<int32_t>(std::min<int64_t>(extra, kMaxStrikesPerAttack));
     if (strikes == 0) strikes = 1;
     if (strikes > 1) PlaySFX("combo");
 

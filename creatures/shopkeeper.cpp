@@ -195,6 +195,30 @@ void Shopkeeper::Draw(const MapView& view) {
     if (stealDone == 0) TryTheft();
 }
 
+namespace {
+
+// Draws over the whole database before the theft gives up on chance and picks among the fit
+// definitions alone.
+constexpr int32_t kTheftDraws = 64;
+
+bool FitForTheft(const ItemDef* def) { return def != nullptr && !def->special && !def->debug; }
+
+// A definition for the theft, drawn over the whole database (every entry of a list of any
+// length can come) until a fit one comes; null when none is fit.
+const ItemDef* DrawTheftDefinition(const std::vector<ItemDef*>& all) {
+    for (int32_t draw = 0; draw < kTheftDraws; ++draw) {
+        const ItemDef* drawn = all.empty() ? nullptr : all[static_cast<size_t>(RandomIndex(all.size()))];
+        if (FitForTheft(drawn)) return drawn;
+    }
+    std::vector<const ItemDef*> fit;
+    for (const ItemDef* def : all) {
+        if (FitForTheft(def)) fit.push_back(def);
+    }
+    return fit.empty() ? nullptr : fit[static_cast<size_t>(RandomIndex(fit.size()))];
+}
+
+}  // namespace
+
 void Shopkeeper::TryTheft() {
     if (stealDone != 0) return;
     // Set first: the theft dialog redraws the play screen, and with it this keeper.
@@ -206,13 +230,7 @@ void Shopkeeper::TryTheft() {
         if (ability == nullptr || !ability->storeTheft || !PlayerHasAbilityLevel(ability)) continue;
         const ItemDef* def = nullptr;
         if (MTOneChanceIn(4)) {
-            const std::vector<ItemDef*>& all = ItemDefLists.all;
-            bool any = false;
-            for (const ItemDef* d : all) any = any || (d != nullptr && !d->special && !d->debug);
-            while (any && def == nullptr) {
-                const ItemDef* drawn = all[static_cast<size_t>(RandomInt(static_cast<int32_t>(all.size())))];
-                if (drawn != nullptr && !drawn->special && !drawn->debug) def = drawn;
-            }
+            def = DrawTheftDefinition(ItemDefLists.all);
         } else if (MTOneChanceIn(2)) {
             def = RandomWeaponDefByLevel(1, 1);
         } else {

@@ -177,6 +177,16 @@ void ReadDamageWords(const SpellParse& st, int32_t (&values)[kDamageTypeCount], 
 }
 
 // The modifier element `secondarybuff` / `primarybuff` of a buff template.
+// A count outside 0..most is brought to the nearer end, with a warning naming the spell.
+int32_t BoundCount(const SpellParse& st, const char* field, int32_t value, int32_t most) {
+    const int32_t bounded = std::clamp(value, 0, most);
+    if (bounded != value) {
+        st.db.Warn(kLabel, "spell \"" + st.spell->name + "\" has " + field + " " + std::to_string(value) +
+                               ", outside 0.." + std::to_string(most) + "; using " + std::to_string(bounded));
+    }
+    return bounded;
+}
+
 void ReadStatMod(const SpellParse& st, int32_t* mods, int32_t count, const XML_Char** a, const char* element) {
     const int32_t id = DbInt(a, "id", 0);
     if (id < 0 || id >= count) {
@@ -200,7 +210,7 @@ void BuffChildElement(SpellParse& st, const XML_Char* el, const XML_Char** a) {
         b.haloBob.playing = true;
         b.haloBob.loop = true;
     } else if (ElementIs(el, "multiBuff")) {
-        b.multiBuff = DbInt(a, "amount", 0);
+        b.multiBuff = BoundCount(st, "multiBuff", DbInt(a, "amount", 0), kMaxMultiBuff);
     } else if (ElementIs(el, "targetHitEffectBuff")) {
         ReadHook(b.targetHitEffect, a, false);
         b.targetHitAfter = DbBool(a, "after", false);
@@ -309,6 +319,7 @@ void XMLCALL SpellStart(void* data, const XML_Char* el, const XML_Char** a) {
         st.weaponSkill = ElementIs(el, "weaponSkill");
         ReadSpellAttributes(st.spell, a);
         BoundRadius(st);
+        st.spell->multiAttack = BoundCount(st, "multiAttack", st.spell->multiAttack, kMaxMultiAttack);
         return;
     }
     if (ElementIs(el, "digglegod")) {

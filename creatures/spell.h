@@ -101,6 +101,9 @@ struct SpellEffect {
 // The largest radius a spell may have; the database brings larger and negative ones within
 // 0..kMaxSpellRadius and says so. No level is wider.
 constexpr int32_t kMaxSpellRadius = 100;
+// The most casts one use of a spell may make; the database brings larger and negative
+// multiAttack counts within 0..kMaxMultiAttack and says so.
+constexpr int32_t kMaxMultiAttack = 10;
 
 class Spell {
 public:
@@ -118,7 +121,7 @@ public:
     int32_t level = 0;
     float magPowBonus = 0.0f;
     float savvyBonus = 0.0f;
-    int32_t multiAttack = 0;
+    int32_t multiAttack = 0;  // 0..kMaxMultiAttack
     int32_t mp = 0;
     int32_t hp = 0;
     int32_t mincost = 0;

@@ -362,7 +362,7 @@ void PlayerCastSelectedSpell() {
             hero->facing = dx >= 0 ? 3 : 1;
         }
     }
-    const int32_t casts = spell->multiAttack > 0 ? spell->multiAttack : 1;
+    const int32_t casts = spell->multiAttack > 0 ? std::min(spell->multiAttack, kMaxMultiAttack) : 1;
     if (casts > 1) PlaySFX("combo");
     int32_t result = 0;
     for (int32_t i = 0; i < casts; ++i) {

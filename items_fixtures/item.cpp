@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <map>
+#include <unordered_set>
 
 #include "core/class_registry.h"
 #include "core/input_log.h"
@@ -11,6 +12,7 @@
 #include "creatures/icon_art.h"
 #include "creatures/player.h"
 #include "items_fixtures/inventory.h"
+#include "items_fixtures/quest.h"
 #include "levels/level.h"
 #include "levels/level_cell.h"
 #include "levels/map_view.h"
@@ -66,7 +68,24 @@ void ShowMoneyFloater(int32_t amount) {
     SpawnRisingNumberText(x, y, "+" + std::to_string(amount), SDL_Color{248, 218, 118, 0});
 }
 
+namespace {
+
+// Every item that exists, entered by the constructors and taken out by the destructor. Never
+// freed: an item destroyed during the program's exit still finds it.
+std::unordered_set<Item*>& ItemRegistry() {
+    static auto* items = new std::unordered_set<Item*>();
+    return *items;
+}
+
+}  // namespace
+
+std::vector<Item*> LiveItems() {
+    const std::unordered_set<Item*>& items = ItemRegistry();
+    return std::vector<Item*>(items.begin(), items.end());
+}
+
 Item::Item() {
+    ItemRegistry().insert(this);
     blocksMovement = 0;
     blocksSight = 0;
     passable = 1;
@@ -83,6 +102,7 @@ Item::Item(const ItemDef* definition) : Item() {
 }
 
 Item::Item(SaveReader& in) : GameObj(in) {
+    ItemRegistry().insert(this);
     type = in.ReadInt32();
     gridX = in.ReadInt32();
     gridY = in.ReadInt32();
@@ -94,7 +114,13 @@ Item::Item(SaveReader& in) : GameObj(in) {
     stackable = in.ReadBool() ? 1 : 0;
 }
 
-Item::~Item() = default;
+Item::~Item() {
+    ItemRegistry().erase(this);
+    // A quest that kept this as its item lets go of it.
+    for (QuestRecord* kept : ActiveQuests) {
+        if (kept != nullptr && kept->questItem == this) kept->questItem = nullptr;
+    }
+}
 
 bool Item::Save(SaveWriter& out) {
     bool ok = GameObj::Save(out);

@@ -4,6 +4,7 @@
 // GameObj block: type, gridX, gridY, inBackpack, holdFlag, unpaid, crafted, count, stackable.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "items_fixtures/item_db.h"
 #include "levels/game_obj.h"
@@ -97,6 +98,11 @@ protected:
     // The definition's description, or empty.
     std::string DefinitionDescription() const;
 };
+
+// Every item that exists now, wherever it lies (a level, a container, the pack, a window, the
+// cursor, or nowhere yet), in no particular order: what must let go of items or of something
+// they point at walks it.
+std::vector<Item*> LiveItems();
 
 // Minimap marks of quest items, one per zoom index, set by the minimap's icon loader; null
 // entries draw nothing.

@@ -88,6 +88,15 @@ void ClearQuestDB() {
 
 QuestRecord::QuestRecord() = default;
 
+QuestRecord::~QuestRecord() {
+    for (Item* item : LiveItems()) {
+        if (item->quest == this) item->quest = nullptr;
+    }
+    for (Monster* monster : LiveMonsters()) {
+        if (monster->quest == this) monster->quest = nullptr;
+    }
+}
+
 int32_t QuestRecord::OpenKind() const {
     if (stage == 0) return firstKind;
     if (stage == 1) return secondKind;
@@ -157,35 +166,11 @@ void ClearActiveQuests() {
     ActiveQuests.clear();
 }
 
-namespace {
-
-void ForgetQuestIn(GameObj* object, QuestRecord* quest) {
-    if (object == nullptr) return;
-    if (Item* item = dynamic_cast<Item*>(object)) {
-        if (item->quest == quest) item->quest = nullptr;
-        return;
-    }
-    if (Monster* monster = dynamic_cast<Monster*>(object)) {
-        if (monster->quest == quest) monster->quest = nullptr;
-        for (GameObj* carried : monster->carriedItems) ForgetQuestIn(carried, quest);
-    }
-}
-
-}  // namespace
-
 void AbandonQuest(QuestRecord* quest) {
     auto at = std::find(ActiveQuests.begin(), ActiveQuests.end(), quest);
     if (quest == nullptr || at == ActiveQuests.end()) return;
-    std::vector<Level*> levels = GameLevels;
-    if (std::find(levels.begin(), levels.end(), CurrentLevel) == levels.end()) levels.push_back(CurrentLevel);
-    for (Level* level : levels) {
-        if (level == nullptr) continue;
-        for (GameObj* object : level->objects) ForgetQuestIn(object, quest);
-    }
-    for (Item** place : CarriedPlaces()) {
-        if (place != nullptr) ForgetQuestIn(*place, quest);
-    }
     ActiveQuests.erase(at);
+    // The record's destructor clears every item and monster that points at it.
     delete quest;
 }
 

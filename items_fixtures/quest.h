@@ -42,6 +42,10 @@ extern std::vector<QuestItemType> QuestItemTypes;
 class QuestRecord {
 public:
     QuestRecord();
+    // Whatever still points at the quest (items, monsters) lets go of it.
+    ~QuestRecord();
+    QuestRecord(const QuestRecord&) = default;
+    QuestRecord& operator=(const QuestRecord&) = default;
 
     int32_t membersLeft = 0;  // horde members still alive
     int32_t firstKind = 0;
@@ -84,9 +88,8 @@ bool LoadQuestDBFromText(const char* data, size_t length, const char* fileName);
 void ClearQuestDB();
 // Destroys every active quest (before a new game or tutorial).
 void ClearActiveQuests();
-// Removes the quest from the active list and destroys it, after clearing every reference to
-// it: the monsters and items of every level, the monsters' carried items, the hero's pack,
-// belt and equipment and the cursor item.
+// Removes the quest from the active list and destroys it; every item and monster that pointed
+// at it, wherever it lies, is cleared by the destruction.
 void AbandonQuest(QuestRecord* quest);
 
 // The sixteen offer templates. In both texts "{m}", "{h}", "{i}" and "{s}" stand for the

@@ -16,6 +16,16 @@ FIXTURE_REGISTRATION(QuestBlocker)
 
 QuestBlocker::QuestBlocker(int32_t index) : typeIndex(index) { SetQuestBlockerSprite(); }
 
+QuestBlocker::~QuestBlocker() {
+    for (Item* item : LiveItems()) {
+        Misc* misc = item->type == kItemMisc ? dynamic_cast<Misc*>(item) : nullptr;
+        if (misc != nullptr && misc->targetShrine == this) misc->targetShrine = nullptr;
+    }
+    for (QuestRecord* quest : ActiveQuests) {
+        if (quest != nullptr && quest->shrine == this) quest->shrine = nullptr;
+    }
+}
+
 const QuestBlockerType* QuestBlocker::Type() const {
     if (typeIndex < 0 || static_cast<size_t>(typeIndex) >= QuestBlockerTypes.size()) return nullptr;
     return &QuestBlockerTypes[static_cast<size_t>(typeIndex)];

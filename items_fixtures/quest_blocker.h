@@ -17,6 +17,8 @@ public:
     // The shrine of the kind at `typeIndex` in QuestBlockerTypes.
     explicit QuestBlocker(int32_t typeIndex);
     explicit QuestBlocker(SaveReader& in);
+    // The quest items and quests tied to this shrine let go of it.
+    ~QuestBlocker() override;
 
     FIXTURE_CLASS_MEMBERS();
     // Nothing when the current level has no shrine; otherwise the icon of that shrine's kind.

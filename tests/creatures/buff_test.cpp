@@ -316,4 +316,35 @@ TEST_F(BuffTest, CopiesKeepTheHaloAnimationButNoSquareLinks) {
     EXPECT_EQ(copy.name, "Glow");
 }
 
+// A save may hold any word for the extra strikes: one far beyond play would make the next
+// click strike for ever, so the load keeps it within range and says so.
+TEST_F(BuffTest, ALoadedStrikeCountOutsideItsRangeIsBroughtWithinItWithAMessage) {
+    struct Case {
+        int32_t saved;
+        int32_t kept;
+        bool told;
+    };
+    const Case cases[] = {
+        {0, 0, false}, {3, 3, false}, {kMaxMultiBuff, kMaxMultiBuff, false}, {kMaxMultiBuff + 1, kMaxMultiBuff, true},
+        {2000000000, kMaxMultiBuff, true}, {-7, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        Buff buff("Frenzy");
+        buff.multiBuff = c.saved;
+        buff.turnsLeft = 5;
+        SaveWriter out;
+        ASSERT_TRUE(buff.Write(out));
+        SaveReader in(out.Buffer());
+        testing::internal::CaptureStderr();
+        Buff back(in);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(in.Failed()) << in.Error();
+        EXPECT_EQ(in.Position(), out.BytesWritten());
+        EXPECT_EQ(back.multiBuff, c.kept);
+        EXPECT_EQ(back.turnsLeft, 5) << "the rest of the record reads on";
+        EXPECT_EQ(said.find("multiBuff") != std::string::npos, c.told) << said;
+    }
+}
+
 }  // namespace

@@ -210,6 +210,85 @@ TEST_F(MonsterAiTest, AnAllyTargetsTheFirstOfTheNearestAndNeverAtSixtyFour) {
     EXPECT_NE(ally->allyTarget, nullptr);
 }
 
+// Every link one creature keeps to another lets go when the other is deleted, on its own level
+// or on another one: an ally that slept (or stayed charmed) past its target's corpse time, or
+// followed the hero to another level, must not reach the freed target when it acts again.
+TEST_F(MonsterAiTest, ACreatureThatGoesLeavesNoLinkToItBehind) {
+    struct Case {
+        const char* link;
+        bool otherLevel;
+        void (*tie)(Monster* holder, Monster* gone);
+        bool (*holds)(const Monster* holder, uintptr_t gone);
+    };
+    const auto allyTarget = [](Monster* holder, Monster* gone) { holder->allyTarget = gone; };
+    const auto holdsAllyTarget = [](const Monster* holder, uintptr_t gone) {
+        return reinterpret_cast<uintptr_t>(holder->allyTarget) == gone;
+    };
+    const auto commander = [](Monster* holder, Monster* gone) {
+        holder->commander = gone;
+        gone->hordeMembers.push_back(holder);
+    };
+    const auto holdsCommander = [](const Monster* holder, uintptr_t gone) {
+        return reinterpret_cast<uintptr_t>(holder->commander) == gone;
+    };
+    const auto member = [](Monster* holder, Monster* gone) {
+        holder->hordeMembers.push_back(gone);
+        gone->commander = holder;
+    };
+    const auto holdsMember = [](const Monster* holder, uintptr_t gone) {
+        for (const Monster* m : holder->hordeMembers) {
+            if (reinterpret_cast<uintptr_t>(m) == gone) return true;
+        }
+        return false;
+    };
+    const auto trigger = [](Monster* holder, Monster* gone) {
+        SpellTrigger t;
+        t.turnsLeft = 50;
+        t.caster = gone;
+        holder->spellTriggers.push_back(t);
+    };
+    const auto holdsTrigger = [](const Monster* holder, uintptr_t gone) {
+        for (const SpellTrigger& t : holder->spellTriggers) {
+            if (reinterpret_cast<uintptr_t>(t.caster) == gone) return true;
+        }
+        return false;
+    };
+    const Case cases[] = {
+        {"ally target", false, allyTarget, holdsAllyTarget},
+        {"ally target", true, allyTarget, holdsAllyTarget},
+        {"commander", false, commander, holdsCommander},
+        {"commander", true, commander, holdsCommander},
+        {"horde member", false, member, holdsMember},
+        {"horde member", true, member, holdsMember},
+        {"timed cast", false, trigger, holdsTrigger},
+        {"timed cast", true, trigger, holdsTrigger},
+    };
+    HeroAt(1, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.link) + (c.otherLevel ? " on another level" : " on the same level"));
+        ScopedTestLevel elsewhere(kRoom);
+        CurrentLevel = room_->get();
+        Monster* holder = Add(5, 5);
+        holder->tame = true;
+        Monster* gone = Add(5, 7);
+        if (c.otherLevel) gone->PlaceOnLevel(5, 7, elsewhere.get(), 1);
+        c.tie(holder, gone);
+        // The holder sleeps while the other dies and its corpse goes.
+        holder->statusFlags = Monster::kStatusAsleep;
+        const uintptr_t address = reinterpret_cast<uintptr_t>(gone);
+        QueueObjectDeletion(gone);
+        DeleteQueuedObjects();
+        EXPECT_FALSE(c.holds(holder, address));
+        // Awake again, it takes its turns without the other.
+        holder->statusFlags = 0;
+        holder->TakeAllyTurn();
+        holder->Update();
+        EXPECT_FALSE(c.holds(holder, address));
+        QueueObjectDeletion(holder);
+        DeleteQueuedObjects();
+    }
+}
+
 TEST_F(MonsterAiTest, ACandidateAtSquaredDistanceSixtyFourIsNeverChosen) {
     HeroAt(1, 10);
     Monster* ally = Add(2, 2);

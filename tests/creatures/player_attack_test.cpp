@@ -1,6 +1,7 @@
 // The hero's melee strikes (combos, the Fruitful Staff) and throws (walls, the last piece).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,39 @@ TEST_F(PlayerAttackTest, CombosAddUpAndSoundOnce) {
     EXPECT_EQ(CountUnarmedSounds(), 3);
     EXPECT_EQ(CountSound("combo"), 1);
     EXPECT_EQ(hero_.facing, 0) << "the monster below: the hero faces down";
+}
+
+// However many extra strikes the buffs hold, one click strikes a bounded number of times, and
+// their sum never wraps round.
+TEST_F(PlayerAttackTest, TheStrikesOfOneAttackAreBoundedWhateverTheBuffsAddUpTo) {
+    PlaceHero(3, 3);
+    hero_.stat[kStatMeleePower] = 2;
+    struct Case {
+        std::vector<int32_t> combos;
+        int32_t strikes;
+    };
+    const Case cases[] = {
+        {{2, 1}, 3},
+        {{kMaxMultiBuff, kMaxMultiBuff}, kMaxStrikesPerAttack},
+        {{kMaxMultiBuff, kMaxMultiBuff, kMaxMultiBuff}, kMaxStrikesPerAttack},
+        {{2000000000}, kMaxStrikesPerAttack},
+        {{2000000000, 2000000000}, kMaxStrikesPerAttack},
+        {{INT32_MAX, 1}, kMaxStrikesPerAttack},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.combos));
+        for (Buff* buff : hero_.buffs) delete buff;
+        hero_.buffs.clear();
+        for (int32_t combo : c.combos) AddComboBuff(combo);
+        Monster* monster = AddMonster("Diggle", 3, 4);
+        Sounds().clear();
+        monster->Activate();
+        EXPECT_EQ(1000 - monster->health, 2 * c.strikes);
+        EXPECT_EQ(CountUnarmedSounds(), c.strikes);
+        EXPECT_EQ(CountSound("combo"), 1);
+        QueueObjectDeletion(monster);
+        DeleteQueuedObjects();
+    }
 }
 
 // A struck monster cries with its family's hit sound as it winces, once a strike, after the

@@ -357,6 +357,44 @@ TEST_F(SpellDBTest, ARadiusOutsideItsRangeIsBroughtWithinItWithAWarning) {
     }
 }
 
+// A spell's casts per use and a buff template's extra strikes come from the data as any
+// number; a count far beyond play would make one click strike or cast for ever.
+TEST_F(SpellDBTest, CastAndStrikeCountsOutsideTheirRangeAreBroughtWithinItWithAWarning) {
+    struct Case {
+        const char* value;
+        int32_t kept;
+        bool warned;
+    };
+    const Case multiAttack[] = {
+        {"0", 0, false},          {"2", 2, false},           {"10", kMaxMultiAttack, false},
+        {"11", kMaxMultiAttack, true}, {"2000000000", kMaxMultiAttack, true}, {"-3", 0, true},
+    };
+    for (const Case& c : multiAttack) {
+        SCOPED_TRACE(std::string("multiAttack ") + c.value);
+        ClearSpellTable();
+        const std::string errors = Load(std::string("<spells><spell name=\"Flurry\" type=\"adjacent\" multiAttack=\"") +
+                                        c.value + "\"/></spells>");
+        ASSERT_EQ(SpellList.size(), 1u);
+        EXPECT_EQ(SpellList[0]->multiAttack, c.kept);
+        EXPECT_EQ(errors.find("\"Flurry\" has multiAttack") != std::string::npos, c.warned) << errors;
+    }
+    const Case multiBuff[] = {
+        {"0", 0, false},        {"3", 3, false},         {"10", kMaxMultiBuff, false},
+        {"11", kMaxMultiBuff, true}, {"2000000000", kMaxMultiBuff, true}, {"-1", 0, true},
+    };
+    for (const Case& c : multiBuff) {
+        SCOPED_TRACE(std::string("multiBuff ") + c.value);
+        ClearSpellTable();
+        const std::string errors = Load(std::string("<spells><spell name=\"Frenzy\" type=\"self\"><buff>"
+                                                    "<multiBuff amount=\"") +
+                                        c.value + "\"/></buff></spell></spells>");
+        ASSERT_EQ(SpellList.size(), 1u);
+        ASSERT_EQ(SpellList[0]->buffTemplates.size(), 1u);
+        EXPECT_EQ(SpellList[0]->buffTemplates[0].multiBuff, c.kept);
+        EXPECT_EQ(errors.find("\"Frenzy\" has multiBuff") != std::string::npos, c.warned) << errors;
+    }
+}
+
 class SpellIconTest : public FreshDataTreeTest {
 protected:
     void SetUp() override {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,11 +12,15 @@
 #include "core/save_stream.h"
 #include "creatures/monster.h"
 #include "creatures/monster_db.h"
+#include "items_fixtures/chest.h"
 #include "items_fixtures/furniture.h"
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item_kinds.h"
 #include "items_fixtures/quest.h"
+#include "items_fixtures/quest_blocker.h"
 #include "items_fixtures/quest_statue.h"
+#include "items_fixtures/shop_pedestal.h"
+#include "items_fixtures/toolkit_window.h"
 #include "levelgen/monster_tables.h"
 #include "levels/level_gen_fixture.h"
 #include "levels/level_cell.h"
@@ -561,6 +567,81 @@ TEST_F(QuestTest, AbandoningClearsEveryReferenceBeforeTheRecordGoes) {
         ClearCursorItem();
         delete floorItem;
     }
+}
+
+// Wherever a quest item lies when its quest is abandoned, it lets go of the quest: taken back
+// and used on its shrine, it completes nothing and hands out no reward.
+TEST_F(QuestTest, AnAbandonedQuestsItemLetsGoOfItWhereverItLies) {
+    struct Place {
+        const char* where;
+        std::function<void(Item*)> put;
+        std::function<void(Item*)> take;
+    };
+    std::unique_ptr<Level> below(new Level(0, 3));
+    below->SetSize(12, 12);
+    for (LevelCell& cell : below->squares) cell.type = SquareType::Floor;
+    const std::vector<Level*> savedLevels = GameLevels;
+    GameLevels = {level_.get(), below.get()};
+    const std::vector<ToolkitWindow> savedWindows = ToolkitWindows;
+    ToolkitWindow lutefisk;
+    lutefisk.kind = "lutefisk";
+    lutefisk.slots.assign(4, nullptr);
+    ToolkitWindows = {lutefisk};
+    Chest* chest = new Chest(level_.get());
+    chest->PlaceOnLevel(15, 15, level_.get(), 0);
+    ShopPedestal* pedestal = new ShopPedestal();
+    pedestal->PlaceOnLevel(16, 16, level_.get(), 0);
+    Monster* carrier = new Monster(MonsterTable.at(0));
+    carrier->PlaceOnLevel(17, 17, level_.get(), 0);
+    Level* here = level_.get();
+    const Place places[] = {
+        {"the floor of the current level", [&](Item* i) { i->PlaceOnLevel(9, 9, here, 0); },
+         [](Item* i) { i->PlaceOnLevel(0, 0, nullptr, 0); }},
+        {"the floor of another level", [&](Item* i) { i->PlaceOnLevel(4, 4, below.get(), 0); },
+         [](Item* i) { i->PlaceOnLevel(0, 0, nullptr, 0); }},
+        {"a chest", [&](Item* i) { chest->content = i; }, [&](Item*) { chest->content = nullptr; }},
+        {"a shop pedestal", [&](Item* i) { pedestal->stock = i; }, [&](Item*) { pedestal->stock = nullptr; }},
+        {"a monster's carried items", [&](Item* i) { carrier->carriedItems.push_back(i); },
+         [&](Item*) { carrier->carriedItems.clear(); }},
+        {"the backpack", [](Item* i) { ASSERT_TRUE(AddItemToInventory(i, 0)); }, [](Item* i) { RemoveItemFromGrid(i); }},
+        {"the belt", [&](Item* i) { hero_.quickSlots[2] = i; }, [&](Item*) { hero_.quickSlots[2] = nullptr; }},
+        {"an equipment slot", [&](Item* i) { hero_.EquippedAt(kSlotNeck) = i; },
+         [&](Item*) { hero_.EquippedAt(kSlotNeck) = nullptr; }},
+        {"the mouse cursor", [](Item* i) { SetCursorItem(i); }, [](Item*) { SetCursorItem(nullptr); }},
+        {"a lutefisk window slot", [](Item* i) { ToolkitWindows[0].slots[1] = i; },
+         [](Item*) { ToolkitWindows[0].slots[1] = nullptr; }},
+        {"a toolkit window's output", [](Item* i) { ToolkitWindows[0].output = i; },
+         [](Item*) { ToolkitWindows[0].output = nullptr; }},
+        {"nowhere yet", [](Item*) {}, [](Item*) {}},
+    };
+    QuestBlocker* shrine = AddShrine(0, 20, 5);
+    level_->questBlocker = shrine;
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.where);
+        QuestRecord* quest = new QuestRecord();
+        quest->firstKind = 5;
+        quest->depth = level_->depth;
+        quest->shrine = shrine;
+        ActiveQuests.push_back(quest);
+        Misc* item = MakeQuestItem(quest, shrine);
+        quest->questItem = item;
+        place.put(item);
+        AbandonQuest(quest);
+        EXPECT_TRUE(ActiveQuests.empty());
+        EXPECT_EQ(item->quest, nullptr);
+        place.take(item);
+        if (item->quest == nullptr) {
+            // The hero takes it back and uses it on its shrine: an ordinary item now.
+            EXPECT_EQ(shrine->UseItemOn(item), 1);
+            EXPECT_EQ(QueuedDeletionCount(), 0u);
+            EXPECT_TRUE(gRewardsShown.empty());
+        }
+        delete item;
+        ClearActiveQuests();
+    }
+    level_->questBlocker = nullptr;
+    ToolkitWindows = savedWindows;
+    GameLevels = savedLevels;
 }
 
 TEST_F(QuestTest, ALoadedShrineBecomesTheShrineOfQuestsOfItsDepthAndRelinksTheirItem) {

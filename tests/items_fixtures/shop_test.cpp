@@ -3,6 +3,7 @@
 // item-stealing spell, with the shop's boxes answered by the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,11 @@ int32_t Store(Item*, const char* first, const char*, const char* third) {
     gStoreArt.push_back(std::string(first) + (third != nullptr ? "+3" : ""));
     return NextAnswer();
 }
-void Steal(Item*) { ++gStolenShown; }
+Item* gStolenItem = nullptr;
+void Steal(Item* item) {
+    ++gStolenShown;
+    gStolenItem = item;
+}
 
 class ShopTest : public FightTest {
 protected:
@@ -67,6 +72,7 @@ protected:
         gAnswers.clear();
         gStoreArt.clear();
         gStolenShown = 0;
+        gStolenItem = nullptr;
         ShopkeeperChatterCounter = 0;
         // Shop floor on columns 2..9; column 1 is the way out.
         for (int32_t y = 0; y < 12; ++y) {
@@ -359,6 +365,73 @@ TEST_F(ShopTest, TheTheftChanceIsTakenOnceAndTheLootIsKept) {
     EXPECT_EQ(keeper->stealDone, 1);
     // Whether the hero has the ability at its level decides; the hero starts without it.
     EXPECT_EQ(gStolenShown, PlayerHasAbilityLevel(&ability) ? 2 : 0);
+}
+
+// The keeper's theft draws from every definition of the item database, skipping the special
+// and debug ones. Past 32,766 definitions the one-draw pick names only the first, so with the
+// first unfit the draw must still reach the rest, and end however few of them are fit.
+TEST_F(ShopTest, TheTheftDrawReachesEveryDefinitionOfALargeDatabaseAndEnds) {
+    constexpr size_t kDefinitions = 40000;
+    struct Case {
+        const char* what;
+        std::vector<size_t> fit;  // the definitions neither special nor debug
+    };
+    const Case cases[] = {
+        {"the upper half fit", {}},
+        {"only the last fit", {kDefinitions - 1}},
+        {"only one in the middle fit", {32767}},
+        {"only the first fit", {0}},
+    };
+    AbilityRecord ability;
+    ability.name = "Sticky Fingers";
+    ability.storeTheft = true;
+    ability.skillId = 77;
+    ability.level = 0;
+    hero_.skillIds[0] = 77;
+    hero_.skillLevels[0] = 1;
+    AbilityList = {&ability};
+    ASSERT_TRUE(PlayerHasAbilityLevel(&ability));
+    const std::vector<ItemDef*> savedAll = ItemDefLists.all;
+    std::vector<ItemDef> defs(kDefinitions);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<size_t> fit = c.fit;
+        if (fit.empty()) {
+            for (size_t i = kDefinitions / 2; i < kDefinitions; ++i) fit.push_back(i);
+        }
+        ItemDefLists.all.clear();
+        for (size_t i = 0; i < kDefinitions; ++i) {
+            defs[i].name = "Trinket " + std::to_string(i);
+            defs[i].special = i % 2 == 0;
+            defs[i].debug = i % 2 == 1;
+            ItemDefLists.all.push_back(&defs[i]);
+        }
+        for (size_t i : fit) defs[i].special = defs[i].debug = false;
+        // A game-generator seed whose first one-in-four chance comes up: the whole database.
+        uint32_t seed = 1;
+        for (;; ++seed) {
+            MTSeed(seed);
+            if (MTOneChanceIn(4)) break;
+        }
+        for (uint32_t draws : {1u, 2u, 3u}) {
+            MTSeed(seed);
+            CSRand(draws);
+            gStolenItem = nullptr;
+            Shopkeeper* keeper = Keeper();
+            keeper->stealDone = 0;
+            keeper->TryTheft();
+            ASSERT_NE(gStolenItem, nullptr) << "seed " << draws;
+            const ItemDef* got = gStolenItem->def;
+            EXPECT_FALSE(got->special || got->debug) << got->name;
+            EXPECT_TRUE(std::find_if(fit.begin(), fit.end(), [&](size_t i) { return &defs[i] == got; }) != fit.end())
+                << got->name;
+            if (gStolenItem->inBackpack) RemoveItemFromGrid(gStolenItem);
+            delete gStolenItem;
+            QueueObjectDeletion(keeper);
+            DeleteQueuedObjects();
+        }
+    }
+    ItemDefLists.all = savedAll;
 }
 
 TEST_F(ShopTest, TheStealingSpellClearsTheMarkDropsTheItemAndMayBeCaught) {
