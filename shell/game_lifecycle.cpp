@@ -24,6 +24,7 @@
 #include "interface/choose_difficulty.h"
 #include "interface/dialogs.h"
 #include "interface/game_frame.h"
+#include "interface/high_score_screen.h"
 #include "interface/layout.h"
 #include "interface/play_screen.h"
 #include "interface/screens.h"
@@ -109,6 +110,7 @@ void ResetGameState() {
     ClearCursorItem();
     // The flags the last game's deaths and victory left for the input loop and the music.
     VictoryFlag = false;
+    ForgetRunEndRecord();
     PendingMusicChange = false;
     SaveOnLeaveFlag = false;
     HeroInShopFlag = 0;
