@@ -240,6 +240,13 @@ void PlayGame(Player* hero) {
     InstallMenuScreenHooks();
     LoadGameplayArt();
     CurrentPlayer = hero;
+    // Every new hero has its own save name from the first turn, however it was made (the
+    // creation screens choose it; a hero from the command line gets it here), so that saving
+    // from the settings window works at once.
+    if (hero->saveName.empty()) {
+        ReadSaveIndex(nullptr);
+        hero->saveName = MakeUniqueSaveFileName(hero->name.c_str());
+    }
     hero->LoadAnimations(hero);
     StartWithFullHealth(hero);
     RotateDungeonMusic(true);
