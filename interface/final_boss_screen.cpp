@@ -21,7 +21,13 @@ void WaitForVictoryClick() {
         AdvanceFrame();
         SDL_Event event;
         while (LoggedPollEvent(&event)) {
-            if (event.type == SDL_MOUSEBUTTONUP || event.type == SDL_QUIT) return;
+            if (event.type == SDL_MOUSEBUTTONUP) return;
+            if (event.type == SDL_QUIT) {
+                // The window's close button ends the program; the won run is recorded when
+                // the request is served, at the next poll for input.
+                RequestTermination();
+                return;
+            }
         }
     }
 }

@@ -45,7 +45,7 @@ namespace {
 const char* const kGravePicture = "ui/zarnoch_grave.png";
 
 // Shows MenuBackground whole, then runs menu frames until a mouse-button release (or, with
-// keys, a key release) has come.
+// keys, a key release) or the window's close button has come.
 void ShowAndWaitForRelease(bool keysToo) {
     CopyMenuBackgroundToScreen();
     PresentFrame(ScreenSurface);
@@ -56,6 +56,13 @@ void ShowAndWaitForRelease(bool keysToo) {
         while (!done && LoggedPollEvent(&event)) {
             if (event.type == SDL_MOUSEBUTTONUP) done = true;
             if (keysToo && event.type == SDL_KEYUP) done = true;
+            // The close button ends the program as a termination signal does: the request is
+            // served at the next poll for input, which records what the run's end has not
+            // recorded yet.
+            if (event.type == SDL_QUIT) {
+                RequestTermination();
+                done = true;
+            }
         }
     }
 }
@@ -123,7 +130,64 @@ void DrawVictoryPicture(SDL_Surface* picture) {
     if (picture != nullptr) DrawTitlePictureMiddle(picture, MenuBackground);
 }
 
+// What the closing screens of the run in play have recorded so far, so that an end of the
+// program while they show records each part once.
+struct RunEndRecord {
+    bool achievementsGranted = false;
+    bool scorePosted = false;
+    bool savesRemoved = false;
+    bool scoreEntered = false;
+};
+RunEndRecord Recorded;
+
+void GrantVictoryAchievementsOnce(const Player& hero) {
+    if (Recorded.achievementsGranted) return;
+    Recorded.achievementsGranted = true;
+    for (const std::string& name : VictoryAchievements(hero.difficulty, hero.permadeath != 0, hero.randomBuild != 0)) {
+        AwardAchievement(name.c_str());
+    }
+}
+
+void PostScoreOnce(const Player& hero) {
+    if (Recorded.scorePosted) return;
+    Recorded.scorePosted = true;
+    PostScore(hero);
+}
+
+void RemoveDeadHeroSavesOnce() {
+    if (Recorded.savesRemoved) return;
+    Recorded.savesRemoved = true;
+    if (MenuHooks.deleteDeadHeroSaves != nullptr) MenuHooks.deleteDeadHeroSaves();
+}
+
+void EnterHighScoreOnce(const Player& hero) {
+    if (Recorded.scoreEntered) return;
+    Recorded.scoreEntered = true;
+    RecordHighScore(HighScoreName(hero), hero.score, hero.deathCause);
+}
+
 }  // namespace
+
+void ForgetRunEndRecord() {
+    Recorded = RunEndRecord{};
+}
+
+void CompleteVictoryRecord() {
+    Player* hero = CurrentPlayer;
+    if (hero == nullptr) return;
+    GrantVictoryAchievementsOnce(*hero);
+    hero->deathCause = kVictoryDeathText;
+    PostScoreOnce(*hero);
+    EnterHighScoreOnce(*hero);
+}
+
+void CompleteDeathRecord() {
+    Player* hero = CurrentPlayer;
+    if (hero == nullptr) return;
+    PostScoreOnce(*hero);
+    RemoveDeadHeroSavesOnce();
+    EnterHighScoreOnce(*hero);
+}
 
 std::vector<std::string> VictoryAchievements(int32_t difficulty, bool permadeath, bool randomBuild) {
     std::vector<std::string> names;
@@ -188,14 +252,15 @@ void ShowHighScores() {
 void ShowDeathScreen() {
     Player* hero = CurrentPlayer;
     if (hero == nullptr) return;
-    PostScore(*hero);
-    if (MenuHooks.deleteDeadHeroSaves != nullptr) MenuHooks.deleteDeadHeroSaves();
+    ForgetRunEndRecord();
+    PostScoreOnce(*hero);
+    RemoveDeadHeroSavesOnce();
     if (OpenGraveBackdrop()) {
         DrawEpitaph(*hero);
         ShowAndWaitForRelease(false);
         FreeMenuBackgrounds();
     }
-    RecordHighScore(HighScoreName(*hero), hero->score, hero->deathCause);
+    EnterHighScoreOnce(*hero);
     ShowHighScores();
 }
 
@@ -206,9 +271,8 @@ void ShowVictoryScreen() {
                                                            : "ui/zarnoch_victory_big.png"));
     FreeMenuBackgrounds();
     MenuBackground = CreateScreenSizedSurface();
-    for (const std::string& name : VictoryAchievements(hero->difficulty, hero->permadeath != 0, hero->randomBuild != 0)) {
-        AwardAchievement(name.c_str());
-    }
+    ForgetRunEndRecord();
+    GrantVictoryAchievementsOnce(*hero);
     PlayMusic("tunes/victory-intro.ogg", "tunes/victory-repeat.ogg", 0);
     if (MenuBackground != nullptr) {
         DrawVictoryPicture(picture);
@@ -231,9 +295,9 @@ void ShowVictoryScreen() {
         }
     }
     hero->deathCause = kVictoryDeathText;
-    PostScore(*hero);
+    PostScoreOnce(*hero);
     FreeMenuBackgrounds();
     picture.Reset();
-    RecordHighScore(HighScoreName(*hero), hero->score, hero->deathCause);
+    EnterHighScoreOnce(*hero);
     ShowHighScores();
 }

@@ -31,3 +31,14 @@ std::string HighScoreName(const Player& hero);
 // When the file is there but could not be read, nothing is written (a table read as empty
 // must never replace it). True when the file was written.
 bool RecordHighScore(const std::string& name, int32_t score, const std::string& text);
+
+// A run can end while its closing screens are still waiting for the player: the program is
+// told to end (a signal or the window's close button) with the hero dead, after the final
+// boss fell, or while the death or victory screen shows. What the screens record is then
+// completed at once, each part exactly once: the victory's achievements and death text, the
+// leaderboard post, the saves a permadeath hero loses, the high-score entry. Parts the
+// screen already recorded are not recorded again.
+void CompleteVictoryRecord();
+void CompleteDeathRecord();
+// Forgets what the closing screens of the last run recorded; a new or loaded game starts so.
+void ForgetRunEndRecord();

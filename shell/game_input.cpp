@@ -524,7 +524,13 @@ void HandleGameEvent() {
             OnButtonUp(event.button);
             break;
         case SDL_QUIT:
-            ShowSettingsFromPlay();
+            // For a dead hero the window's close button ends the program, which records the
+            // death as the death screen would; with the hero alive it opens the settings.
+            if (HeroDead()) {
+                RequestTermination();
+            } else {
+                ShowSettingsFromPlay();
+            }
             break;
         default:
             break;

@@ -24,6 +24,7 @@
 #include "interface/choose_difficulty.h"
 #include "interface/dialogs.h"
 #include "interface/game_frame.h"
+#include "interface/high_score_screen.h"
 #include "interface/layout.h"
 #include "interface/play_screen.h"
 #include "interface/screens.h"
@@ -109,6 +110,7 @@ void ResetGameState() {
     ClearCursorItem();
     // The flags the last game's deaths and victory left for the input loop and the music.
     VictoryFlag = false;
+    ForgetRunEndRecord();
     PendingMusicChange = false;
     SaveOnLeaveFlag = false;
     HeroInShopFlag = 0;
@@ -238,6 +240,13 @@ void PlayGame(Player* hero) {
     InstallMenuScreenHooks();
     LoadGameplayArt();
     CurrentPlayer = hero;
+    // Every new hero has its own save name from the first turn, however it was made (the
+    // creation screens choose it; a hero from the command line gets it here), so that saving
+    // from the settings window works at once.
+    if (hero->saveName.empty()) {
+        ReadSaveIndex(nullptr);
+        hero->saveName = MakeUniqueSaveFileName(hero->name.c_str());
+    }
     hero->LoadAnimations(hero);
     StartWithFullHealth(hero);
     RotateDungeonMusic(true);

@@ -50,10 +50,11 @@ const DungeonTrack kDungeonTracks[kDungeonTrackCount] = {
 int32_t currentTrack = 0;
 uint32_t lastChoiceTime = 0;
 
-// A hero that may still be saved: there is one, it is alive and it is not a tutorial hero
-// (a tutorial must never write over the player's own saves).
+// A hero that may still be saved: there is one, it is alive, it is not a tutorial hero (a
+// tutorial must never write over the player's own saves) and its run is not won (a save made
+// after the final boss fell would hold a last level without its boss).
 bool HeroMayBeSaved() {
-    return CurrentPlayer != nullptr && !CurrentPlayer->dead && !TutorialFlag;
+    return CurrentPlayer != nullptr && !CurrentPlayer->dead && !TutorialFlag && !VictoryFlag;
 }
 
 // Every carried item in the order of the carried places: " name" or " name (unpaid)", separated
@@ -114,7 +115,7 @@ void RotateDungeonMusic(bool forced) {
 bool AutosaveIfDue(uint32_t* autosaveTime) {
     const uint32_t now = LoggedGetTicks();
     if (now - *autosaveTime <= kAutosaveIntervalMs) return false;
-    if (CurrentPlayer == nullptr || CurrentPlayer->dead) return false;
+    if (CurrentPlayer == nullptr || CurrentPlayer->dead || VictoryFlag) return false;
     if (TutorialFlag) {
         // Tutorials keep their own clock running but never write over "autosave.sav".
         *autosaveTime = now;

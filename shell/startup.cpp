@@ -30,6 +30,7 @@
 #include "creatures/speech_db.h"
 #include "creatures/spell.h"
 #include "interface/dialogs.h"
+#include "interface/high_score_screen.h"
 #include "interface/hud.h"
 #include "interface/layout.h"
 #include "interface/menu_main.h"
@@ -331,16 +332,31 @@ void InstallTerminationSignals() {
     sigaction(SIGHUP, &action, nullptr);  // the terminal closed: end as for SIGTERM
 }
 
-// Runs at the first poll for input after the signal: a game in play is saved as the
-// settings screen's save-and-leave saves it and ended, the run is released as after the
-// main menu's Quit, and the exit handlers write the configuration, remove the crash cookie
-// and close down. Nothing returns to the loop that polled.
+// A run that has ended but whose closing screens have not all been clicked through (the
+// hero is dead, or the final boss fell) is recorded as they record it, and never saved: a
+// save of it would bring the dead hero back, or leave the hero on a last level without its
+// boss, where the run can never be won.
+void RecordEndedRun() {
+    if (CurrentPlayer == nullptr || TutorialFlag) return;
+    if (VictoryFlag) {
+        CompleteVictoryRecord();
+    } else if (CurrentPlayer->dead != 0) {
+        CompleteDeathRecord();
+    }
+}
+
+// Runs at the first poll for input after the signal: a game that has ended is recorded as its
+// closing screens record it; a game in play is saved as the settings screen's save-and-leave
+// saves it. Either is then ended, the run is released as after the main menu's Quit, and the
+// exit handlers write the configuration, remove the crash cookie and close down. Nothing
+// returns to the loop that polled.
 void EndOnTerminationRequest() {
     std::printf("Ending on a termination signal\n");
     int code = 0;
     if (CurrentPlayer != nullptr) {
+        RecordEndedRun();
         SaveOnLeaveFlag = true;
-        const bool wanted = CurrentPlayer->dead == 0 && !TutorialFlag;
+        const bool wanted = CurrentPlayer->dead == 0 && !TutorialFlag && !VictoryFlag;
         if (!SaveOnLeaveIfAsked() && wanted) {
             // Nobody is there to answer a dialog: the reason goes where the caller sees it.
             std::fprintf(stderr, "Vaultmere: ended by a signal without saving the game: %s; the previous save is kept\n",

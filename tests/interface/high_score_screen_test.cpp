@@ -80,6 +80,7 @@ protected:
         MenuScreenTest::SetUp();
         if (IsSkipped()) return;
         InstallMenuScreenHooks();
+        ForgetRunEndRecord();
         storeEnv_.reset(new ScopedEnv("VAULTMERE_STORE_DIR", ""));
         SteamAPI_Shutdown();
         SteamAPI_Init();
@@ -100,6 +101,7 @@ protected:
     }
     void TearDown() override {
         if (!IsSkipped()) {
+            ForgetRunEndRecord();
             CurrentPlayer = nullptr;
             CurrentLevel = nullptr;
             delete hero_;
@@ -209,6 +211,67 @@ TEST_F(EndOfRunScreenTest, DeathWaitsForAMouseReleaseAndEntersTheRunOnce) {
     Script("wait 40\nclick 1 10 10\nwait 40\nclick 1 10 10\n");
     ShowDeathScreen();
     EXPECT_EQ(ReadWholeFile(user_.file("hiscores.txt")), table);
+}
+
+// The program can end before the closing screens were clicked through: what they record is
+// then recorded at once, for a run whose screens never showed.
+TEST_F(EndOfRunScreenTest, AnEndTheScreensNeverShowedIsRecordedAsTheyRecordIt) {
+    struct Case {
+        const char* label;
+        bool victory;
+        const char* text;   // the high-score line's text
+        bool savesKept;     // the permadeath hero's save and its own autosave
+    };
+    const Case cases[] = {
+        {"death", false, "by a giant rat", false},
+        {"victory", true, "Vanquished Lord Zarnoch!", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ForgetRunEndRecord();
+        Leaderboards.clear();
+        SteamAPI_Shutdown();
+        SteamAPI_Init();
+        InitSteamStats();
+        CreateLeaderboards();
+        for (int i = 0; i < 4; ++i) SteamAPI_RunCallbacks();
+        std::remove(user_.file("hiscores.txt").c_str());
+        hero_->permadeath = 1;
+        hero_->difficulty = 0;
+        hero_->deathCause = "by a giant rat";
+        MakeHeroSaves("Bob the Adventurer", 10);
+        if (c.victory) {
+            CompleteVictoryRecord();
+        } else {
+            CompleteDeathRecord();
+        }
+        EXPECT_EQ(ReadWholeFile(user_.file("hiscores.txt")), std::string("Bob the Adventurer\n1234\n") + c.text + "\n");
+        int32_t score = -1;
+        ASSERT_NE(SteamUserStats(), nullptr);
+        EXPECT_TRUE(SteamUserStats()->GetLeaderboardScore("Elvishly Easy + Permadeath", &score));
+        EXPECT_EQ(score, 1234);
+        bool easy = false;
+        SteamUserStats()->GetAchievement("ACHIEVEMENT_KILL_ZARNOCH_EASY_PERMADEATH", &easy);
+        EXPECT_EQ(easy, c.victory);
+        EXPECT_EQ(FileExists(user_.file("Bob.sav")), c.savesKept);
+        EXPECT_EQ(FileExists(user_.file("autosave.sav")), c.savesKept);
+    }
+}
+
+// The window's close button on the epitaph asks the program to end (which records the rest of
+// the death) instead of being ignored.
+bool TerminationAsked = false;
+void NoteTermination() { TerminationAsked = true; }
+
+TEST_F(EndOfRunScreenTest, TheCloseButtonOnTheEpitaphEndsTheProgram) {
+    TerminationAsked = false;
+    const TerminationHandler previous = SetTerminationHandler(NoteTermination);
+    // The close request comes on the epitaph; the high-score table then waits for a click
+    // (a second click would end the table had the close been ignored).
+    Script("wait 40\nquit\nwait 40\nclick 1 10 10\nwait 40\nclick 1 10 10\n");
+    ShowDeathScreen();
+    SetTerminationHandler(previous);
+    EXPECT_TRUE(TerminationAsked);
 }
 
 TEST_F(EndOfRunScreenTest, AnUnreadableTableIsNeverReplaced) {

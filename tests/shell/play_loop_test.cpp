@@ -42,6 +42,7 @@ protected:
         ClearTicker();
         ClearTickerLog();
         TutorialFlag = false;
+        VictoryFlag = false;
         LeaveGameFlag = false;
         SaveOnLeaveFlag = false;
         HeldTrackFlag = false;
@@ -65,6 +66,7 @@ protected:
     void TearDown() override {
         if (CurrentPlayer != nullptr || !GameLevels.empty()) EndCurrentGame();
         TutorialFlag = false;
+        VictoryFlag = false;
         SaveOnLeaveFlag = false;
         HeldTrackFlag = false;
         ResetInputLog();
@@ -133,8 +135,9 @@ TEST_F(PlayLoopTest, AFailedAutosaveSaysSoAndTriesAgainFiveMinutesLater) {
     EXPECT_EQ(TickerLog().size(), 1u);
 }
 
-TEST_F(PlayLoopTest, NoAutosaveForADeadHeroOrInATutorial) {
-    // The player's own autosave must survive a tutorial.
+TEST_F(PlayLoopTest, NoAutosaveForADeadHeroInATutorialOrAfterTheFinalBossFell) {
+    // The player's own autosave must survive a tutorial; a won run's autosave would hold the
+    // last level without its boss, and the run could never be won after loading it.
     WriteWholeFile(user_.file("autosave.sav"), "the player's game");
     uint32_t autosaveTime = LoggedGetTicks();
     AdvanceFakeClock(kAutosaveIntervalMs + 1);
@@ -144,6 +147,10 @@ TEST_F(PlayLoopTest, NoAutosaveForADeadHeroOrInATutorial) {
     hero->dead = 0;
     TutorialFlag = true;
     EXPECT_FALSE(AutosaveIfDue(&autosaveTime));
+    TutorialFlag = false;
+    VictoryFlag = true;
+    EXPECT_FALSE(AutosaveIfDue(&autosaveTime));
+    VictoryFlag = false;
     EXPECT_EQ(ReadWholeFile(user_.file("autosave.sav")), "the player's game");
     EXPECT_FALSE(TickerLogHas("Game autosaved."));
 }
