@@ -476,6 +476,18 @@ bool DeleteSaveGame(const char* name, bool force) {
     return written;
 }
 
+std::string SetUserFileAside(const std::string& name) {
+    const std::string from = UserFile(name);
+    if (from.empty()) return "";
+    for (int n = 1; n < 1000; ++n) {
+        const std::string aside = name + ".bad" + (n > 1 ? std::to_string(n) : std::string());
+        struct stat info;
+        if (lstat(UserFile(aside).c_str(), &info) == 0) continue;
+        return std::rename(from.c_str(), UserFile(aside).c_str()) == 0 ? aside : std::string();
+    }
+    return "";
+}
+
 bool AutosaveRecordIsCurrentHero() {
     const Player* hero = CurrentPlayer;
     if (hero == nullptr) return false;

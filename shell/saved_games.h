@@ -58,6 +58,10 @@ std::string MakeUniqueSaveFileName(const char* name);
 // Deletes the save, its thumbnail and its record; unless forced, only for a permadeath hero.
 // False when the index could not be rewritten.
 bool DeleteSaveGame(const char* name, bool force);
+// Moves the user file of that name aside as NAME.bad (NAME.bad2, NAME.bad3 ... when an older
+// one is there), so that a damaged file is neither used nor lost. The name it now has, or ""
+// when it could not be moved.
+std::string SetUserFileAside(const std::string& name);
 // True when the index's record of "autosave.sav" is the current hero's (same first line and
 // the same seven skills); false without a hero or without such a record.
 bool AutosaveRecordIsCurrentHero();

@@ -43,11 +43,14 @@ protected:
         savedSwitch_ = enableSteamCloud;
         enableSteamCloud = 1;
         ResetCloudStorageLookup();
+        // The saves here are made-up bytes: each counts as one that loads whole.
+        SetCloudSaveCheck([](const std::string&) { return true; });
         ASSERT_TRUE(SteamAPI_Init());
     }
     void TearDown() override {
         SteamAPI_Shutdown();
         ResetCloudStorageLookup();
+        SetCloudSaveCheck(nullptr);
         enableSteamCloud = savedSwitch_;
         SaveSlots.clear();
     }
