@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -283,6 +284,10 @@ void InitSteamCloud(bool& clearCloud) {
     const std::string user = GetUserDataPath();
     if (user.empty()) return;
     RecordingPause pause;
+    // A damaged local index is kept aside, never copied; the cloud's comes in its place, and
+    // without one the index is rebuilt from the saves once the sync is done.
+    SetDamagedSaveIndexAside();
+    std::unique_ptr<SaveIndexRebuildPause> holdRebuild(new SaveIndexRebuildPause());
     CloudSyncRecord record = CloudSyncRecord::Load();
     SyncNames names;
     AddLocalNames(&names);
@@ -344,6 +349,7 @@ void InitSteamCloud(bool& clearCloud) {
         }
     }
     if (RecordFileDiffers(record)) record.Save();
+    holdRebuild.reset();
     SaveSlots.clear();
     ReadSaveIndex(nullptr);
     for (const std::string& notice : notices) ShowDialog(notice.c_str(), "ui/dialog_but_ok", nullptr);
