@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -98,12 +99,13 @@ const char* const kIndexName = "loadsave.dat";
 // Held by SaveIndexRebuildPause.
 int IndexRebuildPauses = 0;
 
-// A whole decimal number of at most nine digits, as the index writes it (a sign only where
-// `signedNumber`).
+// A whole decimal int32 as the index writes it (a sign only where `signedNumber`).
 bool IsIndexNumber(const char* line, bool signedNumber) {
-    if (signedNumber && *line == '-') ++line;
-    const size_t digits = std::strlen(line);
-    return digits > 0 && digits <= 9 && std::strspn(line, "0123456789") == digits;
+    const char* digitsStart = signedNumber && *line == '-' ? line + 1 : line;
+    const size_t digits = std::strlen(digitsStart);
+    if (digits == 0 || digits > 10 || std::strspn(digitsStart, "0123456789") != digits) return false;
+    const long long value = std::strtoll(line, nullptr, 10);
+    return value >= INT32_MIN && value <= INT32_MAX;
 }
 
 enum class IndexState { Whole, Missing, Damaged };

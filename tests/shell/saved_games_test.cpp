@@ -291,7 +291,8 @@ TEST_F(SavedGamesTest, ADamagedOrMissingIndexIsKeptAsideAndRebuiltFromTheSavesOn
     SetAge(user_.file("Ada.sav"), 7200);
     SetAge(user_.file("Bea.sav"), 3600);
     const std::string skills = "1\n2\n3\n4\n5\n6\n7\n";
-    const std::string adaOnly = "1\nAda.sav\nAda the Adventurer\non Floor 1 of \n" + skills;
+    // Skill codes are any int32 the game writes, ten digits or a sign among them.
+    const std::string adaOnly = "1\nAda.sav\nAda the Adventurer\non Floor 1 of \n2034410781\n-5\n3\n4\n5\n6\n7\n";
     struct Case {
         const char* label;
         bool remove;
@@ -308,6 +309,8 @@ TEST_F(SavedGamesTest, ADamagedOrMissingIndexIsKeptAsideAndRebuiltFromTheSavesOn
         {"a skill that is no number", false, "1\nAda.sav\nAda the Adventurer\non Floor 1 of \n1\n2\nthree\n4\n5\n6\n7\n",
          true, both},
         {"a count that is no number", false, "garbage\n", true, both},
+        {"a skill beyond int32", false, "1\nAda.sav\nAda the Adventurer\non Floor 1 of \n4294967296\n2\n3\n4\n5\n6\n7\n",
+         true, both},
         {"deleted", true, "", false, both},
         {"a whole index is read as it is", false, adaOnly, false, {"Ada.sav"}},
     };
