@@ -111,8 +111,8 @@ bool IsIndexNumber(const char* line, bool signedNumber) {
 enum class IndexState { Whole, Missing, Damaged };
 
 // Reads an index file as the game writes it: the count, that many records and nothing else
-// but blank lines. A file that is not such an index is Damaged and gives no record; an empty
-// file counts as a missing one.
+// but blank lines. A file that is not such an index is Damaged, with the records read before
+// the damage; an empty file counts as a missing one.
 IndexState ReadIndexFile(const std::string& file, std::vector<SaveSlot>* slots) {
     slots->clear();
     struct stat info;
@@ -139,7 +139,6 @@ IndexState ReadIndexFile(const std::string& file, std::vector<SaveSlot>* slots) 
     }
     while (whole && ReadIndexLine(in, line)) whole = line[0] == '\0';
     std::fclose(in);
-    if (!whole) slots->clear();
     return whole ? IndexState::Whole : IndexState::Damaged;
 }
 
@@ -505,7 +504,9 @@ void ReadSaveIndex(const char* path) {
         return;
     }
     if (!userIndex) {
-        if (state == IndexState::Damaged) std::printf("ReadSaveIndex: %s is no save index; nothing read\n", path);
+        // Another index (the cloud's copy) is read as far as it is whole.
+        if (state == IndexState::Damaged) std::printf("ReadSaveIndex: %s is damaged; read up to the damage\n", path);
+        SaveSlots = slots;
         return;
     }
     if (IndexRebuildPauses > 0) return;

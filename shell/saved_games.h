@@ -43,8 +43,8 @@ const std::string& LastSaveGameError();
 // a count or a block does not fit the file, or no hero or no level was read.
 bool LoadGame(const char* name);
 // Replaces the save-slot list by the records of the index file; null reads the user
-// folder's "loadsave.dat". Only an index as the game writes it is read: a damaged file gives
-// an empty list. The user folder's index, when damaged, is set aside as "loadsave.dat.bad"
+// folder's "loadsave.dat". Only an index as the game writes it is whole: of a damaged file
+// the records before the damage are read. The user folder's index, when damaged, is set aside as "loadsave.dat.bad"
 // (with a line on standard error); damaged or missing, it is made again from the saves on
 // disk (each read only as far as its header, newest first, the file name standing for the
 // hero) and written when it lists any.
