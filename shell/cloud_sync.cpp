@@ -1,6 +1,7 @@
 // The start-up step of the cloud copies (see cloud_sync.h).
 #include "shell/cloud_sync.h"
 
+#include "shell/game_lifecycle.h"
 #include "shell/saved_games.h"
 #include "interface/ui_services.h"
 #include "platform/platform.h"
@@ -12,6 +13,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +21,10 @@
 namespace {
 
 const char* const kIndexName = "loadsave.dat";
+
+bool GameLoadsSave(const std::string& path) { return SavedGameLoads(path); }
+
+CloudSaveCheck SaveCheck = GameLoadsSave;
 
 void AskAndEmptyCloud(StoreRemoteStorage* storage) {
     const int32_t answer = ShowDialog(
@@ -51,6 +57,39 @@ bool IsFixedUserFile(const std::string& name) {
 bool IsMirroredName(const std::string& name) {
     if (!IsSafeCloudName(name.c_str())) return false;
     return IsFixedUserFile(name) || (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".sav") == 0);
+}
+
+// A saved game, not its thumbnail nor one of the fixed files.
+bool IsSaveName(const std::string& name) {
+    return IsMirroredName(name) && !IsFixedUserFile(name) && name.rfind("bitmap_", 0) != 0;
+}
+
+// A local save that was to be uploaded but does not load whole: it is set aside and the
+// cloud's copy, when there is a readable one, comes back in its place. What the player is to
+// be told goes to `notices`.
+void SetDamagedSaveAside(const std::string& name, const std::string& path, const CloudSyncSide& cloud,
+                         CloudSyncRecord* record, std::vector<std::string>* notices) {
+    const std::string aside = SetUserFileAside(name);
+    if (aside.empty()) {
+        std::fprintf(stderr, "Vaultmere: the saved game \"%s\" is damaged and could not be set aside; it is not "
+                             "copied to the cloud\n", name.c_str());
+        notices->push_back("The saved game \"" + name + "\" is damaged and cannot be loaded. It was not copied to "
+                           "the cloud.");
+        return;
+    }
+    CloudFileHash stated, written;
+    const bool restored = cloud.present && !cloud.broken &&
+                          DownloadCloudFile(name.c_str(), path.c_str(), nullptr, &stated, &written);
+    if (restored) {
+        record->Set(name, written, stated);
+    } else {
+        record->Erase(name);
+    }
+    std::string text = "The saved game \"" + name + "\" in this folder is damaged and cannot be loaded. It is kept as \"" +
+                       aside + "\"" + (restored ? ", and the good copy from the cloud is back in its place."
+                                                 : " and was not copied to the cloud.");
+    std::fprintf(stderr, "Vaultmere: %s\n", text.c_str());
+    notices->push_back(text);
 }
 
 // The names of a sync, in order: the saves and thumbnails first, then the last build, the high
@@ -245,6 +284,10 @@ void InitSteamCloud(bool& clearCloud) {
     const std::string user = GetUserDataPath();
     if (user.empty()) return;
     RecordingPause pause;
+    // A damaged local index is kept aside, never copied; the cloud's comes in its place, and
+    // without one the index is rebuilt from the saves once the sync is done.
+    SetDamagedSaveIndexAside();
+    std::unique_ptr<SaveIndexRebuildPause> holdRebuild(new SaveIndexRebuildPause());
     CloudSyncRecord record = CloudSyncRecord::Load();
     SyncNames names;
     AddLocalNames(&names);
@@ -252,6 +295,7 @@ void InitSteamCloud(bool& clearCloud) {
     if (!AddCloudNames(storage, &names)) record.Clear();
 
     std::set<std::string> deleted;
+    std::vector<std::string> notices;
     for (const std::string& name : names.InOrder()) {
         const std::string path = user + name;
         const CloudSyncSide local = LocalSide(path);
@@ -274,6 +318,10 @@ void InitSteamCloud(bool& clearCloud) {
             if (!local.present && !cloud.present) record.Erase(name);
             break;
         case CloudSyncStep::Upload:
+            if (IsSaveName(name) && !SaveCheck(path)) {
+                SetDamagedSaveAside(name, path, cloud, &record, &notices);
+                break;
+            }
             if (UploadCloudFile(path.c_str(), name.c_str(), &written)) {
                 record.Set(name, written, written);
             } else {
@@ -301,6 +349,10 @@ void InitSteamCloud(bool& clearCloud) {
         }
     }
     if (RecordFileDiffers(record)) record.Save();
+    holdRebuild.reset();
     SaveSlots.clear();
     ReadSaveIndex(nullptr);
+    for (const std::string& notice : notices) ShowDialog(notice.c_str(), "ui/dialog_but_ok", nullptr);
 }
+
+void SetCloudSaveCheck(CloudSaveCheck check) { SaveCheck = check != nullptr ? check : GameLoadsSave; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "store_platform/cloud_sync_record.h"
 
@@ -15,7 +16,16 @@
 // was deleted in another user folder and is deleted here too; one deleted here is deleted in
 // the cloud. A new or emptied cloud is seeded from the local files. When both indexes changed,
 // the save index keeps every save either lists (except the deleted ones).
+// A local save that would go to the cloud is first loaded once (and thrown away again): one
+// that does not load whole is never uploaded. It is set aside as NAME.bad, the player is told
+// (and standard error), and the cloud's copy, when there is one, is put back in its place.
 void InitSteamCloud(bool& clearCloud);
+
+// Whether the save at that path loads whole. The game's own check loads it as -load-filename=
+// would and ends that game again; the sync's tests over made-up files set their own (null puts
+// the game's back).
+using CloudSaveCheck = bool (*)(const std::string& path);
+void SetCloudSaveCheck(CloudSaveCheck check);
 
 // One side of a user file: present or not, its contents' hash (a cloud file's as its header
 // states it), a file that is there but cannot be read or is no cloud copy of a user file

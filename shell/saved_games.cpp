@@ -16,12 +16,16 @@
 #include "shell/play_loop.h"
 #include "platform/atomic_file.h"
 #include "platform/platform.h"
+#include "store_platform/cloud_files.h"
+#include "store_platform/remote_storage.h"
 #include "store_platform/store.h"
 
 #include <SDL.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -88,6 +92,111 @@ bool ReadIndexLine(FILE* file, char (&buffer)[kIndexLineSize]) {
         if (c == '\r' || c == '\n') c = '\0';
     }
     return true;
+}
+
+const char* const kIndexName = "loadsave.dat";
+
+// Held by SaveIndexRebuildPause.
+int IndexRebuildPauses = 0;
+
+// A whole decimal int32 as the index writes it (a sign only where `signedNumber`).
+bool IsIndexNumber(const char* line, bool signedNumber) {
+    const char* digitsStart = signedNumber && *line == '-' ? line + 1 : line;
+    const size_t digits = std::strlen(digitsStart);
+    if (digits == 0 || digits > 10 || std::strspn(digitsStart, "0123456789") != digits) return false;
+    const long long value = std::strtoll(line, nullptr, 10);
+    return value >= INT32_MIN && value <= INT32_MAX;
+}
+
+enum class IndexState { Whole, Missing, Damaged };
+
+// Reads an index file as the game writes it: the count, that many records and nothing else
+// but blank lines. A file that is not such an index is Damaged, with the records read before
+// the damage; an empty file counts as a missing one.
+IndexState ReadIndexFile(const std::string& file, std::vector<SaveSlot>* slots) {
+    slots->clear();
+    struct stat info;
+    if (lstat(file.c_str(), &info) != 0) return IndexState::Missing;
+    if (S_ISREG(info.st_mode) && info.st_size == 0) return IndexState::Missing;
+    FILE* in = OpenRegularFile(file);
+    if (in == nullptr) return IndexState::Damaged;
+    char line[kIndexLineSize] = {};
+    bool whole = ReadIndexLine(in, line) && IsIndexNumber(line, false);
+    const int32_t count = whole ? ParseDecimalInt32(line) : 0;
+    for (int32_t i = 0; whole && i < count; ++i) {
+        SaveSlot slot;
+        whole = ReadIndexLine(in, line);
+        slot.fileName = line;
+        whole = whole && ReadIndexLine(in, line);
+        slot.line1 = line;
+        whole = whole && ReadIndexLine(in, line);
+        slot.line2 = line;
+        for (int32_t& skill : slot.skills) {
+            whole = whole && ReadIndexLine(in, line) && IsIndexNumber(line, true);
+            skill = ParseDecimalInt32(line);
+        }
+        if (whole && !slot.fileName.empty()) slots->push_back(slot);
+    }
+    while (whole && ReadIndexLine(in, line)) whole = line[0] == '\0';
+    std::fclose(in);
+    return whole ? IndexState::Whole : IndexState::Damaged;
+}
+
+// The file starts as a saved game does: a magic and, for the current one, the version words.
+bool HasSaveHeader(const std::string& path) {
+    FILE* file = OpenRegularFile(path);
+    if (file == nullptr) return false;
+    char head[16] = {};
+    const size_t got = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    if (got >= 4 && std::memcmp(head, kLegacyMagic, 4) == 0) return true;
+    return got == sizeof head && std::memcmp(head, kMagic, 4) == 0;
+}
+
+// A record for every saved game of the user folder, newest first; each file is read only
+// as far as its header. The file name stands for the hero, whose lines are not read.
+std::vector<SaveSlot> SaveSlotsFromDisk() {
+    struct Found {
+        SaveSlot slot;
+        int64_t time;
+    };
+    std::vector<Found> found;
+    const std::string user = GetUserDataPath();
+    if (user.empty()) return {};
+    DirScan scan;
+    const std::string pattern = user + "*.sav";
+    for (int rc = FindFirstEntry(pattern.c_str(), &scan); rc == 0; rc = FindNextEntry(&scan)) {
+        const std::string name = scan.name;
+        if (scan.isDirectory || name.rfind("bitmap_", 0) == 0 || !IsPlainFileName(name.c_str())) continue;
+        const std::string path = user + name;
+        struct stat info;
+        if (stat(path.c_str(), &info) != 0 || !HasSaveHeader(path)) continue;
+        Found entry;
+        entry.slot.fileName = name;
+        entry.slot.line1 = IndexLine(name.size() > 4 ? name.substr(0, name.size() - 4) : name);
+        for (int32_t& skill : entry.slot.skills) skill = -1;
+        entry.time = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+        found.push_back(entry);
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.time > b.time; });
+    std::vector<SaveSlot> slots;
+    for (const Found& entry : found) slots.push_back(entry.slot);
+    return slots;
+}
+
+// True when the cloud holds an index that lists at least one save.
+bool CloudIndexListsSaves() {
+    StoreRemoteStorage* storage = GetCloudStorage();
+    if (storage == nullptr || !storage->FileExists(kIndexName)) return false;
+    const int32_t size = storage->GetFileSize(kIndexName);
+    if (size <= 0) return false;
+    std::string bytes(static_cast<size_t>(size), '\0');
+    if (storage->FileRead(kIndexName, &bytes[0], size) != size) return false;
+    std::string text;
+    if (!DecodeCloudFile(bytes, &text, nullptr)) return false;
+    const size_t end = text.find('\n');
+    const std::string count = text.substr(0, end);
+    return IsIndexNumber(count.c_str(), false) && ParseDecimalInt32(count.c_str()) > 0;
 }
 
 bool WriteSaveBody(SaveWriter& out) {
@@ -386,32 +495,47 @@ bool LoadGame(const char* name) {
 
 void ReadSaveIndex(const char* path) {
     SaveSlots.clear();
-    const std::string file = path != nullptr ? std::string(path) : UserFile("loadsave.dat");
-    FILE* in = OpenRegularFile(file);
-    if (in == nullptr) return;
-    char line[kIndexLineSize] = {};
-    ReadIndexLine(in, line);
-    const int32_t count = ParseDecimalInt32(line);
-    // A count larger than the file stops at the end of the file.
-    for (int32_t i = 0; i < count; ++i) {
-        SaveSlot slot;
-        if (!ReadIndexLine(in, line)) break;
-        slot.fileName = line;
-        ReadIndexLine(in, line);
-        slot.line1 = line;
-        ReadIndexLine(in, line);
-        slot.line2 = line;
-        for (int32_t& skill : slot.skills) {
-            ReadIndexLine(in, line);
-            skill = ParseDecimalInt32(line);
-        }
-        if (!slot.fileName.empty()) SaveSlots.push_back(slot);
+    const bool userIndex = path == nullptr;
+    const std::string file = userIndex ? UserFile(kIndexName) : std::string(path);
+    if (file.empty()) return;
+    std::vector<SaveSlot> slots;
+    const IndexState state = ReadIndexFile(file, &slots);
+    if (state == IndexState::Whole) {
+        SaveSlots = slots;
+        return;
     }
-    std::fclose(in);
+    if (!userIndex) {
+        // Another index (the cloud's copy) is read as far as it is whole.
+        if (state == IndexState::Damaged) std::printf("ReadSaveIndex: %s is damaged; read up to the damage\n", path);
+        SaveSlots = slots;
+        return;
+    }
+    if (IndexRebuildPauses > 0) return;
+    if (state == IndexState::Damaged) SetDamagedSaveIndexAside();
+    SaveSlots = SaveSlotsFromDisk();
+    if (!SaveSlots.empty()) WriteSaveIndex();
 }
 
+bool SetDamagedSaveIndexAside() {
+    const std::string file = UserFile(kIndexName);
+    std::vector<SaveSlot> slots;
+    if (file.empty() || ReadIndexFile(file, &slots) != IndexState::Damaged) return false;
+    const std::string aside = SetUserFileAside(kIndexName);
+    if (aside.empty()) {
+        std::fprintf(stderr, "Vaultmere: the list of saved games %s is damaged and could not be set aside; it is "
+                             "made again from the saves in the folder\n", kIndexName);
+        return false;
+    }
+    std::fprintf(stderr, "Vaultmere: the list of saved games %s is damaged; it is kept as %s and made again from the "
+                         "saves in the folder\n", kIndexName, aside.c_str());
+    return true;
+}
+
+SaveIndexRebuildPause::SaveIndexRebuildPause() { ++IndexRebuildPauses; }
+SaveIndexRebuildPause::~SaveIndexRebuildPause() { --IndexRebuildPauses; }
+
 bool WriteSaveIndex() {
-    const std::string path = UserFile("loadsave.dat");
+    const std::string path = UserFile(kIndexName);
     int count = 0;
     for (const SaveSlot& slot : SaveSlots) count += slot.fileName.empty() ? 0 : 1;
     std::string text = std::to_string(count) + "\n";
@@ -426,7 +550,13 @@ bool WriteSaveIndex() {
                     path.empty() ? "the user folder is unavailable" : error.c_str());
         return false;
     }
-    UploadCloudFile(path.c_str(), "loadsave.dat");
+    // An empty list never replaces the cloud's list of saves while saves are here: it would
+    // hide them in every user folder.
+    if (count == 0 && CloudIndexListsSaves() && !SaveSlotsFromDisk().empty()) {
+        std::printf("WriteSaveIndex: an empty list of saved games is not copied over the cloud's\n");
+        return true;
+    }
+    UploadCloudFile(path.c_str(), kIndexName);
     return true;
 }
 
@@ -452,11 +582,14 @@ std::string MakeUniqueSaveFileName(const char* name) {
         base.resize(cut);
     }
     if (base.empty() || base == "." || base == "..") base = "Hero";
+    // Neither a record's file nor any file of the user folder: a save never lands on another.
     auto taken = [](const std::string& candidate) {
         for (const SaveSlot& slot : SaveSlots) {
             if (slot.fileName == candidate) return true;
         }
-        return false;
+        const std::string path = UserFile(candidate);
+        struct stat info;
+        return !path.empty() && lstat(path.c_str(), &info) == 0;
     };
     std::string candidate = base + ".sav";
     for (int n = 1; taken(candidate); ++n) candidate = base + "_" + std::to_string(n) + ".sav";
@@ -475,6 +608,18 @@ bool DeleteSaveGame(const char* name, bool force) {
     const bool written = WriteSaveIndex();
     ReadSaveIndex(nullptr);
     return written;
+}
+
+std::string SetUserFileAside(const std::string& name) {
+    const std::string from = UserFile(name);
+    if (from.empty()) return "";
+    for (int n = 1; n < 1000; ++n) {
+        const std::string aside = name + ".bad" + (n > 1 ? std::to_string(n) : std::string());
+        struct stat info;
+        if (lstat(UserFile(aside).c_str(), &info) == 0) continue;
+        return std::rename(from.c_str(), UserFile(aside).c_str()) == 0 ? aside : std::string();
+    }
+    return "";
 }
 
 bool AutosaveRecordIsCurrentHero() {

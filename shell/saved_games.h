@@ -43,21 +43,43 @@ const std::string& LastSaveGameError();
 // a count or a block does not fit the file, or no hero or no level was read.
 bool LoadGame(const char* name);
 // Replaces the save-slot list by the records of the index file; null reads the user
-// folder's "loadsave.dat". A missing file gives an empty list.
+// folder's "loadsave.dat". Only an index as the game writes it is whole: of a damaged file
+// the records before the damage are read. The user folder's index, when damaged, is set aside as "loadsave.dat.bad"
+// (with a line on standard error); damaged or missing, it is made again from the saves on
+// disk (each read only as far as its header, newest first, the file name standing for the
+// hero) and written when it lists any.
 void ReadSaveIndex(const char* path);
+// Sets the user folder's index aside as ReadSaveIndex does when it is damaged; true when it
+// did. Nothing is rebuilt.
+bool SetDamagedSaveIndexAside();
+// While one lives, ReadSaveIndex leaves a missing or damaged user index as it is (an empty
+// list): the start-up sync first brings the cloud's copy, and the index is rebuilt after it.
+class SaveIndexRebuildPause {
+public:
+    SaveIndexRebuildPause();
+    ~SaveIndexRebuildPause();
+    SaveIndexRebuildPause(const SaveIndexRebuildPause&) = delete;
+    SaveIndexRebuildPause& operator=(const SaveIndexRebuildPause&) = delete;
+};
 // Writes the save-slot list to the user folder's "loadsave.dat", replacing it whole; each
 // text field is kept to one line of at most 254 bytes so that every record reads back.
-// False when it could not be written (the previous index then stays).
+// False when it could not be written (the previous index then stays). It is then uploaded,
+// except an index of no record while saves are on disk and the cloud's index lists some.
 bool WriteSaveIndex();
 // Empties the file name of every record with that file name.
 void RemoveSaveSlot(const char* name);
-// name + ".sav", or name + "_" + n + ".sav" with the smallest n >= 1 that no record uses.
+// name + ".sav", or name + "_" + n + ".sav" with the smallest n >= 1 that no record uses and
+// no file of the user folder has.
 // Characters that would leave the user folder become '_' and the name part is kept to 200
 // bytes, so that the file, its "bitmap_" picture and the index line stay within limits.
 std::string MakeUniqueSaveFileName(const char* name);
 // Deletes the save, its thumbnail and its record; unless forced, only for a permadeath hero.
 // False when the index could not be rewritten.
 bool DeleteSaveGame(const char* name, bool force);
+// Moves the user file of that name aside as NAME.bad (NAME.bad2, NAME.bad3 ... when an older
+// one is there), so that a damaged file is neither used nor lost. The name it now has, or ""
+// when it could not be moved.
+std::string SetUserFileAside(const std::string& name);
 // True when the index's record of "autosave.sav" is the current hero's (same first line and
 // the same seven skills); false without a hero or without such a record.
 bool AutosaveRecordIsCurrentHero();

@@ -336,3 +336,56 @@ TEST(LauncherSession, TheModScreenAndThePublisherAnswerEveryMouseButton) {
     EXPECT_EQ(publisher.exitCode, 0) << publisher.output;
     EXPECT_FALSE(Contains(publisher.output, "Your mod is published!")) << publisher.output;
 }
+
+namespace {
+
+// A hero "Tess" made in the user folder with the cloud on (the store given) and left at once:
+// her save, as the game wrote it.
+std::string MakeTessAndLeave(const TempDir& user, const std::string& store) {
+    WriteWholeFile(user.file("config.xml"), kWelcomeShown);
+    GameRun made = RunGame({"-no-initial-config", "-player-random-build", "-player-name=Tess"}, user.path(),
+                           Env(user, store, std::string("seed 5\n") + kLeaveGameScript));
+    EXPECT_EQ(made.exitCode, 0) << made.output;
+    return ReadWholeFile(user.file("Tess.sav"));
+}
+
+// The title menu's first moments, with Return for a notice the start-up may show, then Quit.
+const std::string kDismissAndQuitScript = std::string("wait 200\nkey return\n") + kQuitFromMenuScript;
+
+}  // namespace
+
+TEST(CloudSession, ADamagedLocalSaveIsSetAsideAndNeverReplacesTheCloudsGoodCopy) {
+    TempDir a, b, store;
+    const std::string good = MakeTessAndLeave(a, store.path());
+    ASSERT_GT(good.size(), 300000u);
+    ASSERT_TRUE(CloudCopy(store, "Tess.sav") == good);
+
+    // The local save is cut short: it no longer loads whole.
+    const std::string damaged = good.substr(0, 300000);
+    WriteWholeFile(a.file("Tess.sav"), damaged);
+    GameRun restart = RunGame({"-no-initial-config"}, a.path(), Env(a, store.path(), kDismissAndQuitScript), 60);
+    EXPECT_EQ(restart.exitCode, 0) << restart.output;
+    EXPECT_TRUE(CloudCopy(store, "Tess.sav") == good) << "the damaged save went to the cloud\n" << restart.output;
+    EXPECT_TRUE(ReadWholeFile(a.file("Tess.sav")) == good) << "the cloud's good copy is not back\n" << restart.output;
+    EXPECT_TRUE(ReadWholeFile(a.file("Tess.sav.bad")) == damaged) << "the damaged save is not kept aside";
+    EXPECT_TRUE(Contains(restart.output, "Tess.sav.bad")) << restart.output;
+
+    // Another user folder on the same store gets the good save, and it loads there.
+    WriteWholeFile(b.file("config.xml"), kWelcomeShown);
+    GameRun other = RunGame({"-no-initial-config"}, b.path(), Env(b, store.path(), kQuitFromMenuScript), 60);
+    EXPECT_EQ(other.exitCode, 0) << other.output;
+    EXPECT_TRUE(ReadWholeFile(b.file("Tess.sav")) == good) << "the other folder did not get the good save";
+    GameRun loaded = RunGame({"-no-initial-config", "-load-filename=Tess.sav"}, b.path(),
+                             Env(b, store.path(), kLeaveGameScript), 60);
+    EXPECT_EQ(loaded.exitCode, 0) << loaded.output;
+
+    // A damaged save the cloud has no copy of is kept aside too, and never uploaded.
+    TempDir c, lone;
+    WriteWholeFile(c.file("config.xml"), kWelcomeShown);
+    WriteWholeFile(c.file("Lone.sav"), damaged);
+    GameRun seeding = RunGame({"-no-initial-config"}, c.path(), Env(c, lone.path(), kDismissAndQuitScript), 60);
+    EXPECT_EQ(seeding.exitCode, 0) << seeding.output;
+    EXPECT_TRUE(CloudCopy(lone, "Lone.sav") == "(none)") << "the damaged save went to the cloud\n" << seeding.output;
+    EXPECT_TRUE(ReadWholeFile(c.file("Lone.sav.bad")) == damaged) << "the damaged save is not kept aside";
+    EXPECT_FALSE(FileExists(c.file("Lone.sav")));
+}

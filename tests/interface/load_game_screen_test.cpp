@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -177,16 +179,31 @@ TEST_F(LoadGameScreenTest, DeletingDownFromAScrolledViewShowsNoRowPastTheEnd) {
     EXPECT_EQ(Run(std::string("wait 40\n") + ClickRow(6) + ClickRow(6) + kClickDone), "");
 }
 
-TEST_F(LoadGameScreenTest, ADamagedIndexIsNotReplaced) {
-    // The count promises three records; only one is there.
-    const std::string damaged = "3\nsave0.sav\nHero\non Floor 1\n1\n2\n3\n4\n5\n6\n7\n";
-    WriteWholeFile(user_.file("loadsave.dat"), damaged);
-    EXPECT_EQ(Run(std::string("wait 40\n") + ClickRow(0) + kClickBack), "");
-    EXPECT_EQ(ReadWholeFile(user_.file("loadsave.dat")), damaged);
-    // A count that is no number at all.
-    WriteWholeFile(user_.file("loadsave.dat"), "garbage\n");
-    EXPECT_EQ(Run("wait 40\n" + kClickBack), "");
-    EXPECT_EQ(ReadWholeFile(user_.file("loadsave.dat")), "garbage\n");
+TEST_F(LoadGameScreenTest, ADamagedOrMissingIndexIsKeptAsideAndTheSavesOnDiskAreListed) {
+    // A save of the game's format on disk, whatever the index says.
+    WriteWholeFile(user_.file("Tess.sav"), std::string("ZNCH\x01\0\0\0\0\0\0\0\x0a\0\0\0", 16) + "levels");
+    struct Case {
+        const char* label;
+        bool present;
+        std::string index;
+    };
+    const Case cases[] = {
+        {"the count promises three records, one is there", true,
+         "3\nsave0.sav\nHero\non Floor 1\n1\n2\n3\n4\n5\n6\n7\n"},
+        {"a count that is no number", true, "garbage\n"},
+        {"no index", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::remove(user_.file("loadsave.dat.bad").c_str());
+        std::remove(user_.file("loadsave.dat").c_str());
+        if (c.present) WriteWholeFile(user_.file("loadsave.dat"), c.index);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Run(std::string("wait 40\n") + ClickRow(0) + ClickRow(0) + kClickBack), "Tess.sav");
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(FileExists(user_.file("loadsave.dat.bad")), c.present);
+        if (c.present) EXPECT_EQ(ReadWholeFile(user_.file("loadsave.dat.bad")), c.index);
+    }
     // A whole index is written back as it reads.
     MakeSaves(2);
     const std::string whole = ReadWholeFile(user_.file("loadsave.dat"));

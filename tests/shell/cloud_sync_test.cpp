@@ -8,6 +8,7 @@
 #include <utime.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -43,11 +44,14 @@ protected:
         savedSwitch_ = enableSteamCloud;
         enableSteamCloud = 1;
         ResetCloudStorageLookup();
+        // The saves here are made-up bytes: each counts as one that loads whole.
+        SetCloudSaveCheck([](const std::string&) { return true; });
         ASSERT_TRUE(SteamAPI_Init());
     }
     void TearDown() override {
         SteamAPI_Shutdown();
         ResetCloudStorageLookup();
+        SetCloudSaveCheck(nullptr);
         enableSteamCloud = savedSwitch_;
         SaveSlots.clear();
     }
@@ -521,4 +525,45 @@ TEST_F(CloudClearTest, YesEmptiesTheCloudAndSeedsItAgainNoKeepsIt) {
     EXPECT_FALSE(storage->FileExists("Stale.sav"));
     EXPECT_TRUE(storage->FileExists("hiscores.txt"));
     EXPECT_EQ(ReadWholeFile(user_.file("hiscores.txt")), "Mine 5\n");
+}
+
+TEST_F(CloudSyncTest, ADamagedLocalIndexIsKeptAsideAndTheCloudsComesBack) {
+    WritePlayerFiles();
+    Sync();
+    const std::string index = ReadWholeFile(Local("loadsave.dat"));
+    const std::string noise("\x9c\x01\xf7Zq\x00\x83\xee\x12\n\xb4\x7f\xc2\x05m\xd9\x1a\x60\x3e\x88", 20);
+    WriteWholeFile(Local("loadsave.dat"), noise);
+    testing::internal::CaptureStderr();
+    Sync();
+    const std::string diagnostic = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadWholeFile(Local("loadsave.dat")), index);
+    EXPECT_EQ(ReadWholeFile(Local("loadsave.dat.bad")), noise);
+    EXPECT_NE(diagnostic.find("loadsave.dat.bad"), std::string::npos) << diagnostic;
+    EXPECT_EQ(CloudText("loadsave.dat"), index);
+}
+
+TEST_F(CloudSyncTest, AnEmptyIndexNeverGoesOverTheCloudsListWhileSavesAreHere) {
+    // A save with the header of the game's saves, and an index listing it in both places.
+    const std::string save = std::string("ZNCH\x01\0\0\0\0\0\0\0\x0a\0\0\0", 16) + "levels";
+    ASSERT_TRUE(WriteFileAtomically(Local("Morwen.sav"), save));
+    SaveSlots.clear();
+    SaveSlot slot;
+    slot.fileName = "Morwen.sav";
+    slot.line1 = "Morwen the Bold";
+    SaveSlots.push_back(slot);
+    ASSERT_TRUE(WriteSaveIndex());
+    const std::string listed = CloudText("loadsave.dat");
+    ASSERT_NE(listed.find("Morwen.sav"), std::string::npos) << listed;
+
+    SaveSlots.clear();
+    testing::internal::CaptureStdout();
+    WriteSaveIndex();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(CloudText("loadsave.dat"), listed) << "an empty list went over the cloud's";
+
+    // With no save left on disk the empty list is the true one.
+    ASSERT_EQ(std::remove(Local("Morwen.sav").c_str()), 0);
+    SaveSlots.clear();
+    ASSERT_TRUE(WriteSaveIndex());
+    EXPECT_EQ(CloudText("loadsave.dat"), "0\n");
 }

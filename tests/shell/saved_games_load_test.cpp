@@ -158,8 +158,9 @@ TEST_F(SavedGameLoadTest, TheIndexListsNewestFirstAndAContinuedAutosaveFindsItsO
         {"one skill differs", "2\nautosave.sav" + record + "Hero.sav" + other, "Hero_1.sav"},
         {"the newest matching record wins", "3\nautosave.sav" + record + "Later.sav" + record + "Hero.sav" + record,
          "Later.sav"},
-        {"another hero's name", "1\nHera.sav\nHera the Adventurer\non Floor 0 of \n" + SkillLines(), "Hero.sav"},
-        {"no index", "", "Hero.sav"},
+        // Hero.sav is on disk: a fresh name never takes it, listed or not.
+        {"another hero's name", "1\nHera.sav\nHera the Adventurer\non Floor 0 of \n" + SkillLines(), "Hero_1.sav"},
+        {"no index", "", "Hero_1.sav"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -5,12 +5,16 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utime.h>
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "shell/game_lifecycle.h"
 #include "shell/saved_games.h"
@@ -257,5 +261,102 @@ TEST_F(SavedGamesTest, LoadingANamedPipeOrAFolderFailsAtOnce) {
                 std::exit(loaded ? 1 : 0);
             },
             ::testing::ExitedWithCode(0), "");
+    }
+}
+
+namespace {
+
+std::vector<std::string> ListedNames() {
+    std::vector<std::string> names;
+    for (const SaveSlot& slot : SaveSlots) names.push_back(slot.fileName);
+    return names;
+}
+
+void SetAge(const std::string& path, int seconds) {
+    struct utimbuf times;
+    times.actime = times.modtime = time(nullptr) - seconds;
+    ASSERT_EQ(utime(path.c_str(), &times), 0) << path;
+}
+
+}  // namespace
+
+TEST_F(SavedGamesTest, ADamagedOrMissingIndexIsKeptAsideAndRebuiltFromTheSavesOnDisk) {
+    // Two saves of the game (Bea's the newer), a file named like a save that is none, and an
+    // index that lists Ada alone.
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(SaveGame("Ada.sav"));
+    ASSERT_TRUE(SaveGame("Bea.sav"));
+    testing::internal::GetCapturedStdout();
+    WriteWholeFile(user_.file("Notes.sav"), "not a saved game at all");
+    SetAge(user_.file("Ada.sav"), 7200);
+    SetAge(user_.file("Bea.sav"), 3600);
+    const std::string skills = "1\n2\n3\n4\n5\n6\n7\n";
+    // Skill codes are any int32 the game writes, ten digits or a sign among them.
+    const std::string adaOnly = "1\nAda.sav\nAda the Adventurer\non Floor 1 of \n2034410781\n-5\n3\n4\n5\n6\n7\n";
+    struct Case {
+        const char* label;
+        bool remove;
+        std::string index;
+        bool damaged;
+        std::vector<std::string> listed;
+    };
+    const std::vector<std::string> both = {"Bea.sav", "Ada.sav"};
+    const Case cases[] = {
+        {"noise", false, std::string("\x9c\x01\xf7Zq\x00\x83\xee\x12\n\xb4\x7f\xc2\x05m\xd9\x1a\x60\x3e\x88", 20), true,
+         both},
+        {"a count the records do not fill", false, "3\nAda.sav\nAda the Adventurer\non Floor 1 of \n" + skills, true,
+         both},
+        {"a skill that is no number", false, "1\nAda.sav\nAda the Adventurer\non Floor 1 of \n1\n2\nthree\n4\n5\n6\n7\n",
+         true, both},
+        {"a count that is no number", false, "garbage\n", true, both},
+        {"a skill beyond int32", false, "1\nAda.sav\nAda the Adventurer\non Floor 1 of \n4294967296\n2\n3\n4\n5\n6\n7\n",
+         true, both},
+        {"deleted", true, "", false, both},
+        {"a whole index is read as it is", false, adaOnly, false, {"Ada.sav"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::remove(user_.file("loadsave.dat.bad").c_str());
+        if (c.remove) {
+            std::remove(user_.file("loadsave.dat").c_str());
+        } else {
+            WriteWholeFile(user_.file("loadsave.dat"), c.index);
+        }
+        testing::internal::CaptureStderr();
+        ReadSaveIndex(nullptr);
+        const std::string diagnostic = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ListedNames(), c.listed);
+        EXPECT_EQ(FileExists(user_.file("loadsave.dat.bad")), c.damaged);
+        if (c.damaged) {
+            EXPECT_EQ(Read("loadsave.dat.bad"), c.index);
+            EXPECT_NE(diagnostic.find("loadsave.dat.bad"), std::string::npos) << diagnostic;
+        }
+        // The rebuilt index is on disk: it reads back whole, and nothing more is set aside.
+        std::remove(user_.file("loadsave.dat.bad").c_str());
+        ReadSaveIndex(nullptr);
+        EXPECT_EQ(ListedNames(), c.listed);
+        EXPECT_FALSE(FileExists(user_.file("loadsave.dat.bad")));
+    }
+}
+
+TEST_F(SavedGamesTest, ANewSaveNeverTakesTheNameOfAFileOnDisk) {
+    // The index lists only the autosave; the other files are on disk without a record.
+    struct Case {
+        std::vector<std::string> files;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{}, "Ada.sav"},
+        {{"Ada.sav"}, "Ada_1.sav"},
+        {{"Ada.sav", "Ada_1.sav"}, "Ada_2.sav"},
+        {{"Ada_1.sav"}, "Ada.sav"},
+    };
+    for (const Case& c : cases) {
+        TempDir folder;
+        ScopedEnv user("VAULTMERE_USER_DIR", folder.path().c_str());
+        WriteWholeFile(folder.file("loadsave.dat"), kOldIndex);
+        for (const std::string& name : c.files) WriteWholeFile(folder.file(name), "an older hero's save");
+        ReadSaveIndex(nullptr);
+        EXPECT_EQ(MakeUniqueSaveFileName("Ada"), c.expected) << c.files.size() << " files";
     }
 }
