@@ -222,18 +222,30 @@ PublisherAction PublisherRelease(PublisherState& state, int32_t x, int32_t y) {
     for (int32_t i = 0; i < kRows; ++i) {
         if (x >= 10 && x <= 745 && y >= 116 + 64 * i && y <= 178 + 64 * i) {
             const int32_t index = state.scroll + i;
+            PlaySFX("click");
             state.selected = index < count ? index : -1;
             return PublisherAction::None;
         }
     }
     const bool selected = state.selected >= 0 && state.selected < count;
-    if (selected && In(x, y, kPageX, kButtonY, kButtonW, kButtonH)) return PublisherAction::OpenPage;
-    if (In(x, y, kNewX, kButtonY, kButtonW, kButtonH)) return PublisherAction::New;
-    if (selected && In(x, y, kUpdateX, kButtonY, kButtonW, kButtonH)) return PublisherAction::Update;
-    if (In(x, y, kExitX, kExitY, kButtonW, kExitH)) return PublisherAction::Exit;
-    if (In(x, y, kArrowX, kDownY, kArrowW, kArrowH) && state.scroll + kRows < count) ++state.scroll;
-    if (In(x, y, kArrowX, kUpY, kArrowW, kArrowH) && state.scroll > 0) --state.scroll;
-    return PublisherAction::None;
+    PublisherAction action = PublisherAction::None;
+    if (selected && In(x, y, kPageX, kButtonY, kButtonW, kButtonH)) {
+        action = PublisherAction::OpenPage;
+    } else if (In(x, y, kNewX, kButtonY, kButtonW, kButtonH)) {
+        action = PublisherAction::New;
+    } else if (selected && In(x, y, kUpdateX, kButtonY, kButtonW, kButtonH)) {
+        action = PublisherAction::Update;
+    } else if (In(x, y, kExitX, kExitY, kButtonW, kExitH)) {
+        return PublisherAction::Exit;  // the window closes at once: no click
+    } else if (In(x, y, kArrowX, kDownY, kArrowW, kArrowH) && state.scroll + kRows < count) {
+        ++state.scroll;
+    } else if (In(x, y, kArrowX, kUpY, kArrowW, kArrowH) && state.scroll > 0) {
+        --state.scroll;
+    } else {
+        return PublisherAction::None;
+    }
+    PlaySFX("click");
+    return action;
 }
 
 void RunPublishDialog(const ModRecord* mod, const WorkshopFileEntry* entry) {
@@ -317,13 +329,7 @@ void RunModPublisher() {
         while (LoggedPollEvent(&event)) {
             if (event.type == SDL_QUIT) return;
             if (!IsModScreenClick(event)) continue;
-            const int32_t before = state.selected;
-            const int32_t scrollBefore = state.scroll;
             const PublisherAction action = PublisherRelease(state, event.button.x, event.button.y);
-            if (action != PublisherAction::None || state.selected != before || state.scroll != scrollBefore ||
-                (event.button.x >= 10 && event.button.x <= 745 && event.button.y >= 116 && event.button.y <= 178 + 64 * 5)) {
-                PlaySFX("click");
-            }
             if (action == PublisherAction::Exit) return;
             if (action == PublisherAction::OpenPage) {
                 OpenWithShell(WorkshopPageAddress(PublishedModList[static_cast<size_t>(state.selected)].workshopId).c_str());

@@ -21,7 +21,8 @@ std::string ReadModToPublish(const std::string& contentPath, ModRecord* mod);
 // "" when the file at `previewPath` decodes as a picture, else the refusal to show.
 std::string CheckPreview(const std::string& previewPath);
 
-// What a left-button release does on the publisher's list screen.
+// What a mouse-button release does on the publisher's list screen; plays "click" when it
+// selects, scrolls or presses an enabled button other than Exit.
 enum class PublisherAction { None, OpenPage, New, Update, Exit };
 struct PublisherState {
     int32_t selected = -1;

@@ -7,6 +7,7 @@
 
 #include "shell/shell_services.h"
 #include "store_platform/remote_storage.h"
+#include "media/sound.h"
 #include "store_platform/store.h"
 #include "tests/core/user_config_fixture.h"
 
@@ -188,4 +189,61 @@ TEST_F(PublisherTest, ListClicksSelectScrollAndNeedASelection) {
     EXPECT_EQ(state.scroll, 0);
     EXPECT_EQ(WorkshopPageAddress(106),
               "https://community.vaultmere.invalid/sharedfiles/filedetails/?id=106");
+}
+
+namespace {
+std::vector<std::string> HeardSounds;
+void HearSound(const char* name) { HeardSounds.push_back(name); }
+}  // namespace
+
+TEST_F(PublisherTest, ReleasesClickOnlyWhereTheyDoSomething) {
+    // A release plays "click" within a row (also one past the list's end), on the page and
+    // update buttons with a selection, on New and on an arrow that can move; Exit, the gaps
+    // between rows, disabled buttons and arrows at their end stay silent.
+    struct Case {
+        const char* name;
+        int32_t mods, scroll, selected, x, y;
+        PublisherAction action;
+        int32_t clicks;
+    };
+    const Case cases[] = {
+        {"a row selects", 3, 0, -1, 100, 116 + 64 + 5, PublisherAction::None, 1},
+        {"a row past the list's end", 3, 0, 1, 100, 116 + 64 * 4 + 5, PublisherAction::None, 1},
+        {"a row of an empty list", 0, 0, -1, 100, 130, PublisherAction::None, 1},
+        {"the gap under the first row", 3, 0, -1, 100, 179, PublisherAction::None, 0},
+        {"the gap under the fifth row", 7, 0, 2, 400, 116 + 64 * 4 + 63, PublisherAction::None, 0},
+        {"page with a selection", 3, 0, 1, 100, 560, PublisherAction::OpenPage, 1},
+        {"page without a selection", 3, 0, -1, 100, 560, PublisherAction::None, 0},
+        {"update with a selection", 3, 0, 1, 500, 560, PublisherAction::Update, 1},
+        {"update without a selection", 3, 0, -1, 500, 560, PublisherAction::None, 0},
+        {"new", 0, 0, -1, 300, 560, PublisherAction::New, 1},
+        {"exit", 3, 0, 1, 700, 560, PublisherAction::Exit, 0},
+        {"down with more below", 7, 0, -1, 770, 330, PublisherAction::None, 1},
+        {"down at the end", 7, 1, -1, 770, 330, PublisherAction::None, 0},
+        {"up with more above", 7, 1, -1, 770, 260, PublisherAction::None, 1},
+        {"up at the top", 7, 0, -1, 770, 260, PublisherAction::None, 0},
+        {"the empty background", 3, 0, 1, 760, 100, PublisherAction::None, 0},
+    };
+    const int32_t savedSound = SoundEnabled;
+    SoundEnabled = 1;
+    SetSFXRequestObserver(&HearSound);
+    for (const Case& c : cases) {
+        PublishedModList.clear();
+        for (int32_t i = 0; i < c.mods; ++i) {
+            ModRecord m;
+            m.name = "Q" + std::to_string(i);
+            m.workshopId = 300 + static_cast<uint64_t>(i);
+            PublishedModList.push_back(m);
+        }
+        PublisherState state;
+        state.scroll = c.scroll;
+        state.selected = c.selected;
+        HeardSounds.clear();
+        EXPECT_EQ(PublisherRelease(state, c.x, c.y), c.action) << c.name;
+        EXPECT_EQ(static_cast<int32_t>(HeardSounds.size()), c.clicks) << c.name;
+        for (const std::string& sound : HeardSounds) EXPECT_EQ(sound, "click") << c.name;
+    }
+    SetSFXRequestObserver(nullptr);
+    SoundEnabled = savedSound;
+    PublishedModList.clear();
 }
