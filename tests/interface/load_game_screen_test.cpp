@@ -202,7 +202,9 @@ TEST_F(LoadGameScreenTest, ADamagedOrMissingIndexIsKeptAsideAndTheSavesOnDiskAre
         EXPECT_EQ(Run(std::string("wait 40\n") + ClickRow(0) + ClickRow(0) + kClickBack), "Tess.sav");
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(FileExists(user_.file("loadsave.dat.bad")), c.present);
-        if (c.present) EXPECT_EQ(ReadWholeFile(user_.file("loadsave.dat.bad")), c.index);
+        if (c.present) {
+            EXPECT_EQ(ReadWholeFile(user_.file("loadsave.dat.bad")), c.index);
+        }
     }
     // A whole index is written back as it reads.
     MakeSaves(2);
