@@ -21,6 +21,7 @@
 #include "media/sound.h"
 #include "media/surface.h"
 #include "media/text.h"
+#include "media/text_wrap.h"
 #include "platform/platform.h"
 #include "store_platform/store.h"
 
@@ -175,6 +176,39 @@ std::string ModScreenNotice() {
            "starts.";
 }
 
+std::vector<std::string> ModScreenNoticeLines(const std::string& notice, int width,
+                                              const std::function<int(const std::string&)>& measure) {
+    std::vector<std::string> lines;
+    for (std::string line : WrapWords(notice, width, measure)) {
+        if (measure(line) > width) {
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+        }
+        // What is left wider than the line after wrapping is one word: it goes over as many
+        // lines as it needs, each ending after the last separator that fits, and never inside
+        // a character of several bytes.
+        const auto continues = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+        while (measure(line) > width) {
+            size_t cut = 0;
+            size_t fits = 0;
+            for (size_t end = 1; end < line.size(); ++end) {
+                if (continues(line[end])) continue;
+                if (measure(line.substr(0, end)) > width) break;
+                fits = end;
+                if (line[end - 1] == '/' || line[end - 1] == '\\') cut = end;
+            }
+            if (cut == 0) cut = fits;
+            if (cut == 0) {  // not even one character fits: it stands alone
+                cut = 1;
+                while (cut < line.size() && continues(line[cut])) ++cut;
+            }
+            lines.push_back(line.substr(0, cut));
+            line.erase(0, cut);
+        }
+        if (!line.empty()) lines.push_back(line);
+    }
+    return lines;
+}
+
 int RunModLauncher() {
     if (LauncherHasNoInput() || !OpenWindow(800, 600, "Dwarven Mod Launcher")) return 1;
     AutoSurface background(LoadImage("ui/startup/modlauncher_bg.png"));
@@ -215,9 +249,14 @@ int RunModLauncher() {
         }
         const std::string notice = ModScreenNotice();
         if (!notice.empty()) {
-            DrawTextWrappedCentered(notice.c_str(), kModRowLeft + 40, kModRowTop + 20,
-                                    kModRowLeft + kModRowWidth - 40, kModRowTop + 120, TickerFont, kTextGold,
-                                    ScreenSurface);
+            const int noticeWidth = kModRowWidth - 80;
+            const auto measure = [](const std::string& text) { return TextWidth(text, TickerFont); };
+            int lineTop = kModRowTop + 20;
+            for (const std::string& line : ModScreenNoticeLines(notice, noticeWidth, measure)) {
+                DrawText(kModRowLeft + kModRowWidth / 2 - measure(line) / 2, lineTop, line, kTextGold, ScreenSurface,
+                         TickerFont);
+                lineTop += TextHeight(line, TickerFont);
+            }
         }
         const bool canUp = scroll >= 1;
         const bool canDown = scroll + kModRows < count;

@@ -6,7 +6,9 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 // What a click on the configuration screen asks for.
 enum class LauncherAction { None, Start, Mods, Quit };
@@ -43,6 +45,12 @@ int32_t ModScreenKey(const SDL_Event& event);
 // What the mod screen shows in place of its rows when no mod was found: that there are none
 // and the folder they belong in. Empty while the list holds mods.
 std::string ModScreenNotice();
+
+// The lines the notice is drawn in, none wider than width as measure finds it: wrapped at
+// spaces, and a word too wide for a line of its own (a deep user folder) broken after its
+// folder separators, or between characters where no separator helps.
+std::vector<std::string> ModScreenNoticeLines(const std::string& notice, int width,
+                                              const std::function<int(const std::string&)>& measure);
 
 // True for the release of a mouse button that clicks on the mod screen and the publisher: any
 // button, but not a turn of the wheel (buttons 4 and 5), which must not pick list rows.

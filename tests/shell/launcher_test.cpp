@@ -212,3 +212,62 @@ TEST_F(LauncherTest, AnEmptyModScreenSaysSoAndWhereModsBelong) {
     ModList.push_back(mod);
     EXPECT_EQ(ModScreenNotice(), "") << "listed mods need no notice";
 }
+
+namespace {
+
+std::string Repeat(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+}  // namespace
+
+TEST(ModScreenNoticeLinesTest, EveryLineFitsAndTheFolderIsKeptWhole) {
+    // Seven pixels a byte: the notice area is kModRowWidth - 80 wide.
+    const int width = kModRowWidth - 80;
+    const auto measure = [](const std::string& text) { return static_cast<int>(text.size()) * 7; };
+    const std::string deep = "/home/" + std::string(60, 'u') + "/Saved Games/" + std::string(70, 'v') + "/Vaultmere/";
+    struct Case {
+        const char* what;
+        std::string folder;
+    } cases[] = {
+        {"a short folder", "/home/ada/.local/share/vaultmere/"},
+        {"a deep folder", deep},
+        {"a folder with backslashes", "C:\\Users\\" + std::string(80, 'w') + "\\AppData\\Roaming\\Vaultmere\\"},
+        {"one name wider than the line", "/" + std::string(200, 'x') + "/"},
+        {"a long name of characters of several bytes", "/home/" + Repeat("\xC3\xBC", 61) + Repeat("\xE2\x82\xAC", 23) + "/"},
+    };
+    for (const Case& c : cases) {
+        const std::string notice = "No mods found. Each mod is a folder of its own in " + c.folder +
+                                   "mods, holding a \"mod\" folder with its mod.xml.";
+        const std::vector<std::string> lines = ModScreenNoticeLines(notice, width, measure);
+        std::string joined;
+        for (const std::string& line : lines) {
+            EXPECT_LE(measure(line), width) << c.what << ": " << line;
+            ASSERT_FALSE(line.empty()) << c.what;
+            EXPECT_NE(static_cast<unsigned char>(line[0]) & 0xC0, 0x80) << c.what << ": a line starts inside a character";
+            joined += line;
+        }
+        std::string expected;
+        for (char ch : notice) {
+            if (ch != ' ') expected += ch;
+        }
+        std::string got;
+        for (char ch : joined) {
+            if (ch != ' ') got += ch;
+        }
+        EXPECT_EQ(got, expected) << c.what << ": every character shows, in order";
+    }
+}
+
+TEST(ModScreenNoticeLinesTest, AFolderThatFitsStaysOnOneLine) {
+    const auto measure = [](const std::string& text) { return static_cast<int>(text.size()) * 7; };
+    const std::string folder = "/home/ada/.local/share/vaultmere/mods";
+    const std::vector<std::string> lines =
+        ModScreenNoticeLines("No mods found. Each mod is a folder of its own in " + folder + ", holding a mod.",
+                             kModRowWidth - 80, measure);
+    bool whole = false;
+    for (const std::string& line : lines) whole = whole || line.find(folder) != std::string::npos;
+    EXPECT_TRUE(whole);
+}
