@@ -64,6 +64,58 @@ bool IsSaveName(const std::string& name) {
     return IsMirroredName(name) && !IsFixedUserFile(name) && name.rfind("bitmap_", 0) != 0;
 }
 
+enum class SaveDownload { Placed, Damaged, Failed };
+
+// The file a cloud save is downloaded into, beside the local save it may replace.
+std::string DownloadPath(const std::string& path) { return path + ".cloud"; }
+
+// Downloads the cloud's copy of a save into a file beside the local one and checks that it
+// loads whole; only then does it take the local file's place. A damaged download is left at
+// DownloadPath() for the caller; nothing is left there otherwise.
+SaveDownload DownloadCheckedSave(const std::string& name, const std::string& path, CloudFileHash* stated,
+                                 CloudFileHash* written) {
+    const std::string part = DownloadPath(path);
+    RemoveFile(part.c_str());
+    if (!DownloadCloudFile(name.c_str(), part.c_str(), nullptr, stated, written)) {
+        RemoveFile(part.c_str());
+        return SaveDownload::Failed;
+    }
+    if (!SaveCheck(part)) return SaveDownload::Damaged;
+    if (std::rename(part.c_str(), path.c_str()) != 0) {
+        printf("Could not put the cloud's copy of '%s' in place; the local file is kept\n", name.c_str());
+        RemoveFile(part.c_str());
+        return SaveDownload::Failed;
+    }
+    return SaveDownload::Placed;
+}
+
+// The cloud's copy of a save does not load whole. A good local save stays and goes over it;
+// without a local one the download is kept aside, never left where a save is looked for.
+void RefuseDamagedCloudSave(const std::string& name, const std::string& path, const CloudSyncSide& local,
+                            CloudSyncRecord* record, std::vector<std::string>* notices) {
+    const std::string part = DownloadPath(path);
+    if (local.present) {
+        RemoveFile(part.c_str());
+        CloudFileHash written;
+        if (SaveCheck(path) && UploadCloudFile(path.c_str(), name.c_str(), &written)) {
+            record->Set(name, written, written);
+            std::fprintf(stderr, "Vaultmere: the cloud's copy of the saved game \"%s\" is damaged; the one in this "
+                                 "folder is kept and copied to the cloud\n", name.c_str());
+        } else {
+            printf("The cloud's copy of '%s' is damaged; the local file is kept\n", name.c_str());
+        }
+        return;
+    }
+    const std::string aside = SetUserFileAside(name, part);
+    if (aside.empty()) RemoveFile(part.c_str());
+    record->Erase(name);
+    const std::string text = "The cloud's copy of the saved game \"" + name + "\" is damaged and cannot be loaded. " +
+                             (aside.empty() ? std::string("It was not copied to this folder.")
+                                            : "It is kept as \"" + aside + "\".");
+    std::fprintf(stderr, "Vaultmere: %s\n", text.c_str());
+    notices->push_back(text);
+}
+
 // A local save that was to be uploaded but does not load whole: it is set aside and the
 // cloud's copy, when there is a readable one, comes back in its place. What the player is to
 // be told goes to `notices`.
@@ -78,8 +130,10 @@ void SetDamagedSaveAside(const std::string& name, const std::string& path, const
         return;
     }
     CloudFileHash stated, written;
-    const bool restored = cloud.present && !cloud.broken &&
-                          DownloadCloudFile(name.c_str(), path.c_str(), nullptr, &stated, &written);
+    const SaveDownload got = cloud.present && !cloud.broken ? DownloadCheckedSave(name, path, &stated, &written)
+                                                            : SaveDownload::Failed;
+    if (got == SaveDownload::Damaged) RemoveFile(DownloadPath(path).c_str());
+    const bool restored = got == SaveDownload::Placed;
     if (restored) {
         record->Set(name, written, stated);
     } else {
@@ -329,6 +383,14 @@ void InitSteamCloud(bool& clearCloud) {
             }
             break;
         case CloudSyncStep::Download:
+            if (IsSaveName(name)) {
+                switch (DownloadCheckedSave(name, path, &stated, &written)) {
+                case SaveDownload::Placed: record.Set(name, written, stated); break;
+                case SaveDownload::Damaged: RefuseDamagedCloudSave(name, path, local, &record, &notices); break;
+                case SaveDownload::Failed: break;
+                }
+                break;
+            }
             if (DownloadCloudFile(name.c_str(), path.c_str(), nullptr, &stated, &written)) {
                 record.Set(name, written, stated);
             }

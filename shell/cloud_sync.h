@@ -18,7 +18,10 @@
 // the save index keeps every save either lists (except the deleted ones).
 // A local save that would go to the cloud is first loaded once (and thrown away again): one
 // that does not load whole is never uploaded. It is set aside as NAME.bad, the player is told
-// (and standard error), and the cloud's copy, when there is one, is put back in its place.
+// (and standard error), and the cloud's copy, when there is one that loads whole, is put back
+// in its place. A cloud save is downloaded beside the local file and loaded once before it
+// takes that file's place: a damaged one never does. A good local save then goes over it in
+// the cloud; without a local save the download is kept aside as NAME.bad and the player told.
 void InitSteamCloud(bool& clearCloud);
 
 // Whether the save at that path loads whole. The game's own check loads it as -load-filename=

@@ -610,8 +610,8 @@ bool DeleteSaveGame(const char* name, bool force) {
     return written;
 }
 
-std::string SetUserFileAside(const std::string& name) {
-    const std::string from = UserFile(name);
+std::string SetUserFileAside(const std::string& name, const std::string& fromPath) {
+    const std::string from = fromPath.empty() ? UserFile(name) : fromPath;
     if (from.empty()) return "";
     for (int n = 1; n < 1000; ++n) {
         const std::string aside = name + ".bad" + (n > 1 ? std::to_string(n) : std::string());

@@ -78,8 +78,9 @@ std::string MakeUniqueSaveFileName(const char* name);
 bool DeleteSaveGame(const char* name, bool force);
 // Moves the user file of that name aside as NAME.bad (NAME.bad2, NAME.bad3 ... when an older
 // one is there), so that a damaged file is neither used nor lost. The name it now has, or ""
-// when it could not be moved.
-std::string SetUserFileAside(const std::string& name);
+// when it could not be moved. With `from`, the file at that path is moved to NAME's aside name
+// instead (a download that is not to take NAME's place).
+std::string SetUserFileAside(const std::string& name, const std::string& from = std::string());
 // True when the index's record of "autosave.sav" is the current hero's (same first line and
 // the same seven skills); false without a hero or without such a record.
 bool AutosaveRecordIsCurrentHero();

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 
 #include "store_platform/cloud_files.h"
@@ -388,4 +389,67 @@ TEST(CloudSession, ADamagedLocalSaveIsSetAsideAndNeverReplacesTheCloudsGoodCopy)
     EXPECT_TRUE(CloudCopy(lone, "Lone.sav") == "(none)") << "the damaged save went to the cloud\n" << seeding.output;
     EXPECT_TRUE(ReadWholeFile(c.file("Lone.sav.bad")) == damaged) << "the damaged save is not kept aside";
     EXPECT_FALSE(FileExists(c.file("Lone.sav")));
+}
+
+namespace {
+
+// The names in a folder that start with `prefix`.
+std::set<std::string> NamesStartingWith(const std::string& dir, const std::string& prefix) {
+    std::set<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* entry = readdir(d)) {
+            if (std::string(entry->d_name).rfind(prefix, 0) == 0) names.insert(entry->d_name);
+        }
+        closedir(d);
+    }
+    return names;
+}
+
+// The store's copy of a save replaced by one that was cut short: a well-formed cloud copy
+// whose save no longer loads whole.
+void PutCutCopyInStore(const TempDir& store, const std::string& name, const std::string& cut) {
+    std::string cloud;
+    ASSERT_TRUE(EncodeCloudFile(cut, &cloud));
+    WriteWholeFile(store.file("cloud/" + name), cloud);
+    ASSERT_TRUE(CloudCopy(store, name) == cut);
+}
+
+}  // namespace
+
+TEST(CloudSession, ADamagedCloudSaveNeverReplacesAGoodLocalOneAndIsNeverPresentedAsASave) {
+    TempDir a, b, c, store;
+    const std::string good = MakeTessAndLeave(a, store.path());
+    ASSERT_GT(good.size(), 300000u);
+    const std::string damaged = good.substr(0, 300000);
+
+    // A second folder takes the good save from the cloud.
+    WriteWholeFile(b.file("config.xml"), kWelcomeShown);
+    GameRun first = RunGame({"-no-initial-config"}, b.path(), Env(b, store.path(), kQuitFromMenuScript), 60);
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    ASSERT_TRUE(ReadWholeFile(b.file("Tess.sav")) == good) << first.output;
+
+    // The cloud's copy is damaged afterwards and is newer than the good local save there.
+    PutCutCopyInStore(store, "Tess.sav", damaged);
+    struct utimbuf old = {1000000000, 1000000000};
+    ASSERT_EQ(utime(b.file("Tess.sav").c_str(), &old), 0);
+    GameRun restart = RunGame({"-no-initial-config"}, b.path(), Env(b, store.path(), kDismissAndQuitScript), 60);
+    EXPECT_EQ(restart.exitCode, 0) << restart.output;
+    EXPECT_TRUE(ReadWholeFile(b.file("Tess.sav")) == good) << "the damaged cloud copy replaced the good save\n"
+                                                           << restart.output;
+    EXPECT_TRUE(CloudCopy(store, "Tess.sav") == good) << "the good save did not go over the damaged copy\n"
+                                                      << restart.output;
+    EXPECT_FALSE(FileExists(b.file("Tess.sav.bad")));
+    EXPECT_EQ(NamesStartingWith(b.path(), "Tess.sav"), std::set<std::string>{"Tess.sav"})
+        << "a download was left in the user folder";
+
+    // A folder with no copy of its own keeps the damaged download aside, says so, and has no
+    // save of that name.
+    PutCutCopyInStore(store, "Tess.sav", damaged);
+    WriteWholeFile(c.file("config.xml"), kWelcomeShown);
+    GameRun fresh = RunGame({"-no-initial-config"}, c.path(), Env(c, store.path(), kDismissAndQuitScript), 60);
+    EXPECT_EQ(fresh.exitCode, 0) << fresh.output;
+    EXPECT_FALSE(FileExists(c.file("Tess.sav"))) << "the damaged cloud copy is presented as a save\n" << fresh.output;
+    EXPECT_TRUE(ReadWholeFile(c.file("Tess.sav.bad")) == damaged) << "the damaged download is not kept aside\n"
+                                                                  << fresh.output;
+    EXPECT_TRUE(Contains(fresh.output, "Tess.sav.bad")) << fresh.output;
 }
