@@ -59,9 +59,17 @@ bool IsMirroredName(const std::string& name) {
     return IsFixedUserFile(name) || (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".sav") == 0);
 }
 
-// A saved game, not its thumbnail nor one of the fixed files.
-bool IsSaveName(const std::string& name) {
-    return IsMirroredName(name) && !IsFixedUserFile(name) && name.rfind("bitmap_", 0) != 0;
+// A saved game, not its thumbnail nor one of the fixed files. A hero's name may begin as a
+// thumbnail's does, so such a file is a thumbnail only when it holds a bitmap.
+bool IsSaveFile(const std::string& name, const std::string& path) {
+    if (!IsMirroredName(name) || IsFixedUserFile(name)) return false;
+    if (name.rfind("bitmap_", 0) != 0) return true;
+    char head[2] = {};
+    FILE* file = OpenRegularFile(path);
+    if (file == nullptr) return true;
+    const size_t got = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    return !(got == sizeof head && head[0] == 'B' && head[1] == 'M');
 }
 
 enum class SaveDownload { Placed, Damaged, Failed };
@@ -372,7 +380,7 @@ void InitSteamCloud(bool& clearCloud) {
             if (!local.present && !cloud.present) record.Erase(name);
             break;
         case CloudSyncStep::Upload:
-            if (IsSaveName(name) && !SaveCheck(path)) {
+            if (IsSaveFile(name, path) && !SaveCheck(path)) {
                 SetDamagedSaveAside(name, path, cloud, &record, &notices);
                 break;
             }

@@ -167,7 +167,9 @@ std::vector<SaveSlot> SaveSlotsFromDisk() {
     const std::string pattern = user + "*.sav";
     for (int rc = FindFirstEntry(pattern.c_str(), &scan); rc == 0; rc = FindNextEntry(&scan)) {
         const std::string name = scan.name;
-        if (scan.isDirectory || name.rfind("bitmap_", 0) == 0 || !IsPlainFileName(name.c_str())) continue;
+        // A thumbnail is a bitmap, not a save: the header check tells them apart (a hero's
+        // name may begin as a thumbnail's does).
+        if (scan.isDirectory || !IsPlainFileName(name.c_str())) continue;
         const std::string path = user + name;
         struct stat info;
         if (stat(path.c_str(), &info) != 0 || !HasSaveHeader(path)) continue;
@@ -582,15 +584,18 @@ std::string MakeUniqueSaveFileName(const char* name) {
         base.resize(cut);
     }
     if (base.empty() || base == "." || base == "..") base = "Hero";
-    // Neither a record's file nor any file of the user folder: a save never lands on another.
-    auto taken = [](const std::string& candidate) {
+    // Neither the save nor its thumbnail is a record's file or any file of the user folder: a
+    // save never lands on another, and its thumbnail never lands on the save of a hero whose
+    // name begins with "bitmap_".
+    auto used = [](const std::string& file) {
         for (const SaveSlot& slot : SaveSlots) {
-            if (slot.fileName == candidate) return true;
+            if (slot.fileName == file) return true;
         }
-        const std::string path = UserFile(candidate);
+        const std::string path = UserFile(file);
         struct stat info;
         return !path.empty() && lstat(path.c_str(), &info) == 0;
     };
+    auto taken = [&used](const std::string& candidate) { return used(candidate) || used(ThumbnailName(candidate)); };
     std::string candidate = base + ".sav";
     for (int n = 1; taken(candidate); ++n) candidate = base + "_" + std::to_string(n) + ".sav";
     return candidate;

@@ -68,8 +68,8 @@ public:
 bool WriteSaveIndex();
 // Empties the file name of every record with that file name.
 void RemoveSaveSlot(const char* name);
-// name + ".sav", or name + "_" + n + ".sav" with the smallest n >= 1 that no record uses and
-// no file of the user folder has.
+// name + ".sav", or name + "_" + n + ".sav" with the smallest n >= 1 such that neither it nor
+// its thumbnail's name ("bitmap_" + it) is used by a record or a file of the user folder.
 // Characters that would leave the user folder become '_' and the name part is kept to 200
 // bytes, so that the file, its "bitmap_" picture and the index line stay within limits.
 std::string MakeUniqueSaveFileName(const char* name);

@@ -36,7 +36,10 @@ TEST(CommandLineHeroSave, SaveAndContinueSavesAtOnceUnderANameOfItsOwn) {
     for (const SaveCase& c : cases) {
         SCOPED_TRACE(c.label);
         TempDir user;
-        WriteWholeFile(user.file("config.xml"), "<config>\n<setting name=\"completedATutorial\" value=\"1\"/>\n</config>\n");
+        // The cloud is off: the other hero's made-up save would otherwise be set aside at start-up
+        // as one that does not load, and the notice saying so would take the script's input.
+        WriteWholeFile(user.file("config.xml"), "<config>\n<setting name=\"completedATutorial\" value=\"1\"/>\n"
+                                                "<setting name=\"enableSteamCloud\" value=\"0\"/>\n</config>\n");
         if (c.indexHasTess) {
             WriteWholeFile(user.file("loadsave.dat"), kOtherHerosIndex);
             WriteWholeFile(user.file("Tess.sav"), kOtherHerosSave);

@@ -567,3 +567,50 @@ TEST_F(CloudSyncTest, AnEmptyIndexNeverGoesOverTheCloudsListWhileSavesAreHere) {
     ASSERT_TRUE(WriteSaveIndex());
     EXPECT_EQ(CloudText("loadsave.dat"), "0\n");
 }
+
+namespace {
+
+// Every save fails to load; the player's notice is answered by a click on its button.
+class CloudDamagedSaveTest : public CloudClearTest {
+protected:
+    void SetUp() override {
+        CloudClearTest::SetUp();
+        SetCloudSaveCheck([](const std::string&) { return false; });
+    }
+    void TearDown() override {
+        SetCloudSaveCheck(nullptr);
+        CloudClearTest::TearDown();
+    }
+    // The cloud's copy of a user file, decoded ("<none>" when the cloud lacks it).
+    static std::string CloudText(const std::string& name) {
+        StoreRemoteStorage* storage = SteamRemoteStorage();
+        if (!storage->FileExists(name.c_str())) return "<none>";
+        std::string bytes(static_cast<size_t>(storage->GetFileSize(name.c_str())), '\0');
+        if (!bytes.empty()) storage->FileRead(name.c_str(), &bytes[0], static_cast<int32_t>(bytes.size()));
+        std::string data;
+        return DecodeCloudFile(bytes, &data, nullptr) ? data : "<broken>";
+    }
+};
+
+}  // namespace
+
+TEST_F(CloudDamagedSaveTest, ADamagedSaveStaysOutOfTheCloudWhateverItsNameButAThumbnailGoesUp) {
+    // A hero named "bitmap_Cy" has a save whose name begins as a thumbnail's does; Morwen's
+    // thumbnail is a picture, which is never loaded as a save.
+    const std::string save = std::string("ZNCH\x01\0\0\0\0\0\0\0\x0a\0\0\0", 16) + "cut short";
+    const std::string picture("BM\0\0picture", 11);
+    ASSERT_TRUE(MakeFileWithParents(user_.file("bitmap_Cy.sav"), save));
+    ASSERT_TRUE(MakeFileWithParents(user_.file("bitmap_Morwen.sav"), picture));
+    Script("wait 40\nclick 1 640 458");
+    bool request = false;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    InitSteamCloud(request);
+    const std::string diagnostic = testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(CloudText("bitmap_Cy.sav"), "<none>") << "a damaged save went to the cloud";
+    EXPECT_EQ(ReadWholeFile(user_.file("bitmap_Cy.sav.bad")), save);
+    EXPECT_NE(diagnostic.find("bitmap_Cy.sav.bad"), std::string::npos) << diagnostic;
+    EXPECT_EQ(CloudText("bitmap_Morwen.sav"), picture);
+    EXPECT_EQ(ReadWholeFile(user_.file("bitmap_Morwen.sav")), picture);
+}

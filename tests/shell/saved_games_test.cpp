@@ -350,6 +350,9 @@ TEST_F(SavedGamesTest, ANewSaveNeverTakesTheNameOfAFileOnDisk) {
         {{"Ada.sav"}, "Ada_1.sav"},
         {{"Ada.sav", "Ada_1.sav"}, "Ada_2.sav"},
         {{"Ada_1.sav"}, "Ada.sav"},
+        // The save of a hero named "bitmap_Ada" would be overwritten by Ada's thumbnail.
+        {{"bitmap_Ada.sav"}, "Ada_1.sav"},
+        {{"Ada.sav", "bitmap_Ada_1.sav"}, "Ada_2.sav"},
     };
     for (const Case& c : cases) {
         TempDir folder;
@@ -359,4 +362,19 @@ TEST_F(SavedGamesTest, ANewSaveNeverTakesTheNameOfAFileOnDisk) {
         ReadSaveIndex(nullptr);
         EXPECT_EQ(MakeUniqueSaveFileName("Ada"), c.expected) << c.files.size() << " files";
     }
+}
+
+TEST_F(SavedGamesTest, ARebuiltIndexListsEverySaveWhateverItsNameAndNoThumbnail) {
+    // Heroes named "bitmap_Cy" and "Dee": their saves are saves, whatever their names begin
+    // with; Dee's thumbnail and a picture named like a save are not.
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(SaveGame("bitmap_Cy.sav"));
+    ASSERT_TRUE(SaveGame("Dee.sav"));
+    testing::internal::GetCapturedStdout();
+    WriteWholeFile(user_.file("bitmap_Dee.sav"), "BM a thumbnail picture, no saved game");
+    SetAge(user_.file("bitmap_Cy.sav"), 7200);
+    SetAge(user_.file("Dee.sav"), 3600);
+    std::remove(user_.file("loadsave.dat").c_str());
+    ReadSaveIndex(nullptr);
+    EXPECT_EQ(ListedNames(), (std::vector<std::string>{"Dee.sav", "bitmap_Cy.sav"}));
 }
