@@ -88,7 +88,8 @@ SaveDownload DownloadCheckedSave(const std::string& name, const std::string& pat
         RemoveFile(part.c_str());
         return SaveDownload::Failed;
     }
-    if (!SaveCheck(part)) return SaveDownload::Damaged;
+    // A thumbnail is placed as it came; a save only when it loads whole.
+    if (IsSaveFile(name, part) && !SaveCheck(part)) return SaveDownload::Damaged;
     if (std::rename(part.c_str(), path.c_str()) != 0) {
         printf("Could not put the cloud's copy of '%s' in place; the local file is kept\n", name.c_str());
         RemoveFile(part.c_str());
@@ -391,7 +392,7 @@ void InitSteamCloud(bool& clearCloud) {
             }
             break;
         case CloudSyncStep::Download:
-            if (IsSaveName(name)) {
+            if (IsMirroredName(name) && !IsFixedUserFile(name)) {
                 switch (DownloadCheckedSave(name, path, &stated, &written)) {
                 case SaveDownload::Placed: record.Set(name, written, stated); break;
                 case SaveDownload::Damaged: RefuseDamagedCloudSave(name, path, local, &record, &notices); break;

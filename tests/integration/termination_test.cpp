@@ -83,13 +83,20 @@ TEST(Termination, ASignalEndsTheGameAsQuittingDoes) {
 TEST(Termination, ASignalWhoseSaveFailsEndsNonZeroWithTheReasonOnStandardError) {
     TempDir user;
     WriteWholeFile(user.file("config.xml"), "<config>\n<setting name=\"completedATutorial\" value=\"1\"/>\n</config>\n");
-    // A folder stands where the hero's save would go: the save cannot replace it.
-    ASSERT_EQ(system(("mkdir " + user.file("Tess.sav")).c_str()), 0);
+    // Once the hero has its save name, a folder comes to stand where the save would go: the
+    // save cannot replace it. (Made before the start, the folder would make the hero take
+    // another name.)
     const std::string tickerLog = user.file("ticker.txt");
+    bool blocked = false;
     SignalledRun run = RunGameAndSignal(
         {"-no-initial-config", "-player-random-build", "-player-name=Tess"}, user.path(),
         {{"VAULTMERE_TICKER_LOG", tickerLog}},
-        [&](const std::string&) { return Contains(ReadWholeFile(tickerLog), "Welcome to Vaultmere!"); }, SIGTERM);
+        [&](const std::string&) {
+            if (!Contains(ReadWholeFile(tickerLog), "Welcome to Vaultmere!")) return false;
+            if (!blocked) blocked = system(("mkdir " + user.file("Tess.sav")).c_str()) == 0;
+            return blocked;
+        },
+        SIGTERM);
     ASSERT_TRUE(run.signalSent) << run.output;
     EXPECT_EQ(run.exitCode, 6) << run.output;
     EXPECT_TRUE(Contains(run.output, "Vaultmere: ended by a signal without saving the game: cannot rename")) << run.output;
