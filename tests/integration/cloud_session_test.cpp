@@ -453,3 +453,24 @@ TEST(CloudSession, ADamagedCloudSaveNeverReplacesAGoodLocalOneAndIsNeverPresente
                                                                   << fresh.output;
     EXPECT_TRUE(Contains(fresh.output, "Tess.sav.bad")) << fresh.output;
 }
+
+// The cloud's damaged copy is still there at the next start: the folder keeps the one copy it
+// set aside and gathers no more of the same.
+TEST(CloudSession, ADamagedCloudSaveMetAgainIsKeptAsideOnce) {
+    TempDir a, c, store;
+    const std::string good = MakeTessAndLeave(a, store.path());
+    ASSERT_GT(good.size(), 300000u);
+    const std::string damaged = good.substr(0, 300000);
+    PutCutCopyInStore(store, "Tess.sav", damaged);
+
+    WriteWholeFile(c.file("config.xml"), kWelcomeShown);
+    for (int start = 1; start <= 3; ++start) {
+        GameRun run = RunGame({"-no-initial-config"}, c.path(), Env(c, store.path(), kDismissAndQuitScript), 60);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_TRUE(Contains(run.output, "\"Tess.sav.bad\"")) << "start " << start << "\n" << run.output;
+        EXPECT_EQ(NamesStartingWith(c.path(), "Tess.sav"), std::set<std::string>{"Tess.sav.bad"})
+            << "start " << start << "\n" << run.output;
+        EXPECT_TRUE(ReadWholeFile(c.file("Tess.sav.bad")) == damaged) << "start " << start;
+    }
+    EXPECT_TRUE(CloudCopy(store, "Tess.sav") == damaged) << "the cloud's copy was changed";
+}
