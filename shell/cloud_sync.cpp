@@ -12,6 +12,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -98,6 +99,36 @@ SaveDownload DownloadCheckedSave(const std::string& name, const std::string& pat
     return SaveDownload::Placed;
 }
 
+// The bytes of a regular file, or false when it cannot be read whole.
+bool ReadRegularFile(const std::string& path, std::string* bytes) {
+    FILE* file = OpenRegularFile(path);
+    if (file == nullptr) return false;
+    bytes->clear();
+    char chunk[65536];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes->append(chunk, got);
+    const bool whole = std::ferror(file) == 0;
+    std::fclose(file);
+    return whole;
+}
+
+// The aside name (NAME.bad, NAME.bad2 ...) of a file beside `path` that already holds the
+// same bytes as the download at `part`, or "": the same damaged cloud copy met at every start
+// is kept once.
+std::string SameDownloadAside(const std::string& name, const std::string& path, const std::string& part) {
+    std::string download;
+    if (!ReadRegularFile(part, &download)) return "";
+    for (int n = 1; n < 1000; ++n) {
+        const std::string suffix = ".bad" + (n > 1 ? std::to_string(n) : std::string());
+        struct stat info;
+        if (lstat((path + suffix).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (static_cast<uint64_t>(info.st_size) != download.size()) continue;
+        std::string kept;
+        if (ReadRegularFile(path + suffix, &kept) && kept == download) return name + suffix;
+    }
+    return "";
+}
+
 // The cloud's copy of a save does not load whole. A good local save stays and goes over it;
 // without a local one the download is kept aside, never left where a save is looked for.
 void RefuseDamagedCloudSave(const std::string& name, const std::string& path, const CloudSyncSide& local,
@@ -115,8 +146,13 @@ void RefuseDamagedCloudSave(const std::string& name, const std::string& path, co
         }
         return;
     }
-    const std::string aside = SetUserFileAside(name, part);
-    if (aside.empty()) RemoveFile(part.c_str());
+    std::string aside = SameDownloadAside(name, path, part);
+    if (!aside.empty()) {
+        RemoveFile(part.c_str());
+    } else {
+        aside = SetUserFileAside(name, part);
+        if (aside.empty()) RemoveFile(part.c_str());
+    }
     record->Erase(name);
     const std::string text = "The cloud's copy of the saved game \"" + name + "\" is damaged and cannot be loaded. " +
                              (aside.empty() ? std::string("It was not copied to this folder.")

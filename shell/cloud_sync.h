@@ -21,7 +21,8 @@
 // (and standard error), and the cloud's copy, when there is one that loads whole, is put back
 // in its place. A cloud save is downloaded beside the local file and loaded once before it
 // takes that file's place: a damaged one never does. A good local save then goes over it in
-// the cloud; without a local save the download is kept aside as NAME.bad and the player told.
+// the cloud; without a local save the download is kept aside as NAME.bad and the player told
+// (once: a copy already kept aside with the same bytes is not kept again).
 void InitSteamCloud(bool& clearCloud);
 
 // Whether the save at that path loads whole. The game's own check loads it as -load-filename=
