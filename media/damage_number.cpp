@@ -84,5 +84,7 @@ Sprite* RenderDamageNumberSprite(const std::string& text, SDL_Color colour) {
 void SpawnDamageNumber(int32_t x, int32_t y, int32_t amount, SDL_Color colour) {
     Sprite* sprite = RenderDamageNumberSprite(std::to_string(amount), colour);
     if (sprite == nullptr) return;
+    // Numbers of one moment stand side by side instead of over each other.
+    PlaceRisingPicture(&x, &y, sprite->width, sprite->height);
     if (SpawnEyeCandy(x, y, sprite, 1, 1) == nullptr) delete sprite;
 }

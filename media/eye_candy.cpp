@@ -89,12 +89,42 @@ bool RenderTextPair(const std::string& text, SDL_Color colour, TextPair* pair) {
 }
 
 // The shadow at (x + 1, y + 1), then the colour at (x, y); both rise and own their sprites.
+// The pair moves aside when another rising picture has its place.
 void SpawnTextPair(const TextPair& pair, int32_t x, int32_t y) {
+    PlaceRisingPicture(&x, &y, pair.front->width + 1, pair.front->height + 1);
     if (SpawnEyeCandy(x + 1, y + 1, pair.shadow, 1, 1) == nullptr) delete pair.shadow;
     if (SpawnEyeCandy(x, y, pair.front, 1, 1) == nullptr) delete pair.front;
 }
 
 Sprite* LoadIcon(const char* file) { return SpriteMgr_GetOrLoadPNG(file, file, 0); }
+
+// Pixels kept free between rising pictures placed side by side.
+constexpr int32_t kRisingGap = 2;
+
+ScreenBox FrameBox(const EyeCandy& candy) {
+    ScreenBox box;
+    box.x = candy.x;
+    box.y = candy.y;
+    box.w = candy.FrameWidth();
+    box.h = candy.FrameHeight();
+    return box;
+}
+
+// The milliseconds an entry still shows: until it reaches its last frame, or for a single frame
+// until that frame's time is up.
+int32_t RemainingMs(const EyeCandy& candy) {
+    const Sprite* s = candy.sprite;
+    if (s == nullptr || s->delays == nullptr || s->frameCount == 0 || candy.finished) return 0;
+    const int32_t divisor = AnimationSpeedDivisor > 0 ? AnimationSpeedDivisor : 1;
+    const int32_t last = s->frameCount == 1 ? 0 : s->frameCount - 2;
+    int64_t total = 0;
+    for (int32_t f = std::max(candy.frame, 0); f <= last && f < s->frameCount; ++f) {
+        total += std::max<int32_t>(s->delays[f] / divisor, 1);
+    }
+    total -= candy.frameTimer;
+    return static_cast<int32_t>(std::max<int64_t>(std::min<int64_t>(total, INT32_MAX), 0));
+}
+
 
 }  // namespace
 
@@ -200,6 +230,66 @@ EyeCandy* EyeCandyAt(size_t index) {
     return (*EyeCandyList)[index];
 }
 
+bool BoxesOverlap(const ScreenBox& a, const ScreenBox& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+void PlaceRisingPicture(int32_t* x, int32_t* y, int32_t w, int32_t h) {
+    if (EyeCandyList == nullptr || x == nullptr || y == nullptr) return;
+    std::vector<ScreenBox> taken;
+    for (const EyeCandy* candy : *EyeCandyList) {
+        if (candy->owner == nullptr && candy->sprite != nullptr) taken.push_back(FrameBox(*candy));
+    }
+    const auto isFree = [&taken](const ScreenBox& box) {
+        for (const ScreenBox& other : taken) {
+            if (BoxesOverlap(box, other)) return false;
+        }
+        return true;
+    };
+    ScreenBox wanted;
+    wanted.x = *x;
+    wanted.y = *y;
+    wanted.w = std::max(w, 0);
+    wanted.h = std::max(h, 0);
+    if (isFree(wanted)) return;
+    // Every free place next to a taken picture; the one below the lowest is always free.
+    ScreenBox best = wanted;
+    int64_t bestDistance = INT64_MAX;
+    for (const ScreenBox& other : taken) {
+        ScreenBox candidates[4] = {wanted, wanted, wanted, wanted};
+        candidates[0].x = other.x + other.w + kRisingGap;
+        candidates[1].x = other.x - wanted.w - kRisingGap;
+        candidates[2].y = other.y + other.h + kRisingGap;
+        candidates[3].y = other.y - wanted.h - kRisingGap;
+        for (const ScreenBox& c : candidates) {
+            const int64_t distance = std::abs(static_cast<int64_t>(c.x) - wanted.x) + std::abs(static_cast<int64_t>(c.y) - wanted.y);
+            if (distance < bestDistance && isFree(c)) {
+                best = c;
+                bestDistance = distance;
+            }
+        }
+    }
+    *x = best.x;
+    *y = best.y;
+}
+
+std::vector<ScreenBox> RisingPicturePaths() {
+    std::vector<ScreenBox> paths;
+    if (EyeCandyList == nullptr) return paths;
+    for (const EyeCandy* candy : *EyeCandyList) {
+        if (candy->owner != nullptr || candy->sprite == nullptr) continue;
+        ScreenBox box = FrameBox(*candy);
+        if (candy->rise != 0) {
+            // One pixel every full 20 ms, counting what the rise timer holds already.
+            const int32_t up = (candy->riseTimer + RemainingMs(*candy)) / 20 + 1;
+            box.y -= up;
+            box.h += up;
+        }
+        paths.push_back(box);
+    }
+    return paths;
+}
+
 void SpawnRisingNumberText(int32_t x, int32_t y, const std::string& text, SDL_Color colour) {
     TextPair pair;
     if (RenderTextPair(text, colour, &pair)) SpawnTextPair(pair, x, y);
@@ -219,12 +309,18 @@ void ShowExperienceFloater(const Bob& heroBob, int32_t amount) {
     const int32_t w = heroBob.FrameWidth();
     const int32_t xoff = (w * (CRand() / 8192 + 2)) / 8;
     const int32_t yoff = 8 * (CRand() / 8192);
-    const int32_t x = heroBob.x + xoff;
-    const int32_t y = heroBob.y + w / 2 - yoff;
+    int32_t x = heroBob.x + xoff;
+    int32_t y = heroBob.y + w / 2 - yoff;
     TextPair pair;
     if (!RenderTextPair(text, SDL_Color{195, 210, 215, 0}, &pair)) return;
-    SpawnTextPair(pair, x, y);
     Sprite* medal = EyeCandyIcons.experienceMedal;
+    // The medal and the number move aside together.
+    const int32_t medalW = medal != nullptr ? medal->width : 0;
+    const int32_t medalH = medal != nullptr ? medal->height : 0;
+    int32_t left = x - medalW;
+    PlaceRisingPicture(&left, &y, medalW + pair.front->width + 1, std::max<int32_t>(medalH, pair.front->height + 1));
+    x = left + medalW;
+    SpawnTextPair(pair, x, y);
     if (medal != nullptr) SpawnEyeCandy(x - medal->width, y, medal, 1, 0);
 }
 

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "media/bob.h"
 
@@ -74,6 +75,24 @@ void RemoveEyeCandyOfOwner(Bob* owner);
 size_t EyeCandyCount();
 // The entry at a position of the list, or null.
 EyeCandy* EyeCandyAt(size_t index);
+
+// A rectangle on screen, in pixels.
+struct ScreenBox {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t w = 0;
+    int32_t h = 0;
+};
+bool BoxesOverlap(const ScreenBox& a, const ScreenBox& b);
+
+// Where a w x h rising picture wanted with its top-left corner at (*x, *y) is shown: the wanted
+// place when no picture without owner covers it, else the free place nearest to it beside,
+// below or above one of those pictures (a small gap kept). Pictures of one moment then never
+// cover each other, and since all of them rise at the same pace they stay apart.
+void PlaceRisingPicture(int32_t* x, int32_t* y, int32_t w, int32_t h);
+// The area each rising picture without owner still passes through until it ends: its frame
+// now, stretched up by the pixels it has yet to rise.
+std::vector<ScreenBox> RisingPicturePaths();
 
 // Renders the text twice with the game font, in (255, 210, 215) and in black, and floats both
 // over a creature whose body Bob is given. Nothing for empty text or without the font.

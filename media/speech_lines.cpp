@@ -2,32 +2,32 @@
 
 #include <vector>
 
+#include "media/eye_candy.h"
+
 namespace {
 
 // A gap of this many pixels is kept between stacked lines.
 constexpr int32_t kLineGap = 2;
 
-struct Box {
-    int32_t x, y, w, h;
-};
-
-std::vector<Box> placedLines;
-
-bool Overlap(const Box& a, const Box& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
+std::vector<ScreenBox> placedLines;
 
 }  // namespace
 
 void ClearSpeechLines() { placedLines.clear(); }
 
 SDL_Rect PlaceSpeechLine(int32_t centreX, int32_t y, int32_t w, int32_t h) {
-    Box box = {centreX - w / 2, y, w < 0 ? 0 : w, h < 0 ? 0 : h};
-    // Every move goes above a placed line, so a line is passed at most once.
-    for (size_t moves = 0; moves <= placedLines.size(); ++moves) {
-        const Box* blocking = nullptr;
-        for (const Box& other : placedLines) {
-            if (Overlap(box, other)) blocking = &other;
+    ScreenBox box;
+    box.x = centreX - w / 2;
+    box.y = y;
+    box.w = w < 0 ? 0 : w;
+    box.h = h < 0 ? 0 : h;
+    std::vector<ScreenBox> taken = RisingPicturePaths();
+    taken.insert(taken.end(), placedLines.begin(), placedLines.end());
+    // Every move goes above a taken place, so each is passed at most once.
+    for (size_t moves = 0; moves <= taken.size(); ++moves) {
+        const ScreenBox* blocking = nullptr;
+        for (const ScreenBox& other : taken) {
+            if (BoxesOverlap(box, other)) blocking = &other;
         }
         if (blocking == nullptr) break;
         box.y = blocking->y - box.h - kLineGap;

@@ -1,6 +1,7 @@
 #pragma once
 // Places the lines monsters say over the map so that no two lines of one frame overlap: a line
-// whose wanted place is taken moves up above the line in its way, as often as needed.
+// whose wanted place is taken moves up above the line in its way, as often as needed. The space
+// rising numbers and texts still pass through counts as taken too.
 #include <SDL.h>
 
 #include <cstdint>

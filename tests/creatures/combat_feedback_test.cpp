@@ -296,4 +296,45 @@ TEST_F(DamageNumberTest, DigitsAreLargeOutlinedAndColouredByDamageType) {
     }
 }
 
+// Hits of one moment on one creature: every number stays over the creature and none covers
+// another, whatever the random offsets; a spell's name shown with them keeps clear too.
+TEST_F(DamageNumberTest, NumbersOfOneMomentNeverCoverEachOtherAndStayOverTheCreature) {
+    SDL_Surface* body = SDL_CreateRGBSurface(SDL_SWSURFACE, 128, 128, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
+    Sprite bodySprite;
+    bodySprite.InitFromSurface(body);
+    struct Case {
+        std::vector<int32_t> amounts;
+        bool withName;
+    };
+    const Case cases[] = {{{2, 2}, false}, {{2, 2, 2}, false}, {{7, 15, 123}, false}, {{2, 2}, true}};
+    for (const Case& c : cases) {
+        for (uint32_t seed = 1; seed <= 12; ++seed) {
+            SCOPED_TRACE(testing::Message() << c.amounts.size() << " numbers, name " << c.withName << ", seed " << seed);
+            ClearEyeCandy();
+            CSRand(seed);
+            Target target;
+            target.bob.SetSprite(&bodySprite);
+            target.bob.x = 300;
+            target.bob.y = 260;
+            if (c.withName) ShowFloatingText(target.bob, "Rend");
+            for (const int32_t amount : c.amounts) ShowFloatingNumberWhite(amount, &target);
+            const size_t shown = c.amounts.size() + (c.withName ? 2 : 0);
+            ASSERT_EQ(EyeCandyCount(), shown);
+            std::vector<ScreenBox> boxes;
+            for (size_t i = 0; i < shown; ++i) {
+                const EyeCandy* e = EyeCandyAt(i);
+                boxes.push_back(ScreenBox{e->x, e->y, e->FrameWidth(), e->FrameHeight()});
+            }
+            const ScreenBox creature{300, 260, 128, 128};
+            // A name comes as a shadow and its colour one pixel apart: they belong together.
+            const size_t firstNumber = c.withName ? 2 : 0;
+            for (size_t i = firstNumber; i < shown; ++i) {
+                EXPECT_TRUE(BoxesOverlap(boxes[i], creature)) << "number " << i << " left its creature";
+                for (size_t j = 0; j < i; ++j) EXPECT_FALSE(BoxesOverlap(boxes[i], boxes[j])) << i << " covers " << j;
+            }
+        }
+    }
+    ClearEyeCandy();
+}
+
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include <vector>
 
+#include "media/eye_candy.h"
+#include "media/sprite.h"
+
 namespace {
 
 bool Overlap(const SDL_Rect& a, const SDL_Rect& b) {
@@ -13,8 +16,14 @@ bool Overlap(const SDL_Rect& a, const SDL_Rect& b) {
 
 class SpeechLinesTest : public testing::Test {
 protected:
-    void SetUp() override { ClearSpeechLines(); }
-    void TearDown() override { ClearSpeechLines(); }
+    void SetUp() override {
+        ClearSpeechLines();
+        ClearEyeCandy();
+    }
+    void TearDown() override {
+        ClearSpeechLines();
+        ClearEyeCandy();
+    }
 };
 
 TEST_F(SpeechLinesTest, LinesOfOneFrameNeverOverlap) {
@@ -46,6 +55,49 @@ TEST_F(SpeechLinesTest, ANewFrameStartsWithEveryPlaceFree) {
     EXPECT_EQ(PlaceSpeechLine(100, 50, 80, 20).y, 28);
     ClearSpeechLines();
     EXPECT_EQ(PlaceSpeechLine(100, 50, 80, 20).y, 50);
+}
+
+// A taunt and the numbers rising over the same creature, frame by frame for the numbers' whole
+// life: whether the taunt was there first or the numbers were, nothing covers anything.
+TEST_F(SpeechLinesTest, ATauntAndRisingNumbersNeverCoverEachOther) {
+    const auto makeNumber = []() {
+        Sprite* sprite = new Sprite();
+        sprite->InitFromSurface(SDL_CreateRGBSurface(SDL_SWSURFACE, 24, 40, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000));
+        return sprite;
+    };
+    for (const int numbersAtFrame : {0, 10}) {
+        SCOPED_TRACE(numbersAtFrame);
+        ClearEyeCandy();
+        // A creature whose top-left is (300, 260); its taunt is wanted 24 pixels over its head,
+        // the numbers start over its middle and rise 50 pixels a second.
+        for (int frame = 0; frame < 70; ++frame) {
+            if (frame == numbersAtFrame) {
+                for (const int x : {330, 340}) {
+                    int32_t nx = x, ny = 300;
+                    Sprite* sprite = makeNumber();
+                    PlaceRisingPicture(&nx, &ny, sprite->width, sprite->height);
+                    ASSERT_NE(SpawnEyeCandy(nx, ny, sprite, 1, 1), nullptr);
+                }
+            }
+            ClearSpeechLines();
+            const SDL_Rect taunt = PlaceSpeechLine(364, 260 - 24, 150, 22);
+            EXPECT_EQ(taunt.x, 364 - 75) << "a taunt moves only up";
+            for (size_t i = 0; i < EyeCandyCount(); ++i) {
+                const EyeCandy* e = EyeCandyAt(i);
+                const SDL_Rect number = {static_cast<Sint16>(e->x), static_cast<Sint16>(e->y), 24, 40};
+                EXPECT_FALSE(Overlap(taunt, number)) << "frame " << frame << " number " << i;
+                for (size_t j = 0; j < i; ++j) {
+                    const EyeCandy* o = EyeCandyAt(j);
+                    EXPECT_FALSE(BoxesOverlap(ScreenBox{e->x, e->y, 24, 40}, ScreenBox{o->x, o->y, 24, 40}))
+                        << "frame " << frame;
+                }
+            }
+            UpdateEyeCandy(20);
+        }
+        EXPECT_EQ(EyeCandyCount(), 0u) << "numbers last one second";
+        ClearSpeechLines();
+        EXPECT_EQ(PlaceSpeechLine(364, 236, 150, 22).y, 236) << "with the numbers gone the taunt returns to its place";
+    }
 }
 
 }  // namespace
