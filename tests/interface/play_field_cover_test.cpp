@@ -154,7 +154,8 @@ TEST_F(PlayFieldTooltipScene, NoWindowShowsTheSquareBehindIt) {
              PointAt(x, y);
              DrawGameScreen();
          }},
-        {"character panel", Layout.equipmentX + 300, Layout.equipmentY + 400, [] { Layout.equipmentOpen = 1; },
+        // An empty stretch of the panel, left of the equipment squares.
+        {"character panel", Layout.equipmentX + 20, Layout.equipmentY + 200, [] { Layout.equipmentOpen = 1; },
          [](int32_t x, int32_t y) {
              PointAt(x, y);
              DrawGameScreen();
