@@ -9,6 +9,7 @@
 #include "interface/dialogs.h"
 #include "interface/game_frame.h"
 #include "interface/hud_draw.h"
+#include "interface/play_field_cover.h"
 #include "media/font.h"
 #include "media/screen.h"
 #include "media/sprite.h"
@@ -142,6 +143,8 @@ Buff* BuffUnderPoint(int32_t mx, int32_t my) {
 }
 
 bool ShowBuffBarTooltip(int32_t mx, int32_t my) {
+    // An icon hidden under a window or panel drawn over the column shows nothing through it.
+    if (!OnPlayField(mx, my)) return false;
     Buff* buff = BuffUnderPoint(mx, my);
     if (buff == nullptr) return false;
     DrawBuffTooltip(MakeBuffTooltipInfo(*buff));

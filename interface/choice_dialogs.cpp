@@ -13,6 +13,7 @@
 #include "interface/layout.h"
 #include "interface/menu_frame.h"
 #include "interface/notices.h"
+#include "interface/play_field_cover.h"
 #include "items_fixtures/item.h"
 #include "items_fixtures/shop_pedestal.h"
 #include "media/font.h"
@@ -46,14 +47,16 @@ int32_t RunChoice(ChoiceLayout& layout, bool lastWins, Place place, Content cont
     }
     FlushInput();
     DiscardPendingEvents();
+    PlayFieldWindowCover cover(0, 0, 0, 0);
     for (;;) {
         if (layout.hideTooltips) TooltipSlotFree = false;
-        DrawGameScreen();
         const int32_t w = layout.background != nullptr ? layout.background->w : 0;
         const int32_t h = layout.background != nullptr ? layout.background->h : 0;
         int32_t x = 0;
         int32_t y = 0;
         CentredCorner(w, h, &x, &y);
+        cover.Move(x, y, w, h);
+        DrawGameScreen();
         if (layout.background != nullptr && ScreenSurface != nullptr) {
             SDL_Rect at = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
             BlitSurface(layout.background, nullptr, ScreenSurface, &at);

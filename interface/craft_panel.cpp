@@ -10,6 +10,7 @@
 
 #include "creatures/damage_type.h"
 #include "creatures/player.h"
+#include "interface/play_field_cover.h"
 #include "interface/ui_services.h"
 #include "items_fixtures/crafting.h"
 #include "items_fixtures/item.h"
@@ -319,6 +320,7 @@ void DrawCraftPanel(int32_t mouseX, int32_t mouseY) {
     // The label of the control under the pointer, shown after the rows.
     std::string label;
     Put(Art.background, px, py);
+    CoverPlayField(px, py, CraftPanelBounds().w, CraftPanelBounds().h);
     CraftBlit("close", nullptr, px + 508, py);
     const int32_t scrollY[6] = {140, 176, 212, 308, 344, 380};
     for (int32_t b = 0; b < 6; ++b) {

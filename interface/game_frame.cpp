@@ -16,6 +16,7 @@
 #include "interface/cursor.h"
 #include "interface/hud.h"
 #include "interface/layout.h"
+#include "interface/play_field_cover.h"
 #include "interface/play_tooltips.h"
 #include "items_fixtures/inventory.h"
 #include "levels/branch_db.h"
@@ -255,6 +256,8 @@ void DrawGameScreen() {
     strip.w = static_cast<Uint16>(ScreenSurface->w);
     strip.h = static_cast<Uint16>(ScreenSurface->h < 768 ? 32 : 64);
     SDL_FillRect(ScreenSurface, &strip, 0);
+    ClearPlayFieldCovers();
+    CoverPlayField(strip.x, strip.y, strip.w, strip.h);
 
     HudFrame frame;
     int mx = 0;

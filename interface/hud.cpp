@@ -17,6 +17,7 @@
 #include "interface/toolkit_windows.h"
 #include "interface/game_frame.h"
 #include "interface/layout.h"
+#include "interface/play_field_cover.h"
 #include "interface/play_screen.h"
 #include "media/font.h"
 #include "media/image.h"
@@ -132,6 +133,9 @@ void DrawBarNumbers(BarLabel& label, const SDL_Rect& bar, int32_t a, int32_t b, 
 
 void DrawBottomBarPiece(HudFrame& frame) {
     DrawBottomBar(frame.mouseX, frame.mouseY);
+    const int32_t top = BottomBarTop();
+    const int32_t width = Layout.bottomBarWidth > 0 ? Layout.bottomBarWidth : kDefaultBottomBarWidth;
+    CoverPlayField(Layout.interfaceX, top, width, Layout.screenHeight - top);
 }
 
 void DrawHudBarsPiece(HudFrame&) {
@@ -149,6 +153,13 @@ void DrawPortraitPiece(HudFrame&) {
 // The minimap draws the ticker after its size buttons, then the room name.
 void DrawMinimapPiece(HudFrame&) {
     DrawMinimap();
+    // The picture of the current size at the top right corner; 100 pixels per step of size
+    // and a 10-pixel frame while it is not loaded.
+    const int32_t index = Layout.minimapSize >= 0 && Layout.minimapSize < 4 ? Layout.minimapSize : 0;
+    SDL_Surface* image = Layout.minimapImages[index];
+    const int32_t w = image != nullptr ? image->w : 100 * (index + 1) + 10;
+    const int32_t h = image != nullptr ? image->h : 100 * (index + 1) + 10;
+    CoverPlayField(Layout.screenWidth - w, 0, w + 1, h + 1);
 }
 
 void DrawBeltsPiece(HudFrame&) {
@@ -160,7 +171,9 @@ void DrawInventoryWindowPiece(HudFrame& frame) {
 }
 
 void DrawCharPanelPiece(HudFrame&) {
-    if (Layout.equipmentOpen != 0) DrawCharPanel(Layout.equipmentX, Layout.equipmentY);
+    if (Layout.equipmentOpen == 0) return;
+    DrawCharPanel(Layout.equipmentX, Layout.equipmentY);
+    CoverPlayField(Layout.equipmentX, Layout.equipmentY, kCharPanelWidth, kCharPanelHeight);
 }
 
 void DrawHudTooltipsPiece(HudFrame& frame) {

@@ -10,6 +10,7 @@
 #include "interface/hud_draw.h"
 #include "interface/hud_surfaces.h"
 #include "interface/layout.h"
+#include "interface/play_field_cover.h"
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item.h"
 #include "levels/level.h"
@@ -67,12 +68,28 @@ HudPoint InventoryQuickSellOffset() {
     return p;
 }
 
+void InventoryWindowSize(int32_t* w, int32_t* h) {
+    const bool large = Large();
+    SDL_Surface* image = large ? Layout.inventoryImageLarge : Layout.inventoryImage;
+    if (image != nullptr) {
+        *w = image->w;
+        *h = image->h;
+        return;
+    }
+    *w = large ? 600 : 320;
+    *h = large ? 530 : 280;
+}
+
 bool DrawInventoryWindow() {
     if (Layout.inventoryOpen == 0) return true;
     const bool large = Large();
     const int32_t wx = Layout.inventoryX;
     const int32_t wy = Layout.inventoryY;
     HudBlit(large ? Layout.inventoryImageLarge : Layout.inventoryImage, "inventory background", wx, wy);
+    int32_t ww = 0;
+    int32_t wh = 0;
+    InventoryWindowSize(&ww, &wh);
+    CoverPlayField(wx, wy, ww, wh);
     if (OnPeacefulShopFloor()) {
         const bool shift = (LoggedGetModState() & KMOD_SHIFT) != 0;
         const HudPoint q = InventoryQuickSellOffset();

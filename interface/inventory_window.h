@@ -23,7 +23,10 @@ SDL_Rect InventorySortRect();
 HudPoint InventoryCloseOffset();
 HudPoint InventoryQuickSellOffset();
 
-// Draws the open window; false when it showed a backpack item's tooltip (true when closed).
+// The size of the window's picture of the current interface size; the default size of the art
+// (320 x 280, large 600 x 530) while the picture is not loaded.
+void InventoryWindowSize(int32_t* w, int32_t* h);
+// Draws the open window and marks it as covering the play field; false when it showed a backpack item's tooltip (true when closed).
 bool DrawInventoryWindow();
 // The tooltip of the backpack item under the pointer, for the window at (x, y); true when
 // one was shown.

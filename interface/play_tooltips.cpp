@@ -13,6 +13,7 @@
 #include "interface/hud.h"
 #include "interface/hud_belts.h"
 #include "interface/layout.h"
+#include "interface/play_field_cover.h"
 #include "interface/skill_tome.h"
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item.h"
@@ -129,6 +130,8 @@ void ShowPlayFieldTooltips(int32_t mx, int32_t my) {
     }
     if (ShowBuffBarTooltip(mx, my)) return;
 
+    // A square hidden under a window, panel or bar shows nothing through it.
+    if (!OnPlayField(mx, my)) return;
     Level* level = CurrentLevel;
     if (level == nullptr) return;
     const MapView& v = Layout.view;

@@ -15,6 +15,7 @@
 #include "interface/layout.h"
 #include "interface/menu_bar.h"
 #include "interface/window_art.h"
+#include "interface/play_field_cover.h"
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item.h"
 #include "items_fixtures/quest.h"
@@ -155,6 +156,7 @@ void ShowQuestLog() {
     bool rebuild = true;
     bool close = false;
     std::vector<QuestRecord*> shown;
+    PlayFieldWindowCover cover(0, 0, 0, 0);
     for (;;) {
         if (MenuBarHover) close = true;
         if (rebuild) {
@@ -167,6 +169,7 @@ void ShowQuestLog() {
         const QuestLogCorner corner = QuestLogPlace(width, height);
         const int32_t left = corner.left;
         const int32_t top = corner.top;
+        cover.Move(left, top, width, height);
 
         DrawGameScreen();
         int mx = 0, my = 0;

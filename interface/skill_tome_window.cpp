@@ -17,6 +17,7 @@
 #include "interface/menu_frame.h"
 #include "interface/skill_tome.h"
 #include "interface/window_art.h"
+#include "interface/play_field_cover.h"
 #include "media/font.h"
 #include "media/image.h"
 #include "media/screen.h"
@@ -84,6 +85,7 @@ void ShowSkillTome() {
     DiscardPendingEvents();
     AttachSkillTomeLearnSprite();
     RegisterSharedBob(&SkillTomeLearnBob);
+    PlayFieldWindowCover cover(0, 0, 0, 0);
     for (bool open = true; open;) {
         if (MenuBarHover) break;
         Player* hero = CurrentPlayer;
@@ -94,6 +96,7 @@ void ShowSkillTome() {
         int mx = 0, my = 0;
         const Uint8 buttons = LoggedGetMouseState(&mx, &my);
         const bool held = (buttons & SDL_BUTTON(1)) != 0;
+        cover.Move(left, tome.top, tome.width, tome.height);
 
         DrawGameScreen();
         DrawPicture(art.background, left, tome.top);

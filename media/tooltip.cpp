@@ -91,10 +91,13 @@ Sprite* pipFilled = nullptr;
 Sprite* pipEmpty = nullptr;
 
 std::string rememberedTitle;
+uint32_t rememberedTicks = 0;
 SDL_Rect lastBox = {0, 0, 0, 0};
 
 void Remember(const std::string& title) {
+    if (title == rememberedTitle) return;
     rememberedTitle = title;
+    rememberedTicks = LoggedGetTicks();
 }
 
 int32_t Border() {
@@ -291,6 +294,10 @@ SDL_Rect LastTooltipBox() {
 
 const std::string& LastTooltipTitle() {
     return rememberedTitle;
+}
+
+uint32_t LastTooltipTitleTicks() {
+    return rememberedTicks;
 }
 
 void LoadStatIcons() {

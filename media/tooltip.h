@@ -116,8 +116,10 @@ int32_t TooltipIconColumn(int32_t w, int32_t count);
 
 // The black rectangle of the last tooltip or popup drawn (zero before the first).
 SDL_Rect LastTooltipBox();
-// The title of the last tooltip drawn and the tick count at which it first appeared.
+// The title of the last tooltip drawn and the tick count (LoggedGetTicks) at which it first
+// appeared: a tooltip whose title differs from the remembered one replaces it and the time.
 const std::string& LastTooltipTitle();
+uint32_t LastTooltipTitleTicks();
 // For the tooltip painters kept elsewhere (media/item_tooltip_box.h, the play-field
 // tooltips): remember a title drawn, and the black rectangle of the box drawn.
 void RememberTooltipTitle(const std::string& title);

@@ -16,6 +16,7 @@
 #include "interface/dialogs.h"
 #include "interface/hud.h"
 #include "interface/hud_surfaces.h"
+#include "interface/inventory_window.h"
 #include "interface/layout.h"
 #include "interface/play_screen.h"
 #include "interface/toolkit_windows.h"
@@ -35,11 +36,7 @@ int32_t PressY = 0;
 
 namespace {
 
-// The default sizes of the art when a picture is not loaded.
-constexpr int32_t kInventoryWidth = 320;
-constexpr int32_t kInventoryHeight = 280;
-constexpr int32_t kInventoryWidthLarge = 600;
-constexpr int32_t kInventoryHeightLarge = 530;
+// The default size of the bottom bar when its picture is not loaded.
 constexpr int32_t kNormalBottomBarHeight = 128;
 
 const char* const kStolenText = "You have stolen merchandise from a shop! You're in trouble now...";
@@ -85,14 +82,7 @@ SDL_Surface* InventoryImage() {
 }
 
 void InventoryImageSize(int32_t* w, int32_t* h) {
-    SDL_Surface* image = InventoryImage();
-    if (image != nullptr) {
-        *w = image->w;
-        *h = image->h;
-        return;
-    }
-    *w = LargeInterface() ? kInventoryWidthLarge : kInventoryWidth;
-    *h = LargeInterface() ? kInventoryHeightLarge : kInventoryHeight;
+    InventoryWindowSize(w, h);
 }
 
 bool InsideInventoryWindow(int32_t x, int32_t y) {

@@ -55,6 +55,39 @@ TEST_F(TooltipDrawing, BoxWidthsFollowTitleSubtitleAndBody) {
     EXPECT_EQ(LastTooltipTitle(), wide);
 }
 
+// Screens delay or animate a tooltip by the time its title first showed: a new title takes the
+// clock of its first frame, the same title drawn again keeps it.
+TEST_F(TooltipDrawing, ANewTitleRecordsTheTimeItFirstShowed) {
+    PointerAt(100, 100);
+    const struct {
+        const char* title;
+        Uint32 advance;  // ms the clock moves on before the tooltip is drawn
+        Uint32 since;    // ms since the start at which the title first showed
+    } steps[] = {
+        {"Lantern", 0, 0},
+        {"Lantern", 50, 0},
+        {"Lantern", 50, 0},
+        {"Rope", 30, 130},
+        {"Rope", 20, 130},
+        {"Lantern", 10, 160},
+    };
+    DrawTooltip("(before)", nullptr, nullptr);  // whatever an earlier tooltip left
+    const Uint32 start = LoggedGetTicks();
+    for (const auto& step : steps) {
+        AdvanceFakeClock(step.advance);
+        DrawTooltip(step.title, nullptr, "Some body.");
+        EXPECT_EQ(LastTooltipTitle(), step.title);
+        EXPECT_EQ(LastTooltipTitleTicks() - start, step.since) << step.title;
+    }
+    // The painters kept elsewhere remember their titles the same way.
+    AdvanceFakeClock(5);
+    RememberTooltipTitle("Bucket");
+    EXPECT_EQ(LastTooltipTitleTicks() - start, 165u);
+    AdvanceFakeClock(5);
+    RememberTooltipTitle("Bucket");
+    EXPECT_EQ(LastTooltipTitleTicks() - start, 165u);
+}
+
 TEST_F(TooltipDrawing, NearTheRightEdgeTheBoxStaysOnTheScreen) {
     for (int mx : {1000, 1100, 1200, 1279}) {
         PointerAt(mx, 100);

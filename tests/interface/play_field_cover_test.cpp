@@ -1,0 +1,217 @@
+// What the interface draws over the play field hides the squares beneath it: the pointer on a
+// window, panel or bar shows no tooltip of the square under it, whether the window belongs to
+// the HUD or is a modal one drawn over the game screen.
+#include "interface/play_field_cover.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/input_log.h"
+#include "creatures/player.h"
+#include "interface/dialogs.h"
+#include "interface/game_frame.h"
+#include "interface/hud.h"
+#include "interface/inventory_window.h"
+#include "interface/layout.h"
+#include "interface/menu_bar.h"
+#include "interface/menu_test_fixture.h"
+#include "interface/quest_log.h"
+#include "levels/field_of_view.h"
+#include "levels/game_obj.h"
+#include "levels/level.h"
+#include "levels/level_cell.h"
+#include "levels/level_test_map.h"
+#include "creatures/buff.h"
+#include "tests/interface/frame_test_support.h"
+#include "media/tooltip.h"
+
+namespace {
+
+TEST(PlayFieldCoverTest, MarkedRectanglesKeepThePointerOffTheField) {
+    ClearPlayFieldCovers();
+    CoverPlayField(100, 50, 20, 10);
+    CoverPlayField(0, 0, 0, 30);  // empty: marks nothing
+    const struct {
+        int32_t x, y;
+        bool onField;
+    } cases[] = {
+        {100, 50, false}, {119, 59, false}, {120, 55, true}, {110, 60, true},
+        {99, 55, true},   {0, 10, true},    {110, 49, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(OnPlayField(c.x, c.y), c.onField) << c.x << "," << c.y;
+    ClearPlayFieldCovers();
+    EXPECT_TRUE(OnPlayField(110, 55)) << "a new frame forgets the last frame's HUD";
+}
+
+TEST(PlayFieldCoverTest, AModalWindowCoversUntilItCloses) {
+    ClearPlayFieldCovers();
+    {
+        PlayFieldWindowCover window(200, 200, 50, 50);
+        EXPECT_FALSE(OnPlayField(210, 210));
+        ClearPlayFieldCovers();
+        EXPECT_FALSE(OnPlayField(210, 210)) << "the frame's clearing keeps an open window";
+        window.Move(400, 200, 50, 50);
+        EXPECT_TRUE(OnPlayField(210, 210));
+        EXPECT_FALSE(OnPlayField(420, 210));
+    }
+    EXPECT_TRUE(OnPlayField(420, 210)) << "a closed window covers nothing";
+}
+
+// Something on a square with a name and nothing else: its play-field tooltip is its name.
+class Signpost : public GameObj {
+public:
+    std::string GetName() override { return "Signpost"; }
+};
+
+// A floor level with the hero in the middle of the screen, the game's fonts and art, and the
+// pointer scripted.
+class PlayFieldTooltipScene : public MenuScreenTest {
+protected:
+    void SetUp() override {
+        MenuScreenTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        savedPlayer_ = CurrentPlayer;
+        MenuBarHover = false;
+        ClearPlayFieldCovers();
+        tileset_ = SDL_CreateRGBSurface(SDL_SWSURFACE, 64, 64, 32, 0xFF, 0xFF00, 0xFF0000, 0);
+        level_.reset(new ScopedTestLevel(40, 40, SquareType::Floor));
+        (*level_)->tilesetImage = tileset_;
+        hero_ = new Player();
+        hero_->PlaceOnLevel(20, 20, level_->get(), 0);
+        CurrentPlayer = hero_;
+        (*level_)->UpdateFieldOfView(20, 20, kBaseSightRadius);
+        // The camera follows the hero: one frame places it.
+        TooltipSlotFree = false;
+        DrawGameScreen();
+        TooltipSlotFree = true;
+    }
+    void TearDown() override {
+        if (level_) level_.reset();  // the level deletes the hero and the signpost
+        CurrentPlayer = savedPlayer_;
+        if (tileset_ != nullptr) SDL_FreeSurface(tileset_);
+        ClearPlayFieldCovers();
+        FreeQuestUIArt();
+        TooltipSlotFree = true;
+        MenuScreenTest::TearDown();
+    }
+
+    // Puts the signpost on the visible square under the screen point (x, y).
+    void SignpostUnder(int32_t x, int32_t y) {
+        const MapView& v = Layout.view;
+        const int32_t tileW = v.tileWidth > 0 ? v.tileWidth : 64;
+        const int32_t tileH = v.tileHeight > 0 ? v.tileHeight : 64;
+        const int32_t sx = (x + v.pixelX) / tileW + v.originX;
+        const int32_t sy = (y + v.pixelY) / tileH + v.originY;
+        LevelCell* cell = (*level_)->GetCell(sx, sy);
+        ASSERT_NE(cell, nullptr) << x << "," << y;
+        cell->flags |= SquareFlag::Visible;
+        Signpost* post = new Signpost();
+        post->PlaceOnLevel(sx, sy, level_->get(), 0);
+    }
+
+    static void PointAt(int32_t x, int32_t y) {
+        Script("move " + std::to_string(x) + " " + std::to_string(y) + "\n");
+        SDL_Event event;
+        while (LoggedPollEvent(&event)) {
+        }
+    }
+
+    // The title of the last tooltip drawn while `run` draws, or "" when none was drawn.
+    static std::string TooltipDrawnBy(const std::function<void()>& run) {
+        DrawTooltip("(none)", nullptr, nullptr);
+        TooltipSlotFree = true;
+        run();
+        return LastTooltipTitle() == "(none)" ? std::string() : LastTooltipTitle();
+    }
+
+    Player* savedPlayer_ = nullptr;
+    Player* hero_ = nullptr;
+    SDL_Surface* tileset_ = nullptr;
+    std::unique_ptr<ScopedTestLevel> level_;
+};
+
+TEST_F(PlayFieldTooltipScene, TheSquareUnderTheOpenPointerShowsItsTooltip) {
+    SignpostUnder(900, 300);
+    PointAt(900, 300);
+    EXPECT_EQ(TooltipDrawnBy([] { DrawGameScreen(); }), "Signpost");
+}
+
+TEST_F(PlayFieldTooltipScene, NoWindowShowsTheSquareBehindIt) {
+    const SDL_Rect sort = InventorySortRect();
+    const struct {
+        const char* name;
+        int32_t x, y;  // the pointer, on the window
+        std::function<void()> open;
+        std::function<void(int32_t, int32_t)> draw;  // draws frames with the pointer at (x, y)
+    } cases[] = {
+        {"inventory window, its sort button", Layout.inventoryX + sort.x + 5, Layout.inventoryY + sort.y + 5,
+         [] { Layout.inventoryOpen = 1; },
+         [](int32_t x, int32_t y) {
+             PointAt(x, y);
+             DrawGameScreen();
+         }},
+        // An empty stretch of the panel, left of the equipment squares.
+        {"character panel", Layout.equipmentX + 20, Layout.equipmentY + 200, [] { Layout.equipmentOpen = 1; },
+         [](int32_t x, int32_t y) {
+             PointAt(x, y);
+             DrawGameScreen();
+         }},
+        // The 502 x 480 panel lies at (389, 112) on 1280 x 720, its close cross at (871, 112).
+        {"quest log, its close cross", 389 + 490, 112 + 10, [] { QuestUIArtLoad(); },
+         [](int32_t x, int32_t y) {
+             Script("move " + std::to_string(x) + " " + std::to_string(y) + "\nwait 40\nkey escape\n");
+             ShowQuestLog();
+         }},
+        {"skill tome", 640, 200, [] {},
+         [](int32_t x, int32_t y) {
+             Script("move " + std::to_string(x) + " " + std::to_string(y) + "\nwait 40\nkey escape\n");
+             ShowSkillTome();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Layout.inventoryOpen = 0;
+        Layout.equipmentOpen = 0;
+        c.open();
+        SignpostUnder(c.x, c.y);
+        // The window may show a tooltip of its own; never the square's.
+        EXPECT_NE(TooltipDrawnBy([&] { c.draw(c.x, c.y); }), "Signpost");
+    }
+    Layout.inventoryOpen = 0;
+    Layout.equipmentOpen = 0;
+}
+
+// The buff column lies under the character panel from its second column on: a sixth buff's
+// icon at (82, 96) reaches under the panel's left edge at x 100.
+TEST_F(PlayFieldTooltipScene, ABuffIconUnderAWindowShowsNoTooltip) {
+    std::vector<std::unique_ptr<Sprite>> icons;
+    for (int i = 0; i < 6; ++i) {
+        icons.emplace_back(MakeSolidSprite(40, 40, 40, static_cast<Uint8>(40 * i), 200));
+        Buff* buff = new Buff(("Buff " + std::to_string(i)).c_str());
+        buff->iconSprite = icons.back().get();
+        hero_->buffs.push_back(buff);
+    }
+    PointAt(110, 110);
+    const struct {
+        const char* name;
+        int32_t panelOpen;
+        bool shown;
+    } cases[] = {
+        {"nothing over the icon", 0, true},
+        {"the character panel over the icon", 1, false},
+    };
+    for (const auto& c : cases) {
+        Layout.equipmentOpen = c.panelOpen;
+        EXPECT_EQ(TooltipDrawnBy([] { DrawGameScreen(); }) == "Buff 5", c.shown) << c.name;
+    }
+    Layout.equipmentOpen = 0;
+    // The icons go with this test: so do the buffs that show them.
+    for (Buff* buff : hero_->buffs) delete buff;
+    hero_->buffs.clear();
+}
+
+}  // namespace
