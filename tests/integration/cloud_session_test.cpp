@@ -88,22 +88,36 @@ std::string CloudCopy(const TempDir& store, const std::string& name) {
     return DecodeCloudFile(ReadWholeFile(store.file("cloud/" + name)), &data, &crc) ? data : "(none)";
 }
 
+namespace {
+
+// A hero "Tess" made in the user folder with the cloud on (the store given) and ended by
+// SIGTERM once her game is in play: her save as the game wrote it then, "" when the run did
+// not end so (the failure is reported).
+std::string StartTessAndTerminate(const TempDir& user, const std::string& store) {
+    WriteWholeFile(user.file("config.xml"), kWelcomeShown);
+    const std::string tickerLog = user.file("ticker.txt");
+    std::map<std::string, std::string> env = Env(user, store, "seed 3\nwait 100000000\n");
+    env["VAULTMERE_TICKER_LOG"] = tickerLog;
+    SignalledRun first = RunGameAndSignal(
+        {"-no-initial-config", "-player-random-build", "-player-name=Tess"}, user.path(), env,
+        [&](const std::string&) { return Contains(ReadWholeFile(tickerLog), "Welcome to Vaultmere!"); }, SIGTERM);
+    EXPECT_TRUE(first.signalSent) << first.output;
+    EXPECT_EQ(first.exitCode, 0) << first.output;
+    if (!first.signalSent || first.exitCode != 0) return "";
+    const std::string save = ReadWholeFile(user.file("Tess.sav"));
+    EXPECT_FALSE(save.empty()) << first.output;
+    return save;
+}
+
+}  // namespace
+
 // The game dies right after its save replaced the local file and before the cloud copy was
 // made. The next start keeps that newest save (the cloud's copy is the older one) and brings
 // the cloud up to it.
 TEST(CloudSession, ADeathBetweenTheLocalSaveAndItsCloudCopyKeepsTheNewSaveAndUploadsIt) {
     TempDir user, store;
-    WriteWholeFile(user.file("config.xml"), kWelcomeShown);
-    const std::string tickerLog = user.file("ticker.txt");
-    std::map<std::string, std::string> env = Env(user, store.path(), "seed 3\nwait 100000000\n");
-    env["VAULTMERE_TICKER_LOG"] = tickerLog;
-    SignalledRun first = RunGameAndSignal(
-        {"-no-initial-config", "-player-random-build", "-player-name=Tess"}, user.path(), env,
-        [&](const std::string&) { return Contains(ReadWholeFile(tickerLog), "Welcome to Vaultmere!"); }, SIGTERM);
-    ASSERT_TRUE(first.signalSent) << first.output;
-    ASSERT_EQ(first.exitCode, 0) << first.output;
-    const std::string older = ReadWholeFile(user.file("Tess.sav"));
-    ASSERT_FALSE(older.empty()) << first.output;
+    const std::string older = StartTessAndTerminate(user, store.path());
+    ASSERT_FALSE(older.empty());
     ASSERT_EQ(CloudCopy(store, "Tess.sav"), older);
 
     // The hero walks about, then saves and leaves; the game dies as it turns to the cloud copy.
@@ -133,17 +147,8 @@ TEST(CloudSession, ADeathBetweenTheLocalSaveAndItsCloudCopyKeepsTheNewSaveAndUpl
 TEST(CloudSession, AUserFolderCopiedElsewhereKeepsItsNewerSaveOverTheCloudsOlderOne) {
     TempDir user, moved;
     const std::string store = user.file("store");
-    WriteWholeFile(user.file("config.xml"), kWelcomeShown);
-    const std::string tickerLog = user.file("ticker.txt");
-    std::map<std::string, std::string> env = Env(user, store, "seed 3\nwait 100000000\n");
-    env["VAULTMERE_TICKER_LOG"] = tickerLog;
-    SignalledRun first = RunGameAndSignal(
-        {"-no-initial-config", "-player-random-build", "-player-name=Tess"}, user.path(), env,
-        [&](const std::string&) { return Contains(ReadWholeFile(tickerLog), "Welcome to Vaultmere!"); }, SIGTERM);
-    ASSERT_TRUE(first.signalSent) << first.output;
-    ASSERT_EQ(first.exitCode, 0) << first.output;
-    const std::string older = ReadWholeFile(user.file("Tess.sav"));
-    ASSERT_FALSE(older.empty()) << first.output;
+    const std::string older = StartTessAndTerminate(user, store);
+    ASSERT_FALSE(older.empty());
 
     // A newer save that never reached the cloud.
     WriteWholeFile(user.file("store/faults.txt"), "die-before-upload Tess.sav\n");

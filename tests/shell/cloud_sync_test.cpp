@@ -37,6 +37,17 @@ const std::map<std::string, std::string> kPlayerFiles = {
     {"Morwen.sav", std::string("save\0\x01\x02 bytes", 13)},
 };
 
+// The cloud's copy of a user file, decoded ("<none>" when the cloud lacks it, "<broken>" when
+// it is no cloud copy of a file).
+std::string CloudText(const std::string& name) {
+    StoreRemoteStorage* storage = SteamRemoteStorage();
+    if (!storage->FileExists(name.c_str())) return "<none>";
+    std::string bytes(static_cast<size_t>(storage->GetFileSize(name.c_str())), '\0');
+    if (!bytes.empty()) storage->FileRead(name.c_str(), &bytes[0], static_cast<int32_t>(bytes.size()));
+    std::string data;
+    return DecodeCloudFile(bytes, &data, nullptr) ? data : "<broken>";
+}
+
 class CloudSyncTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -79,15 +90,6 @@ protected:
         EXPECT_FALSE(request) << "the request is cleared";
     }
 
-    // The cloud's copy of a user file, decoded ("<none>" when the cloud lacks it).
-    std::string CloudText(const std::string& name) {
-        StoreRemoteStorage* storage = SteamRemoteStorage();
-        if (!storage->FileExists(name.c_str())) return "<none>";
-        std::string bytes(static_cast<size_t>(storage->GetFileSize(name.c_str())), '\0');
-        if (!bytes.empty()) storage->FileRead(name.c_str(), &bytes[0], static_cast<int32_t>(bytes.size()));
-        std::string data;
-        return DecodeCloudFile(bytes, &data, nullptr) ? data : "<broken>";
-    }
     // Moves a file's last write `seconds` into the past.
     static void SetAge(const std::string& path, int seconds) {
         struct utimbuf times;
@@ -580,15 +582,6 @@ protected:
     void TearDown() override {
         SetCloudSaveCheck(nullptr);
         CloudClearTest::TearDown();
-    }
-    // The cloud's copy of a user file, decoded ("<none>" when the cloud lacks it).
-    static std::string CloudText(const std::string& name) {
-        StoreRemoteStorage* storage = SteamRemoteStorage();
-        if (!storage->FileExists(name.c_str())) return "<none>";
-        std::string bytes(static_cast<size_t>(storage->GetFileSize(name.c_str())), '\0');
-        if (!bytes.empty()) storage->FileRead(name.c_str(), &bytes[0], static_cast<int32_t>(bytes.size()));
-        std::string data;
-        return DecodeCloudFile(bytes, &data, nullptr) ? data : "<broken>";
     }
 };
 
