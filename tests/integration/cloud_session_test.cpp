@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "store_platform/cloud_files.h"
 #include "support/platform_fixtures.h"
@@ -478,4 +479,136 @@ TEST(CloudSession, ADamagedCloudSaveMetAgainIsKeptAsideOnce) {
         EXPECT_TRUE(ReadWholeFile(c.file("Tess.sav.bad")) == damaged) << "start " << start;
     }
     EXPECT_TRUE(CloudCopy(store, "Tess.sav") == damaged) << "the cloud's copy was changed";
+}
+
+namespace {
+
+// The file names the save index of a user folder lists (none when it has no index).
+std::set<std::string> IndexedSaves(const std::string& dir) {
+    std::set<std::string> names;
+    std::vector<std::string> lines;
+    const std::string text = ReadWholeFile(dir + "/loadsave.dat");
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    // The count, then ten lines a record: the file name, two lines of text and seven skills.
+    for (size_t i = 1; i < lines.size(); i += 10) names.insert(lines[i]);
+    return names;
+}
+
+}  // namespace
+
+// A damaged cloud save that a folder keeps aside leaves no trace on its load screen: the index
+// lists no such save and no thumbnail of it is placed, at every start. The store keeps all it had.
+TEST(CloudSession, ACloudSaveKeptAsideIsNeitherListedNorPictured) {
+    TempDir a, c, store;
+    const std::string good = MakeTessAndLeave(a, store.path());
+    ASSERT_GT(good.size(), 300000u);
+    ASSERT_EQ(IndexedSaves(a.path()), std::set<std::string>{"Tess.sav"});
+    ASSERT_NE(CloudCopy(store, "bitmap_Tess.sav"), "(none)") << "the hero's save has no picture";
+    const std::string damaged = good.substr(0, 300000);
+    PutCutCopyInStore(store, "Tess.sav", damaged);
+    const std::string cloudIndex = CloudCopy(store, "loadsave.dat");
+    const std::string cloudPicture = CloudCopy(store, "bitmap_Tess.sav");
+
+    WriteWholeFile(c.file("config.xml"), kWelcomeShown);
+    for (int start = 1; start <= 2; ++start) {
+        GameRun run = RunGame({"-no-initial-config"}, c.path(), Env(c, store.path(), kDismissAndQuitScript), 60);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        ASSERT_TRUE(ReadWholeFile(c.file("Tess.sav.bad")) == damaged) << "start " << start << "\n" << run.output;
+        EXPECT_EQ(IndexedSaves(c.path()).count("Tess.sav"), 0u) << "start " << start << ": the index lists a save "
+                                                                << "that is not there\n" << run.output;
+        EXPECT_FALSE(FileExists(c.file("bitmap_Tess.sav"))) << "start " << start << ": a picture of no save";
+    }
+    EXPECT_TRUE(CloudCopy(store, "Tess.sav") == damaged) << "the store's save was changed";
+    EXPECT_TRUE(CloudCopy(store, "bitmap_Tess.sav") == cloudPicture) << "the store's picture was changed";
+    EXPECT_EQ(CloudCopy(store, "loadsave.dat"), cloudIndex) << "the store's index was changed";
+}
+
+// Both copies damaged, the cloud's the newer: the folder's own is set aside like any damaged
+// save (once, and the player told) and no longer listed; the store keeps its copy.
+TEST(CloudSession, ADamagedLocalSaveUnderANewerDamagedCloudCopyIsSetAsideOnceAndUnlisted) {
+    TempDir a, b, store;
+    const std::string good = MakeTessAndLeave(a, store.path());
+    ASSERT_GT(good.size(), 300000u);
+    WriteWholeFile(b.file("config.xml"), kWelcomeShown);
+    GameRun first = RunGame({"-no-initial-config"}, b.path(), Env(b, store.path(), kQuitFromMenuScript), 60);
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    ASSERT_TRUE(ReadWholeFile(b.file("Tess.sav")) == good) << first.output;
+
+    const std::string localCut = good.substr(0, 250000);
+    const std::string cloudCut = good.substr(0, 300000);
+    WriteWholeFile(b.file("Tess.sav"), localCut);
+    struct utimbuf old = {1000000000, 1000000000};
+    ASSERT_EQ(utime(b.file("Tess.sav").c_str(), &old), 0);
+    PutCutCopyInStore(store, "Tess.sav", cloudCut);
+
+    std::set<std::string> keptAtFirst;
+    for (int start = 1; start <= 2; ++start) {
+        GameRun run = RunGame({"-no-initial-config"}, b.path(), Env(b, store.path(), kDismissAndQuitScript), 60);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_FALSE(FileExists(b.file("Tess.sav"))) << "start " << start << ": the damaged save is still read\n"
+                                                     << run.output;
+        EXPECT_TRUE(ReadWholeFile(b.file("Tess.sav.bad")) == localCut) << "start " << start << "\n" << run.output;
+        EXPECT_EQ(IndexedSaves(b.path()).count("Tess.sav"), 0u) << "start " << start << "\n" << run.output;
+        const std::set<std::string> kept = NamesStartingWith(b.path(), "Tess.sav");
+        if (start == 1) {
+            EXPECT_TRUE(Contains(run.output, "\"Tess.sav.bad\"")) << "the player is not told\n" << run.output;
+            keptAtFirst = kept;
+        } else {
+            EXPECT_EQ(kept, keptAtFirst) << "the damaged copies were kept again\n" << run.output;
+        }
+    }
+    EXPECT_TRUE(CloudCopy(store, "Tess.sav") == cloudCut) << "the store's copy was changed";
+}
+
+// A thumbnail in the store that holds no picture: a folder's own picture goes over it, and a
+// folder without one neither takes it for its picture nor tells the player of a saved game.
+TEST(CloudSession, AThumbnailIsJudgedAsAPictureInBothDirections) {
+    TempDir a, c, store;
+    const std::string good = MakeTessAndLeave(a, store.path());
+    ASSERT_FALSE(good.empty());
+    const std::string picture = ReadWholeFile(a.file("bitmap_Tess.sav"));
+    ASSERT_EQ(picture.substr(0, 2), "BM");
+    const std::string junk = "neither a picture nor a saved game";
+    PutCutCopyInStore(store, "bitmap_Tess.sav", junk);
+
+    GameRun mine = RunGame({"-no-initial-config"}, a.path(), Env(a, store.path(), kDismissAndQuitScript), 60);
+    EXPECT_EQ(mine.exitCode, 0) << mine.output;
+    EXPECT_TRUE(ReadWholeFile(a.file("bitmap_Tess.sav")) == picture) << mine.output;
+    EXPECT_TRUE(CloudCopy(store, "bitmap_Tess.sav") == picture) << "the folder's picture did not go up\n"
+                                                               << mine.output;
+    EXPECT_FALSE(Contains(mine.output, "saved game \"bitmap_Tess.sav\"")) << mine.output;
+
+    PutCutCopyInStore(store, "bitmap_Tess.sav", junk);
+    WriteWholeFile(c.file("config.xml"), kWelcomeShown);
+    GameRun fresh = RunGame({"-no-initial-config"}, c.path(), Env(c, store.path(), kDismissAndQuitScript), 60);
+    EXPECT_EQ(fresh.exitCode, 0) << fresh.output;
+    EXPECT_TRUE(ReadWholeFile(c.file("Tess.sav")) == good) << fresh.output;
+    EXPECT_EQ(IndexedSaves(c.path()), std::set<std::string>{"Tess.sav"}) << fresh.output;
+    EXPECT_FALSE(FileExists(c.file("bitmap_Tess.sav")) && ReadWholeFile(c.file("bitmap_Tess.sav")) == junk)
+        << "the junk was placed as the picture\n" << fresh.output;
+    EXPECT_FALSE(Contains(fresh.output, "saved game \"bitmap_Tess.sav\"")) << "a picture called a saved game\n"
+                                                                         << fresh.output;
+}
+
+// Something that is no file where the sync would download a save: the save still comes down,
+// and the folder the player put there stays whole.
+TEST(CloudSession, AFolderInTheDownloadsWayDoesNotKeepTheSaveFromComingDown) {
+    TempDir a, c, store;
+    const std::string good = MakeTessAndLeave(a, store.path());
+    ASSERT_FALSE(good.empty());
+    WriteWholeFile(c.file("config.xml"), kWelcomeShown);
+    ASSERT_TRUE(MakeFileWithParents(c.file("Tess.sav.cloud/notes.txt"), "mine"));
+
+    GameRun run = RunGame({"-no-initial-config"}, c.path(), Env(c, store.path(), kDismissAndQuitScript), 60);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(ReadWholeFile(c.file("Tess.sav")) == good) << "the save did not come down\n" << run.output;
+    EXPECT_EQ(IndexedSaves(c.path()), std::set<std::string>{"Tess.sav"}) << run.output;
+    std::set<std::string> folderKept;
+    for (const std::string& name : NamesStartingWith(c.path(), "Tess.sav.")) {
+        if (ReadWholeFile(c.file(name + "/notes.txt")) == "mine") folderKept.insert(name);
+    }
+    EXPECT_EQ(folderKept.size(), 1u) << "the player's folder was lost";
 }
