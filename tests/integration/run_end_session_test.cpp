@@ -8,6 +8,7 @@
 
 #include <signal.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -111,8 +112,9 @@ std::vector<Entry> HighScores(const TempDir& user) {
     return entries;
 }
 
-// The ways a run's end can be left: clicked through, or the program told to end.
-enum class Ending { ClickThrough, Signal, CloseButton };
+// The ways a run's end can be left: clicked through, the program told to end, or killed
+// (SIGKILL) as the high-score table it has just written goes to the cloud, then started again.
+enum class Ending { ClickThrough, Signal, CloseButton, KilledAsTheScoreIsWritten };
 
 struct EndCase {
     const char* label;
@@ -136,6 +138,17 @@ GameRun PlayToTheEnd(const TempDir& user, const std::vector<std::string>& args, 
     WriteWholeFile(user.file("script.txt"), script);
     const std::map<std::string, std::string> env = {{"VAULTMERE_INPUT_SCRIPT", user.file("script.txt")},
                                                     {"VAULTMERE_STORE_DIR", user.file("store")}};
+    if (ending == Ending::KilledAsTheScoreIsWritten) {
+        EXPECT_EQ(std::system(("mkdir -p '" + user.file("store") + "'").c_str()), 0);
+        WriteWholeFile(user.file("store/faults.txt"), "die-before-upload hiscores.txt\n");
+        const GameRun killed = RunGame(args, user.path(), env, 60);
+        std::remove(user.file("store/faults.txt").c_str());
+        EXPECT_EQ(killed.exitCode, 128 + SIGKILL) << "not killed as the score was written\n" << killed.output;
+        WriteWholeFile(user.file("script.txt"), kFromTitleToQuit);
+        GameRun restart = RunGame({"-no-initial-config"}, user.path(), env, 60);
+        restart.output = killed.output + "\n--- started again ---\n" + restart.output;
+        return restart;
+    }
     if (ending != Ending::Signal) return RunGame(args, user.path(), env, 60);
     SignalledRun run = RunGameAndSignal(args, user.path(), env, endShows, SIGTERM, 60);
     EXPECT_TRUE(run.signalSent) << run.output;
@@ -151,6 +164,7 @@ TEST(RunEndSession, AWonRunIsRecordedAsTheClickThroughRecordsItHoweverTheProgram
         {"closed on the victory picture", Ending::CloseButton, std::string("quit\n") + kWait},
         {"closed on the third page", Ending::CloseButton, Clicks(3) + "quit\n" + kWait},
         {"closed on the high-score table", Ending::CloseButton, Clicks(5) + "quit\n" + kWait},
+        {"killed as the high score is written", Ending::KilledAsTheScoreIsWritten, Clicks(6) + kWait},
     };
     std::vector<Entry> reference;
     std::string referenceBoards;
@@ -201,6 +215,7 @@ TEST(RunEndSession, ADeathIsRecordedAndItsSavesGoHoweverTheProgramEnds) {
         {"SIGTERM with the dead hero on the play screen", Ending::Signal, kWait},
         {"closed with the dead hero on the play screen", Ending::CloseButton, std::string("quit\n") + kWait},
         {"closed on the epitaph", Ending::CloseButton, Clicks(1) + "quit\n" + kWait},
+        {"killed as the high score is written", Ending::KilledAsTheScoreIsWritten, Clicks(3) + kWait},
     };
     for (const EndCase& c : cases) {
         SCOPED_TRACE(c.label);
