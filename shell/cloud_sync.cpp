@@ -422,10 +422,11 @@ void MergeIndexes(const std::string& user, bool cloudFirst, const std::set<std::
     if (WriteSaveIndex()) NoteIndexIfUploaded(user + kIndexName, record);
 }
 
-// A save file of the user folder, there as a plain file.
+// Something stands at the save's name in the user folder: a save that cannot be read there (a
+// pipe, a folder) is not a lost one.
 bool SaveIsOnDisk(const std::string& user, const std::string& name) {
     struct stat info;
-    return lstat((user + name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return lstat((user + name).c_str(), &info) == 0;
 }
 
 // The local index now holds SaveSlots, written here only: the cloud's index keeps what it

@@ -155,6 +155,18 @@ GameRun PlayToTheEnd(const TempDir& user, const std::vector<std::string>& args, 
     return run;
 }
 
+// The leaderboard file after the run: its one line for the run's score. A program killed
+// while its post to the store is still on the way may leave the board without it, but never a
+// line cut short nor a second one.
+void ExpectBoards(const std::string& boards, int score, Ending ending, const std::string& output) {
+    const std::string line = std::to_string(score) + " Dwarven Moderation + Permadeath\n";
+    if (ending == Ending::KilledAsTheScoreIsWritten) {
+        EXPECT_TRUE(boards.empty() || boards == line) << boards << "\n" << output;
+    } else {
+        EXPECT_EQ(boards, line) << output;
+    }
+}
+
 TEST(RunEndSession, AWonRunIsRecordedAsTheClickThroughRecordsItHoweverTheProgramEnds) {
     const EndCase cases[] = {
         // The victory picture, four pages and the high-score table, each ended by a click;
@@ -186,7 +198,7 @@ TEST(RunEndSession, AWonRunIsRecordedAsTheClickThroughRecordsItHoweverTheProgram
         EXPECT_GT(table[0].score, 0);
         // The same score on the board of normal difficulty with permadeath, posted once.
         const std::string boards = ReadWholeFile(user.file("store/leaderboards.txt"));
-        EXPECT_EQ(boards, std::to_string(table[0].score) + " Dwarven Moderation + Permadeath\n") << run.output;
+        ExpectBoards(boards, table[0].score, c.ending, run.output);
         // The victory's achievements: the random build, and normal difficulty with permadeath.
         const std::string achieved = ReadWholeFile(stats);
         for (const char* name : {"ACHIEVEMENT_RANDOM_SKILLS_BUILD", "ACHIEVEMENT_KILL_ZARNOCH_MEDIUM",
@@ -203,7 +215,9 @@ TEST(RunEndSession, AWonRunIsRecordedAsTheClickThroughRecordsItHoweverTheProgram
             referenceBoards = boards;
         } else if (!reference.empty()) {
             EXPECT_EQ(table[0].score, reference[0].score);
-            EXPECT_EQ(boards, referenceBoards);
+            if (c.ending != Ending::KilledAsTheScoreIsWritten) {
+                EXPECT_EQ(boards, referenceBoards);
+            }
         }
     }
 }
@@ -242,7 +256,7 @@ TEST(RunEndSession, ADeathIsRecordedAndItsSavesGoHoweverTheProgramEnds) {
         EXPECT_EQ(table[0].name, "Tess the Adventurer");
         EXPECT_EQ(table[0].text, "by a Lord Zarnoch");
         const std::string boards = ReadWholeFile(user.file("store/leaderboards.txt"));
-        EXPECT_EQ(boards, std::to_string(table[0].score) + " Dwarven Moderation + Permadeath\n") << run.output;
+        ExpectBoards(boards, table[0].score, c.ending, run.output);
         // The permadeath hero's save went with it: loading it again would undo the death.
         EXPECT_TRUE(SavedGamesIn(user.path()).empty()) << run.output;
         EXPECT_FALSE(FileExists(user.file("autosave.sav")));
