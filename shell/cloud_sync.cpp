@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -60,40 +61,72 @@ bool IsMirroredName(const std::string& name) {
     return IsFixedUserFile(name) || (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".sav") == 0);
 }
 
-// A saved game, not its thumbnail nor one of the fixed files. A hero's name may begin as a
-// thumbnail's does, so such a file is a thumbnail only when it holds a bitmap.
-bool IsSaveFile(const std::string& name, const std::string& path) {
-    if (!IsMirroredName(name) || IsFixedUserFile(name)) return false;
-    if (name.rfind("bitmap_", 0) != 0) return true;
-    char head[2] = {};
+const char* const kThumbnailPrefix = "bitmap_";
+
+bool HasThumbnailName(const std::string& name) { return name.rfind(kThumbnailPrefix, 0) == 0; }
+
+// What a save or thumbnail file holds. A hero's name may begin as a thumbnail's does, so a
+// file of such a name is a save when it begins as a saved game does, a picture when it
+// begins as a bitmap, and otherwise a damaged picture. Every other name is a save.
+enum class SaveFileKind { Save, Picture, DamagedPicture };
+
+SaveFileKind KindOfSaveFile(const std::string& name, const std::string& path) {
+    if (!HasThumbnailName(name)) return SaveFileKind::Save;
+    char head[4] = {};
     FILE* file = OpenRegularFile(path);
-    if (file == nullptr) return true;
+    if (file == nullptr) return SaveFileKind::Save;
     const size_t got = std::fread(head, 1, sizeof head, file);
     std::fclose(file);
-    return !(got == sizeof head && head[0] == 'B' && head[1] == 'M');
+    if (got >= 2 && head[0] == 'B' && head[1] == 'M') return SaveFileKind::Picture;
+    const bool saveMagic = got == sizeof head && (std::memcmp(head, "ZNCH", 4) == 0 || std::memcmp(head, "ZNRC", 4) == 0);
+    return saveMagic ? SaveFileKind::Save : SaveFileKind::DamagedPicture;
 }
 
-enum class SaveDownload { Placed, Damaged, Failed };
+// A saved game, not its thumbnail nor one of the fixed files.
+bool IsSaveFile(const std::string& name, const std::string& path) {
+    if (!IsMirroredName(name) || IsFixedUserFile(name)) return false;
+    return KindOfSaveFile(name, path) == SaveFileKind::Save;
+}
 
-// The file a cloud save is downloaded into, beside the local save it may replace.
-std::string DownloadPath(const std::string& path) { return path + ".cloud"; }
+// The save a thumbnail name belongs to.
+std::string SaveOfThumbnail(const std::string& name) { return name.substr(std::strlen(kThumbnailPrefix)); }
 
-// Downloads the cloud's copy of a save into a file beside the local one and checks that it
-// loads whole; only then does it take the local file's place. A damaged download is left at
-// DownloadPath() for the caller; nothing is left there otherwise.
+// A file beside `path` that a download may be written to before it takes that file's place:
+// NAME.cloud, or NAME.cloud2 ... when something that is no plain file (a folder of the
+// player's) stands there. A plain file there is what an earlier download left; it goes.
+std::string FreeDownloadPath(const std::string& path) {
+    for (int n = 1; n < 100; ++n) {
+        const std::string part = path + ".cloud" + (n > 1 ? std::to_string(n) : std::string());
+        struct stat info;
+        if (lstat(part.c_str(), &info) != 0) return part;
+        if (S_ISREG(info.st_mode) && RemoveFile(part.c_str())) return part;
+    }
+    return path + ".cloud";
+}
+
+enum class SaveDownload { Placed, Damaged, NotAPicture, Failed };
+
+// Downloads the cloud's copy of a save into a file beside the local one (its path goes to
+// `part`) and checks that it loads whole; only then does it take the local file's place. A
+// thumbnail takes it when it holds a picture. A damaged save or a thumbnail without a picture
+// is left at `part` for the caller; nothing is left there otherwise.
 SaveDownload DownloadCheckedSave(const std::string& name, const std::string& path, CloudFileHash* stated,
-                                 CloudFileHash* written) {
-    const std::string part = DownloadPath(path);
-    RemoveFile(part.c_str());
-    if (!DownloadCloudFile(name.c_str(), part.c_str(), nullptr, stated, written)) {
-        RemoveFile(part.c_str());
+                                 CloudFileHash* written, std::string* part) {
+    *part = FreeDownloadPath(path);
+    if (!DownloadCloudFile(name.c_str(), part->c_str(), nullptr, stated, written)) {
+        RemoveFile(part->c_str());
         return SaveDownload::Failed;
     }
-    // A thumbnail is placed as it came; a save only when it loads whole.
-    if (IsSaveFile(name, part) && !SaveCheck(part)) return SaveDownload::Damaged;
-    if (std::rename(part.c_str(), path.c_str()) != 0) {
+    switch (KindOfSaveFile(name, *part)) {
+    case SaveFileKind::Save:
+        if (!SaveCheck(*part)) return SaveDownload::Damaged;
+        break;
+    case SaveFileKind::DamagedPicture: return SaveDownload::NotAPicture;
+    case SaveFileKind::Picture: break;
+    }
+    if (std::rename(part->c_str(), path.c_str()) != 0) {
         printf("Could not put the cloud's copy of '%s' in place; the local file is kept\n", name.c_str());
-        RemoveFile(part.c_str());
+        RemoveFile(part->c_str());
         return SaveDownload::Failed;
     }
     return SaveDownload::Placed;
@@ -129,23 +162,9 @@ std::string SameDownloadAside(const std::string& name, const std::string& path, 
     return "";
 }
 
-// The cloud's copy of a save does not load whole. A good local save stays and goes over it;
-// without a local one the download is kept aside, never left where a save is looked for.
-void RefuseDamagedCloudSave(const std::string& name, const std::string& path, const CloudSyncSide& local,
-                            CloudSyncRecord* record, std::vector<std::string>* notices) {
-    const std::string part = DownloadPath(path);
-    if (local.present) {
-        RemoveFile(part.c_str());
-        CloudFileHash written;
-        if (SaveCheck(path) && UploadCloudFile(path.c_str(), name.c_str(), &written)) {
-            record->Set(name, written, written);
-            std::fprintf(stderr, "Vaultmere: the cloud's copy of the saved game \"%s\" is damaged; the one in this "
-                                 "folder is kept and copied to the cloud\n", name.c_str());
-        } else {
-            printf("The cloud's copy of '%s' is damaged; the local file is kept\n", name.c_str());
-        }
-        return;
-    }
+// Keeps the damaged download at `part` aside as NAME.bad (NAME.bad2 ...), once: a copy kept
+// aside before with the same bytes stays the one. The name it is kept as, or "".
+std::string KeepDownloadAside(const std::string& name, const std::string& path, const std::string& part) {
     std::string aside = SameDownloadAside(name, path, part);
     if (!aside.empty()) {
         RemoveFile(part.c_str());
@@ -153,10 +172,54 @@ void RefuseDamagedCloudSave(const std::string& name, const std::string& path, co
         aside = SetUserFileAside(name, part);
         if (aside.empty()) RemoveFile(part.c_str());
     }
+    return aside;
+}
+
+// The cloud's copy of a save (downloaded to `part`) does not load whole. A good local save
+// stays and goes over it; a damaged local one is set aside with the download; without a local
+// one the download is kept aside. Neither is ever left where a save is looked for; a save set
+// aside goes to `setAside`.
+void RefuseDamagedCloudSave(const std::string& name, const std::string& path, const std::string& part,
+                            const CloudSyncSide& local, CloudSyncRecord* record, std::vector<std::string>* notices,
+                            std::set<std::string>* setAside) {
+    std::string localAside;
+    if (local.present) {
+        CloudFileHash written;
+        if (SaveCheck(path)) {
+            RemoveFile(part.c_str());
+            if (UploadCloudFile(path.c_str(), name.c_str(), &written)) {
+                record->Set(name, written, written);
+                std::fprintf(stderr, "Vaultmere: the cloud's copy of the saved game \"%s\" is damaged; the one in "
+                                     "this folder is kept and copied to the cloud\n", name.c_str());
+            } else {
+                printf("The cloud's copy of '%s' is damaged; the local file is kept\n", name.c_str());
+            }
+            return;
+        }
+        // Both copies are damaged: this folder's goes aside like any damaged save.
+        localAside = SetUserFileAside(name);
+        if (localAside.empty()) {
+            RemoveFile(part.c_str());
+            const std::string text = "The saved game \"" + name + "\" in this folder and the cloud's copy of it are "
+                                     "damaged and cannot be loaded. It could not be set aside.";
+            std::fprintf(stderr, "Vaultmere: %s\n", text.c_str());
+            notices->push_back(text);
+            return;
+        }
+    }
+    const std::string aside = KeepDownloadAside(name, path, part);
     record->Erase(name);
-    const std::string text = "The cloud's copy of the saved game \"" + name + "\" is damaged and cannot be loaded. " +
-                             (aside.empty() ? std::string("It was not copied to this folder.")
-                                            : "It is kept as \"" + aside + "\".");
+    setAside->insert(name);
+    std::string text;
+    if (!localAside.empty()) {
+        text = "The saved game \"" + name + "\" in this folder and the cloud's copy of it are damaged and cannot be "
+               "loaded. This folder's is kept as \"" + localAside + "\"" +
+               (aside.empty() ? std::string(".") : ", the cloud's as \"" + aside + "\".");
+    } else {
+        text = "The cloud's copy of the saved game \"" + name + "\" is damaged and cannot be loaded. " +
+               (aside.empty() ? std::string("It was not copied to this folder.")
+                              : "It is kept as \"" + aside + "\".");
+    }
     std::fprintf(stderr, "Vaultmere: %s\n", text.c_str());
     notices->push_back(text);
 }
@@ -165,7 +228,7 @@ void RefuseDamagedCloudSave(const std::string& name, const std::string& path, co
 // cloud's copy, when there is a readable one, comes back in its place. What the player is to
 // be told goes to `notices`.
 void SetDamagedSaveAside(const std::string& name, const std::string& path, const CloudSyncSide& cloud,
-                         CloudSyncRecord* record, std::vector<std::string>* notices) {
+                         CloudSyncRecord* record, std::vector<std::string>* notices, std::set<std::string>* setAside) {
     const std::string aside = SetUserFileAside(name);
     if (aside.empty()) {
         std::fprintf(stderr, "Vaultmere: the saved game \"%s\" is damaged and could not be set aside; it is not "
@@ -175,20 +238,68 @@ void SetDamagedSaveAside(const std::string& name, const std::string& path, const
         return;
     }
     CloudFileHash stated, written;
-    const SaveDownload got = cloud.present && !cloud.broken ? DownloadCheckedSave(name, path, &stated, &written)
+    std::string part;
+    const SaveDownload got = cloud.present && !cloud.broken ? DownloadCheckedSave(name, path, &stated, &written, &part)
                                                             : SaveDownload::Failed;
-    if (got == SaveDownload::Damaged) RemoveFile(DownloadPath(path).c_str());
+    if (got == SaveDownload::Damaged || got == SaveDownload::NotAPicture) RemoveFile(part.c_str());
     const bool restored = got == SaveDownload::Placed;
     if (restored) {
         record->Set(name, written, stated);
     } else {
         record->Erase(name);
+        setAside->insert(name);
     }
     std::string text = "The saved game \"" + name + "\" in this folder is damaged and cannot be loaded. It is kept as \"" +
                        aside + "\"" + (restored ? ", and the good copy from the cloud is back in its place."
                                                  : " and was not copied to the cloud.");
     std::fprintf(stderr, "Vaultmere: %s\n", text.c_str());
     notices->push_back(text);
+}
+
+// A local thumbnail that was to be uploaded holds no picture: it is set aside, never uploaded,
+// and the cloud's copy comes back in its place when it holds one. Only a line on standard
+// error tells of it: the save itself is whole.
+void SetDamagedPictureAside(const std::string& name, const std::string& path, const CloudSyncSide& cloud,
+                            CloudSyncRecord* record) {
+    const std::string aside = SetUserFileAside(name);
+    const std::string save = SaveOfThumbnail(name);
+    if (aside.empty()) {
+        std::fprintf(stderr, "Vaultmere: the picture of the saved game \"%s\" holds no picture and could not be set "
+                             "aside; it is not copied to the cloud\n", save.c_str());
+        return;
+    }
+    CloudFileHash stated, written;
+    std::string part;
+    const SaveDownload got = cloud.present && !cloud.broken ? DownloadCheckedSave(name, path, &stated, &written, &part)
+                                                            : SaveDownload::Failed;
+    if (got == SaveDownload::Damaged || got == SaveDownload::NotAPicture) RemoveFile(part.c_str());
+    if (got == SaveDownload::Placed) {
+        record->Set(name, written, stated);
+    } else {
+        record->Erase(name);
+    }
+    std::fprintf(stderr, "Vaultmere: the picture of the saved game \"%s\" holds no picture; it is kept as \"%s\"%s\n",
+                 save.c_str(), aside.c_str(),
+                 got == SaveDownload::Placed ? " and the cloud's picture is back in its place" : "");
+}
+
+// The cloud's copy of a thumbnail (downloaded to `part`) holds no picture: it is not placed.
+// A picture in this folder goes over it.
+void RefuseCloudNonPicture(const std::string& name, const std::string& path, const std::string& part,
+                           const CloudSyncSide& local, CloudSyncRecord* record) {
+    RemoveFile(part.c_str());
+    const std::string save = SaveOfThumbnail(name);
+    CloudFileHash written;
+    if (local.present && KindOfSaveFile(name, path) == SaveFileKind::Picture &&
+        UploadCloudFile(path.c_str(), name.c_str(), &written)) {
+        record->Set(name, written, written);
+        std::fprintf(stderr, "Vaultmere: the cloud's copy of the picture of the saved game \"%s\" holds no picture; "
+                             "the one in this folder is copied to the cloud\n", save.c_str());
+        return;
+    }
+    if (!local.present) record->Erase(name);
+    std::fprintf(stderr, "Vaultmere: the cloud's copy of the picture of the saved game \"%s\" holds no picture; it "
+                         "is not used\n", save.c_str());
 }
 
 // The names of a sync, in order: the saves and thumbnails first, then the last build, the high
@@ -280,8 +391,7 @@ void NoteIndexIfUploaded(const std::string& path, CloudSyncRecord* record) {
 // saves whose files are here, without the saves this sync deleted. Written locally and uploaded.
 void MergeIndexes(const std::string& user, bool cloudFirst, const std::set<std::string>& deleted,
                   CloudSyncRecord* record) {
-    const std::string cloudCopy = user + kIndexName + ".cloud";
-    RemoveFile(cloudCopy.c_str());
+    const std::string cloudCopy = FreeDownloadPath(user + kIndexName);
     if (!DownloadCloudFile(kIndexName, cloudCopy.c_str(), nullptr)) {
         RemoveFile(cloudCopy.c_str());
         printf("The cloud's save index could not be read; the local one is kept\n");
@@ -310,6 +420,78 @@ void MergeIndexes(const std::string& user, bool cloudFirst, const std::set<std::
     }
     SaveSlots = merged;
     if (WriteSaveIndex()) NoteIndexIfUploaded(user + kIndexName, record);
+}
+
+// Something stands at the save's name in the user folder: a save that cannot be read there (a
+// pipe, a folder) is not a lost one.
+bool SaveIsOnDisk(const std::string& user, const std::string& name) {
+    struct stat info;
+    return lstat((user + name).c_str(), &info) == 0;
+}
+
+// The local index now holds SaveSlots, written here only: the cloud's index keeps what it
+// lists. When the record had the two indexes as agreed, it notes the new local one with the
+// cloud's, so that the next sync takes neither for changed.
+void WriteLocalIndexBesideCloud(const std::string& user, CloudSyncRecord* record) {
+    const std::string path = user + kIndexName;
+    CloudFileHash before, after;
+    const bool had = HashLocalFile(path, &before);
+    const CloudSyncRecord::Entry* last = record->Find(kIndexName);
+    const bool agreed = had && last != nullptr && last->local == before;
+    const CloudFileHash cloud = agreed ? last->cloud : CloudFileHash();
+    if (!WriteLocalSaveIndex()) return;
+    if (agreed && HashLocalFile(path, &after)) record->Set(kIndexName, after, cloud);
+}
+
+// The load screen offers only saves that are there: a record of the local index whose save is
+// not on disk (one this sync set aside, or one a run killed while it removed a dead hero's
+// saves did not take from the index) leaves it; the thumbnail of a save set aside, a picture
+// of no save, goes from the folder (not from the cloud).
+void ForgetSavesNotOnDisk(const std::string& user, const std::set<std::string>& setAside, CloudSyncRecord* record) {
+    for (const std::string& name : setAside) {
+        if (SaveIsOnDisk(user, name)) continue;
+        const std::string thumbnail = kThumbnailPrefix + name;
+        struct stat info;
+        if (lstat((user + thumbnail).c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            KindOfSaveFile(thumbnail, user + thumbnail) != SaveFileKind::Save && RemoveFile((user + thumbnail).c_str())) {
+            record->Erase(thumbnail);
+        }
+    }
+    if (!SaveIndexIsWhole()) return;
+    ReadSaveIndex(nullptr);
+    std::vector<SaveSlot> kept;
+    for (const SaveSlot& slot : SaveSlots) {
+        if (SaveIsOnDisk(user, slot.fileName)) kept.push_back(slot);
+    }
+    if (kept.size() == SaveSlots.size()) return;
+    SaveSlots = kept;
+    WriteLocalIndexBesideCloud(user, record);
+}
+
+// A save brought from the cloud that the local index does not list (one an earlier sync left
+// out while it was damaged) gets the cloud index's record of it back.
+void ListPlacedSaves(const std::string& user, const std::set<std::string>& placed, CloudSyncRecord* record) {
+    // A missing or damaged index is made again from the saves on disk after the sync.
+    if (placed.empty() || !SaveIndexIsWhole()) return;
+    ReadSaveIndex(nullptr);
+    std::vector<SaveSlot> slots = SaveSlots;
+    std::set<std::string> unlisted = placed;
+    for (const SaveSlot& slot : slots) unlisted.erase(slot.fileName);
+    if (unlisted.empty()) return;
+    const std::string cloudCopy = FreeDownloadPath(user + kIndexName);
+    const bool got = DownloadCloudFile(kIndexName, cloudCopy.c_str(), nullptr);
+    if (got) ReadSaveIndex(cloudCopy.c_str());
+    RemoveFile(cloudCopy.c_str());
+    if (!got) return;
+    bool added = false;
+    for (const SaveSlot& slot : SaveSlots) {
+        if (unlisted.erase(slot.fileName) > 0 && SaveIsOnDisk(user, slot.fileName)) {
+            slots.push_back(slot);
+            added = true;
+        }
+    }
+    SaveSlots = slots;
+    if (added) WriteLocalIndexBesideCloud(user, record);
 }
 
 // Copy notes of single uploads and downloads go to the record the sync holds, written once.
@@ -394,6 +576,8 @@ void InitSteamCloud(bool& clearCloud) {
     if (!AddCloudNames(storage, &names)) record.Clear();
 
     std::set<std::string> deleted;
+    // Saves set aside by this sync, and saves it brought from the cloud.
+    std::set<std::string> setAside, placed;
     std::vector<std::string> notices;
     for (const std::string& name : names.InOrder()) {
         const std::string path = user + name;
@@ -417,9 +601,16 @@ void InitSteamCloud(bool& clearCloud) {
             if (!local.present && !cloud.present) record.Erase(name);
             break;
         case CloudSyncStep::Upload:
-            if (IsSaveFile(name, path) && !SaveCheck(path)) {
-                SetDamagedSaveAside(name, path, cloud, &record, &notices);
-                break;
+            if (IsMirroredName(name) && !IsFixedUserFile(name)) {
+                const SaveFileKind kind = KindOfSaveFile(name, path);
+                if (kind == SaveFileKind::Save && !SaveCheck(path)) {
+                    SetDamagedSaveAside(name, path, cloud, &record, &notices, &setAside);
+                    break;
+                }
+                if (kind == SaveFileKind::DamagedPicture) {
+                    SetDamagedPictureAside(name, path, cloud, &record);
+                    break;
+                }
             }
             if (UploadCloudFile(path.c_str(), name.c_str(), &written)) {
                 record.Set(name, written, written);
@@ -429,9 +620,16 @@ void InitSteamCloud(bool& clearCloud) {
             break;
         case CloudSyncStep::Download:
             if (IsMirroredName(name) && !IsFixedUserFile(name)) {
-                switch (DownloadCheckedSave(name, path, &stated, &written)) {
-                case SaveDownload::Placed: record.Set(name, written, stated); break;
-                case SaveDownload::Damaged: RefuseDamagedCloudSave(name, path, local, &record, &notices); break;
+                std::string part;
+                switch (DownloadCheckedSave(name, path, &stated, &written, &part)) {
+                case SaveDownload::Placed:
+                    record.Set(name, written, stated);
+                    if (IsSaveFile(name, path)) placed.insert(name);
+                    break;
+                case SaveDownload::Damaged:
+                    RefuseDamagedCloudSave(name, path, part, local, &record, &notices, &setAside);
+                    break;
+                case SaveDownload::NotAPicture: RefuseCloudNonPicture(name, path, part, local, &record); break;
                 case SaveDownload::Failed: break;
                 }
                 break;
@@ -455,6 +653,8 @@ void InitSteamCloud(bool& clearCloud) {
             break;
         }
     }
+    ForgetSavesNotOnDisk(user, setAside, &record);
+    ListPlacedSaves(user, placed, &record);
     if (RecordFileDiffers(record)) record.Save();
     holdRebuild.reset();
     SaveSlots.clear();

@@ -21,8 +21,15 @@
 // (and standard error), and the cloud's copy, when there is one that loads whole, is put back
 // in its place. A cloud save is downloaded beside the local file and loaded once before it
 // takes that file's place: a damaged one never does. A good local save then goes over it in
-// the cloud; without a local save the download is kept aside as NAME.bad and the player told
-// (once: a copy already kept aside with the same bytes is not kept again).
+// the cloud; a damaged local save is set aside with it; without a local save the download is
+// kept aside as NAME.bad and the player told (once: a copy already kept aside with the same
+// bytes is not kept again). After the sync the local index lists only saves that are on disk
+// (the cloud's keeps its records) and a save set aside leaves no thumbnail in the folder, so
+// the load screen never offers a save that is not there; one that comes back whole gets its
+// record from the cloud's index again. A thumbnail is judged as a picture: one
+// that holds none is never uploaded nor placed (a local one is set aside), and a local picture
+// goes over such a cloud copy. A download is written beside its file first, under a name no
+// folder of the player's stands on.
 void InitSteamCloud(bool& clearCloud);
 
 // Whether the save at that path loads whole. The game's own check loads it as -load-filename=

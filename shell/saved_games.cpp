@@ -533,10 +533,30 @@ bool SetDamagedSaveIndexAside() {
     return true;
 }
 
+bool SaveIndexIsWhole() {
+    const std::string file = UserFile(kIndexName);
+    std::vector<SaveSlot> slots;
+    return !file.empty() && ReadIndexFile(file, &slots) == IndexState::Whole;
+}
+
 SaveIndexRebuildPause::SaveIndexRebuildPause() { ++IndexRebuildPauses; }
 SaveIndexRebuildPause::~SaveIndexRebuildPause() { --IndexRebuildPauses; }
 
 bool WriteSaveIndex() {
+    if (!WriteLocalSaveIndex()) return false;
+    int count = 0;
+    for (const SaveSlot& slot : SaveSlots) count += slot.fileName.empty() ? 0 : 1;
+    // An empty list never replaces the cloud's list of saves while saves are here: it would
+    // hide them in every user folder.
+    if (count == 0 && CloudIndexListsSaves() && !SaveSlotsFromDisk().empty()) {
+        std::printf("WriteSaveIndex: an empty list of saved games is not copied over the cloud's\n");
+        return true;
+    }
+    UploadCloudFile(UserFile(kIndexName).c_str(), kIndexName);
+    return true;
+}
+
+bool WriteLocalSaveIndex() {
     const std::string path = UserFile(kIndexName);
     int count = 0;
     for (const SaveSlot& slot : SaveSlots) count += slot.fileName.empty() ? 0 : 1;
@@ -552,13 +572,6 @@ bool WriteSaveIndex() {
                     path.empty() ? "the user folder is unavailable" : error.c_str());
         return false;
     }
-    // An empty list never replaces the cloud's list of saves while saves are here: it would
-    // hide them in every user folder.
-    if (count == 0 && CloudIndexListsSaves() && !SaveSlotsFromDisk().empty()) {
-        std::printf("WriteSaveIndex: an empty list of saved games is not copied over the cloud's\n");
-        return true;
-    }
-    UploadCloudFile(path.c_str(), kIndexName);
     return true;
 }
 

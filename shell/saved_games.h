@@ -52,6 +52,8 @@ void ReadSaveIndex(const char* path);
 // Sets the user folder's index aside as ReadSaveIndex does when it is damaged; true when it
 // did. Nothing is rebuilt.
 bool SetDamagedSaveIndexAside();
+// True when the user folder's index is there and whole, as the game writes it.
+bool SaveIndexIsWhole();
 // While one lives, ReadSaveIndex leaves a missing or damaged user index as it is (an empty
 // list): the start-up sync first brings the cloud's copy, and the index is rebuilt after it.
 class SaveIndexRebuildPause {
@@ -66,6 +68,8 @@ public:
 // False when it could not be written (the previous index then stays). It is then uploaded,
 // except an index of no record while saves are on disk and the cloud's index lists some.
 bool WriteSaveIndex();
+// Writes the save-slot list as WriteSaveIndex does, but only to the user folder.
+bool WriteLocalSaveIndex();
 // Empties the file name of every record with that file name.
 void RemoveSaveSlot(const char* name);
 // name + ".sav", or name + "_" + n + ".sav" with the smallest n >= 1 such that neither it nor

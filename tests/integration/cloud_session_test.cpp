@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "store_platform/cloud_files.h"
 #include "support/platform_fixtures.h"
@@ -88,22 +89,36 @@ std::string CloudCopy(const TempDir& store, const std::string& name) {
     return DecodeCloudFile(ReadWholeFile(store.file("cloud/" + name)), &data, &crc) ? data : "(none)";
 }
 
+namespace {
+
+// A hero "Tess" made in the user folder with the cloud on (the store given) and ended by
+// SIGTERM once her game is in play: her save as the game wrote it then, "" when the run did
+// not end so (the failure is reported).
+std::string StartTessAndTerminate(const TempDir& user, const std::string& store) {
+    WriteWholeFile(user.file("config.xml"), kWelcomeShown);
+    const std::string tickerLog = user.file("ticker.txt");
+    std::map<std::string, std::string> env = Env(user, store, "seed 3\nwait 100000000\n");
+    env["VAULTMERE_TICKER_LOG"] = tickerLog;
+    SignalledRun first = RunGameAndSignal(
+        {"-no-initial-config", "-player-random-build", "-player-name=Tess"}, user.path(), env,
+        [&](const std::string&) { return Contains(ReadWholeFile(tickerLog), "Welcome to Vaultmere!"); }, SIGTERM);
+    EXPECT_TRUE(first.signalSent) << first.output;
+    EXPECT_EQ(first.exitCode, 0) << first.output;
+    if (!first.signalSent || first.exitCode != 0) return "";
+    const std::string save = ReadWholeFile(user.file("Tess.sav"));
+    EXPECT_FALSE(save.empty()) << first.output;
+    return save;
+}
+
+}  // namespace
+
 // The game dies right after its save replaced the local file and before the cloud copy was
 // made. The next start keeps that newest save (the cloud's copy is the older one) and brings
 // the cloud up to it.
 TEST(CloudSession, ADeathBetweenTheLocalSaveAndItsCloudCopyKeepsTheNewSaveAndUploadsIt) {
     TempDir user, store;
-    WriteWholeFile(user.file("config.xml"), kWelcomeShown);
-    const std::string tickerLog = user.file("ticker.txt");
-    std::map<std::string, std::string> env = Env(user, store.path(), "seed 3\nwait 100000000\n");
-    env["VAULTMERE_TICKER_LOG"] = tickerLog;
-    SignalledRun first = RunGameAndSignal(
-        {"-no-initial-config", "-player-random-build", "-player-name=Tess"}, user.path(), env,
-        [&](const std::string&) { return Contains(ReadWholeFile(tickerLog), "Welcome to Vaultmere!"); }, SIGTERM);
-    ASSERT_TRUE(first.signalSent) << first.output;
-    ASSERT_EQ(first.exitCode, 0) << first.output;
-    const std::string older = ReadWholeFile(user.file("Tess.sav"));
-    ASSERT_FALSE(older.empty()) << first.output;
+    const std::string older = StartTessAndTerminate(user, store.path());
+    ASSERT_FALSE(older.empty());
     ASSERT_EQ(CloudCopy(store, "Tess.sav"), older);
 
     // The hero walks about, then saves and leaves; the game dies as it turns to the cloud copy.
@@ -133,17 +148,8 @@ TEST(CloudSession, ADeathBetweenTheLocalSaveAndItsCloudCopyKeepsTheNewSaveAndUpl
 TEST(CloudSession, AUserFolderCopiedElsewhereKeepsItsNewerSaveOverTheCloudsOlderOne) {
     TempDir user, moved;
     const std::string store = user.file("store");
-    WriteWholeFile(user.file("config.xml"), kWelcomeShown);
-    const std::string tickerLog = user.file("ticker.txt");
-    std::map<std::string, std::string> env = Env(user, store, "seed 3\nwait 100000000\n");
-    env["VAULTMERE_TICKER_LOG"] = tickerLog;
-    SignalledRun first = RunGameAndSignal(
-        {"-no-initial-config", "-player-random-build", "-player-name=Tess"}, user.path(), env,
-        [&](const std::string&) { return Contains(ReadWholeFile(tickerLog), "Welcome to Vaultmere!"); }, SIGTERM);
-    ASSERT_TRUE(first.signalSent) << first.output;
-    ASSERT_EQ(first.exitCode, 0) << first.output;
-    const std::string older = ReadWholeFile(user.file("Tess.sav"));
-    ASSERT_FALSE(older.empty()) << first.output;
+    const std::string older = StartTessAndTerminate(user, store);
+    ASSERT_FALSE(older.empty());
 
     // A newer save that never reached the cloud.
     WriteWholeFile(user.file("store/faults.txt"), "die-before-upload Tess.sav\n");
@@ -473,4 +479,158 @@ TEST(CloudSession, ADamagedCloudSaveMetAgainIsKeptAsideOnce) {
         EXPECT_TRUE(ReadWholeFile(c.file("Tess.sav.bad")) == damaged) << "start " << start;
     }
     EXPECT_TRUE(CloudCopy(store, "Tess.sav") == damaged) << "the cloud's copy was changed";
+}
+
+namespace {
+
+// The file names the save index of a user folder lists (none when it has no index).
+std::set<std::string> IndexedSaves(const std::string& dir) {
+    std::set<std::string> names;
+    std::vector<std::string> lines;
+    const std::string text = ReadWholeFile(dir + "/loadsave.dat");
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    // The count, then ten lines a record: the file name, two lines of text and seven skills.
+    for (size_t i = 1; i < lines.size(); i += 10) names.insert(lines[i]);
+    return names;
+}
+
+}  // namespace
+
+// A damaged cloud save that a folder keeps aside leaves no trace on its load screen: the index
+// lists no such save and no thumbnail of it is placed, at every start. The store keeps all it had.
+TEST(CloudSession, ACloudSaveKeptAsideIsNeitherListedNorPictured) {
+    TempDir a, c, store;
+    const std::string good = MakeTessAndLeave(a, store.path());
+    ASSERT_GT(good.size(), 300000u);
+    ASSERT_EQ(IndexedSaves(a.path()), std::set<std::string>{"Tess.sav"});
+    ASSERT_NE(CloudCopy(store, "bitmap_Tess.sav"), "(none)") << "the hero's save has no picture";
+    const std::string damaged = good.substr(0, 300000);
+    PutCutCopyInStore(store, "Tess.sav", damaged);
+    const std::string cloudIndex = CloudCopy(store, "loadsave.dat");
+    const std::string cloudPicture = CloudCopy(store, "bitmap_Tess.sav");
+
+    WriteWholeFile(c.file("config.xml"), kWelcomeShown);
+    for (int start = 1; start <= 2; ++start) {
+        GameRun run = RunGame({"-no-initial-config"}, c.path(), Env(c, store.path(), kDismissAndQuitScript), 60);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        ASSERT_TRUE(ReadWholeFile(c.file("Tess.sav.bad")) == damaged) << "start " << start << "\n" << run.output;
+        EXPECT_EQ(IndexedSaves(c.path()).count("Tess.sav"), 0u) << "start " << start << ": the index lists a save "
+                                                                << "that is not there\n" << run.output;
+        EXPECT_FALSE(FileExists(c.file("bitmap_Tess.sav"))) << "start " << start << ": a picture of no save";
+    }
+    EXPECT_TRUE(CloudCopy(store, "Tess.sav") == damaged) << "the store's save was changed";
+    EXPECT_TRUE(CloudCopy(store, "bitmap_Tess.sav") == cloudPicture) << "the store's picture was changed";
+    EXPECT_EQ(CloudCopy(store, "loadsave.dat"), cloudIndex) << "the store's index was changed";
+}
+
+// Both copies damaged, the cloud's the newer: the folder's own is set aside like any damaged
+// save (once, and the player told) and no longer listed; the store keeps its copy.
+TEST(CloudSession, ADamagedLocalSaveUnderANewerDamagedCloudCopyIsSetAsideOnceAndUnlisted) {
+    TempDir a, b, store;
+    const std::string good = MakeTessAndLeave(a, store.path());
+    ASSERT_GT(good.size(), 300000u);
+    WriteWholeFile(b.file("config.xml"), kWelcomeShown);
+    GameRun first = RunGame({"-no-initial-config"}, b.path(), Env(b, store.path(), kQuitFromMenuScript), 60);
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    ASSERT_TRUE(ReadWholeFile(b.file("Tess.sav")) == good) << first.output;
+
+    const std::string localCut = good.substr(0, 250000);
+    const std::string cloudCut = good.substr(0, 300000);
+    WriteWholeFile(b.file("Tess.sav"), localCut);
+    struct utimbuf old = {1000000000, 1000000000};
+    ASSERT_EQ(utime(b.file("Tess.sav").c_str(), &old), 0);
+    PutCutCopyInStore(store, "Tess.sav", cloudCut);
+
+    std::set<std::string> keptAtFirst;
+    for (int start = 1; start <= 2; ++start) {
+        GameRun run = RunGame({"-no-initial-config"}, b.path(), Env(b, store.path(), kDismissAndQuitScript), 60);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_FALSE(FileExists(b.file("Tess.sav"))) << "start " << start << ": the damaged save is still read\n"
+                                                     << run.output;
+        EXPECT_TRUE(ReadWholeFile(b.file("Tess.sav.bad")) == localCut) << "start " << start << "\n" << run.output;
+        EXPECT_EQ(IndexedSaves(b.path()).count("Tess.sav"), 0u) << "start " << start << "\n" << run.output;
+        const std::set<std::string> kept = NamesStartingWith(b.path(), "Tess.sav");
+        if (start == 1) {
+            EXPECT_TRUE(Contains(run.output, "\"Tess.sav.bad\"")) << "the player is not told\n" << run.output;
+            keptAtFirst = kept;
+        } else {
+            EXPECT_EQ(kept, keptAtFirst) << "the damaged copies were kept again\n" << run.output;
+        }
+    }
+    EXPECT_TRUE(CloudCopy(store, "Tess.sav") == cloudCut) << "the store's copy was changed";
+}
+
+// A thumbnail in the store that holds no picture: a folder's own picture goes over it, and a
+// folder without one neither takes it for its picture nor tells the player of a saved game.
+TEST(CloudSession, AThumbnailIsJudgedAsAPictureInBothDirections) {
+    TempDir a, c, store;
+    const std::string good = MakeTessAndLeave(a, store.path());
+    ASSERT_FALSE(good.empty());
+    const std::string picture = ReadWholeFile(a.file("bitmap_Tess.sav"));
+    ASSERT_EQ(picture.substr(0, 2), "BM");
+    const std::string junk = "neither a picture nor a saved game";
+    PutCutCopyInStore(store, "bitmap_Tess.sav", junk);
+
+    GameRun mine = RunGame({"-no-initial-config"}, a.path(), Env(a, store.path(), kDismissAndQuitScript), 60);
+    EXPECT_EQ(mine.exitCode, 0) << mine.output;
+    EXPECT_TRUE(ReadWholeFile(a.file("bitmap_Tess.sav")) == picture) << mine.output;
+    EXPECT_TRUE(CloudCopy(store, "bitmap_Tess.sav") == picture) << "the folder's picture did not go up\n"
+                                                               << mine.output;
+    EXPECT_FALSE(Contains(mine.output, "saved game \"bitmap_Tess.sav\"")) << mine.output;
+
+    PutCutCopyInStore(store, "bitmap_Tess.sav", junk);
+    WriteWholeFile(c.file("config.xml"), kWelcomeShown);
+    GameRun fresh = RunGame({"-no-initial-config"}, c.path(), Env(c, store.path(), kDismissAndQuitScript), 60);
+    EXPECT_EQ(fresh.exitCode, 0) << fresh.output;
+    EXPECT_TRUE(ReadWholeFile(c.file("Tess.sav")) == good) << fresh.output;
+    EXPECT_EQ(IndexedSaves(c.path()), std::set<std::string>{"Tess.sav"}) << fresh.output;
+    EXPECT_FALSE(FileExists(c.file("bitmap_Tess.sav")) && ReadWholeFile(c.file("bitmap_Tess.sav")) == junk)
+        << "the junk was placed as the picture\n" << fresh.output;
+    EXPECT_FALSE(Contains(fresh.output, "saved game \"bitmap_Tess.sav\"")) << "a picture called a saved game\n"
+                                                                         << fresh.output;
+}
+
+// Something that is no file where the sync would download a save: the save still comes down,
+// and the folder the player put there stays whole.
+TEST(CloudSession, AFolderInTheDownloadsWayDoesNotKeepTheSaveFromComingDown) {
+    TempDir a, c, store;
+    const std::string good = MakeTessAndLeave(a, store.path());
+    ASSERT_FALSE(good.empty());
+    WriteWholeFile(c.file("config.xml"), kWelcomeShown);
+    ASSERT_TRUE(MakeFileWithParents(c.file("Tess.sav.cloud/notes.txt"), "mine"));
+
+    GameRun run = RunGame({"-no-initial-config"}, c.path(), Env(c, store.path(), kDismissAndQuitScript), 60);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(ReadWholeFile(c.file("Tess.sav")) == good) << "the save did not come down\n" << run.output;
+    EXPECT_EQ(IndexedSaves(c.path()), std::set<std::string>{"Tess.sav"}) << run.output;
+    std::set<std::string> folderKept;
+    for (const std::string& name : NamesStartingWith(c.path(), "Tess.sav.")) {
+        if (ReadWholeFile(c.file(name + "/notes.txt")) == "mine") folderKept.insert(name);
+    }
+    EXPECT_EQ(folderKept.size(), 1u) << "the player's folder was lost";
+}
+
+// A permadeath hero's saves are removed as the death is recorded, then the index is written
+// again without them; a program killed in between leaves an index that lists a save no longer
+// there, here and in the cloud. The next start lists it no more.
+TEST(CloudSession, AnIndexRecordOfASaveRemovedInAKilledRunIsDroppedAtTheNextStart) {
+    TempDir a, store;
+    const std::string good = MakeTessAndLeave(a, store.path());
+    ASSERT_FALSE(good.empty());
+    ASSERT_EQ(IndexedSaves(a.path()), std::set<std::string>{"Tess.sav"});
+    for (const std::string name : {"Tess.sav", "bitmap_Tess.sav"}) {
+        std::remove(a.file(name).c_str());
+        std::remove(store.file("cloud/" + name).c_str());
+    }
+
+    for (int start = 1; start <= 2; ++start) {
+        GameRun run = RunGame({"-no-initial-config"}, a.path(), Env(a, store.path(), kDismissAndQuitScript), 60);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(IndexedSaves(a.path()).count("Tess.sav"), 0u) << "start " << start << ": the index lists a save "
+                                                                << "that is not there\n" << run.output;
+        EXPECT_FALSE(FileExists(a.file("Tess.sav"))) << "start " << start;
+    }
 }

@@ -8,6 +8,7 @@
 
 #include <signal.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -111,8 +112,9 @@ std::vector<Entry> HighScores(const TempDir& user) {
     return entries;
 }
 
-// The ways a run's end can be left: clicked through, or the program told to end.
-enum class Ending { ClickThrough, Signal, CloseButton };
+// The ways a run's end can be left: clicked through, the program told to end, or killed
+// (SIGKILL) as the high-score table it has just written goes to the cloud, then started again.
+enum class Ending { ClickThrough, Signal, CloseButton, KilledAsTheScoreIsWritten };
 
 struct EndCase {
     const char* label;
@@ -136,10 +138,33 @@ GameRun PlayToTheEnd(const TempDir& user, const std::vector<std::string>& args, 
     WriteWholeFile(user.file("script.txt"), script);
     const std::map<std::string, std::string> env = {{"VAULTMERE_INPUT_SCRIPT", user.file("script.txt")},
                                                     {"VAULTMERE_STORE_DIR", user.file("store")}};
+    if (ending == Ending::KilledAsTheScoreIsWritten) {
+        EXPECT_EQ(std::system(("mkdir -p '" + user.file("store") + "'").c_str()), 0);
+        WriteWholeFile(user.file("store/faults.txt"), "die-before-upload hiscores.txt\n");
+        const GameRun killed = RunGame(args, user.path(), env, 60);
+        std::remove(user.file("store/faults.txt").c_str());
+        EXPECT_EQ(killed.exitCode, 128 + SIGKILL) << "not killed as the score was written\n" << killed.output;
+        WriteWholeFile(user.file("script.txt"), kFromTitleToQuit);
+        GameRun restart = RunGame({"-no-initial-config"}, user.path(), env, 60);
+        restart.output = killed.output + "\n--- started again ---\n" + restart.output;
+        return restart;
+    }
     if (ending != Ending::Signal) return RunGame(args, user.path(), env, 60);
     SignalledRun run = RunGameAndSignal(args, user.path(), env, endShows, SIGTERM, 60);
     EXPECT_TRUE(run.signalSent) << run.output;
     return run;
+}
+
+// The leaderboard file after the run: its one line for the run's score. A program killed
+// while its post to the store is still on the way may leave the board without it, but never a
+// line cut short nor a second one.
+void ExpectBoards(const std::string& boards, int score, Ending ending, const std::string& output) {
+    const std::string line = std::to_string(score) + " Dwarven Moderation + Permadeath\n";
+    if (ending == Ending::KilledAsTheScoreIsWritten) {
+        EXPECT_TRUE(boards.empty() || boards == line) << boards << "\n" << output;
+    } else {
+        EXPECT_EQ(boards, line) << output;
+    }
 }
 
 TEST(RunEndSession, AWonRunIsRecordedAsTheClickThroughRecordsItHoweverTheProgramEnds) {
@@ -151,6 +176,7 @@ TEST(RunEndSession, AWonRunIsRecordedAsTheClickThroughRecordsItHoweverTheProgram
         {"closed on the victory picture", Ending::CloseButton, std::string("quit\n") + kWait},
         {"closed on the third page", Ending::CloseButton, Clicks(3) + "quit\n" + kWait},
         {"closed on the high-score table", Ending::CloseButton, Clicks(5) + "quit\n" + kWait},
+        {"killed as the high score is written", Ending::KilledAsTheScoreIsWritten, Clicks(6) + kWait},
     };
     std::vector<Entry> reference;
     std::string referenceBoards;
@@ -172,7 +198,7 @@ TEST(RunEndSession, AWonRunIsRecordedAsTheClickThroughRecordsItHoweverTheProgram
         EXPECT_GT(table[0].score, 0);
         // The same score on the board of normal difficulty with permadeath, posted once.
         const std::string boards = ReadWholeFile(user.file("store/leaderboards.txt"));
-        EXPECT_EQ(boards, std::to_string(table[0].score) + " Dwarven Moderation + Permadeath\n") << run.output;
+        ExpectBoards(boards, table[0].score, c.ending, run.output);
         // The victory's achievements: the random build, and normal difficulty with permadeath.
         const std::string achieved = ReadWholeFile(stats);
         for (const char* name : {"ACHIEVEMENT_RANDOM_SKILLS_BUILD", "ACHIEVEMENT_KILL_ZARNOCH_MEDIUM",
@@ -189,7 +215,9 @@ TEST(RunEndSession, AWonRunIsRecordedAsTheClickThroughRecordsItHoweverTheProgram
             referenceBoards = boards;
         } else if (!reference.empty()) {
             EXPECT_EQ(table[0].score, reference[0].score);
-            EXPECT_EQ(boards, referenceBoards);
+            if (c.ending != Ending::KilledAsTheScoreIsWritten) {
+                EXPECT_EQ(boards, referenceBoards);
+            }
         }
     }
 }
@@ -201,6 +229,7 @@ TEST(RunEndSession, ADeathIsRecordedAndItsSavesGoHoweverTheProgramEnds) {
         {"SIGTERM with the dead hero on the play screen", Ending::Signal, kWait},
         {"closed with the dead hero on the play screen", Ending::CloseButton, std::string("quit\n") + kWait},
         {"closed on the epitaph", Ending::CloseButton, Clicks(1) + "quit\n" + kWait},
+        {"killed as the high score is written", Ending::KilledAsTheScoreIsWritten, Clicks(3) + kWait},
     };
     for (const EndCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -227,7 +256,7 @@ TEST(RunEndSession, ADeathIsRecordedAndItsSavesGoHoweverTheProgramEnds) {
         EXPECT_EQ(table[0].name, "Tess the Adventurer");
         EXPECT_EQ(table[0].text, "by a Lord Zarnoch");
         const std::string boards = ReadWholeFile(user.file("store/leaderboards.txt"));
-        EXPECT_EQ(boards, std::to_string(table[0].score) + " Dwarven Moderation + Permadeath\n") << run.output;
+        ExpectBoards(boards, table[0].score, c.ending, run.output);
         // The permadeath hero's save went with it: loading it again would undo the death.
         EXPECT_TRUE(SavedGamesIn(user.path()).empty()) << run.output;
         EXPECT_FALSE(FileExists(user.file("autosave.sav")));

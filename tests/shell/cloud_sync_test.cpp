@@ -37,6 +37,17 @@ const std::map<std::string, std::string> kPlayerFiles = {
     {"Morwen.sav", std::string("save\0\x01\x02 bytes", 13)},
 };
 
+// The cloud's copy of a user file, decoded ("<none>" when the cloud lacks it, "<broken>" when
+// it is no cloud copy of a file).
+std::string CloudText(const std::string& name) {
+    StoreRemoteStorage* storage = SteamRemoteStorage();
+    if (!storage->FileExists(name.c_str())) return "<none>";
+    std::string bytes(static_cast<size_t>(storage->GetFileSize(name.c_str())), '\0');
+    if (!bytes.empty()) storage->FileRead(name.c_str(), &bytes[0], static_cast<int32_t>(bytes.size()));
+    std::string data;
+    return DecodeCloudFile(bytes, &data, nullptr) ? data : "<broken>";
+}
+
 class CloudSyncTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -79,15 +90,6 @@ protected:
         EXPECT_FALSE(request) << "the request is cleared";
     }
 
-    // The cloud's copy of a user file, decoded ("<none>" when the cloud lacks it).
-    std::string CloudText(const std::string& name) {
-        StoreRemoteStorage* storage = SteamRemoteStorage();
-        if (!storage->FileExists(name.c_str())) return "<none>";
-        std::string bytes(static_cast<size_t>(storage->GetFileSize(name.c_str())), '\0');
-        if (!bytes.empty()) storage->FileRead(name.c_str(), &bytes[0], static_cast<int32_t>(bytes.size()));
-        std::string data;
-        return DecodeCloudFile(bytes, &data, nullptr) ? data : "<broken>";
-    }
     // Moves a file's last write `seconds` into the past.
     static void SetAge(const std::string& path, int seconds) {
         struct utimbuf times;
@@ -581,15 +583,6 @@ protected:
         SetCloudSaveCheck(nullptr);
         CloudClearTest::TearDown();
     }
-    // The cloud's copy of a user file, decoded ("<none>" when the cloud lacks it).
-    static std::string CloudText(const std::string& name) {
-        StoreRemoteStorage* storage = SteamRemoteStorage();
-        if (!storage->FileExists(name.c_str())) return "<none>";
-        std::string bytes(static_cast<size_t>(storage->GetFileSize(name.c_str())), '\0');
-        if (!bytes.empty()) storage->FileRead(name.c_str(), &bytes[0], static_cast<int32_t>(bytes.size()));
-        std::string data;
-        return DecodeCloudFile(bytes, &data, nullptr) ? data : "<broken>";
-    }
 };
 
 }  // namespace
@@ -613,4 +606,55 @@ TEST_F(CloudDamagedSaveTest, ADamagedSaveStaysOutOfTheCloudWhateverItsNameButATh
     EXPECT_NE(diagnostic.find("bitmap_Cy.sav.bad"), std::string::npos) << diagnostic;
     EXPECT_EQ(CloudText("bitmap_Morwen.sav"), picture);
     EXPECT_EQ(ReadWholeFile(user_.file("bitmap_Morwen.sav")), picture);
+}
+
+TEST_F(CloudSyncTest, AThumbnailIsJudgedAsAPictureWhicheverWayItWouldGo) {
+    // Each case is a thumbnail of its own name, all met by one sync. A thumbnail without a
+    // picture is never placed, never uploaded, and a picture goes over it.
+    const std::string picture("BM\0\0picture", 11);
+    const std::string junk = "no picture here";
+    struct Case {
+        const char* name;
+        const char* local;  // null: none
+        const char* cloud;  // null: none
+        bool localOlder;
+        const char* localAfter;  // null: no file
+        const char* cloudAfter;  // null: none
+        bool keptAside;          // the local junk kept as NAME.bad
+    };
+    const char* const kPicture = "picture";
+    const char* const kJunk = "junk";
+    const Case cases[] = {
+        {"bitmap_Ada.sav", kPicture, kJunk, true, kPicture, kPicture, false},
+        {"bitmap_Bo.sav", nullptr, kJunk, false, nullptr, kJunk, false},
+        {"bitmap_Cai.sav", kJunk, kPicture, false, kPicture, kPicture, true},
+        {"bitmap_Dov.sav", kJunk, nullptr, false, nullptr, nullptr, true},
+    };
+    auto bytes = [&](const char* which) { return std::string(which) == kPicture ? picture : junk; };
+    StoreRemoteStorage* storage = SteamRemoteStorage();
+    for (const Case& c : cases) {
+        if (c.cloud != nullptr) {
+            std::string cloud;
+            ASSERT_TRUE(EncodeCloudFile(bytes(c.cloud), &cloud));
+            ASSERT_TRUE(storage->FileWrite(c.name, cloud.data(), static_cast<int32_t>(cloud.size())));
+        }
+        if (c.local != nullptr) {
+            ASSERT_TRUE(MakeFileWithParents(Local(c.name), bytes(c.local)));
+            if (c.localOlder) SetAge(Local(c.name), 1000);
+        }
+    }
+    Sync();
+    for (const Case& c : cases) {
+        if (c.localAfter != nullptr) {
+            EXPECT_EQ(ReadWholeFile(Local(c.name)), bytes(c.localAfter)) << c.name;
+        } else {
+            EXPECT_FALSE(FileExists(Local(c.name))) << c.name;
+        }
+        EXPECT_EQ(CloudText(c.name), c.cloudAfter != nullptr ? bytes(c.cloudAfter) : "<none>") << c.name;
+        if (c.keptAside) {
+            EXPECT_EQ(ReadWholeFile(Local(std::string(c.name) + ".bad")), junk) << c.name;
+        } else {
+            EXPECT_FALSE(FileExists(Local(std::string(c.name) + ".bad"))) << c.name;
+        }
+    }
 }
