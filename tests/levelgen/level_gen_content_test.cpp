@@ -352,6 +352,41 @@ TEST_F(LevelContentTest, SingleSpawnsPickTheirSquareByKind) {
     }
 }
 
+TEST_F(LevelContentTest, GroupSpawnsComeWithOneChanceInAHundredOverFiveTimesDepthPlusOne) {
+    LoadOurData();
+    struct Case {
+        int32_t depth;
+        uint32_t odds;  // one chance in this many; 0: always
+    };
+    const Case cases[] = {{0, 20}, {1, 10}, {3, 5}, {18, 1}, {19, 1}, {30, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "depth " << c.depth);
+        int32_t groups = 0;
+        const int32_t seeds = 200;
+        for (uint32_t seed = 1; seed <= static_cast<uint32_t>(seeds); ++seed) {
+            // The same MT draws as the spawn: the monster-level roll, then the group chance.
+            MTSeed(seed);
+            MTOneChanceIn(static_cast<uint32_t>(GetTweakInt("monster boost chance")));
+            const bool expectGroup = MTOneChanceIn(c.odds);
+            MTSeed(seed);
+            CSRand(seed);
+            auto level = OpenLevel(c.depth);
+            Monster* single = SpawnMonster(*level, -1, -1, false, true, false);
+            const bool group = single == nullptr && !level->monsters.empty();
+            ASSERT_EQ(group, expectGroup) << "seed " << seed;
+            ASSERT_TRUE(group || single != nullptr) << "seed " << seed;
+            groups += group ? 1 : 0;
+        }
+        if (c.odds <= 1) {
+            EXPECT_EQ(groups, seeds);
+        }
+        if (c.odds == 20) {
+            EXPECT_GT(groups, 0);
+            EXPECT_LT(groups, seeds / 5);
+        }
+    }
+}
+
 TEST_F(LevelContentTest, MissingQuestsAndFinalBossAreReportedNotFatal) {
     LoadOurData();
     RemoveSampleGenerationRecords();

@@ -168,6 +168,22 @@ TEST_F(MonsterSpawningTest, RoomsFillOnceWithTheirExceptions) {
     EXPECT_TRUE(level->monsters.empty());
 }
 
+TEST_F(MonsterSpawningTest, AZooWithoutMonstersToMakeStaysEmptyAndCountsNothing) {
+    RoomTemplate zoo("zoo", 8, 7);
+    zoo.zoo = 1;
+    ClearMonsterDB();
+    InitMonsterTables();
+    ScopedTestLevel level(Map('z'), 3);
+    AddTwoRooms(*level, &zoo, &zoo);
+    for (uint32_t seed = 1; seed <= 20; ++seed) {  // both the named and the plain draw come up
+        MTSeed(seed);
+        FillMonsterZoo(level.get(), level->rooms[static_cast<size_t>(seed % 2)]);
+    }
+    EXPECT_TRUE(level->monsters.empty());
+    EXPECT_TRUE(level->objects.empty());
+    EXPECT_EQ(hero_.zooMonsterCount, 0);
+}
+
 TEST_F(MonsterSpawningTest, DiscoveringRoomsFillsThemAndAnnouncesTheFirstZoo) {
     TempDir user;
     ScopedEnv env("VAULTMERE_USER_DIR", user.path().c_str());

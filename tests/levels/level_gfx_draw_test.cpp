@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -308,6 +309,59 @@ TEST_F(LevelDrawTest, UnseenSquaresAreShaded) {
     EXPECT_EQ(Square(1, 0), kFloorColour);
     EXPECT_EQ(Square(0, 0), 0x000000u);
     EXPECT_EQ(Square(3, 1), 0x000000u);
+}
+
+TEST_F(LevelDrawTest, ShadingFramesFollowTheUnseenAndUndrawnNeighbours) {
+    // Shading frame k is one mark at pixel column k of the square's top row (the rest keyed
+    // out), so the marks on screen tell which frames a square got.
+    constexpr int kFrames = 18;
+    Sprite* shades = new Sprite();
+    shades->frames = new SDL_Surface*[kFrames];
+    shades->delays = new uint16_t[kFrames];
+    shades->frameCount = kFrames;
+    shades->width = kCell;
+    shades->height = 1;
+    for (int k = 0; k < kFrames; ++k) {
+        SDL_Surface* mark = MakeRgbSurface(kCell, 1);
+        const Uint32 key = SDL_MapRGB(mark->format, 0xFF, 0x00, 0xFF);
+        SDL_FillRect(mark, nullptr, key);
+        SDL_Rect dot = {static_cast<Sint16>(k), 0, 1, 1};
+        SDL_FillRect(mark, &dot, SDL_MapRGB(mark->format, 0, 0, 0));
+        SDL_SetColorKey(mark, SDL_SRCCOLORKEY, key);
+        shades->frames[k] = mark;
+        shades->delays[k] = 100;
+    }
+    SetLevelDrawArt(sheet_, shades);
+    TestBranch branch;
+    Level level(0, 1);
+    FillLevelFromMap(level, {".....", ".....", ".....", ".....", "....."});
+    SetAllFlags(level, kSeen);
+    level.GetCell(1, 1)->flags = 0;  // never seen: unseen and undrawn
+    GenLevelGFXRep(&level, 0, 0, 5, 5);
+    DrawBoth(level, 0, 0, 0, 0);
+    struct Row {
+        int x, y;
+        std::vector<int> frames;
+    };
+    const Row rows[] = {
+        {1, 1, {0, 13}},   // unseen; undrawn beside drawn squares
+        {2, 2, {7, 16}},   // the unseen square lies up-left: edge UL, outline UL
+        {1, 2, {1, 10}},   // above
+        {2, 1, {3, 9}},    // to the left
+        {0, 1, {11}},      // on the border: outline R only, no edge frame
+        {1, 0, {12}},      // border: outline D
+        {0, 0, {17}},      // border: outline DR
+        {2, 0, {14}},      // border: outline DL
+        {0, 2, {15}},      // border: outline UR
+        {3, 3, {}},        // nothing unseen or undrawn around
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "square " << row.x << "," << row.y);
+        for (int k = 0; k < kFrames; ++k) {
+            const bool expected = std::find(row.frames.begin(), row.frames.end(), k) != row.frames.end();
+            EXPECT_EQ(At(row.x * kCell + k, row.y * kCell) == 0x000000u, expected) << "frame " << k;
+        }
+    }
 }
 
 class CountingObj : public GameObj {

@@ -17,10 +17,12 @@
 #include "items_fixtures/passages.h"
 #include "levelgen/level_layout.h"
 #include "levelgen/level_load.h"
+#include "levels/branch_db.h"
 #include "levels/game_obj.h"
 #include "levels/level.h"
 #include "levels/level_save.h"
 #include "levels/room_templates.h"
+#include "media/image.h"
 #include "tests/levels/save_bytes.h"
 
 // A placed class the registry has never heard of.
@@ -217,6 +219,53 @@ TEST_F(LevelSaveTest, OlderStreamsReadOnlyTheFieldsTheirVersionHas) {
         EXPECT_EQ(level->returnX, c.sideFields ? 10 : 0);
         EXPECT_EQ(level->returnY, c.sideFields ? 11 : 0);
     }
+}
+
+TEST_F(LevelSaveTest, ALoadedLevelTakesTheBranchOfItsDepthOrKeepsTheSavedOne) {
+    std::vector<BranchRecord*> savedBranches;
+    savedBranches.swap(Branches);
+    // Two branches with a tileset each: 4 holds depths 0..2, 7 holds 3..5.
+    auto addBranch = [](int32_t id, int32_t minDepth, int32_t maxDepth) {
+        BranchRecord* branch = new BranchRecord();
+        branch->id = id;
+        branch->minDepth = minDepth;
+        branch->maxDepth = maxDepth;
+        branch->tilesetImage = new ImageRecord();
+        branch->tilesetImage->surface = SDL_CreateRGBSurface(SDL_SWSURFACE, 2, 2, 32, 0, 0, 0, 0);
+        Branches.push_back(branch);
+        return branch->tilesetImage->surface;
+    };
+    SDL_Surface* shallowTiles = addBranch(4, 0, 2);
+    SDL_Surface* deepTiles = addBranch(7, 3, 5);
+    struct Case {
+        int32_t depth, savedBranch, branch;
+        SDL_Surface* tileset;
+    };
+    const Case cases[] = {
+        {1, 7, 4, shallowTiles},  // the depth's branch wins over the saved one
+        {4, 7, 7, deepTiles},
+        {20, 7, 7, deepTiles},    // no branch holds the depth: the saved branch and its tileset stay
+        {20, 4, 4, shallowTiles},
+        {20, 99, 99, nullptr},    // a saved branch that no longer exists: no tileset
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "depth " << c.depth << ", saved branch " << c.savedBranch);
+        SaveBytes b;
+        b.i32(0).i32(1).i32(1).i32(c.depth).i32(c.savedBranch);  // no rooms; 1 x 1
+        EmptyEnd(Square(b, SquareType::Floor, 0, 0, 0, 0, 0));
+        b.i32(-1).i32(0).i32(0xDEADBEEF);  // room-script state
+        b.i32(0).i32(0).i32(0).i32(0);     // not a side dimension
+        Level* level = LoadLevel(b.bytes, kCurrentSaveVersion, nullptr);
+        ASSERT_NE(level, nullptr);
+        ASSERT_FALSE(reader_->Failed()) << reader_->Error();
+        EXPECT_EQ(level->depth, c.depth);
+        EXPECT_EQ(level->branchId, c.branch);
+        EXPECT_EQ(level->tilesetImage, c.tileset);
+    }
+    for (Level* level : GameLevels) delete level;
+    GameLevels.clear();
+    ClearBranches();
+    Branches.swap(savedBranches);
 }
 
 TEST_F(LevelSaveTest, RoomRecordsWriteTheirGoldenBytesAndRelinkNeighboursByKey) {
