@@ -20,10 +20,11 @@
 
 namespace {
 
-// "room '<template>': no <what> named '<name>'" and false.
+// "room '<template>': no <what> named '<name>'". The roll was won, so the answer stays true
+// although nothing is made.
 bool NothingNamed(const RoomObjectRecord& record, const char* what, const std::string& name) {
     std::printf("roomScript: room '%s': no %s named '%s'\n", record.templateName.c_str(), what, name.c_str());
-    return false;
+    return true;
 }
 
 const ItemDef* FindTrapDef(const std::string& name) {

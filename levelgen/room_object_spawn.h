@@ -10,6 +10,6 @@ class RoomObjectRecord;
 // object, places it at (origin + x, origin + y), labels it with `id` and sets `movable` from
 // `can_push` (a horde's monsters get no label and keep their own flag). A custom record
 // without its picture makes nothing. A name that matches nothing is reported with the
-// template and the name. False when the roll fails, nothing was made for want of a picture,
-// or (reported) nothing of that name exists; true otherwise.
+// template and the name, and still answers true: the roll was won. False when the roll fails
+// or nothing was made for want of a picture; true otherwise.
 bool SpawnRoomObject(RoomObjectRecord& record, int32_t originX, int32_t originY, Level* level);

@@ -160,7 +160,8 @@ TEST_F(RoomObjectSpawn, EachTagMakesItsObjectPlacedLabelledAndFlagged) {
     }
 }
 
-TEST_F(RoomObjectSpawn, NamesThatMatchNothingAreReportedWithTheTemplateAndSpawnFalse) {
+// The roll was won, so the spawn answers true although nothing is made.
+TEST_F(RoomObjectSpawn, NamesThatMatchNothingAreReportedWithTheTemplateAndMakeNothing) {
     struct Case {
         const char* tag;
         RoomAttributeMap attributes;
@@ -175,10 +176,10 @@ TEST_F(RoomObjectSpawn, NamesThatMatchNothingAreReportedWithTheTemplateAndSpawnF
     for (const Case& c : cases) {
         std::unique_ptr<RoomObjectRecord> record = Read(c.tag, c.attributes);
         ASSERT_NE(record, nullptr);
-        bool result = true;
+        bool result = false;
         std::string out;
         EXPECT_EQ(Spawn(*record, &result, &out), nullptr) << c.tag;
-        EXPECT_FALSE(result) << c.tag;
+        EXPECT_TRUE(result) << c.tag;
         EXPECT_EQ(out, c.out) << c.tag;
     }
 }
