@@ -361,11 +361,12 @@ void TakeOffFixedBlockers(Level& level, int32_t x, int32_t y) {
             }
         }
         if (owner != nullptr) {
-            owner->PlaceOnLevel(0, 0, nullptr, 0);  // takes its origin off too
+            owner->PlaceOnLevel(0, 0, nullptr, 0);  // takes an origin off the square too
             QueueObjectDeletion(owner);
-        } else {
-            QueueObjectDeletion(obj);
         }
+        // The fixture itself goes in every case: with the origins of several traps on one
+        // square, the trap taken off may have taken off another origin than this one.
+        QueueObjectDeletion(obj);
         // A chest lever would open nothing once its chest is gone.
         for (GameObj* other : level.objects) {
             auto* lever = dynamic_cast<Lever*>(other);

@@ -192,6 +192,21 @@ bool PlaceSingleRoomStart(Level& level, const RoomTemplate& t, int32_t ox, int32
     return true;
 }
 
+// Any item definition a shop may sell, drawn uniformly from the whole list again while it is
+// kept out of random stock (special or debug goods); null when every definition is. The draws
+// are bounded: past them the first sellable definition is taken.
+const ItemDef* RandomShopGoodsDef() {
+    const std::vector<ItemDef*>& all = ItemDefLists.all;
+    auto sellable = [](const ItemDef* d) { return d != nullptr && !d->special && !d->debug; };
+    auto first = std::find_if(all.begin(), all.end(), sellable);
+    if (first == all.end()) return nullptr;
+    for (int32_t draw = 0; draw < 100000; ++draw) {
+        const ItemDef* def = all[static_cast<size_t>(RandomInt(static_cast<int32_t>(all.size())))];
+        if (sellable(def)) return def;
+    }
+    return *first;
+}
+
 // A single-template level (tutorials and the test room).
 bool GenSingleRoomLevel(Level& level, const char* name, int32_t px, int32_t py, int32_t line) {
     int32_t side = QuickGameFlag() ? 75 : 100;
@@ -445,10 +460,9 @@ void FinishRooms(Level& level) {
             ShopPedestal* pedestal = new ShopPedestal();
             const ItemDef* def = nullptr;
             if (MTRandomInt(4) != 0) {
-                def = MTRandomInt(2) != 0 ? RandomArmourDefByLevel(0) : RandomWeaponDefByLevel(0, 0);
-            } else if (!ItemDefLists.all.empty()) {
-                def = ItemDefLists.all[static_cast<size_t>(
-                    RandomInt(static_cast<int32_t>(ItemDefLists.all.size())))];
+                def = MTRandomInt(2) != 0 ? RandomArmourDefByLevel(0) : RandomWeaponDefByLevel(1, 1);
+            } else {
+                def = RandomShopGoodsDef();
             }
             Item* item = CreateItem(def);
             if (item != nullptr) {

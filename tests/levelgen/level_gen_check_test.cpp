@@ -19,6 +19,7 @@
 #include "items_fixtures/item_kinds.h"
 #include "items_fixtures/quest_blocker.h"
 #include "items_fixtures/quest_statue.h"
+#include "items_fixtures/trap.h"
 #include "items_fixtures/passages.h"
 #include "levelgen/level_content.h"
 #include "levels/level_test_map.h"
@@ -333,6 +334,39 @@ TEST_F(LevelGenCheckTest, OpeningTheFloorMovesTheFixturesTheLevelNeedsRatherThan
         if (std::string(c.kind) == "quest shrine") {
             EXPECT_EQ(level->questBlocker, c.stays ? fixture : nullptr);
         }
+    }
+}
+
+// Two floor traps may aim at one square: both their origins stand on it. Opening the floor
+// takes off each origin with its own trap, so a passage shut by two origins opens too (a
+// level once kept the second origin on the one square between two halves of the floor).
+TEST_F(LevelGenCheckTest, OpeningTheFloorTakesOffEveryTrapOriginOnTheSquare) {
+    ASSERT_TRUE(itemDBLoadText("<itemdb><item name='Vent Plate'><trap level='0' trigger='once' originMount='floor'"
+                               " originFacing='south' origin='dungeon/traps/spike_vent.png'/></item></itemdb>",
+                               "test items"));
+    const ItemDef* def = FindItemDefByName("Vent Plate");
+    ASSERT_NE(def, nullptr);
+    for (const int32_t traps : {1, 2, 3}) {
+        SCOPED_TRACE(traps);
+        ScopedTestLevel level({"#########",
+                               "#...#...#",
+                               "#.......#",
+                               "#..#.#..#",
+                               "#########"});
+        testing::internal::CaptureStdout();  // the test data has no fixture art
+        for (int32_t i = 0; i < traps; ++i) (new Trap(def))->PlaceOnLevel(4, 3, level.get(), 0);
+        ApplyDeferredObjectMoves();
+        testing::internal::GetCapturedStdout();
+        int32_t origins = 0;
+        for (GameObj* obj : level->GetCell(4, 2)->contents) origins += dynamic_cast<Blocker*>(obj) != nullptr ? 1 : 0;
+        ASSERT_EQ(origins, traps);
+        OpenFloorCutByFixtures(*level);
+        EXPECT_FALSE(HasFixedBlocker(*level, 4, 2));
+        const std::vector<int32_t> parts = LabelFloorParts(*level, true);
+        EXPECT_NE(parts[static_cast<size_t>(1 + 1 * level->width)], 0);
+        EXPECT_EQ(parts[static_cast<size_t>(1 + 1 * level->width)], parts[static_cast<size_t>(7 + 1 * level->width)]);
+        // No trap stays behind to fire from an origin that is gone.
+        for (GameObj* obj : level->objects) EXPECT_EQ(dynamic_cast<Trap*>(obj), nullptr);
     }
 }
 

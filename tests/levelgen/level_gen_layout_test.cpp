@@ -216,6 +216,78 @@ TEST_F(LevelLayoutTest, FinishedShopGetsItsKeeperAndStockedPedestals) {
     EXPECT_EQ(level->GetCell(7, 8)->type, SquareType::Door);
 }
 
+// Whatever the draws, a shop never sells goods kept out of random stock (special or debug
+// items), and every pedestal holds something.
+TEST_F(LevelLayoutTest, ShopStockIsNeverSpecialOrDebugGoods) {
+    LoadOurData();
+    UseRooms(Rooms({Room("shop", {"#########", "#iiiiiii#", "#iiiiiii#", "#s..S...#", "####D####"},
+                         "shop=\"1\"")}));
+    int32_t stocked = 0;
+    for (const int32_t depth : {1, 3, 5, 8}) {
+        for (uint32_t seed = 1; seed <= 15; ++seed) {
+            ClearLayoutState();
+            ResetGeneratedArtifacts();
+            MTSeed(seed);
+            CSRand(seed);
+            auto level = MakeLevel(depth, 24);
+            StampRoomTemplate(*level, RoomTemplates[0], 5, 5);
+            testing::internal::CaptureStdout();
+            FinishRooms(*level);
+            testing::internal::GetCapturedStdout();
+            for (ShopPedestal* p : ObjectsOf<ShopPedestal>(*level)) {
+                ASSERT_NE(p->stock, nullptr) << "depth " << depth << " seed " << seed;
+                const ItemDef* def = p->stock->def;
+                ASSERT_NE(def, nullptr);
+                EXPECT_FALSE(def->special) << def->name << " at depth " << depth << " seed " << seed;
+                EXPECT_FALSE(def->debug) << def->name << " at depth " << depth << " seed " << seed;
+                ++stocked;
+            }
+        }
+    }
+    EXPECT_EQ(stocked, 4 * 15 * 14);
+}
+
+// Shop weapons come from a level above the depth and may be a unique artifact not yet handed
+// out: a shop whose only weapons are such finds them instead of leaving a pedestal bare.
+TEST_F(LevelLayoutTest, ShopWeaponsReachALevelAboveTheDepthAndUnclaimedArtifacts) {
+    struct Case {
+        const char* weapon;  // the one weapon of the item file
+        const char* expected;
+    } cases[] = {
+        {"<item name='Long Reach' type='0'><weapon level='4' slashing='3'/></item>", "Long Reach"},
+        {"<item name='Oathkeeper' type='0' artifact='1'><weapon level='0' slashing='3'/></item>", "Oathkeeper"},
+    };
+    UseRooms(Rooms({Room("shop", {"#####", "#.i.#", "#sS.#", "##D##"}, "shop=\"1\"")}));
+    SetTweak("box muller std dev", 0);
+    for (const Case& c : cases) {
+        ClearItemDB();
+        const std::string items = std::string("<itemdb><item name='Tin Cap'><armour type='head' level='0' ac='1'/>"
+                                              "</item>") + c.weapon + "</itemdb>";
+        ASSERT_TRUE(itemDBLoadText(items, "test items"));
+        BuildItemLevelTables();
+        int32_t weapons = 0;
+        for (uint32_t seed = 1; seed <= 40; ++seed) {
+            ClearLayoutState();
+            ResetGeneratedArtifacts();
+            MTSeed(seed);
+            CSRand(seed);
+            auto level = MakeLevel(2, 20);
+            StampRoomTemplate(*level, RoomTemplates[0], 5, 5);
+            testing::internal::CaptureStdout();
+            FinishRooms(*level);
+            const std::string out = testing::internal::GetCapturedStdout();
+            std::vector<ShopPedestal*> pedestals = ObjectsOf<ShopPedestal>(*level);
+            ASSERT_EQ(pedestals.size(), 1u);
+            ASSERT_NE(pedestals[0]->stock, nullptr) << c.expected << " seed " << seed << "\n" << out;
+            if (pedestals[0]->stock->def->category == kItemWeapon) {
+                EXPECT_EQ(pedestals[0]->stock->def->name, c.expected);
+                ++weapons;
+            }
+        }
+        EXPECT_GT(weapons, 0) << c.expected;
+    }
+}
+
 TEST_F(LevelLayoutTest, StairMarkersBecomeStairsOnlyWhereTheDungeonGoesOn) {
     struct Case {
         int32_t depth;

@@ -73,7 +73,7 @@ TEST_F(TileLayersGolden, GeneratedLevelsGetTheRecordedTiles) {
     const Case cases[] = {
         {{1, 0, false, false}, 0x3481f833e3126a25ull},  // seed, depth, quick, long dungeon
         {{2, 3, true, false}, 0x53cf0d88bea41933ull},
-        {{3, 9, false, false}, 0xdb6349b2d50eb1a1ull},
+        {{3, 9, false, false}, 0x6689d31736c8b237ull},
         {{4, 14, true, true}, 0x6679a90c6e685fe8ull},
         {{5, 5, false, false}, 0x1907afe96b3c2e81ull},
         {{6, 7, true, false}, 0x98d51dfeb75f0048ull},

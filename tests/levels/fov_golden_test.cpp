@@ -62,7 +62,7 @@ TEST_F(FovGolden, AWalkOverGeneratedLevelsLeavesTheRecordedFlags) {
     };
     const Case cases[] = {
         {{1, 0, false, false}, 0xa814765edcf88317ull},
-        {{3, 9, false, false}, 0x276ee35c3ca770fdull},
+        {{3, 9, false, false}, 0xf46f2b8ee21bb8fbull},
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStdout();
