@@ -593,6 +593,44 @@ TEST(CloudSession, AThumbnailIsJudgedAsAPictureInBothDirections) {
                                                                          << fresh.output;
 }
 
+// A hero "bitmap_Tess" made in another user folder while the cloud was off has a save under
+// the very name the store keeps Tess's picture by. The picture never takes that save's place:
+// neither when the store's picture is the newer, nor when it comes again after the save went up.
+TEST(CloudSession, APictureNeverTakesThePlaceOfASaveOfTheSameName) {
+    const struct {
+        const char* name;
+        bool saveNewer;
+    } cases[] = {{"the store's picture is the newer", false}, {"the picture comes after the save went up", true}};
+    for (const auto& c : cases) {
+        TempDir a, b, store;
+        ASSERT_FALSE(MakeTessAndLeave(a, store.path()).empty());
+        const std::string picture = CloudCopy(store, "bitmap_Tess.sav");
+        ASSERT_EQ(picture.substr(0, 2), "BM") << c.name;
+
+        WriteWholeFile(b.file("config.xml"), "<config>\n<setting name=\"completedATutorial\" value=\"1\"/>\n"
+                                             "<setting name=\"enableSteamCloud\" value=\"0\"/>\n</config>\n");
+        GameRun offline = RunGame({"-no-initial-config", "-player-random-build", "-player-name=bitmap_Tess"},
+                                  b.path(), Env(b, store.path(), std::string("seed 6\n") + kLeaveGameScript), 60);
+        ASSERT_EQ(offline.exitCode, 0) << offline.output;
+        const std::string save = ReadWholeFile(b.file("bitmap_Tess.sav"));
+        ASSERT_EQ(save.substr(0, 4), "ZNCH") << c.name << "\n" << offline.output;
+        struct utimbuf old = {1000000000, 1000000000};
+        ASSERT_EQ(utime((c.saveNewer ? store.file("cloud/bitmap_Tess.sav") : b.file("bitmap_Tess.sav")).c_str(), &old),
+                  0);
+
+        WriteWholeFile(b.file("config.xml"), kWelcomeShown);
+        for (int start = 1; start <= 2; ++start) {
+            // Tess's folder saves her again: her picture goes to the store under that name.
+            if (start == 2 && c.saveNewer) PutCutCopyInStore(store, "bitmap_Tess.sav", picture);
+            GameRun run = RunGame({"-no-initial-config"}, b.path(), Env(b, store.path(), kDismissAndQuitScript), 60);
+            EXPECT_EQ(run.exitCode, 0) << run.output;
+            EXPECT_TRUE(ReadWholeFile(b.file("bitmap_Tess.sav")) == save)
+                << c.name << ", start " << start << ": the save was replaced\n" << run.output;
+            EXPECT_EQ(IndexedSaves(b.path()).count("bitmap_Tess.sav"), 1u) << c.name << ", start " << start;
+        }
+    }
+}
+
 // Something that is no file where the sync would download a save: the save still comes down,
 // and the folder the player put there stays whole.
 TEST(CloudSession, AFolderInTheDownloadsWayDoesNotKeepTheSaveFromComingDown) {
