@@ -70,6 +70,10 @@ bool HasThumbnailName(const std::string& name) { return name.rfind(kThumbnailPre
 // begins as a bitmap, and otherwise a damaged picture. Every other name is a save.
 enum class SaveFileKind { Save, Picture, DamagedPicture };
 
+bool HasSaveMagic(const char* head, size_t got) {
+    return got >= 4 && (std::memcmp(head, "ZNCH", 4) == 0 || std::memcmp(head, "ZNRC", 4) == 0);
+}
+
 SaveFileKind KindOfSaveFile(const std::string& name, const std::string& path) {
     if (!HasThumbnailName(name)) return SaveFileKind::Save;
     char head[4] = {};
@@ -78,8 +82,17 @@ SaveFileKind KindOfSaveFile(const std::string& name, const std::string& path) {
     const size_t got = std::fread(head, 1, sizeof head, file);
     std::fclose(file);
     if (got >= 2 && head[0] == 'B' && head[1] == 'M') return SaveFileKind::Picture;
-    const bool saveMagic = got == sizeof head && (std::memcmp(head, "ZNCH", 4) == 0 || std::memcmp(head, "ZNRC", 4) == 0);
-    return saveMagic ? SaveFileKind::Save : SaveFileKind::DamagedPicture;
+    return HasSaveMagic(head, got) ? SaveFileKind::Save : SaveFileKind::DamagedPicture;
+}
+
+// Whether a plain file at `path` begins as a saved game does.
+bool HoldsSavedGame(const std::string& path) {
+    FILE* file = OpenRegularFile(path);
+    if (file == nullptr) return false;
+    char head[4] = {};
+    const size_t got = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    return HasSaveMagic(head, got);
 }
 
 // A saved game, not its thumbnail nor one of the fixed files.
@@ -122,7 +135,16 @@ SaveDownload DownloadCheckedSave(const std::string& name, const std::string& pat
         if (!SaveCheck(*part)) return SaveDownload::Damaged;
         break;
     case SaveFileKind::DamagedPicture: return SaveDownload::NotAPicture;
-    case SaveFileKind::Picture: break;
+    case SaveFileKind::Picture:
+        // A hero whose name begins as a thumbnail's does keeps a save under a thumbnail's name;
+        // another folder's picture of that name never takes that save's place.
+        if (HoldsSavedGame(path)) {
+            RemoveFile(part->c_str());
+            std::fprintf(stderr, "Vaultmere: the cloud's \"%s\" is a picture; the saved game of that name in this "
+                                 "folder is kept\n", name.c_str());
+            return SaveDownload::Failed;
+        }
+        break;
     }
     if (std::rename(part->c_str(), path.c_str()) != 0) {
         printf("Could not put the cloud's copy of '%s' in place; the local file is kept\n", name.c_str());
