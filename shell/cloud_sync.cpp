@@ -581,7 +581,12 @@ void InitSteamCloud(bool& clearCloud) {
     const bool clearRequested = clearCloud;
     clearCloud = false;
     StoreRemoteStorage* storage = GetCloudStorage();
-    if (storage == nullptr) return;
+    if (storage == nullptr) {
+        // Without the cloud the sync below does not run, but the index still offers only
+        // saves that are there.
+        ForgetIndexedSavesNotOnDisk();
+        return;
+    }
     if (clearRequested) AskAndEmptyCloud(storage);
 
     const std::string user = GetUserDataPath();

@@ -655,20 +655,28 @@ TEST(CloudSession, AFolderInTheDownloadsWayDoesNotKeepTheSaveFromComingDown) {
 // again without them; a program killed in between leaves an index that lists a save no longer
 // there, here and in the cloud. The next start lists it no more.
 TEST(CloudSession, AnIndexRecordOfASaveRemovedInAKilledRunIsDroppedAtTheNextStart) {
-    TempDir a, store;
-    const std::string good = MakeTessAndLeave(a, store.path());
-    ASSERT_FALSE(good.empty());
-    ASSERT_EQ(IndexedSaves(a.path()), std::set<std::string>{"Tess.sav"});
-    for (const std::string name : {"Tess.sav", "bitmap_Tess.sav"}) {
-        std::remove(a.file(name).c_str());
-        std::remove(store.file("cloud/" + name).c_str());
-    }
+    // With the cloud on and with it switched off: the load screen never offers a save that is gone.
+    for (const bool cloudOn : {true, false}) {
+        SCOPED_TRACE(cloudOn ? "cloud on" : "cloud off");
+        TempDir a, store;
+        const std::string good = MakeTessAndLeave(a, store.path());
+        ASSERT_FALSE(good.empty());
+        ASSERT_EQ(IndexedSaves(a.path()), std::set<std::string>{"Tess.sav"});
+        for (const std::string name : {"Tess.sav", "bitmap_Tess.sav"}) {
+            std::remove(a.file(name).c_str());
+            std::remove(store.file("cloud/" + name).c_str());
+        }
+        if (!cloudOn) {
+            WriteWholeFile(a.file("config.xml"), "<config>\n<setting name=\"completedATutorial\" value=\"1\"/>\n"
+                                                 "<setting name=\"enableSteamCloud\" value=\"0\"/>\n</config>\n");
+        }
 
-    for (int start = 1; start <= 2; ++start) {
-        GameRun run = RunGame({"-no-initial-config"}, a.path(), Env(a, store.path(), kDismissAndQuitScript), 60);
-        EXPECT_EQ(run.exitCode, 0) << run.output;
-        EXPECT_EQ(IndexedSaves(a.path()).count("Tess.sav"), 0u) << "start " << start << ": the index lists a save "
-                                                                << "that is not there\n" << run.output;
-        EXPECT_FALSE(FileExists(a.file("Tess.sav"))) << "start " << start;
+        for (int start = 1; start <= 2; ++start) {
+            GameRun run = RunGame({"-no-initial-config"}, a.path(), Env(a, store.path(), kDismissAndQuitScript), 60);
+            EXPECT_EQ(run.exitCode, 0) << run.output;
+            EXPECT_EQ(IndexedSaves(a.path()).count("Tess.sav"), 0u) << "start " << start << ": the index lists a save "
+                                                                    << "that is not there\n" << run.output;
+            EXPECT_FALSE(FileExists(a.file("Tess.sav"))) << "start " << start;
+        }
     }
 }
