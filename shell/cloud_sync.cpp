@@ -186,8 +186,10 @@ std::string SameDownloadAside(const std::string& name, const std::string& path, 
 
 // Keeps the damaged download at `part` aside as NAME.bad (NAME.bad2 ...), once: a copy kept
 // aside before with the same bytes stays the one. The name it is kept as, or "".
-std::string KeepDownloadAside(const std::string& name, const std::string& path, const std::string& part) {
+std::string KeepDownloadAside(const std::string& name, const std::string& path, const std::string& part,
+                              bool* keptBefore) {
     std::string aside = SameDownloadAside(name, path, part);
+    *keptBefore = !aside.empty();
     if (!aside.empty()) {
         RemoveFile(part.c_str());
     } else {
@@ -229,9 +231,16 @@ void RefuseDamagedCloudSave(const std::string& name, const std::string& path, co
             return;
         }
     }
-    const std::string aside = KeepDownloadAside(name, path, part);
+    bool keptBefore = false;
+    const std::string aside = KeepDownloadAside(name, path, part, &keptBefore);
     record->Erase(name);
     setAside->insert(name);
+    if (keptBefore && localAside.empty()) {
+        // The player was told when this copy was first kept aside; every later start only logs it.
+        std::fprintf(stderr, "Vaultmere: the cloud's copy of the saved game \"%s\" is still damaged; it was kept "
+                             "as \"%s\" before\n", name.c_str(), aside.c_str());
+        return;
+    }
     std::string text;
     if (!localAside.empty()) {
         text = "The saved game \"" + name + "\" in this folder and the cloud's copy of it are damaged and cannot be "

@@ -474,6 +474,9 @@ TEST(CloudSession, ADamagedCloudSaveMetAgainIsKeptAsideOnce) {
         GameRun run = RunGame({"-no-initial-config"}, c.path(), Env(c, store.path(), kDismissAndQuitScript), 60);
         EXPECT_EQ(run.exitCode, 0) << run.output;
         EXPECT_TRUE(Contains(run.output, "\"Tess.sav.bad\"")) << "start " << start << "\n" << run.output;
+        // The player is told once (the notice's text goes to standard error with it); later
+        // starts only log that the copy is still damaged.
+        EXPECT_EQ(Contains(run.output, "cannot be loaded"), start == 1) << "start " << start << "\n" << run.output;
         EXPECT_EQ(NamesStartingWith(c.path(), "Tess.sav"), std::set<std::string>{"Tess.sav.bad"})
             << "start " << start << "\n" << run.output;
         EXPECT_TRUE(ReadWholeFile(c.file("Tess.sav.bad")) == damaged) << "start " << start;
@@ -558,6 +561,7 @@ TEST(CloudSession, ADamagedLocalSaveUnderANewerDamagedCloudCopyIsSetAsideOnceAnd
             keptAtFirst = kept;
         } else {
             EXPECT_EQ(kept, keptAtFirst) << "the damaged copies were kept again\n" << run.output;
+            EXPECT_FALSE(Contains(run.output, "cannot be loaded")) << "the player is told again\n" << run.output;
         }
     }
     EXPECT_TRUE(CloudCopy(store, "Tess.sav") == cloudCut) << "the store's copy was changed";
