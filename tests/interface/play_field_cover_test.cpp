@@ -20,6 +20,7 @@
 #include "interface/menu_bar.h"
 #include "interface/menu_test_fixture.h"
 #include "interface/quest_log.h"
+#include "items_fixtures/reading_stands.h"
 #include "levels/field_of_view.h"
 #include "levels/game_obj.h"
 #include "levels/level.h"
@@ -170,6 +171,14 @@ TEST_F(PlayFieldTooltipScene, NoWindowShowsTheSquareBehindIt) {
          [](int32_t x, int32_t y) {
              Script("move " + std::to_string(x) + " " + std::to_string(y) + "\nwait 40\nkey escape\n");
              ShowSkillTome();
+         }},
+        // The scroll of a book pedestal, centred on the screen.
+        {"pedestal's scroll", 640, 360, [] {},
+         [](int32_t x, int32_t y) {
+             Script("move " + std::to_string(x) + " " + std::to_string(y) + "\nwait 40\nkey escape\n");
+             Pedestal book;
+             book.text = "Read me.";
+             book.Activate();
          }},
     };
     for (const auto& c : cases) {
