@@ -255,6 +255,24 @@ void RefuseDamagedCloudSave(const std::string& name, const std::string& path, co
     notices->push_back(text);
 }
 
+// After a damaged local file was set aside: the cloud's copy, when it is there and whole, comes
+// back in its place and the record notes it; otherwise the record forgets the file. True when
+// the copy came back.
+bool BringCloudCopyBack(const std::string& name, const std::string& path, const CloudSyncSide& cloud,
+                        CloudSyncRecord* record) {
+    CloudFileHash stated, written;
+    std::string part;
+    const SaveDownload got = cloud.present && !cloud.broken ? DownloadCheckedSave(name, path, &stated, &written, &part)
+                                                            : SaveDownload::Failed;
+    if (got == SaveDownload::Damaged || got == SaveDownload::NotAPicture) RemoveFile(part.c_str());
+    if (got != SaveDownload::Placed) {
+        record->Erase(name);
+        return false;
+    }
+    record->Set(name, written, stated);
+    return true;
+}
+
 // A local save that was to be uploaded but does not load whole: it is set aside and the
 // cloud's copy, when there is a readable one, comes back in its place. What the player is to
 // be told goes to `notices`.
@@ -268,18 +286,8 @@ void SetDamagedSaveAside(const std::string& name, const std::string& path, const
                            "the cloud.");
         return;
     }
-    CloudFileHash stated, written;
-    std::string part;
-    const SaveDownload got = cloud.present && !cloud.broken ? DownloadCheckedSave(name, path, &stated, &written, &part)
-                                                            : SaveDownload::Failed;
-    if (got == SaveDownload::Damaged || got == SaveDownload::NotAPicture) RemoveFile(part.c_str());
-    const bool restored = got == SaveDownload::Placed;
-    if (restored) {
-        record->Set(name, written, stated);
-    } else {
-        record->Erase(name);
-        setAside->insert(name);
-    }
+    const bool restored = BringCloudCopyBack(name, path, cloud, record);
+    if (!restored) setAside->insert(name);
     std::string text = "The saved game \"" + name + "\" in this folder is damaged and cannot be loaded. It is kept as \"" +
                        aside + "\"" + (restored ? ", and the good copy from the cloud is back in its place."
                                                  : " and was not copied to the cloud.");
@@ -299,19 +307,9 @@ void SetDamagedPictureAside(const std::string& name, const std::string& path, co
                              "aside; it is not copied to the cloud\n", save.c_str());
         return;
     }
-    CloudFileHash stated, written;
-    std::string part;
-    const SaveDownload got = cloud.present && !cloud.broken ? DownloadCheckedSave(name, path, &stated, &written, &part)
-                                                            : SaveDownload::Failed;
-    if (got == SaveDownload::Damaged || got == SaveDownload::NotAPicture) RemoveFile(part.c_str());
-    if (got == SaveDownload::Placed) {
-        record->Set(name, written, stated);
-    } else {
-        record->Erase(name);
-    }
+    const bool restored = BringCloudCopyBack(name, path, cloud, record);
     std::fprintf(stderr, "Vaultmere: the picture of the saved game \"%s\" holds no picture; it is kept as \"%s\"%s\n",
-                 save.c_str(), aside.c_str(),
-                 got == SaveDownload::Placed ? " and the cloud's picture is back in its place" : "");
+                 save.c_str(), aside.c_str(), restored ? " and the cloud's picture is back in its place" : "");
 }
 
 // The cloud's copy of a thumbnail (downloaded to `part`) holds no picture: it is not placed.
