@@ -223,4 +223,68 @@ TEST_F(MonsterSpawningTest, DiscoveringRoomsFillsThemAndAnnouncesTheFirstZoo) {
     SteamAPI_Shutdown();
 }
 
+// The hero placed between turns where he sees into a room nobody has seen yet: the sight pass
+// of the placement discovers and fills it at once, and the turn's own pass afterwards neither
+// announces nor fills it again.
+TEST_F(MonsterSpawningTest, PlacingTheHeroInSightOfANewRoomDiscoversItWithoutATurn) {
+    struct Placement {
+        const char* name;
+        bool fromOtherLevel;  // false: the hero starts at (fromX, fromY) on the level itself
+        int32_t fromX, fromY;
+        int32_t toX, toY;
+        int32_t flag;
+    };
+    // Walkers only: a swimmer finds no water here and would leave the room empty.
+    ClearMonsterDB();
+    const std::string walkers = "<monDB><monster name=\"Newt\" level=\"0\"/><monster name=\"Toad\" level=\"1\"/></monDB>";
+    monDBLoadFromText(walkers.data(), walkers.size(), "monDB.xml");
+    InitMonsterTables();
+    // The two rooms meet at one open square, (9, 4); the sight radius is 5.
+    const Placement placements[] = {
+        {"a step to the gap's sight", false, 4, 4, 5, 4, 0},
+        {"a teleport across the room", false, 1, 1, 8, 4, 0},
+        {"an arrival from another level", true, 0, 0, 8, 4, 0},
+        {"the debug map jump", false, 1, 7, 8, 3, 1},
+    };
+    for (const Placement& p : placements) {
+        SCOPED_TRACE(p.name);
+        InitMonsterSpawning();
+        ClearTickerLog();
+        ScopedTestLevel other({"...", "...", "..."}, 1);
+        ScopedTestLevel level(Map('.'), 1);
+        AddTwoRooms(*level, nullptr, nullptr);
+        level->GetCell(9, 4)->type = SquareType::Floor;
+        for (LevelCell& cell : level->squares) cell.flags = 0;
+        // Owned by the level it stands on when an assertion ends the case early.
+        Player* hero = new Player();
+        CurrentPlayer = hero;
+        if (p.fromOtherLevel) hero->PlaceOnLevel(1, 1, other.get(), 0);
+        else hero->PlaceOnLevel(p.fromX, p.fromY, level.get(), 0);
+        ASSERT_EQ(level->rooms[1]->active, 0);
+        ASSERT_EQ(MonstersIn(*level, *level->rooms[1]), 0);
+
+        hero->PlaceOnLevel(p.toX, p.toY, level.get(), p.flag);
+        EXPECT_EQ(level->rooms[1]->active, 1);
+        EXPECT_EQ(hero->lastDiscoveredRoom, 1);
+        const int32_t filled = MonstersIn(*level, *level->rooms[1]);
+        EXPECT_GT(filled, 0);
+        EXPECT_EQ(MonsterSpawner.roomsPopulated, 2);  // the hero's own room and the new one
+
+        // The turn's pass from the same square draws nothing and adds nothing.
+        MTSeed(9);
+        const uint32_t undisturbed = MTRandom32();
+        MTSeed(9);
+        level->UpdateFieldOfView(hero->x, hero->y, hero->SightRadius());
+        EXPECT_EQ(MTRandom32(), undisturbed);
+        EXPECT_EQ(MonstersIn(*level, *level->rooms[1]), filled);
+        EXPECT_EQ(MonsterSpawner.roomsPopulated, 2);
+        const std::vector<std::string> log = TickerLog();
+        EXPECT_EQ(std::count(log.begin(), log.end(), "You have discovered the Damp Cellar!"), 1)
+            << ::testing::PrintToString(log);
+        hero->PlaceOnLevel(0, 0, nullptr, 0);
+        delete hero;
+        CurrentPlayer = &hero_;
+    }
+}
+
 }  // namespace
