@@ -239,6 +239,11 @@ HudPoint CharPanelResistanceIcon(int32_t n, int32_t rows) {
     return p;
 }
 
+void CharPanelDrawnSize(int32_t* w, int32_t* h) {
+    *w = art.background != nullptr ? art.background->w : kCharPanelWidth;
+    *h = art.background != nullptr ? art.background->h : kCharPanelHeight;
+}
+
 void DrawCharPanel(int32_t x, int32_t y) {
     Player* hero = CurrentPlayer;
     if (hero == nullptr) return;

@@ -40,6 +40,9 @@ int32_t CharPanelDamage(int32_t type);
 HudPoint CharPanelResistanceIcon(int32_t n, int32_t rows);
 // Draws the panel with its corner at (x, y).
 void DrawCharPanel(int32_t x, int32_t y);
+// The size the panel is drawn at: its picture's, or the panel's size while the picture is
+// not loaded.
+void CharPanelDrawnSize(int32_t* w, int32_t* h);
 // The hover tooltip of an equipment square at panel point (x, y); 0 always.
 int32_t ShowEquippedItemTooltip(int32_t x, int32_t y, int32_t sx, int32_t sy, Item* item);
 // The hover tooltip of a belt square (64 x 64 in the large interface, else 32).

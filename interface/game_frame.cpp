@@ -1,5 +1,6 @@
 // The in-game frame: the whole play screen drawn, then every animation moved on.
 #include "interface/game_frame.h"
+#include "media/ticker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -254,7 +255,7 @@ void DrawGameScreen() {
     strip.x = 0;
     strip.y = 0;
     strip.w = static_cast<Uint16>(ScreenSurface->w);
-    strip.h = static_cast<Uint16>(ScreenSurface->h < 768 ? 32 : 64);
+    strip.h = static_cast<Uint16>(TickerStripHeight(ScreenSurface->h));
     SDL_FillRect(ScreenSurface, &strip, 0);
     ClearPlayFieldCovers();
     CoverPlayField(strip.x, strip.y, strip.w, strip.h);

@@ -173,7 +173,10 @@ void DrawInventoryWindowPiece(HudFrame& frame) {
 void DrawCharPanelPiece(HudFrame&) {
     if (Layout.equipmentOpen == 0) return;
     DrawCharPanel(Layout.equipmentX, Layout.equipmentY);
-    CoverPlayField(Layout.equipmentX, Layout.equipmentY, kCharPanelWidth, kCharPanelHeight);
+    int32_t w = 0;
+    int32_t h = 0;
+    CharPanelDrawnSize(&w, &h);
+    CoverPlayField(Layout.equipmentX, Layout.equipmentY, w, h);
 }
 
 void DrawHudTooltipsPiece(HudFrame& frame) {

@@ -12,6 +12,7 @@
 #include "media/image.h"
 #include "media/screen.h"
 #include "media/text.h"
+#include "media/tooltip.h"
 
 // In the order of the saved-class table.
 FIXTURE_REGISTRATION(Pedestal)
@@ -34,6 +35,8 @@ SDL_Surface* ScrollPicture() {
 void RunReadingLoop(const std::function<void()>& drawContent) {
     FlushInput();
     for (;;) {
+        // No tooltip of a square under the text: it would show round the text's edge.
+        TooltipSlotFree = false;
         DrawGameScreen();
         drawContent();
         UpdateMouseCursor();

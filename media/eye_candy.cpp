@@ -252,7 +252,15 @@ void PlaceRisingPicture(int32_t* x, int32_t* y, int32_t w, int32_t h) {
     wanted.w = std::max(w, 0);
     wanted.h = std::max(h, 0);
     if (isFree(wanted)) return;
-    // Every free place next to a taken picture; the one below the lowest is always free.
+    // A place moved to lies wholly on the screen: a number beside the screen's edge is not seen.
+    const int32_t screenW = ScreenWidth();
+    const int32_t screenH = ScreenHeight();
+    const auto onScreen = [screenW, screenH](const ScreenBox& box) {
+        return screenW <= 0 || screenH <= 0 ||
+               (box.x >= 0 && box.y >= 0 && box.x + box.w <= screenW && box.y + box.h <= screenH);
+    };
+    // Every free place next to a taken picture; when none is on the screen the wanted place is
+    // kept, over another picture rather than out of sight.
     ScreenBox best = wanted;
     int64_t bestDistance = INT64_MAX;
     for (const ScreenBox& other : taken) {
@@ -263,7 +271,7 @@ void PlaceRisingPicture(int32_t* x, int32_t* y, int32_t w, int32_t h) {
         candidates[3].y = other.y - wanted.h - kRisingGap;
         for (const ScreenBox& c : candidates) {
             const int64_t distance = std::abs(static_cast<int64_t>(c.x) - wanted.x) + std::abs(static_cast<int64_t>(c.y) - wanted.y);
-            if (distance < bestDistance && isFree(c)) {
+            if (distance < bestDistance && onScreen(c) && isFree(c)) {
                 best = c;
                 bestDistance = distance;
             }

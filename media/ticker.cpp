@@ -245,3 +245,5 @@ void CloseTickerLogFile() {
     fclose(log.file);
     log.file = nullptr;
 }
+
+int32_t TickerStripHeight(int32_t screenHeight) { return screenHeight < 768 ? 32 : 64; }

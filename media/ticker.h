@@ -71,3 +71,7 @@ void ClearTickerLog();
 bool OpenTickerLogFile(const std::string& path);
 // Writes out the unfinished line and closes the file.
 void CloseTickerLogFile();
+
+// Height of the black strip behind the ticker at the top of a screen of that height; nothing
+// drawn under it is seen.
+int32_t TickerStripHeight(int32_t screenHeight);

@@ -70,6 +70,10 @@ bool HasThumbnailName(const std::string& name) { return name.rfind(kThumbnailPre
 // begins as a bitmap, and otherwise a damaged picture. Every other name is a save.
 enum class SaveFileKind { Save, Picture, DamagedPicture };
 
+bool HasSaveMagic(const char* head, size_t got) {
+    return got >= 4 && (std::memcmp(head, "ZNCH", 4) == 0 || std::memcmp(head, "ZNRC", 4) == 0);
+}
+
 SaveFileKind KindOfSaveFile(const std::string& name, const std::string& path) {
     if (!HasThumbnailName(name)) return SaveFileKind::Save;
     char head[4] = {};
@@ -78,8 +82,17 @@ SaveFileKind KindOfSaveFile(const std::string& name, const std::string& path) {
     const size_t got = std::fread(head, 1, sizeof head, file);
     std::fclose(file);
     if (got >= 2 && head[0] == 'B' && head[1] == 'M') return SaveFileKind::Picture;
-    const bool saveMagic = got == sizeof head && (std::memcmp(head, "ZNCH", 4) == 0 || std::memcmp(head, "ZNRC", 4) == 0);
-    return saveMagic ? SaveFileKind::Save : SaveFileKind::DamagedPicture;
+    return HasSaveMagic(head, got) ? SaveFileKind::Save : SaveFileKind::DamagedPicture;
+}
+
+// Whether a plain file at `path` begins as a saved game does.
+bool HoldsSavedGame(const std::string& path) {
+    FILE* file = OpenRegularFile(path);
+    if (file == nullptr) return false;
+    char head[4] = {};
+    const size_t got = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    return HasSaveMagic(head, got);
 }
 
 // A saved game, not its thumbnail nor one of the fixed files.
@@ -122,7 +135,16 @@ SaveDownload DownloadCheckedSave(const std::string& name, const std::string& pat
         if (!SaveCheck(*part)) return SaveDownload::Damaged;
         break;
     case SaveFileKind::DamagedPicture: return SaveDownload::NotAPicture;
-    case SaveFileKind::Picture: break;
+    case SaveFileKind::Picture:
+        // A hero whose name begins as a thumbnail's does keeps a save under a thumbnail's name;
+        // another folder's picture of that name never takes that save's place.
+        if (HoldsSavedGame(path)) {
+            RemoveFile(part->c_str());
+            std::fprintf(stderr, "Vaultmere: the cloud's \"%s\" is a picture; the saved game of that name in this "
+                                 "folder is kept\n", name.c_str());
+            return SaveDownload::Failed;
+        }
+        break;
     }
     if (std::rename(part->c_str(), path.c_str()) != 0) {
         printf("Could not put the cloud's copy of '%s' in place; the local file is kept\n", name.c_str());
@@ -164,8 +186,10 @@ std::string SameDownloadAside(const std::string& name, const std::string& path, 
 
 // Keeps the damaged download at `part` aside as NAME.bad (NAME.bad2 ...), once: a copy kept
 // aside before with the same bytes stays the one. The name it is kept as, or "".
-std::string KeepDownloadAside(const std::string& name, const std::string& path, const std::string& part) {
+std::string KeepDownloadAside(const std::string& name, const std::string& path, const std::string& part,
+                              bool* keptBefore) {
     std::string aside = SameDownloadAside(name, path, part);
+    *keptBefore = !aside.empty();
     if (!aside.empty()) {
         RemoveFile(part.c_str());
     } else {
@@ -207,9 +231,16 @@ void RefuseDamagedCloudSave(const std::string& name, const std::string& path, co
             return;
         }
     }
-    const std::string aside = KeepDownloadAside(name, path, part);
+    bool keptBefore = false;
+    const std::string aside = KeepDownloadAside(name, path, part, &keptBefore);
     record->Erase(name);
     setAside->insert(name);
+    if (keptBefore && localAside.empty()) {
+        // The player was told when this copy was first kept aside; every later start only logs it.
+        std::fprintf(stderr, "Vaultmere: the cloud's copy of the saved game \"%s\" is still damaged; it was kept "
+                             "as \"%s\" before\n", name.c_str(), aside.c_str());
+        return;
+    }
     std::string text;
     if (!localAside.empty()) {
         text = "The saved game \"" + name + "\" in this folder and the cloud's copy of it are damaged and cannot be "
@@ -559,7 +590,12 @@ void InitSteamCloud(bool& clearCloud) {
     const bool clearRequested = clearCloud;
     clearCloud = false;
     StoreRemoteStorage* storage = GetCloudStorage();
-    if (storage == nullptr) return;
+    if (storage == nullptr) {
+        // Without the cloud the sync below does not run, but the index still offers only
+        // saves that are there.
+        ForgetIndexedSavesNotOnDisk();
+        return;
+    }
     if (clearRequested) AskAndEmptyCloud(storage);
 
     const std::string user = GetUserDataPath();

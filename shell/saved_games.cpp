@@ -539,6 +539,19 @@ bool SaveIndexIsWhole() {
     return !file.empty() && ReadIndexFile(file, &slots) == IndexState::Whole;
 }
 
+bool ForgetIndexedSavesNotOnDisk() {
+    if (!SaveIndexIsWhole()) return false;
+    ReadSaveIndex(nullptr);
+    std::vector<SaveSlot> kept;
+    for (const SaveSlot& slot : SaveSlots) {
+        struct stat info;
+        if (slot.fileName.empty() || lstat(UserFile(slot.fileName).c_str(), &info) == 0) kept.push_back(slot);
+    }
+    if (kept.size() == SaveSlots.size()) return false;
+    SaveSlots = kept;
+    return WriteLocalSaveIndex();
+}
+
 SaveIndexRebuildPause::SaveIndexRebuildPause() { ++IndexRebuildPauses; }
 SaveIndexRebuildPause::~SaveIndexRebuildPause() { --IndexRebuildPauses; }
 

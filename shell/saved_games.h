@@ -70,6 +70,11 @@ public:
 bool WriteSaveIndex();
 // Writes the save-slot list as WriteSaveIndex does, but only to the user folder.
 bool WriteLocalSaveIndex();
+// Drops from the user folder's index every record whose save has nothing at its name in the
+// folder (a run killed while it removed a dead hero's save leaves such a record), so that the
+// load screen never offers a save that is gone; a file that cannot be read keeps its record.
+// True when the index was rewritten.
+bool ForgetIndexedSavesNotOnDisk();
 // Empties the file name of every record with that file name.
 void RemoveSaveSlot(const char* name);
 // name + ".sav", or name + "_" + n + ".sav" with the smallest n >= 1 such that neither it nor

@@ -474,6 +474,9 @@ TEST(CloudSession, ADamagedCloudSaveMetAgainIsKeptAsideOnce) {
         GameRun run = RunGame({"-no-initial-config"}, c.path(), Env(c, store.path(), kDismissAndQuitScript), 60);
         EXPECT_EQ(run.exitCode, 0) << run.output;
         EXPECT_TRUE(Contains(run.output, "\"Tess.sav.bad\"")) << "start " << start << "\n" << run.output;
+        // The player is told once (the notice's text goes to standard error with it); later
+        // starts only log that the copy is still damaged.
+        EXPECT_EQ(Contains(run.output, "cannot be loaded"), start == 1) << "start " << start << "\n" << run.output;
         EXPECT_EQ(NamesStartingWith(c.path(), "Tess.sav"), std::set<std::string>{"Tess.sav.bad"})
             << "start " << start << "\n" << run.output;
         EXPECT_TRUE(ReadWholeFile(c.file("Tess.sav.bad")) == damaged) << "start " << start;
@@ -558,6 +561,7 @@ TEST(CloudSession, ADamagedLocalSaveUnderANewerDamagedCloudCopyIsSetAsideOnceAnd
             keptAtFirst = kept;
         } else {
             EXPECT_EQ(kept, keptAtFirst) << "the damaged copies were kept again\n" << run.output;
+            EXPECT_FALSE(Contains(run.output, "cannot be loaded")) << "the player is told again\n" << run.output;
         }
     }
     EXPECT_TRUE(CloudCopy(store, "Tess.sav") == cloudCut) << "the store's copy was changed";
@@ -593,6 +597,44 @@ TEST(CloudSession, AThumbnailIsJudgedAsAPictureInBothDirections) {
                                                                          << fresh.output;
 }
 
+// A hero "bitmap_Tess" made in another user folder while the cloud was off has a save under
+// the very name the store keeps Tess's picture by. The picture never takes that save's place:
+// neither when the store's picture is the newer, nor when it comes again after the save went up.
+TEST(CloudSession, APictureNeverTakesThePlaceOfASaveOfTheSameName) {
+    const struct {
+        const char* name;
+        bool saveNewer;
+    } cases[] = {{"the store's picture is the newer", false}, {"the picture comes after the save went up", true}};
+    for (const auto& c : cases) {
+        TempDir a, b, store;
+        ASSERT_FALSE(MakeTessAndLeave(a, store.path()).empty());
+        const std::string picture = CloudCopy(store, "bitmap_Tess.sav");
+        ASSERT_EQ(picture.substr(0, 2), "BM") << c.name;
+
+        WriteWholeFile(b.file("config.xml"), "<config>\n<setting name=\"completedATutorial\" value=\"1\"/>\n"
+                                             "<setting name=\"enableSteamCloud\" value=\"0\"/>\n</config>\n");
+        GameRun offline = RunGame({"-no-initial-config", "-player-random-build", "-player-name=bitmap_Tess"},
+                                  b.path(), Env(b, store.path(), std::string("seed 6\n") + kLeaveGameScript), 60);
+        ASSERT_EQ(offline.exitCode, 0) << offline.output;
+        const std::string save = ReadWholeFile(b.file("bitmap_Tess.sav"));
+        ASSERT_EQ(save.substr(0, 4), "ZNCH") << c.name << "\n" << offline.output;
+        struct utimbuf old = {1000000000, 1000000000};
+        ASSERT_EQ(utime((c.saveNewer ? store.file("cloud/bitmap_Tess.sav") : b.file("bitmap_Tess.sav")).c_str(), &old),
+                  0);
+
+        WriteWholeFile(b.file("config.xml"), kWelcomeShown);
+        for (int start = 1; start <= 2; ++start) {
+            // Tess's folder saves her again: her picture goes to the store under that name.
+            if (start == 2 && c.saveNewer) PutCutCopyInStore(store, "bitmap_Tess.sav", picture);
+            GameRun run = RunGame({"-no-initial-config"}, b.path(), Env(b, store.path(), kDismissAndQuitScript), 60);
+            EXPECT_EQ(run.exitCode, 0) << run.output;
+            EXPECT_TRUE(ReadWholeFile(b.file("bitmap_Tess.sav")) == save)
+                << c.name << ", start " << start << ": the save was replaced\n" << run.output;
+            EXPECT_EQ(IndexedSaves(b.path()).count("bitmap_Tess.sav"), 1u) << c.name << ", start " << start;
+        }
+    }
+}
+
 // Something that is no file where the sync would download a save: the save still comes down,
 // and the folder the player put there stays whole.
 TEST(CloudSession, AFolderInTheDownloadsWayDoesNotKeepTheSaveFromComingDown) {
@@ -617,20 +659,28 @@ TEST(CloudSession, AFolderInTheDownloadsWayDoesNotKeepTheSaveFromComingDown) {
 // again without them; a program killed in between leaves an index that lists a save no longer
 // there, here and in the cloud. The next start lists it no more.
 TEST(CloudSession, AnIndexRecordOfASaveRemovedInAKilledRunIsDroppedAtTheNextStart) {
-    TempDir a, store;
-    const std::string good = MakeTessAndLeave(a, store.path());
-    ASSERT_FALSE(good.empty());
-    ASSERT_EQ(IndexedSaves(a.path()), std::set<std::string>{"Tess.sav"});
-    for (const std::string name : {"Tess.sav", "bitmap_Tess.sav"}) {
-        std::remove(a.file(name).c_str());
-        std::remove(store.file("cloud/" + name).c_str());
-    }
+    // With the cloud on and with it switched off: the load screen never offers a save that is gone.
+    for (const bool cloudOn : {true, false}) {
+        SCOPED_TRACE(cloudOn ? "cloud on" : "cloud off");
+        TempDir a, store;
+        const std::string good = MakeTessAndLeave(a, store.path());
+        ASSERT_FALSE(good.empty());
+        ASSERT_EQ(IndexedSaves(a.path()), std::set<std::string>{"Tess.sav"});
+        for (const std::string name : {"Tess.sav", "bitmap_Tess.sav"}) {
+            std::remove(a.file(name).c_str());
+            std::remove(store.file("cloud/" + name).c_str());
+        }
+        if (!cloudOn) {
+            WriteWholeFile(a.file("config.xml"), "<config>\n<setting name=\"completedATutorial\" value=\"1\"/>\n"
+                                                 "<setting name=\"enableSteamCloud\" value=\"0\"/>\n</config>\n");
+        }
 
-    for (int start = 1; start <= 2; ++start) {
-        GameRun run = RunGame({"-no-initial-config"}, a.path(), Env(a, store.path(), kDismissAndQuitScript), 60);
-        EXPECT_EQ(run.exitCode, 0) << run.output;
-        EXPECT_EQ(IndexedSaves(a.path()).count("Tess.sav"), 0u) << "start " << start << ": the index lists a save "
-                                                                << "that is not there\n" << run.output;
-        EXPECT_FALSE(FileExists(a.file("Tess.sav"))) << "start " << start;
+        for (int start = 1; start <= 2; ++start) {
+            GameRun run = RunGame({"-no-initial-config"}, a.path(), Env(a, store.path(), kDismissAndQuitScript), 60);
+            EXPECT_EQ(run.exitCode, 0) << run.output;
+            EXPECT_EQ(IndexedSaves(a.path()).count("Tess.sav"), 0u) << "start " << start << ": the index lists a save "
+                                                                    << "that is not there\n" << run.output;
+            EXPECT_FALSE(FileExists(a.file("Tess.sav"))) << "start " << start;
+        }
     }
 }

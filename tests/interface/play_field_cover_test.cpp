@@ -20,6 +20,7 @@
 #include "interface/menu_bar.h"
 #include "interface/menu_test_fixture.h"
 #include "interface/quest_log.h"
+#include "items_fixtures/reading_stands.h"
 #include "levels/field_of_view.h"
 #include "levels/game_obj.h"
 #include "levels/level.h"
@@ -160,6 +161,16 @@ TEST_F(PlayFieldTooltipScene, NoWindowShowsTheSquareBehindIt) {
              PointAt(x, y);
              DrawGameScreen();
          }},
+        // The panel's picture is 490 rows high: its last rows hide the squares beneath too.
+        {"character panel, its lowest row", Layout.equipmentX + 20, Layout.equipmentY + 489,
+         [] {
+             LoadCharPanelArt();
+             Layout.equipmentOpen = 1;
+         },
+         [](int32_t x, int32_t y) {
+             PointAt(x, y);
+             DrawGameScreen();
+         }},
         // The 502 x 480 panel lies at (389, 112) on 1280 x 720, its close cross at (871, 112).
         {"quest log, its close cross", 389 + 490, 112 + 10, [] { QuestUIArtLoad(); },
          [](int32_t x, int32_t y) {
@@ -170,6 +181,14 @@ TEST_F(PlayFieldTooltipScene, NoWindowShowsTheSquareBehindIt) {
          [](int32_t x, int32_t y) {
              Script("move " + std::to_string(x) + " " + std::to_string(y) + "\nwait 40\nkey escape\n");
              ShowSkillTome();
+         }},
+        // The scroll of a book pedestal, centred on the screen.
+        {"pedestal's scroll", 640, 360, [] {},
+         [](int32_t x, int32_t y) {
+             Script("move " + std::to_string(x) + " " + std::to_string(y) + "\nwait 40\nkey escape\n");
+             Pedestal book;
+             book.text = "Read me.";
+             book.Activate();
          }},
     };
     for (const auto& c : cases) {
@@ -183,6 +202,7 @@ TEST_F(PlayFieldTooltipScene, NoWindowShowsTheSquareBehindIt) {
     }
     Layout.inventoryOpen = 0;
     Layout.equipmentOpen = 0;
+    FreeCharPanelArt();
 }
 
 // The buff column lies under the character panel from its second column on: a sixth buff's

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "media/eye_candy.h"
+#include "media/screen.h"
+#include "media/ticker.h"
 #include "media/sprite.h"
 
 namespace {
@@ -98,6 +100,51 @@ TEST_F(SpeechLinesTest, ATauntAndRisingNumbersNeverCoverEachOther) {
         ClearSpeechLines();
         EXPECT_EQ(PlaceSpeechLine(364, 236, 150, 22).y, 236) << "with the numbers gone the taunt returns to its place";
     }
+}
+
+// By the screen's edges: numbers that make room for each other stay wholly on the screen, and a
+// taunt near the top is never pushed under the ticker's strip, where it could not be read.
+TEST_F(SpeechLinesTest, NumbersAndTauntsByTheScreensEdgesStayInSight) {
+    SDL_Surface* const saved = ScreenSurface;
+    ScreenSurface = SDL_CreateRGBSurface(SDL_SWSURFACE, 1280, 720, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    ASSERT_NE(ScreenSurface, nullptr);
+    const auto spawnNumber = [](int32_t x, int32_t y) {
+        Sprite* sprite = new Sprite();
+        sprite->InitFromSurface(SDL_CreateRGBSurface(SDL_SWSURFACE, 24, 40, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000));
+        PlaceRisingPicture(&x, &y, sprite->width, sprite->height);
+        EXPECT_NE(SpawnEyeCandy(x, y, sprite, 1, 1), nullptr);
+    };
+    struct Spot {
+        const char* where;
+        int32_t x, y;
+    };
+    const Spot spots[] = {{"right edge", 1250, 300}, {"left edge", 0, 300}, {"bottom edge", 600, 680}, {"top", 600, 0}};
+    for (const Spot& spot : spots) {
+        SCOPED_TRACE(spot.where);
+        ClearEyeCandy();
+        for (int i = 0; i < 4; ++i) spawnNumber(spot.x, spot.y);
+        ASSERT_EQ(EyeCandyCount(), 4u);
+        for (size_t i = 0; i < EyeCandyCount(); ++i) {
+            const EyeCandy* e = EyeCandyAt(i);
+            EXPECT_TRUE(e->x >= 0 && e->y >= 0 && e->x + 24 <= 1280 && e->y + 40 <= 720)
+                << "number " << i << " at " << e->x << "," << e->y << " is off the screen";
+            for (size_t j = 0; j < i; ++j) {
+                const EyeCandy* o = EyeCandyAt(j);
+                EXPECT_FALSE(BoxesOverlap(ScreenBox{e->x, e->y, 24, 40}, ScreenBox{o->x, o->y, 24, 40})) << i << " covers " << j;
+            }
+        }
+    }
+
+    // A creature whose picture's top is at y 64: its taunt is wanted at y 40, a number rises
+    // from y 72 over its head.
+    ClearEyeCandy();
+    spawnNumber(352, 72);
+    ClearSpeechLines();
+    const SDL_Rect taunt = PlaceSpeechLine(364, 40, 150, 22);
+    EXPECT_GE(taunt.y, TickerStripHeight(720)) << "the taunt went under the ticker's strip";
+    ClearEyeCandy();
+    SDL_FreeSurface(ScreenSurface);
+    ScreenSurface = saved;
 }
 
 }  // namespace
