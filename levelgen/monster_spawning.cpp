@@ -10,6 +10,7 @@
 #include "creatures/monster_names.h"
 #include "creatures/player.h"
 #include "interface/ui_services.h"
+#include "levels/field_of_view.h"
 #include "levels/level.h"
 #include "levels/level_cell.h"
 #include "levels/room_templates.h"
@@ -38,6 +39,13 @@ void Place(Level* level, Monster* monster, int32_t x, int32_t y) {
     }
     monster->PlaceOnLevel(x, y, level, 0);
 }
+
+// Every sight pass ends with the discovery, the passes of the hero's placement (a step, a
+// teleport, an arrival) as well as the turn's: the hook is in place before main runs.
+struct DiscoveryAtStart {
+    DiscoveryAtStart() { SetAfterSightPassHook(DiscoverMonsterZoo); }
+};
+const DiscoveryAtStart kDiscoveryAtStart;
 
 void AnnounceZoo() {
     if (MonsterSpawner.zooAnnounced) return;

@@ -14,9 +14,12 @@ constexpr int32_t kBaseSightRadius = 5;
 // square shows the whole zoo.
 extern bool ZooDiscovered;
 
-// Run after every sight pass (the monster-zoo discovery hangs itself here); null: nothing.
+// Run at the end of every sight pass, wherever the pass comes from (a turn, the hero placed
+// on a square); level generation installs the monster-zoo discovery here before main runs.
+// Null: nothing.
 using SightPassHook = void (*)();
 void SetAfterSightPassHook(SightPassHook hook);
+SightPassHook GetAfterSightPassHook();
 
 // (ax - bx) / (ay - by); 0 when ay equals by.
 double FovSlope(double ax, double ay, double bx, double by);

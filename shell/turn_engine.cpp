@@ -89,9 +89,9 @@ const HookAtStart kHookAtStart;
 
 TurnEngineCalls DefaultTurnEngineCalls() {
     TurnEngineCalls calls;
+    // The pass ends with the room discovery itself (the after-pass hook).
     calls.updateFieldOfView = [](Level* level, int32_t x, int32_t y, int32_t radius) {
         level->UpdateFieldOfView(x, y, radius);
-        if (level == CurrentLevel) DiscoverMonsterZoo();
     };
     calls.tickSpellTriggers = [](Player* hero) { hero->TickSpellTriggers(); };
     calls.roomTriggers = DoRoomTriggerLogic;

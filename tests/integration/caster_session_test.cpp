@@ -13,7 +13,7 @@ namespace {
 // A first level on which a Mud Newt, the spitting caster of the first depth, reaches the
 // resting hero and spits at him until he dies; the hero gains no level on the way (a level
 // gained opens the skill tome, which this script does not close).
-constexpr int kCasterSeed = 34;
+constexpr int kCasterSeed = 36;
 
 using Session = TickerRun;
 

@@ -6,6 +6,7 @@
 #include "interface/menu_main.h"
 #include "support/run_game.h"
 #include "support/screenshot_compare.h"
+#include "support/ticker_lines.h"
 #include "tests/integration/in_process_game.h"
 
 #include <algorithm>
@@ -127,7 +128,7 @@ TEST(GameSession, TwoHundredTurnsThenLeaveAndQuitTheSameWayTwice) {
     // Every picture, sound and tune the game loads on the way is there.
     EXPECT_FALSE(Contains(first.run.output, "not found")) << first.run.output;
     EXPECT_FALSE(Contains(first.run.output, "Couldn't load")) << first.run.output;
-    EXPECT_EQ(first.tickerLog.rfind("Welcome to Vaultmere!\n", 0), 0u) << first.tickerLog;
+    EXPECT_TRUE(GreetingComesAfterDiscoveriesOnly(first.tickerLog, "Welcome to Vaultmere!"));
 
     Session second = PlaySession(script, args);
     ASSERT_EQ(second.run.exitCode, 0) << second.run.output;
@@ -180,19 +181,12 @@ TEST(GameSession, NewGameFromTheMenuStartsARandomHeroEveryTime) {
     for (int32_t index = 0; build >> index;) skills.push_back(index);
     EXPECT_EQ(skills.size(), 7u) << s.lastBuild;
     EXPECT_TRUE(std::is_sorted(skills.begin(), skills.end())) << s.lastBuild;
-    // Each game greets once; the other lines name the rooms the hero discovers.
-    std::istringstream lines(s.tickerLog);
-    int32_t welcomes = 0;
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (line == "Welcome to Vaultmere!") {
-            ++welcomes;
-        } else {
-            EXPECT_TRUE(line.rfind("You have discovered ", 0) == 0 && line.back() == '!') << line;
-        }
+    // Each game greets once; the other lines name the rooms the hero discovers, the first of
+    // them from his start square, before the first greeting.
+    for (const std::string& line : TickerLines(s.tickerLog)) {
+        if (line != "Welcome to Vaultmere!") EXPECT_TRUE(IsDiscoveryLine(line)) << line;
     }
-    EXPECT_EQ(welcomes, 2) << s.tickerLog;
-    EXPECT_EQ(s.tickerLog.rfind("Welcome to Vaultmere!\n", 0), 0u) << s.tickerLog;
+    EXPECT_TRUE(GreetingComesAfterDiscoveriesOnly(s.tickerLog, "Welcome to Vaultmere!", 2));
 }
 
 TEST(GameSession, ANewHeroIsMadeOnTheCreationScreens) {
@@ -215,7 +209,7 @@ TEST(GameSession, ANewHeroIsMadeOnTheCreationScreens) {
     ASSERT_EQ(s.run.exitCode, 0) << s.run.output;
     EXPECT_EQ(TurnsReported(s.run.output), 1) << s.run.output;
     EXPECT_FALSE(Contains(s.run.output, "not found")) << s.run.output;
-    EXPECT_EQ(s.tickerLog.rfind("Welcome to Vaultmere!\n", 0), 0u) << s.tickerLog;
+    EXPECT_TRUE(GreetingComesAfterDiscoveriesOnly(s.tickerLog, "Welcome to Vaultmere!"));
     // The seven clicked skills, not the eighth.
     std::istringstream build(s.lastBuild);
     std::vector<int32_t> skills;

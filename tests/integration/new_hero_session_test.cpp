@@ -27,6 +27,7 @@
 #include "media/sprite.h"
 #include "support/platform_fixtures.h"
 #include "support/run_game.h"
+#include "support/ticker_lines.h"
 #include "tests/integration/in_process_game.h"
 
 namespace {
@@ -119,7 +120,7 @@ TEST(NewHeroSession, TestaIsMadeOnTheScreensAndTheFirstAutosaveRecordsHer) {
     // and the five minutes brought the autosave.
     EXPECT_NE(ReadWholeFile(user.file("config.xml")).find("name=\"completedATutorial\" value=\"1\""), std::string::npos);
     const std::string ticker = ReadWholeFile(user.file("ticker.txt"));
-    EXPECT_EQ(ticker.rfind("Welcome to Vaultmere!\n", 0), 0u) << ticker;
+    EXPECT_TRUE(GreetingComesAfterDiscoveriesOnly(ticker, "Welcome to Vaultmere!"));
     EXPECT_NE(ticker.find("Game autosaved.\n"), std::string::npos) << ticker;
 
     // last.txt: the seven clicked cells, not the eighth.

@@ -13,11 +13,13 @@
 #include "creatures/monster_db.h"
 #include "creatures/player.h"
 #include "interface/game_frame.h"
+#include "levels/field_of_view.h"
 #include "levels/level_test_map.h"
 #include "levelgen/monster_tables.h"
 #include "levels/room_templates.h"
 #include "media/music.h"
 #include "media/ticker.h"
+#include "shell/turn_engine.h"
 #include "store_platform/store.h"
 #include "support/platform_fixtures.h"
 #include "support/run_game.h"
@@ -221,6 +223,155 @@ TEST_F(MonsterSpawningTest, DiscoveringRoomsFillsThemAndAnnouncesTheFirstZoo) {
     const std::vector<std::string> after = TickerLog();
     EXPECT_EQ(std::count(after.begin(), after.end(), kZooLine), 1);
     SteamAPI_Shutdown();
+}
+
+// The hero placed between turns where he sees into a room nobody has seen yet: the sight pass
+// of the placement discovers and fills it at once, and the turn's own pass afterwards neither
+// announces nor fills it again.
+TEST_F(MonsterSpawningTest, PlacingTheHeroInSightOfANewRoomDiscoversItWithoutATurn) {
+    struct Placement {
+        const char* name;
+        bool fromOtherLevel;  // false: the hero starts at (fromX, fromY) on the level itself
+        int32_t fromX, fromY;
+        int32_t toX, toY;
+        int32_t flag;
+    };
+    // Walkers only: a swimmer finds no water here and would leave the room empty.
+    ClearMonsterDB();
+    const std::string walkers = "<monDB><monster name=\"Newt\" level=\"0\"/><monster name=\"Toad\" level=\"1\"/></monDB>";
+    monDBLoadFromText(walkers.data(), walkers.size(), "monDB.xml");
+    InitMonsterTables();
+    // The two rooms meet at one open square, (9, 4); the sight radius is 5.
+    const Placement placements[] = {
+        {"a step to the gap's sight", false, 4, 4, 5, 4, 0},
+        {"a teleport across the room", false, 1, 1, 8, 4, 0},
+        {"an arrival from another level", true, 0, 0, 8, 4, 0},
+        {"the debug map jump", false, 1, 7, 8, 3, 1},
+    };
+    for (const Placement& p : placements) {
+        SCOPED_TRACE(p.name);
+        InitMonsterSpawning();
+        ClearTickerLog();
+        ScopedTestLevel other({"...", "...", "..."}, 1);
+        ScopedTestLevel level(Map('.'), 1);
+        AddTwoRooms(*level, nullptr, nullptr);
+        level->GetCell(9, 4)->type = SquareType::Floor;
+        for (LevelCell& cell : level->squares) cell.flags = 0;
+        // Owned by the level it stands on when an assertion ends the case early.
+        Player* hero = new Player();
+        CurrentPlayer = hero;
+        if (p.fromOtherLevel) hero->PlaceOnLevel(1, 1, other.get(), 0);
+        else hero->PlaceOnLevel(p.fromX, p.fromY, level.get(), 0);
+        ASSERT_EQ(level->rooms[1]->active, 0);
+        ASSERT_EQ(MonstersIn(*level, *level->rooms[1]), 0);
+
+        hero->PlaceOnLevel(p.toX, p.toY, level.get(), p.flag);
+        EXPECT_EQ(level->rooms[1]->active, 1);
+        EXPECT_EQ(hero->lastDiscoveredRoom, 1);
+        const int32_t filled = MonstersIn(*level, *level->rooms[1]);
+        EXPECT_GT(filled, 0);
+        EXPECT_EQ(MonsterSpawner.roomsPopulated, 2);  // the hero's own room and the new one
+
+        // The turn's pass from the same square draws nothing and adds nothing.
+        MTSeed(9);
+        const uint32_t undisturbed = MTRandom32();
+        MTSeed(9);
+        level->UpdateFieldOfView(hero->x, hero->y, hero->SightRadius());
+        EXPECT_EQ(MTRandom32(), undisturbed);
+        EXPECT_EQ(MonstersIn(*level, *level->rooms[1]), filled);
+        EXPECT_EQ(MonsterSpawner.roomsPopulated, 2);
+        const std::vector<std::string> log = TickerLog();
+        EXPECT_EQ(std::count(log.begin(), log.end(), "You have discovered the Damp Cellar!"), 1)
+            << ::testing::PrintToString(log);
+        hero->PlaceOnLevel(0, 0, nullptr, 0);
+        delete hero;
+        CurrentPlayer = &hero_;
+    }
+}
+
+// What one run of the discovery at the end of a sight pass changed.
+struct DiscoveryRun {
+    int32_t roomsPopulated = 0;  // rooms filled by it
+    size_t monsters = 0;         // monsters it added to the level
+    size_t lines = 0;            // ticker lines it added
+    bool drewMT = false;         // it drew from the game generator
+    bool drewC = false;          // it drew from the C-library generator
+};
+std::vector<DiscoveryRun> DiscoveryRuns;
+constexpr uint32_t kWatchSeed = 41;
+
+// The discovery, watched: both generators start from kWatchSeed, so a draw of its own shows as
+// a next value other than the seed's first.
+void WatchedDiscovery() {
+    MTSeed(kWatchSeed);
+    const uint32_t firstMT = MTRandom32();
+    CSRand(kWatchSeed);
+    const int firstC = CRand();
+    MTSeed(kWatchSeed);
+    CSRand(kWatchSeed);
+    DiscoveryRun run;
+    run.roomsPopulated = -MonsterSpawner.roomsPopulated;
+    const size_t monsters = CurrentLevel->monsters.size();
+    const size_t lines = TickerLog().size();
+    DiscoverMonsterZoo();
+    run.drewMT = MTRandom32() != firstMT;
+    run.drewC = CRand() != firstC;
+    run.roomsPopulated += MonsterSpawner.roomsPopulated;
+    run.monsters = CurrentLevel->monsters.size() - monsters;
+    run.lines = TickerLog().size() - lines;
+    DiscoveryRuns.push_back(run);
+}
+
+// A step into sight of a room nobody has seen, then the turn: the step's own sight pass
+// discovers and fills the room, and the turn's two passes (before and after the objects'
+// updates) end with the discovery again, which neither announces nor fills anything a second
+// time and draws no number.
+TEST_F(MonsterSpawningTest, AStepAndItsTurnDiscoverAndFillANewRoomOnce) {
+    ClearMonsterDB();
+    const std::string walkers = "<monDB><monster name=\"Newt\" level=\"0\"/><monster name=\"Toad\" level=\"1\"/></monDB>";
+    monDBLoadFromText(walkers.data(), walkers.size(), "monDB.xml");
+    InitMonsterTables();
+    ClearTickerLog();
+    ScopedTestLevel level(Map('.'), 1);
+    AddTwoRooms(*level, nullptr, nullptr);
+    level->GetCell(9, 4)->type = SquareType::Floor;  // the one open square between the rooms
+    for (LevelCell& cell : level->squares) cell.flags = 0;
+    Player* hero = new Player();
+    CurrentPlayer = hero;
+    hero->PlaceOnLevel(4, 4, level.get(), 0);
+    ASSERT_EQ(level->rooms[0]->active, 1);
+    ASSERT_EQ(level->rooms[1]->active, 0);
+
+    const SightPassHook installed = GetAfterSightPassHook();
+    DiscoveryRuns.clear();
+    SetAfterSightPassHook(&WatchedDiscovery);
+    hero->PlaceOnLevel(5, 4, level.get(), 0);
+    const int32_t filled = MonstersIn(*level, *level->rooms[1]);
+    AdvanceTurn();
+    SetAfterSightPassHook(installed);
+
+    ASSERT_EQ(DiscoveryRuns.size(), 3u);  // the step's pass and the turn's two
+    EXPECT_EQ(DiscoveryRuns[0].roomsPopulated, 1);
+    EXPECT_EQ(DiscoveryRuns[0].lines, 1u);
+    EXPECT_GT(DiscoveryRuns[0].monsters, 0u);
+    EXPECT_GT(filled, 0);
+    EXPECT_TRUE(DiscoveryRuns[0].drewMT || DiscoveryRuns[0].drewC);  // the watch sees a filling's draws
+    for (size_t i = 1; i < DiscoveryRuns.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(DiscoveryRuns[i].roomsPopulated, 0);
+        EXPECT_EQ(DiscoveryRuns[i].monsters, 0u);
+        EXPECT_EQ(DiscoveryRuns[i].lines, 0u);
+        EXPECT_FALSE(DiscoveryRuns[i].drewMT);
+        EXPECT_FALSE(DiscoveryRuns[i].drewC);
+    }
+    EXPECT_EQ(level->rooms[1]->active, 1);
+    EXPECT_EQ(MonsterSpawner.roomsPopulated, 2);
+    const std::vector<std::string> log = TickerLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "You have discovered the Damp Cellar!"), 1)
+        << ::testing::PrintToString(log);
+    hero->PlaceOnLevel(0, 0, nullptr, 0);
+    delete hero;
+    CurrentPlayer = &hero_;
 }
 
 }  // namespace

@@ -15,12 +15,22 @@
 
 namespace {
 
+// The sight pass alone: the room discovery that ends every pass in play is taken off for the
+// walk and put back afterwards.
 class FovGolden : public LevelGenTest {
 protected:
+    void SetUp() override {
+        LevelGenTest::SetUp();
+        savedHook_ = GetAfterSightPassHook();
+        SetAfterSightPassHook(nullptr);
+    }
     void TearDown() override {
+        SetAfterSightPassHook(savedHook_);
         ZooDiscovered = false;
         LevelGenTest::TearDown();
     }
+
+    SightPassHook savedHook_ = nullptr;
 };
 
 // The walk: viewers drawn from a seeded generator, with the corners and edges mixed in, and

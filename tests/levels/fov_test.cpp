@@ -35,13 +35,14 @@ protected:
         saved_ = CurrentPlayer;
         CurrentPlayer = &hero_;
         ZooDiscovered = false;
+        savedHook_ = GetAfterSightPassHook();
     }
     void TearDown() override {
         for (Buff* buff : hero_.buffs) delete buff;
         hero_.buffs.clear();
         CurrentPlayer = saved_;
         ZooDiscovered = false;
-        SetAfterSightPassHook(nullptr);
+        SetAfterSightPassHook(savedHook_);
     }
     void AddSightBuff(int32_t bonus) {
         Buff* buff = new Buff();
@@ -51,6 +52,7 @@ protected:
 
     Player hero_;
     Player* saved_ = nullptr;
+    SightPassHook savedHook_ = nullptr;
 };
 
 std::vector<std::string> OpenRoom(int32_t size) {

@@ -34,6 +34,7 @@
 #include "media/ticker.h"
 #include "support/platform_fixtures.h"
 #include "support/run_game.h"
+#include "support/ticker_lines.h"
 
 #include <algorithm>
 #include <memory>
@@ -292,7 +293,11 @@ TEST_F(LifecycleTest, ANewGameLevelIsSeventyFiveSquaresForAQuickGameElseAHundred
         EXPECT_EQ(hero->x, CurrentLevel->startX);
         EXPECT_EQ(hero->y, CurrentLevel->startY);
         EXPECT_FALSE(HeldTrackFlag);
-        EXPECT_EQ(TickerLog(), std::vector<std::string>{"Welcome to Vaultmere!"});
+        // The rooms seen from the start square, then the greeting, and nothing after it.
+        const std::vector<std::string> log = TickerLog();
+        EXPECT_TRUE(GreetingComesAfterDiscoveriesOnly(log, "Welcome to Vaultmere!")) << ::testing::PrintToString(log);
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back(), "Welcome to Vaultmere!");
         EndCurrentGame();
     }
 }
