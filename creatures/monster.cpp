@@ -345,6 +345,8 @@ std::string Monster::GetName() {
 }
 
 void Monster::ReturnToIdle() {
+    // Slain since its attack: the corpse keeps its death.
+    if (dead != 0) return;
     if (actedLastTurn && restSprite != nullptr) bob.SetSprite(restSprite);
     actedLastTurn = false;
 }

@@ -390,6 +390,33 @@ TEST_F(MonsterArtTest, OneVariantSharesItsSpritesAndMissingGroupsStayNull) {
     EXPECT_EQ(plain.attackSprites[0], nullptr);
 }
 
+// After an attack a living monster goes back to the idle sprite of the attack's direction;
+// one slain since (by an ally or a mine later in the same turn) keeps showing its death.
+TEST_F(MonsterArtTest, OnlyALivingMonsterReturnsToIdleAfterItsAttack) {
+    Monster monster(monDBFindByName("Tinted"));
+    monster.LoadAnimationVariant(42);
+    monster.stat[kStatLife] = 10;
+    monster.health = 10;
+    Draw(monster);
+    ASSERT_NE(monster.dieSprite, nullptr);
+    struct Case {
+        bool dead;
+        bool showsRest;
+    };
+    for (const Case& c : {Case{false, true}, Case{true, false}}) {
+        monster.dead = c.dead ? 1 : 0;
+        monster.health = c.dead ? 0 : 10;
+        monster.restSprite = monster.idleSprites[1];
+        monster.actedLastTurn = true;
+        monster.bob.SetSprite(c.dead ? monster.dieSprite : monster.attackSprites[0]);
+        monster.ReturnToIdle();
+        EXPECT_EQ(monster.bob.sprite, c.showsRest ? monster.idleSprites[1] : monster.dieSprite) << c.dead;
+        if (!c.dead) {
+            EXPECT_FALSE(monster.actedLastTurn);
+        }
+    }
+}
+
 // A monster holds the art it shows: the last monster of a variant takes the variant's sprites
 // with it, and a monster that changes variant goes on with the same animation of the new set,
 // even with its Bob locked.
