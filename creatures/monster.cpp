@@ -263,9 +263,13 @@ bool Monster::Save(SaveWriter& out) {
     ok = out.WriteInt32(mana) && ok;
     ok = out.WriteBool(deathProcessed) && ok;
     ok = out.WriteInt32(corpseTurns) && ok;
-    ok = out.WriteInt32(HasStatus(kStatusAsleep) && sleepTurns <= 0 ? kSleepsUntilWoken : sleepTurns) && ok;
-    ok = out.WriteInt32(fearTurns) && ok;
-    ok = out.WriteInt32(confusionTurns) && ok;
+    // The sleep, fear and confusion counters bring their states back on load: a monster shaken
+    // out of one with turns left (a blow, the fighting nearby) saves no turns for it.
+    int32_t savedSleep = 0;
+    if (HasStatus(kStatusAsleep)) savedSleep = sleepTurns <= 0 ? kSleepsUntilWoken : sleepTurns;
+    ok = out.WriteInt32(savedSleep) && ok;
+    ok = out.WriteInt32(HasStatus(kStatusAfraid) ? fearTurns : 0) && ok;
+    ok = out.WriteInt32(HasStatus(kStatusConfused) ? confusionTurns : 0) && ok;
     ok = out.WriteInt32(blindTurns) && ok;
     ok = out.WriteBool(dead) && ok;
     ok = out.WriteBool(isBurning) && ok;
@@ -345,6 +349,8 @@ std::string Monster::GetName() {
 }
 
 void Monster::ReturnToIdle() {
+    // Slain since its attack: the corpse keeps its death.
+    if (dead != 0) return;
     if (actedLastTurn && restSprite != nullptr) bob.SetSprite(restSprite);
     actedLastTurn = false;
 }

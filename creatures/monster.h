@@ -95,7 +95,7 @@ public:
     // The death steps: the kill line, the horde's fear, statistics, experience, the corpse
     // square, drops and the final boss.
     void Die(GameObj* source);
-    // Each monster within a squared distance of 25 may wake from its sleep.
+    // Each monster within a squared distance of 25 may lose every status it has (sleep, fear...).
     void WakeNearbyMonsters();
     bool HasStatus(uint32_t bit) const { return (statusFlags & bit) != 0; }
     // Manhattan distance to the hero exceeds the hero's trap sense: hidden while invisible.

@@ -26,6 +26,7 @@
 #include "levels/level_cell.h"
 #include "levels/object_queue.h"
 #include "levels/path_finding.h"
+#include "levels/tile_effects.h"
 #include "media/effect_animation.h"
 #include "media/eye_candy.h"
 #include "media/sound.h"
@@ -518,6 +519,7 @@ void Monster::PlayAttackAnimation() {
         PlayBobToEnd(&bob, beamSprites[beam]);
     }
     if (idleSprites[idle] != nullptr) bob.SetSprite(idleSprites[idle]);
+    AnimateExplosionLine(x, y, hero->x, hero->y);
 }
 
 bool Monster::CastRandomSpell() {

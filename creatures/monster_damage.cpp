@@ -268,12 +268,13 @@ void Monster::WakeNearbyMonsters() {
         const int32_t dy = other->y - y;
         if (dx * dx + dy * dy >= 25) continue;
         if (PercentRoll() >= std::max(0, 100 - sneakiness)) continue;
-        if (!other->HasStatus(kStatusAsleep)) continue;
-        if (level->SquareKind(other->x, other->y) != SquareType::ZooFloor) {
+        if (other->HasStatus(kStatusAsleep) && level->SquareKind(other->x, other->y) != SquareType::ZooFloor) {
             AddText("A nearby monster has woken up as a result of the fighting!", true);
         }
-        // Only the sleep ends: a commander's fallen horde stays afraid.
-        other->statusFlags &= ~kStatusAsleep;
+        // The fighting shakes every monster in earshot out of whatever state it was in, a
+        // fallen commander's fleeing horde included; the sleep counter goes too, so that a save
+        // does not put it back to sleep.
+        other->statusFlags = 0;
         other->sleepTurns = 0;
     }
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/input_log.h"
 #include "shell/turn_engine.h"
 #include "creatures/shopkeeper.h"
 #include "interface/play_screen.h"
@@ -12,6 +13,7 @@
 #include "items_fixtures/item_kinds.h"
 #include "items_fixtures/weapon.h"
 #include "levels/map_view.h"
+#include "media/sprite.h"
 #include "store_platform/store.h"
 #include "support/platform_fixtures.h"
 #include "support/run_game.h"
@@ -387,6 +389,81 @@ TEST_F(MonsterAiTest, AMutedMonsterCastsNothing) {
     }
     diggle->record->spells = spells;
     delete flare;
+}
+
+// A spell's monster-target kind picks where it goes: the hero, the caster, the first living
+// monster near it (itself first), the first corpse older than a turn near it, or twice at open
+// ground, which leaves the turn to go on; an unknown kind or a missing target still uses it up.
+TEST_F(MonsterAiTest, EachSpellKindCastsAtItsTargetAndAnnouncesIt) {
+    HeroAt(2, 8);
+    Monster* caster = Add(5, 8);
+    Monster* corpse = Add(8, 8);
+    corpse->dead = 1;
+    Spell* spell = new Spell();
+    spell->name = "Test Murk";
+    spell->monsterText = "mutters darkly.";
+    const std::vector<Spell*> spells = caster->record->spells;
+    caster->record->spells = {spell};
+    const auto savedFinder = SpellLevel.findOpenSquareNear;
+    SpellLevel.findOpenSquareNear = [](int32_t* outX, int32_t* outY, int32_t, int32_t, Level*) -> int32_t {
+        *outX = 9;
+        *outY = 9;
+        return 1;
+    };
+    struct Case {
+        int32_t kind;
+        int32_t corpseTurns;
+        bool turnUsed;
+        size_t casts;
+        int32_t targetX, targetY;
+    };
+    const Case cases[] = {
+        {0, 2, true, 1, 2, 8}, {1, 2, true, 1, 5, 8}, {4, 2, true, 1, 5, 8}, {2, 2, true, 1, 8, 8},
+        {2, 1, true, 0, 0, 0}, {3, 2, false, 2, 9, 9}, {7, 2, true, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        spell->aiHint = c.kind;
+        corpse->corpseTurns = c.corpseTurns;
+        spellCalls_ = SpellCallLog();
+        ClearTickerLog();
+        EXPECT_EQ(caster->CastRandomSpell(), c.turnUsed);
+        ASSERT_EQ(spellCalls_.casts.size(), c.casts);
+        for (const CastSpellCall& cast : spellCalls_.casts) {
+            EXPECT_EQ(cast.spell, spell);
+            EXPECT_EQ(cast.casterX, 5);
+            EXPECT_EQ(cast.targetX, c.targetX);
+            EXPECT_EQ(cast.targetY, c.targetY);
+        }
+        EXPECT_EQ(Logged("The Diggle mutters darkly."), c.casts > 0);
+    }
+    // At open ground the monster goes on with its turn: beside the hero it strikes as well.
+    spell->aiHint = 3;
+    caster->record->spellPercentage = 100;
+    caster->noticed = true;
+    caster->stat[kStatMeleePower] = 3;
+    caster->PlaceOnLevel(3, 8, room_->get(), 1);
+    spellCalls_ = SpellCallLog();
+    caster->Update();
+    EXPECT_EQ(spellCalls_.casts.size(), 2u);
+    EXPECT_EQ(hero_.health, 997);
+    SpellLevel.findOpenSquareNear = savedFinder;
+    caster->record->spells = spells;
+    caster->record->spellPercentage = 5;
+    delete spell;
+}
+
+// The beam toward the hero ends with the explosion running along the line to him, also for a
+// monster whose record has no beam picture.
+TEST_F(MonsterAiTest, TheBeamAttackEndsWithTheExplosionLineTowardTheHero) {
+    HeroAt(3, 2);
+    Monster* caster = Add(3, 8);
+    SpriteMgr_FreeAll();
+    SetFixedFrameTime(10);
+    caster->PlayAttackAnimation();
+    SetFixedFrameTime(0);
+    EXPECT_NE(SpriteMgr_Find("sprites/sfx/explode.spr"), nullptr);
+    SpriteMgr_FreeAll();
 }
 
 // The flight step comes after the attack phase: a monster whose fear runs out beside the hero

@@ -178,29 +178,69 @@ TEST_F(MonsterDamageTest, GoldDropsByTheLootChance) {
     }
 }
 
-TEST_F(MonsterDamageTest, ACommandersHordeFleesAndStaysAfraidWhileSleepersWake) {
+// The horde's fear comes first in a commander's death and the fighting's wake roll last: a
+// member near the fallen commander whose roll succeeds loses every status again, fear included
+// (its fear counter still grew), while one out of earshot keeps fleeing.
+TEST_F(MonsterDamageTest, ACommandersHordeFleesAndTheFightingNearbyClearsEveryStatus) {
     Monster* commander = AddMonster("Diggle", 6, 6);
     commander->hordeName = "the Grubs";
+    struct Member {
+        int32_t x, y;
+        bool staysAfraid;
+    };
+    const Member placed[] = {{5, 7, false}, {6, 9, false}, {0, 0, true}, {11, 11, true}};
     std::vector<Monster*> members;
-    for (int32_t i = 0; i < 3; ++i) {
-        Monster* member = AddMonster("Diggle", 5 + i, 7);
+    for (const Member& m : placed) {
+        Monster* member = AddMonster("Diggle", m.x, m.y);
         member->commander = commander;
         commander->hordeMembers.push_back(member);
         members.push_back(member);
     }
-    Monster* sleeper = AddMonster("Diggle", 8, 6);
-    sleeper->statusFlags = Monster::kStatusAsleep | Monster::kStatusConfused;
     commander->TakeDamage(2000, &hero_, "by the player", 0, 0);
     EXPECT_TRUE(Logged("You have defeated the Commander of the Grubs!"));
     EXPECT_TRUE(Logged("The remaining members of the Grubs flee in fear!"));
-    for (Monster* member : members) {
-        EXPECT_TRUE(member->HasStatus(Monster::kStatusAfraid));
-        EXPECT_GE(member->fearTurns, 20);
-        EXPECT_LE(member->fearTurns, 49);
+    for (size_t i = 0; i < members.size(); ++i) {
+        EXPECT_EQ(members[i]->HasStatus(Monster::kStatusAfraid), placed[i].staysAfraid) << placed[i].x << "," << placed[i].y;
+        EXPECT_GE(members[i]->fearTurns, 20);
+        EXPECT_LE(members[i]->fearTurns, 49);
     }
-    EXPECT_FALSE(sleeper->HasStatus(Monster::kStatusAsleep));
-    EXPECT_TRUE(sleeper->HasStatus(Monster::kStatusConfused));
-    EXPECT_TRUE(Logged("A nearby monster has woken up as a result of the fighting!"));
+    EXPECT_FALSE(Logged("A nearby monster has woken up as a result of the fighting!")) << "nobody slept";
+}
+
+// Every monster within earshot whose roll succeeds loses all its status flags, asleep or not;
+// only a sleeper that stands outside a zoo is reported.
+TEST_F(MonsterDamageTest, TheFightingClearsEveryStatusNearbyAndReportsSleepersOutsideAZoo) {
+    struct Case {
+        uint32_t flags;
+        bool onZooFloor;
+        int32_t x, y;  // the target stands at (6, 6)
+        uint32_t flagsAfter;
+        bool reported;
+    };
+    const uint32_t asleepAndConfused = Monster::kStatusAsleep | Monster::kStatusConfused;
+    const uint32_t pacifiedAndSlowed = Monster::kStatusPacified | Monster::kStatusSlowed;
+    const Case cases[] = {
+        {asleepAndConfused, false, 8, 6, 0, true},
+        {asleepAndConfused, true, 8, 6, 0, false},
+        {pacifiedAndSlowed, false, 6, 8, 0, false},
+        {Monster::kStatusLockedDown, false, 9, 9, 0, false},
+        {asleepAndConfused, false, 6, 11, asleepAndConfused, false},  // squared distance 25
+    };
+    for (const Case& c : cases) {
+        ClearTickerLog();
+        Monster* target = AddMonster("Diggle", 6, 6);
+        target->noticed = true;
+        level_->GetCell(c.x, c.y)->type = c.onZooFloor ? SquareType::ZooFloor : SquareType::Floor;
+        Monster* other = AddMonster("Diggle", c.x, c.y);
+        other->statusFlags = c.flags;
+        target->TakeDamage(1, &hero_, "by the player", 0, 0);
+        EXPECT_EQ(other->statusFlags, c.flagsAfter) << c.flags << " at " << c.x << "," << c.y;
+        EXPECT_EQ(Logged("A nearby monster has woken up as a result of the fighting!"), c.reported) << c.flags;
+        level_->GetCell(c.x, c.y)->type = SquareType::Floor;
+        QueueObjectDeletion(target);
+        QueueObjectDeletion(other);
+        DeleteQueuedObjects();
+    }
 }
 
 TEST_F(MonsterDamageTest, SneakyHeroesWakeNobody) {

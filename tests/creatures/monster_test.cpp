@@ -132,6 +132,7 @@ TEST_F(MonsterTest, SaveLoadSaveIsIdenticalAndKeepsTheCounters) {
     diggle.isNamed = true;
     diggle.customName = "Grum the Loud";
     diggle.quest = &quest;
+    diggle.statusFlags = Monster::kStatusAsleep | Monster::kStatusAfraid;
     diggle.sleepTurns = 4;
     diggle.fearTurns = 2;
     diggle.stunTurns = 3;
@@ -239,32 +240,45 @@ TEST_F(MonsterTest, EveryGatedReleaseReadsBackWhatItWrote) {
 }
 
 // A monster keeps its sleep across a save, whether it sleeps until woken (as monsters
-// placed asleep do) or for the turns a spell gave it; an awake one stays awake.
+// placed asleep do) or for the turns a spell gave it, and its fear and confusion with their
+// turns; an awake, calm one stays so, also when a blow or the fighting nearby shook it out of
+// a state before the state's turns ran out.
 TEST_F(MonsterTest, ASleepingMonsterStaysAsleepAcrossASave) {
     struct Case {
         const char* name;
         uint32_t flags;
-        int32_t sleepTurns;
-        bool asleep;
-        int32_t turnsAfter;
+        int32_t sleepTurns, fearTurns, confusionTurns;
+        uint32_t flagsAfter;
+        int32_t sleepAfter, fearAfter, confusionAfter;
     };
+    const uint32_t asleep = Monster::kStatusAsleep;
+    const uint32_t afraid = Monster::kStatusAfraid;
+    const uint32_t confused = Monster::kStatusConfused;
     const Case cases[] = {
-        {"asleep until woken", Monster::kStatusAsleep, 0, true, 0},
-        {"asleep and pacified", Monster::kStatusAsleep | Monster::kStatusPacified, 0, true, 0},
-        {"asleep for seven turns", Monster::kStatusAsleep, 7, true, 7},
-        {"awake", 0, 0, false, 0},
+        {"asleep until woken", asleep, 0, 0, 0, asleep, 0, 0, 0},
+        {"asleep and pacified", asleep | Monster::kStatusPacified, 0, 0, 0, asleep, 0, 0, 0},
+        {"asleep for seven turns", asleep, 7, 0, 0, asleep, 7, 0, 0},
+        {"afraid and confused", afraid | confused, 0, 5, 3, afraid | confused, 0, 5, 3},
+        {"awake", 0, 0, 0, 0, 0, 0, 0, 0},
+        {"woken by a blow with spell turns left", 0, 7, 0, 0, 0, 0, 0, 0},
+        {"a horde member calmed by the fighting", 0, 0, 30, 0, 0, 0, 0, 0},
+        {"shaken out of confusion and sleep", 0, 4, 0, 6, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Monster diggle(monDBFindByName("Diggle"));
         diggle.statusFlags = c.flags;
         diggle.sleepTurns = c.sleepTurns;
+        diggle.fearTurns = c.fearTurns;
+        diggle.confusionTurns = c.confusionTurns;
         const std::vector<uint8_t> bytes = SaveBytes(diggle);
         Monster fresh(monDBFindByName("Diggle"));
         ASSERT_EQ(bytes.size(), SaveBytes(fresh).size()) << "the same layout";
         Monster* loaded = LoadMonster(bytes);
-        EXPECT_EQ(loaded->HasStatus(Monster::kStatusAsleep), c.asleep);
-        EXPECT_EQ(loaded->sleepTurns, c.turnsAfter);
+        EXPECT_EQ(loaded->statusFlags, c.flagsAfter);
+        EXPECT_EQ(loaded->sleepTurns, c.sleepAfter);
+        EXPECT_EQ(loaded->fearTurns, c.fearAfter);
+        EXPECT_EQ(loaded->confusionTurns, c.confusionAfter);
         EXPECT_EQ(SaveBytes(*loaded), bytes);
         delete loaded;
     }
@@ -388,6 +402,33 @@ TEST_F(MonsterArtTest, OneVariantSharesItsSpritesAndMissingGroupsStayNull) {
     EXPECT_EQ(plain.idleSprites[3], SpriteMgr_Find("art_d.spr"));
     EXPECT_EQ(plain.bob.sprite, plain.idleSprites[3]);
     EXPECT_EQ(plain.attackSprites[0], nullptr);
+}
+
+// After an attack a living monster goes back to the idle sprite of the attack's direction;
+// one slain since (by an ally or a mine later in the same turn) keeps showing its death.
+TEST_F(MonsterArtTest, OnlyALivingMonsterReturnsToIdleAfterItsAttack) {
+    Monster monster(monDBFindByName("Tinted"));
+    monster.LoadAnimationVariant(42);
+    monster.stat[kStatLife] = 10;
+    monster.health = 10;
+    Draw(monster);
+    ASSERT_NE(monster.dieSprite, nullptr);
+    struct Case {
+        bool dead;
+        bool showsRest;
+    };
+    for (const Case& c : {Case{false, true}, Case{true, false}}) {
+        monster.dead = c.dead ? 1 : 0;
+        monster.health = c.dead ? 0 : 10;
+        monster.restSprite = monster.idleSprites[1];
+        monster.actedLastTurn = true;
+        monster.bob.SetSprite(c.dead ? monster.dieSprite : monster.attackSprites[0]);
+        monster.ReturnToIdle();
+        EXPECT_EQ(monster.bob.sprite, c.showsRest ? monster.idleSprites[1] : monster.dieSprite) << c.dead;
+        if (!c.dead) {
+            EXPECT_FALSE(monster.actedLastTurn);
+        }
+    }
 }
 
 // A monster holds the art it shows: the last monster of a variant takes the variant's sprites

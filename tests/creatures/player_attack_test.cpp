@@ -80,6 +80,30 @@ TEST_F(PlayerAttackTest, OnlyAnOrthogonalNeighbourIsStruck) {
     }
 }
 
+// The first strike makes the monster aware of the hero and ends its pacified or sleeping state,
+// whether it lands or the monster dodges it.
+TEST_F(PlayerAttackTest, AStrikeAlertsTheMonsterEvenWhenItMisses) {
+    PlaceHero(3, 3);
+    hero_.stat[kStatMeleePower] = 2;
+    for (const int32_t dodge : {0, 100}) {
+        SCOPED_TRACE(dodge);
+        Monster* monster = AddMonster("Diggle", 4, 3);
+        monster->stat[kStatDodge] = dodge;
+        monster->noticed = false;
+        monster->statusFlags = Monster::kStatusPacified | Monster::kStatusAsleep;
+        monster->pacifyTurns = 6;
+        monster->attentionTurns = 4;
+        monster->Activate();
+        EXPECT_TRUE(monster->noticed);
+        EXPECT_EQ(monster->statusFlags, 0u);
+        EXPECT_EQ(monster->pacifyTurns, 0);
+        EXPECT_EQ(monster->attentionTurns, 0);
+        EXPECT_EQ(1000 - monster->health, dodge == 0 ? 2 : 0);
+        QueueObjectDeletion(monster);
+        DeleteQueuedObjects();
+    }
+}
+
 TEST_F(PlayerAttackTest, CombosAddUpAndSoundOnce) {
     PlaceHero(3, 3);
     hero_.stat[kStatMeleePower] = 2;
@@ -233,6 +257,45 @@ TEST_F(PlayerAttackTest, TheLastPieceThrownEndsTheStack) {
     EXPECT_EQ(QueuedDeletionCount(), 1u);
     EXPECT_EQ(hero_.facing, 0);
     DeleteQueuedObjects();
+}
+
+}  // namespace
+
+namespace {
+
+// The hero turns toward the monster for every throw; a weapon without a missile picture flies
+// nothing and keeps its pieces, and its stack goes, with the line, only once it is empty.
+TEST_F(PlayerAttackTest, AThrowFacesTheMonsterAndAWeaponWithoutAMissileThrowsNothing) {
+    ItemDef plain = dartDef_;
+    plain.thrown.clear();
+    PlaceHero(6, 7);
+    struct Case {
+        int32_t monsterX, monsterY;
+        int32_t facing;
+        int32_t count;
+        bool runsOut;
+    };
+    const Case cases[] = {
+        {9, 7, 3, 3, false}, {2, 7, 1, 3, false}, {6, 10, 0, 3, false}, {6, 1, 2, 3, false}, {6, 10, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.monsterX) + "," + std::to_string(c.monsterY));
+        ClearTickerLog();
+        Sounds().clear();
+        Monster* monster = AddMonster("Diggle", c.monsterX, c.monsterY);
+        Weapon* stack = new Weapon(&plain);
+        stack->count = c.count;
+        hero_.ThrowWeaponAt(monster, stack);
+        EXPECT_EQ(hero_.facing, c.facing);
+        EXPECT_EQ(CountSound("bow"), 1);
+        EXPECT_EQ(stack->count, c.count);
+        EXPECT_EQ(monster->health, 1000);
+        EXPECT_EQ(Logged("You have run out of throwing weaponry!"), c.runsOut);
+        EXPECT_EQ(QueuedDeletionCount(), c.runsOut ? 1u : 0u);
+        QueueObjectDeletion(monster);
+        DeleteQueuedObjects();
+        if (!c.runsOut) delete stack;
+    }
 }
 
 }  // namespace
