@@ -599,8 +599,13 @@ void Resurrection(const SpellEffect&, EffectCall& c) {
     for (Monster* m : MonstersAt(c.x, c.y)) {
         if (m->dead == 0) continue;
         if (!level->IsSquareBlockedFor(c.x, c.y, m)) {
+            // Standing again, it holds its square as the living do, and its corpse time starts
+            // afresh at its next death.
             m->dead = 0;
+            m->deathProcessed = false;
+            m->corpseTurns = 0;
             m->active = 1;
+            m->blocksMovement = 1;
             m->health = m->stat[kStatLife];
             UnqueueAnimations(&m->bob);
             m->ResetAppearance();
