@@ -273,7 +273,10 @@ void DoSummon(const SpellEffect& e, EffectCall& c, bool hostile) {
 
 Item* MakeStack(const char* name, int32_t count) {
     Item* item = CreateItemByName(name);
-    if (item != nullptr && count > 1) item->count = count;
+    if (item != nullptr && count > 1) {
+        item->stackable = 1;
+        item->count = count;
+    }
     return item;
 }
 

@@ -386,6 +386,7 @@ TEST_F(SpellEffectsTest, SpawnGivesWeaponsPotionsSporesAndPicksByTheirRules) {
     } const cases[] = {
         {"Dart", 5, "Dart", -1, 5},
         {"Longsword", 1, "Longsword", -1, 1},
+        {"Longsword", 3, "Longsword", -1, 4},
         {"Draught", 1, "Draught", -1, 1},
         {"Mushroom Spores", 3, "", 1, 6},
         {"Lockpick", 4, "", 0, 4},
@@ -401,6 +402,16 @@ TEST_F(SpellEffectsTest, SpawnGivesWeaponsPotionsSporesAndPicksByTheirRules) {
     bool dartOnBelt = false;
     for (Item* slot : hero->quickSlots) dartOnBelt = dartOnBelt || (slot != nullptr && slot->def->name == "Dart");
     EXPECT_TRUE(dartOnBelt) << "a throwing weapon goes to the belt";
+    // Three swords made at once are a stack of three, not one sword marked 3.
+    int32_t swordStacks = 0;
+    for (Item** place : CarriedPlaces()) {
+        const Item* item = *place;
+        if (item == nullptr || item->def == nullptr || item->def->name != "Longsword" || item->count < 2) continue;
+        ++swordStacks;
+        EXPECT_EQ(item->count, 3);
+        EXPECT_NE(item->stackable, 0);
+    }
+    EXPECT_EQ(swordStacks, 1);
     std::set<Item*> carried;
     for (Item** place : CarriedPlaces()) {
         if (*place != nullptr) carried.insert(*place);
