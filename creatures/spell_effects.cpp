@@ -273,7 +273,10 @@ void DoSummon(const SpellEffect& e, EffectCall& c, bool hostile) {
 
 Item* MakeStack(const char* name, int32_t count) {
     Item* item = CreateItemByName(name);
-    if (item != nullptr && count > 1) item->count = count;
+    if (item != nullptr && count > 1) {
+        item->stackable = 1;
+        item->count = count;
+    }
     return item;
 }
 
@@ -599,8 +602,13 @@ void Resurrection(const SpellEffect&, EffectCall& c) {
     for (Monster* m : MonstersAt(c.x, c.y)) {
         if (m->dead == 0) continue;
         if (!level->IsSquareBlockedFor(c.x, c.y, m)) {
+            // Standing again, it holds its square as the living do, and its corpse time starts
+            // afresh at its next death.
             m->dead = 0;
+            m->deathProcessed = false;
+            m->corpseTurns = 0;
             m->active = 1;
+            m->blocksMovement = 1;
             m->health = m->stat[kStatLife];
             UnqueueAnimations(&m->bob);
             m->ResetAppearance();

@@ -12,6 +12,7 @@
 #include "levels/level.h"
 #include "levels/object_queue.h"
 #include "media/music.h"
+#include "shell/shell_services.h"
 #include "media/sprite.h"
 #include "core/random.h"
 #include <algorithm>
@@ -154,6 +155,7 @@ bool StealShopItemAt(Level* level, int32_t x, int32_t y) {
         ShopDialogs.show("You've been caught!", "ui/dialog_but_ok", nullptr);
         AngerShopkeepers(level);
         PlayMusic("tunes/thief-open.ogg", "tunes/thief-repeat.ogg");
+        HoldCurrentTune();
     }
     return true;
 }

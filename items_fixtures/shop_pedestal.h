@@ -32,7 +32,8 @@ extern ShopDialogSet ShopDialogs;
 // The item-stealing spell on a square: the item of the first stocked pedestal there (else the
 // first loose unpaid item) loses its unpaid mark and lies on the square, the pedestal is
 // queued for deletion, and with a chance of 10% per item level (at most 90%) the thief is
-// caught: a notice, the keepers' anger and the thief music. False when nothing was stolen.
+// caught: a notice, the keepers' anger and the thief music, held against the dungeon
+// rotation. False when nothing was stolen.
 bool StealShopItemAt(Level* level, int32_t x, int32_t y);
 
 class ShopPedestal : public GameObj {

@@ -94,6 +94,8 @@ void SetLastMusicChoiceTime(uint32_t ticks) {
     lastChoiceTime = ticks;
 }
 
+void HoldCurrentTune() { HeldTrackFlag = true; }
+
 void RotateDungeonMusic(bool forced) {
     const uint32_t now = LoggedGetTicks();
     const int32_t elapsed = static_cast<int32_t>(now - lastChoiceTime);

@@ -19,6 +19,9 @@ void HandlePlayerEnteredSquare();
 
 // Chooses and starts a dungeon track when due, or at once when forced.
 void RotateDungeonMusic(bool forced);
+// Keeps the tune now playing (a shop's, a zoo's, the thief's) from being replaced by the
+// dungeon rotation until the next level change.
+void HoldCurrentTune();
 
 // Reports a finished start-up or loading step with -startuptime.
 void LogLoadProgress(const char* label);

@@ -2,6 +2,7 @@
 // timed triggers that remember who caused them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -385,6 +386,7 @@ TEST_F(SpellEffectsTest, SpawnGivesWeaponsPotionsSporesAndPicksByTheirRules) {
     } const cases[] = {
         {"Dart", 5, "Dart", -1, 5},
         {"Longsword", 1, "Longsword", -1, 1},
+        {"Longsword", 3, "Longsword", -1, 4},
         {"Draught", 1, "Draught", -1, 1},
         {"Mushroom Spores", 3, "", 1, 6},
         {"Lockpick", 4, "", 0, 4},
@@ -400,6 +402,16 @@ TEST_F(SpellEffectsTest, SpawnGivesWeaponsPotionsSporesAndPicksByTheirRules) {
     bool dartOnBelt = false;
     for (Item* slot : hero->quickSlots) dartOnBelt = dartOnBelt || (slot != nullptr && slot->def->name == "Dart");
     EXPECT_TRUE(dartOnBelt) << "a throwing weapon goes to the belt";
+    // Three swords made at once are a stack of three, not one sword marked 3.
+    int32_t swordStacks = 0;
+    for (Item** place : CarriedPlaces()) {
+        const Item* item = *place;
+        if (item == nullptr || item->def == nullptr || item->def->name != "Longsword" || item->count < 2) continue;
+        ++swordStacks;
+        EXPECT_EQ(item->count, 3);
+        EXPECT_NE(item->stackable, 0);
+    }
+    EXPECT_EQ(swordStacks, 1);
     std::set<Item*> carried;
     for (Item** place : CarriedPlaces()) {
         if (*place != nullptr) carried.insert(*place);
@@ -563,6 +575,45 @@ TEST_F(SpellEffectsTest, AStrikingSpellHitsAsItsCasterWithTheEffectsDamage) {
     Apply(strike, 4, 3, hero);
     EXPECT_LT(target->health, 50) << "the strike lands as the hero's blow";
     EXPECT_EQ(log.effects.size(), 1u);
+}
+
+TEST_F(SpellEffectsTest, ARaisedCorpseStandsOnItsSquareAsTheLivingDo) {
+    ScopedTestLevel level(12, 12, SquareType::Floor);
+    Monster* fallen = PlaceMonster("Rattlebones", 4, 4);
+    fallen->TakeDamage(100000, nullptr, "by a test", 0, 0);
+    ApplyDeferredObjectMoves();
+    ASSERT_NE(fallen->dead, 0);
+    fallen->corpseTurns = 3;  // it has lain a while
+    const int32_t x = fallen->x;
+    const int32_t y = fallen->y;
+    Monster* walker = PlaceMonster("Gloomwing", x + 1, y);
+    ASSERT_TRUE(CurrentLevel->IsSquarePassableForMonster(walker, x, y, 0)) << "a corpse is walked over";
+
+    Spell* raise = EffectSpell("Stir The Bones", SpellEffectKindFromWord("resurrection"));
+    Apply(raise, x, y);
+    EXPECT_EQ(fallen->dead, 0);
+    EXPECT_EQ(fallen->active, 1);
+    EXPECT_EQ(fallen->health, fallen->stat[kStatLife]);
+    EXPECT_EQ(fallen->corpseTurns, 0) << "its corpse time starts afresh at its next death";
+    // Standing again, it holds its square against the others like any living monster.
+    EXPECT_NE(fallen->blocksMovement, 0);
+    EXPECT_FALSE(CurrentLevel->IsSquarePassableForMonster(walker, x, y, 0));
+    EXPECT_TRUE(CurrentLevel->IsSquareBlockedFor(x, y, walker));
+    EXPECT_TRUE(CurrentLevel->IsSquareBlocked(x, y, false, true));
+    EXPECT_FALSE(CurrentLevel->IsSquareBlockedFor(x, y, fallen)) << "but not against itself";
+    const std::vector<GameObj*>& here = CurrentLevel->GetCell(x, y)->contents;
+    EXPECT_EQ(std::count(here.begin(), here.end(), fallen), 1);
+    const std::vector<GameObj*>& all = CurrentLevel->monsters;
+    EXPECT_EQ(std::count(all.begin(), all.end(), fallen), 1);
+
+    // A corpse under a living monster stays down.
+    Monster* other = PlaceMonster("Gloomwing", 8, 8);
+    other->TakeDamage(100000, nullptr, "by a test", 0, 0);
+    ApplyDeferredObjectMoves();
+    PlaceMonster("Stubborn Toad", other->x, other->y);
+    Apply(raise, other->x, other->y);
+    EXPECT_NE(other->dead, 0);
+    EXPECT_EQ(other->blocksMovement, 0);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "items_fixtures/shop_pedestal.h"
 #include "items_fixtures/toolkit_window.h"
 #include "levels/level_cell.h"
+#include "shell/play_loop.h"
 #include "tests/creatures/fight_fixture.h"
 
 namespace {
@@ -452,7 +453,10 @@ TEST_F(ShopTest, TheStealingSpellClearsTheMarkDropsTheItemAndMayBeCaught) {
             if (RandomInt(100) >= 10) break;
         }
         CSRand(seed);
+        HeldTrackFlag = false;
         EXPECT_TRUE(StealShopItemAt(level_.get(), 4, 6));
+        EXPECT_EQ(HeldTrackFlag, c.caught) << "a caught thief's tune is not rotated away";
+        HeldTrackFlag = false;
         EXPECT_EQ(item->unpaid, 0);
         EXPECT_EQ(item->level, level_.get());
         EXPECT_EQ(item->x, 4);
