@@ -8,7 +8,8 @@
 // The policy is plain: fight what stands next to the hero or hunts it, drink or eat when low,
 // rest when nothing is in sight, pick up what lies about, explore toward unexplored squares,
 // take the stairs down once the level is explored (or after a while), and on the last level
-// go for the final boss.
+// explore until the final boss is seen and go for it. It plays by what the hero knows: the
+// squares he has seen and the monsters he sees now (tools/autoplay_policy.h).
 //
 //   autoplay [--seeds N | --seeds A,B,C | --seed S] [--first-seed S] [--difficulty easy|normal|hard|0..2]
 //            [--quick] [--extended] [--start-depth LEVEL] [--hero-level L] [--hero-bonus B] [--turn-limit T]
@@ -74,14 +75,22 @@
 #include "levelgen/level_content.h"
 #include "levelgen/level_layout.h"
 #include "levels/level.h"
+#include "levels/play_flags.h"
 #include "media/screen.h"
 #include "media/bob.h"
 #include "store_platform/stats.h"
+#include "tools/autoplay_policy.h"
 #include "tools/autoplay_report.h"
 
 namespace {
 
+using autoplay::Distance;
 using autoplay::GameResult;
+using autoplay::Hostile;
+using autoplay::InSight;
+using autoplay::IsBoss;
+using autoplay::Path;
+using autoplay::TeleporterOn;
 using autoplay::LevelRecord;
 using autoplay::ParseReport;
 using autoplay::PrintGame;
@@ -162,6 +171,8 @@ struct DriverState {
     bool fetching = false;    // on the way to pick up what lies on fetchGoal
     std::pair<int32_t, int32_t> fetchGoal;
     int32_t fetchSteps = 0;
+    autoplay::BossMemory boss;  // where the final boss was last seen on this level
+    bool lookedRound = false;   // rested a turn for want of anything seen that leads on
 };
 DriverState D;
 
@@ -226,17 +237,6 @@ std::string AnswerWaitingWindow() {
 
 // ---- what the hero sees and may do
 
-bool Hostile(Monster* m) {
-    return m != nullptr && m->dead == 0 && !m->tame && m->pacifyTurns <= 0 && dynamic_cast<Shopkeeper*>(m) == nullptr;
-}
-
-bool IsBoss(Monster* m) { return m != nullptr && m->customName == kFinalBossDisplayName; }
-
-bool Visible(Level* level, int32_t x, int32_t y) {
-    const LevelCell* cell = level->GetCell(x, y);
-    return cell != nullptr && (cell->flags & SquareFlag::Visible) != 0;
-}
-
 Monster* MonsterOn(Level* level, int32_t x, int32_t y) {
     LevelCell* cell = level->GetCell(x, y);
     if (cell == nullptr) return nullptr;
@@ -294,92 +294,25 @@ bool Passable(Level* level, Player* hero, int32_t x, int32_t y, bool zoo) {
         // A sack or a crate in the way breaks when the hero bumps into it.
         if (dynamic_cast<Breakable*>(obj) != nullptr) continue;
         if (auto* m = dynamic_cast<Monster*>(obj)) {
-            if (Hostile(m)) continue;
+            // A monster the hero does not see is not his to go round.
+            if (Hostile(m) || !autoplay::HeroSees(level, m)) continue;
         }
         return false;
     }
     return true;
 }
 
-bool Known(Level* level, int32_t x, int32_t y) {
-    const LevelCell* cell = level->GetCell(x, y);
-    return cell != nullptr && (cell->flags & (SquareFlag::Explored | SquareFlag::Visible | SquareFlag::Mapped)) != 0;
-}
+bool Known(Level* level, int32_t x, int32_t y) { return autoplay::Seen(level, x, y); }
 
-// The glyph on the square that sends whoever steps on it elsewhere, or null.
-Teleporter* TeleporterOn(Level* level, int32_t x, int32_t y) {
-    LevelCell* cell = level->GetCell(x, y);
-    if (cell == nullptr) return nullptr;
-    for (GameObj* obj : cell->contents) {
-        if (auto* glyph = dynamic_cast<Teleporter*>(obj)) return glyph;
-    }
-    return nullptr;
-}
-
-// Breadth-first search over the known squares from the hero to the first square `goal` accepts
-// (which need not be passable itself); the path without the hero's square, or empty. A glyph
-// square leads to its partner square only: stepping on it is the way there.
+// The way over known squares the hero may cross (zoo floor too when `zoo`).
 template <typename Goal>
-std::vector<std::pair<int32_t, int32_t>> Route(Level* level, Player* hero, bool zoo, bool unknownToo, Goal goal) {
-    const int32_t w = level->width;
-    const int32_t h = level->height;
-    std::vector<int32_t> from(static_cast<size_t>(w * h), -2);
-    std::deque<int32_t> queue;
-    const int32_t start = hero->y * w + hero->x;
-    from[static_cast<size_t>(start)] = -1;
-    queue.push_back(start);
-    static const int32_t kDx[4] = {1, -1, 0, 0};
-    static const int32_t kDy[4] = {0, 0, 1, -1};
-    while (!queue.empty()) {
-        const int32_t at = queue.front();
-        queue.pop_front();
-        const int32_t x = at % w;
-        const int32_t y = at / w;
-        if (at != start && goal(x, y)) {
-            std::vector<std::pair<int32_t, int32_t>> path;
-            for (int32_t p = at; p != start; p = from[static_cast<size_t>(p)]) path.emplace_back(p % w, p / w);
-            std::reverse(path.begin(), path.end());
-            return path;
-        }
-        if (at != start && !Passable(level, hero, x, y, zoo)) continue;
-        if (Teleporter* glyph = at != start ? TeleporterOn(level, x, y) : nullptr) {
-            if (level->IsInside(glyph->partnerX, glyph->partnerY) &&
-                level->SquareKind(glyph->partnerX, glyph->partnerY) == SquareType::Floor) {
-                const int32_t n = glyph->partnerY * w + glyph->partnerX;
-                if (from[static_cast<size_t>(n)] == -2) {
-                    from[static_cast<size_t>(n)] = at;
-                    queue.push_back(n);
-                }
-            }
-            continue;
-        }
-        for (int d = 0; d < 4; ++d) {
-            const int32_t nx = x + kDx[d];
-            const int32_t ny = y + kDy[d];
-            if (!level->IsInside(nx, ny)) continue;
-            const int32_t n = ny * w + nx;
-            if (from[static_cast<size_t>(n)] != -2) continue;
-            if (!unknownToo && !Known(level, nx, ny)) continue;
-            from[static_cast<size_t>(n)] = at;
-            queue.push_back(n);
-        }
-    }
-    return {};
+Path Route(Level* level, Player* hero, bool zoo, Goal goal) {
+    return autoplay::Route(
+        level, hero, [&](int32_t x, int32_t y) { return Passable(level, hero, x, y, zoo); }, goal);
 }
 
-// An explored square with an unexplored walkable neighbour.
 bool Frontier(Level* level, Player* hero, int32_t x, int32_t y) {
-    if (!Known(level, x, y) || !Passable(level, hero, x, y, false)) return false;
-    static const int32_t kDx[4] = {1, -1, 0, 0};
-    static const int32_t kDy[4] = {0, 0, 1, -1};
-    for (int d = 0; d < 4; ++d) {
-        const int32_t nx = x + kDx[d];
-        const int32_t ny = y + kDy[d];
-        if (level->IsInside(nx, ny) && !Known(level, nx, ny) && IsWalkableSquareType(level->SquareKind(nx, ny))) {
-            return true;
-        }
-    }
-    return false;
+    return autoplay::Frontier(level, x, y, [&](int32_t px, int32_t py) { return Passable(level, hero, px, py, false); });
 }
 
 bool HasPortal(Level* level, int32_t x, int32_t y) {
@@ -528,10 +461,7 @@ bool UseHealing(Player* hero, bool fighting) {
         const bool potion = dynamic_cast<Potion*>(item) != nullptr;
         if (!potion && (fighting || hero->IsDigesting())) continue;
         D.lastAction = "use " + item->def->name;
-        if (item->Use() != 0) {
-            AdvanceTurn();
-            return true;
-        }
+        if (autoplay::UseFromBackpack(item)) return true;
     }
     return false;
 }
@@ -578,7 +508,7 @@ bool EquipBetter(Player* hero) {
         if (!better) continue;
         tried.insert(item);
         D.lastAction = "equip " + item->def->name;
-        item->Use();
+        autoplay::UseFromBackpack(item);
         return true;
     }
     return false;
@@ -595,13 +525,7 @@ void Rest(Player* hero) {
 
 void Setup(Player* hero) {
     AnimationSpeedDivisor = 8;  // the animation-speed key pressed three times
-    if (Opt.heroLevel > hero->level) {
-        // The debug level boost, by as many levels as asked.
-        const int32_t add = Opt.heroLevel - hero->level;
-        hero->level += add;
-        hero->skillPoints += add;
-        hero->LevelUp();
-    }
+    autoplay::RaiseHeroLevel(hero, Opt.heroLevel);
     for (int32_t d = 0; d < Opt.startDepth; ++d) {
         const Level* before = CurrentLevel;
         TrapdoorKeyAction(1);
@@ -644,6 +568,8 @@ void NoteLevel(Level* level) {
     D.crossTraps = false;
     D.offGlyph = false;
     D.fetching = false;
+    D.boss = autoplay::BossMemory();
+    D.lookedRound = false;
     D.restStreak = 0;
     D.restingUseless = false;
 }
@@ -651,26 +577,12 @@ void NoteLevel(Level* level) {
 // Turns spent on a level before the stairs down, once known, come before unexplored squares.
 constexpr int32_t kExploreTurnsPerLevel = 250;
 
-int32_t Distance(int32_t ax, int32_t ay, int32_t bx, int32_t by) { return std::abs(ax - bx) + std::abs(ay - by); }
-
 void Act(Player* hero, Level* level) {
     const int32_t maxHealth = std::max(1, hero->stat[0]);
     // What is near: hostiles next to the hero, and the awake ones in sight.
-    Monster* adjacent = nullptr;
-    Monster* hunting = nullptr;
-    Monster* boss = nullptr;
-    int32_t huntDistance = 1 << 30;
-    for (GameObj* obj : level->monsters) {
-        auto* m = dynamic_cast<Monster*>(obj);
-        if (!Hostile(m)) continue;
-        if (IsBoss(m)) boss = m;
-        const int32_t d = Distance(m->x, m->y, hero->x, hero->y);
-        if (d == 1 && (adjacent == nullptr || IsBoss(adjacent))) adjacent = m;
-        if (d > 1 && d <= 8 && Visible(level, m->x, m->y) && !m->HasStatus(Monster::kStatusAsleep) && d < huntDistance) {
-            hunting = m;
-            huntDistance = d;
-        }
-    }
+    const autoplay::Sighting sighting = autoplay::LookAround(level, hero);
+    Monster* adjacent = sighting.adjacent;
+    Monster* hunting = sighting.hunting;
     const bool threatened = adjacent != nullptr || hunting != nullptr;
     // A plain click on a thing on the floor puts it in the hand; the hand must be empty for the
     // next one. What it holds goes into the pack as a click on the bag does; with the pack full
@@ -690,7 +602,7 @@ void Act(Player* hero, Level* level) {
     // Low, nothing left to drink and a staircase up close by: up it goes, to rest on the level
     // above (what hunts the hero stays below).
     if (threatened && hero->health * 100 < maxHealth * 35 && level->isSideDimension == 0) {
-        auto up = Route(level, hero, false, false, [&](int32_t x, int32_t y) { return level->SquareKind(x, y) == SquareType::StairsUp; });
+        auto up = Route(level, hero, false, [&](int32_t x, int32_t y) { return level->SquareKind(x, y) == SquareType::StairsUp; });
         if (!up.empty() && up.size() <= 12) {
             StepAlong(hero, up, "flee up the stairs");
             return;
@@ -701,7 +613,7 @@ void Act(Player* hero, Level* level) {
         return;
     }
     if (hunting != nullptr) {
-        auto path = Route(level, hero, true, false, [&](int32_t x, int32_t y) { return x == hunting->x && y == hunting->y; });
+        auto path = Route(level, hero, true, [&](int32_t x, int32_t y) { return x == hunting->x && y == hunting->y; });
         if (!path.empty()) {
             StepAlong(hero, path, "approach");
             return;
@@ -725,7 +637,7 @@ void Act(Player* hero, Level* level) {
     if (D.fetching && !wanted(D.fetchGoal.first, D.fetchGoal.second)) D.fetching = false;
     std::vector<std::pair<int32_t, int32_t>> path;
     if (D.fetching) {
-        path = Route(level, hero, false, false, [&](int32_t x, int32_t y) { return std::make_pair(x, y) == D.fetchGoal; });
+        path = Route(level, hero, false, [&](int32_t x, int32_t y) { return std::make_pair(x, y) == D.fetchGoal; });
         // A goal that cannot be reached in a good many steps is left where it lies.
         if (path.empty() || ++D.fetchSteps > 40) {
             D.leftLying.insert(D.fetchGoal);
@@ -734,7 +646,7 @@ void Act(Player* hero, Level* level) {
         }
     }
     if (!D.fetching) {
-        path = Route(level, hero, false, false, [&](int32_t x, int32_t y) { return Visible(level, x, y) && wanted(x, y); });
+        path = Route(level, hero, false, [&](int32_t x, int32_t y) { return InSight(level, x, y) && wanted(x, y); });
         if (!path.empty() && path.size() <= 12) {
             D.fetching = true;
             D.fetchGoal = path.back();
@@ -766,67 +678,68 @@ void Act(Player* hero, Level* level) {
     // known, rather than clearing every square (exploring goes on while they are not).
     const bool longEnough = turnsHere > kExploreTurnsPerLevel && hero->health * 100 >= maxHealth * 80;
     if (!longEnough) {
-        path = Route(level, hero, false, false, [&](int32_t x, int32_t y) { return Frontier(level, hero, x, y); });
+        path = Route(level, hero, false, [&](int32_t x, int32_t y) { return Frontier(level, hero, x, y); });
         if (!path.empty()) {
             StepAlong(hero, path, "explore");
             return;
         }
     }
+    // The last level: the final boss, once seen; a side dimension: its portal back, once seen.
+    // Until then the hero explores to find them, the zoos too.
+    const bool seeking = lastLevel || level->isSideDimension != 0;
     if (lastLevel) {
-        if (boss == nullptr) Stuck("no path: the last level has no final boss to fight");
-        for (bool unknown : {false, true}) {
-            path = Route(level, hero, true, unknown, [&](int32_t x, int32_t y) { return x == boss->x && y == boss->y; });
-            if (!path.empty()) {
-                StepAlong(hero, path, "go for the final boss");
-                return;
-            }
+        path = autoplay::BossRoute(level, hero, &D.boss, [&](int32_t x, int32_t y) { return Passable(level, hero, x, y, true); });
+        if (!path.empty()) {
+            StepAlong(hero, path, "go for the final boss");
+            return;
         }
-        Stuck("no path: the final boss cannot be reached");
+    } else if (level->isSideDimension != 0) {
+        path = Route(level, hero, true, [&](int32_t x, int32_t y) { return HasPortal(level, x, y); });
+        if (!path.empty()) {
+            StepAlong(hero, path, "portal back");
+            return;
+        }
     }
-    if (level->isSideDimension != 0) {
-        // The way back is the portal of the side dimension.
-        for (bool unknown : {false, true}) {
-            path = Route(level, hero, true, unknown, [&](int32_t x, int32_t y) { return HasPortal(level, x, y); });
+    if (seeking) {
+        for (bool zoo : {false, true}) {
+            path = Route(level, hero, zoo, [&](int32_t x, int32_t y) { return Frontier(level, hero, x, y); });
             if (!path.empty()) {
-                StepAlong(hero, path, "portal back");
+                StepAlong(hero, path, lastLevel ? "explore for the final boss" : "explore for the portal back");
                 return;
             }
         }
-        Stuck("no path: no way back out of the side dimension");
     }
     for (bool zoo : {false, true}) {
-        path = Route(level, hero, zoo, false, [&](int32_t x, int32_t y) { return level->SquareKind(x, y) == SquareType::StairsDown; });
+        if (seeking) break;
+        path = Route(level, hero, zoo, [&](int32_t x, int32_t y) { return level->SquareKind(x, y) == SquareType::StairsDown; });
         if (!path.empty()) {
             StepAlong(hero, path, "stairs down");
             return;
         }
     }
     if (longEnough) {
-        path = Route(level, hero, false, false, [&](int32_t x, int32_t y) { return Frontier(level, hero, x, y); });
+        path = Route(level, hero, false, [&](int32_t x, int32_t y) { return Frontier(level, hero, x, y); });
         if (!path.empty()) {
             StepAlong(hero, path, "explore");
             return;
         }
     }
-    path = Route(level, hero, true, false, [&](int32_t x, int32_t y) { return Frontier(level, hero, x, y); });
+    path = Route(level, hero, true, [&](int32_t x, int32_t y) { return Frontier(level, hero, x, y); });
     if (!path.empty()) {
         StepAlong(hero, path, "explore a zoo");
         return;
     }
-    // Nothing seen yet that leads on (a level just arrived on shows itself after a turn): a
-    // square never seen that is open ground, reached across unseen squares too.
-    for (bool unknown : {false, true}) {
-        path = Route(level, hero, true, unknown, [&](int32_t x, int32_t y) {
-            return !Known(level, x, y) && Passable(level, hero, x, y, true);
-        });
-        if (!path.empty()) {
-            StepAlong(hero, path, "explore the unseen");
-            return;
-        }
+    // Nothing seen yet that leads on: a level just arrived on shows itself after a turn, so
+    // the hero rests one, once per level.
+    if (!D.lookedRound) {
+        D.lookedRound = true;
+        Rest(hero);
+        D.lastAction = "look round";
+        return;
     }
     if (TeleporterOn(level, hero->x, hero->y) != nullptr && !D.offGlyph) {
         // Standing on a glyph the way back through it is a step off and on again.
-        path = Route(level, hero, true, false, [&](int32_t x, int32_t y) { return Passable(level, hero, x, y, true); });
+        path = Route(level, hero, true, [&](int32_t x, int32_t y) { return Passable(level, hero, x, y, true); });
         if (!path.empty()) {
             D.offGlyph = true;
             StepAlong(hero, path, "step off the glyph");
@@ -840,6 +753,8 @@ void Act(Player* hero, Level* level) {
         return;
     }
     LogLevelMap(level, hero);
+    if (lastLevel) Stuck("no path: the final boss cannot be found or reached; " + Surroundings(level, hero));
+    if (level->isSideDimension != 0) Stuck("no path: no way back out of the side dimension; " + Surroundings(level, hero));
     Stuck("no path: no unexplored square and no stairs down can be reached; " + Surroundings(level, hero));
 }
 
@@ -893,7 +808,17 @@ void Drive() {
         OpenInputScriptText(SeedLine() + "wait 100\nclick 1 400 300\n");
         return;
     }
-    if (HeroInputTurns >= Opt.turnLimit) Stuck("turn limit");
+    if (HeroInputTurns >= Opt.turnLimit) {
+        // The game is left as the settings window's save and quit leaves it: the hero's save
+        // is written, the game torn down and the title menu left, so that the memory the game
+        // used counts the save.
+        EmitLevelLine();
+        Emit("END stuck %d %d %d %d turn limit", D.levelDepth, HeroInputTurns, hero->x, hero->y);
+        D.finished = true;
+        SaveOnLeaveFlag = true;
+        LeaveGameFlag = true;
+        return;
+    }
     // A key step or a script of ours is still under way: the game goes on with it first.
     if (InputScriptActive() || !MoveKeyQueue.empty() || StepFlags[0] || StepFlags[1] || StepFlags[2] || StepFlags[3]) {
         return;

@@ -3,6 +3,7 @@
 // and the victory reaches the high-score table, the leaderboard and the achievements; a
 // permadeath hero who dies leaves neither its save nor the autosave behind. And a game that does
 // not end is reported as a hang.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -112,6 +113,42 @@ TEST(AutoplaySession, APermadeathHeroWhoDiesLeavesNeitherItsSaveNorTheAutosave) 
     // The death reached the table all the same.
     const std::string table = ReadWholeFile(user.file("hiscores.txt"));
     EXPECT_NE(table.find("Autoplay the"), std::string::npos) << table;
+}
+
+// --hero-level L starts the hero at level L, with a skill point for each level gained.
+TEST(AutoplaySession, TheHeroLevelAskedIsTheLevelTheHeroPlaysAt) {
+    for (int level : {3, 12}) {
+        SCOPED_TRACE(level);
+        TempDir user;
+        const GameRun run = RunAutoplay(user, {"--seed", "1", "--hero-level", std::to_string(level), "--turn-limit", "1"});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "  level %2d  kills", level);
+        EXPECT_NE(run.output.find(expected), std::string::npos) << run.output;
+    }
+}
+
+// A game stopped at its turn limit leaves as the player's save and quit does: the hero's save
+// is written (so the memory the game used includes the save), and the title menu is left.
+TEST(AutoplaySession, AGameStoppedAtItsTurnLimitIsSavedAsAtQuit) {
+    TempDir user;
+    const GameRun run = RunAutoplay(user, {"--seed", "1", "--turn-limit", "3"});
+    ASSERT_EQ(run.exitCode, 0) << run.output << GameLog(user, "1");
+    EXPECT_NE(run.output.find("turns: turn limit"), std::string::npos) << run.output;
+    std::vector<std::string> saves;
+    if (DIR* dir = opendir(user.path().c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".sav") == 0 && name != "autosave.sav") {
+                saves.push_back(name);
+            }
+        }
+        closedir(dir);
+    }
+    ASSERT_EQ(saves.size(), 1u) << GameLog(user, "1");
+    EXPECT_EQ(ReadWholeFile(user.file(saves[0])).substr(0, 4), "ZNCH");
+    // The save index lists it, as after the settings window's save and quit.
+    EXPECT_NE(ReadWholeFile(user.file("loadsave.dat")).find(saves[0]), std::string::npos);
 }
 
 // A game that does not end is stopped and reported as a hang: by its processor time, which a

@@ -1,0 +1,159 @@
+// What autoplay's hero may know and do: it plays by what the hero has seen and by the moves a
+// player has. A small walled level of floor with the hero on (5, 5) and only the squares a test
+// marks seen.
+#include "shell/play_input_fixture.h"
+
+#include "creatures/monster.h"
+#include "creatures/monster_db.h"
+#include "tools/autoplay_policy.h"
+
+namespace {
+
+using namespace play_input_test;
+
+class AutoplayPolicyTest : public PlayInputTest {
+protected:
+    void SetUp() override {
+        PlayInputTest::SetUp();
+        ClearMonsterDB();
+        const std::string xml = "<monDB><monster name=\"Gnawer\" displayName=\"Gnawer\"/></monDB>";
+        monDBLoadFromText(xml.data(), xml.size(), "monDB.xml");
+        hero->stat[kStatTrapSense] = 1;
+    }
+    void TearDown() override {
+        PlayInputTest::TearDown();
+        ClearMonsterDB();
+    }
+
+    // Nothing seen, then the squares of the rectangle seen and in sight now.
+    void SeeOnly(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        for (int32_t y = 0; y < level->height; ++y) {
+            for (int32_t x = 0; x < level->width; ++x) {
+                uint8_t& flags = level->GetCell(x, y)->flags;
+                flags &= static_cast<uint8_t>(~(SquareFlag::Explored | SquareFlag::Visible | SquareFlag::Mapped));
+                if (x >= x0 && x <= x1 && y >= y0 && y <= y1) flags |= SquareFlag::Explored | SquareFlag::Visible;
+            }
+        }
+    }
+
+    // An awake hostile monster on the square (the level owns it).
+    Monster* AddMonster(int32_t x, int32_t y) {
+        auto* monster = new Monster(monDBFindByName("Gnawer"));
+        monster->PlaceOnLevel(x, y, level, 1);
+        monster->statusFlags = 0;
+        return monster;
+    }
+
+    // Every square the fixture's level has that is not its wall ring.
+    static bool Open(int32_t x, int32_t y) { return x > 0 && y > 0 && x < 9 && y < 9; }
+};
+
+TEST_F(AutoplayPolicyTest, OnlyMonstersTheHeroSeesNowAreTargets) {
+    struct Case {
+        const char* what;
+        int32_t x, y;
+        bool invisible;
+        int32_t trapSense;
+        bool inSight;
+        bool target;
+    };
+    const Case cases[] = {
+        {"next to him in sight", 6, 5, false, 1, true, true},
+        {"next to him on a square out of sight", 6, 5, false, 1, false, false},
+        {"invisible next to him beyond his trap sense", 6, 5, true, 0, true, false},
+        {"invisible next to him within his trap sense", 6, 5, true, 1, true, true},
+        {"hunting three squares off in sight", 8, 5, false, 1, true, true},
+        {"invisible and hunting three squares off", 8, 5, true, 1, true, false},
+        {"hunting three squares off out of sight", 8, 5, false, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SeeOnly(1, 1, 8, 8);
+        Monster* monster = AddMonster(c.x, c.y);
+        monster->invisible = c.invisible;
+        hero->stat[kStatTrapSense] = c.trapSense;
+        if (!c.inSight) level->GetCell(c.x, c.y)->flags &= static_cast<uint8_t>(~SquareFlag::Visible);
+        const autoplay::Sighting seen = autoplay::LookAround(level, hero);
+        const bool adjacent = autoplay::Distance(c.x, c.y, hero->x, hero->y) == 1;
+        EXPECT_EQ(seen.adjacent == monster, adjacent && c.target);
+        EXPECT_EQ(seen.hunting == monster, !adjacent && c.target);
+        monster->dead = 1;  // out of the next case
+    }
+}
+
+TEST_F(AutoplayPolicyTest, TheFinalBossIsFoundByExploringAndGoneForOverSeenSquares) {
+    // The boss stands in the unseen east half; the hero has seen only the west half.
+    SeeOnly(1, 1, 5, 8);
+    Monster* boss = AddMonster(8, 5);
+    boss->customName = kFinalBossDisplayName;
+    boss->isNamed = true;
+    autoplay::BossMemory memory;
+    const auto open = [](int32_t x, int32_t y) { return Open(x, y); };
+    EXPECT_EQ(autoplay::LookAround(level, hero).boss, nullptr);
+    EXPECT_TRUE(autoplay::BossRoute(level, hero, &memory, open).empty());
+    // A step east shows the boss: the way to it crosses seen squares only.
+    SeeOnly(1, 1, 8, 8);
+    EXPECT_EQ(autoplay::LookAround(level, hero).boss, boss);
+    autoplay::Path path = autoplay::BossRoute(level, hero, &memory, open);
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(path.back(), autoplay::Square(8, 5));
+    for (const autoplay::Square& step : path) EXPECT_TRUE(autoplay::Seen(level, step.first, step.second));
+    // It steps out of sight into squares never seen: the hero goes where he saw it last.
+    boss->PlaceOnLevel(8, 8, level, 1);
+    level->GetCell(8, 8)->flags &= static_cast<uint8_t>(~(SquareFlag::Explored | SquareFlag::Visible));
+    path = autoplay::BossRoute(level, hero, &memory, open);
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(path.back(), autoplay::Square(8, 5));
+}
+
+TEST_F(AutoplayPolicyTest, TheFrontierIsReadFromTheSeenFlagsAlone) {
+    // The hero has seen columns 0 to 6. Whatever the unseen square east of (6, 5) really is,
+    // (6, 5) leads into the unknown; a square whose neighbours are all seen does not.
+    struct Case {
+        const char* what;
+        uint8_t unseenKind;
+    };
+    const Case cases[] = {{"unseen floor", SquareType::Floor}, {"unseen wall", SquareType::Wall}};
+    const auto open = [](int32_t x, int32_t y) { return Open(x, y); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SeeOnly(0, 0, 6, 9);
+        level->GetCell(7, 5)->type = c.unseenKind;
+        EXPECT_TRUE(autoplay::Frontier(level, 6, 5, open));
+        EXPECT_FALSE(autoplay::Frontier(level, 5, 5, open));
+        // The hero's way goes to the nearest such square.
+        const autoplay::Path path =
+            autoplay::Route(level, hero, open, [&](int32_t x, int32_t y) { return autoplay::Frontier(level, x, y, open); });
+        ASSERT_FALSE(path.empty());
+        EXPECT_EQ(path.back(), autoplay::Square(6, 5));
+        level->GetCell(7, 5)->type = SquareType::Floor;
+    }
+}
+
+TEST_F(AutoplayPolicyTest, PuttingOnABackpackItemCostsTheTurnsItsRightClickCosts) {
+    // The item answers whether its use took the hero's action; the right click on it in the
+    // open backpack then runs a turn, and autoplay's use must cost the same.
+    for (int32_t answer : {1, 0}) {
+        SCOPED_TRACE(answer);
+        auto* clicked = Own<CountingItem>(answer);
+        InventoryGrid.cells[9] = clicked;
+        clicked->gridX = 1;
+        clicked->gridY = 1;
+        Layout.inventoryOpen = 1;
+        const int32_t before = HeroInputTurns;
+        HandlePlayScreenClick(750 + 26 + 34 + 3, 20 + 37 + 34 + 3, true);
+        ASSERT_EQ(clicked->uses, 1);
+        const int32_t clickTurns = HeroInputTurns - before;
+        EXPECT_EQ(clickTurns, answer);
+
+        auto* used = Own<CountingItem>(answer);
+        const int32_t start = HeroInputTurns;
+        EXPECT_EQ(autoplay::UseFromBackpack(used), answer != 0);
+        EXPECT_EQ(used->uses, 1);
+        EXPECT_EQ(HeroInputTurns - start, clickTurns);
+        InventoryGrid.cells[9] = nullptr;
+        Layout.inventoryOpen = 0;
+    }
+}
+
+}  // namespace

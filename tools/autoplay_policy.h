@@ -1,0 +1,196 @@
+#pragma once
+// What autoplay's hero knows and may do, kept apart from the driver so that tests can call it:
+// which monsters it sees, which squares it knows, the way over known squares to a goal, the
+// squares that lead into the unknown, where it believes the final boss to be, the level boost
+// of --hero-level and the use of a backpack item as its right click.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <utility>
+#include <vector>
+
+#include "creatures/monster.h"
+#include "creatures/player.h"
+#include "creatures/shopkeeper.h"
+#include "items_fixtures/item.h"
+#include "items_fixtures/passages.h"
+#include "levelgen/level_content.h"
+#include "levels/level.h"
+#include "shell/turn_engine.h"
+
+namespace autoplay {
+
+using Square = std::pair<int32_t, int32_t>;
+using Path = std::vector<Square>;
+
+inline bool Hostile(Monster* m) {
+    return m != nullptr && m->dead == 0 && !m->tame && m->pacifyTurns <= 0 && dynamic_cast<Shopkeeper*>(m) == nullptr;
+}
+
+inline bool IsBoss(Monster* m) { return m != nullptr && m->customName == kFinalBossDisplayName; }
+
+inline int32_t Distance(int32_t ax, int32_t ay, int32_t bx, int32_t by) { return std::abs(ax - bx) + std::abs(ay - by); }
+
+// In the hero's sight this turn.
+inline bool InSight(Level* level, int32_t x, int32_t y) {
+    const LevelCell* cell = level->GetCell(x, y);
+    return cell != nullptr && (cell->flags & SquareFlag::Visible) != 0;
+}
+
+// Seen at some time, or shown by a map: what the hero may know of the square's ground.
+inline bool Seen(Level* level, int32_t x, int32_t y) {
+    const LevelCell* cell = level->GetCell(x, y);
+    return cell != nullptr && (cell->flags & (SquareFlag::Explored | SquareFlag::Visible | SquareFlag::Mapped)) != 0;
+}
+
+// The hero sees the monster now: its square is in sight and it is not hidden from him.
+inline bool HeroSees(Level* level, Monster* m) {
+    return m != nullptr && InSight(level, m->x, m->y) && !m->HiddenFromHero();
+}
+
+// The hostile monsters the hero sees: one next to him (the boss only when no other is), the
+// nearest awake one within eight squares that hunts him, and the final boss.
+struct Sighting {
+    Monster* adjacent = nullptr;
+    Monster* hunting = nullptr;
+    Monster* boss = nullptr;
+};
+
+inline Sighting LookAround(Level* level, Player* hero) {
+    Sighting s;
+    int32_t huntDistance = 1 << 30;
+    for (GameObj* obj : level->monsters) {
+        auto* m = dynamic_cast<Monster*>(obj);
+        if (!Hostile(m) || !HeroSees(level, m)) continue;
+        if (IsBoss(m)) s.boss = m;
+        const int32_t d = Distance(m->x, m->y, hero->x, hero->y);
+        if (d == 1 && (s.adjacent == nullptr || IsBoss(s.adjacent))) s.adjacent = m;
+        if (d > 1 && d <= 8 && !m->HasStatus(Monster::kStatusAsleep) && d < huntDistance) {
+            s.hunting = m;
+            huntDistance = d;
+        }
+    }
+    return s;
+}
+
+// The glyph on the square that sends whoever steps on it elsewhere, or null.
+inline Teleporter* TeleporterOn(Level* level, int32_t x, int32_t y) {
+    LevelCell* cell = level->GetCell(x, y);
+    if (cell == nullptr) return nullptr;
+    for (GameObj* obj : cell->contents) {
+        if (auto* glyph = dynamic_cast<Teleporter*>(obj)) return glyph;
+    }
+    return nullptr;
+}
+
+// Breadth-first search from the hero to the first square `goal` accepts (which need not be
+// passable itself); the path without the hero's square, or empty. Only seen squares that
+// `passable` accepts are crossed. A glyph square leads to its partner square only (stepping on
+// it is the way there), and only once the partner square has been seen.
+template <typename Passable, typename Goal>
+Path Route(Level* level, Player* hero, Passable passable, Goal goal) {
+    const int32_t w = level->width;
+    const int32_t h = level->height;
+    std::vector<int32_t> from(static_cast<size_t>(w * h), -2);
+    std::deque<int32_t> queue;
+    const int32_t start = hero->y * w + hero->x;
+    from[static_cast<size_t>(start)] = -1;
+    queue.push_back(start);
+    static const int32_t kDx[4] = {1, -1, 0, 0};
+    static const int32_t kDy[4] = {0, 0, 1, -1};
+    while (!queue.empty()) {
+        const int32_t at = queue.front();
+        queue.pop_front();
+        const int32_t x = at % w;
+        const int32_t y = at / w;
+        if (at != start && goal(x, y)) {
+            Path path;
+            for (int32_t p = at; p != start; p = from[static_cast<size_t>(p)]) path.emplace_back(p % w, p / w);
+            std::reverse(path.begin(), path.end());
+            return path;
+        }
+        if (at != start && !passable(x, y)) continue;
+        if (Teleporter* glyph = at != start ? TeleporterOn(level, x, y) : nullptr) {
+            if (Seen(level, glyph->partnerX, glyph->partnerY) &&
+                level->SquareKind(glyph->partnerX, glyph->partnerY) == SquareType::Floor) {
+                const int32_t n = glyph->partnerY * w + glyph->partnerX;
+                if (from[static_cast<size_t>(n)] == -2) {
+                    from[static_cast<size_t>(n)] = at;
+                    queue.push_back(n);
+                }
+            }
+            continue;
+        }
+        for (int d = 0; d < 4; ++d) {
+            const int32_t nx = x + kDx[d];
+            const int32_t ny = y + kDy[d];
+            if (!level->IsInside(nx, ny)) continue;
+            const int32_t n = ny * w + nx;
+            if (from[static_cast<size_t>(n)] != -2) continue;
+            if (!Seen(level, nx, ny)) continue;
+            from[static_cast<size_t>(n)] = at;
+            queue.push_back(n);
+        }
+    }
+    return {};
+}
+
+// A seen square the hero may cross with a neighbour never seen, or a glyph whose far end he
+// has never seen: a step there shows more. What the unseen squares are is not his to know.
+template <typename Passable>
+bool Frontier(Level* level, int32_t x, int32_t y, Passable passable) {
+    if (!Seen(level, x, y) || !passable(x, y)) return false;
+    static const int32_t kDx[4] = {1, -1, 0, 0};
+    static const int32_t kDy[4] = {0, 0, 1, -1};
+    for (int d = 0; d < 4; ++d) {
+        const int32_t nx = x + kDx[d];
+        const int32_t ny = y + kDy[d];
+        if (level->IsInside(nx, ny) && !Seen(level, nx, ny)) return true;
+    }
+    const Teleporter* glyph = TeleporterOn(level, x, y);
+    return glyph != nullptr && level->IsInside(glyph->partnerX, glyph->partnerY) &&
+           !Seen(level, glyph->partnerX, glyph->partnerY);
+}
+
+// Where the hero believes the final boss to be: where he saw it last.
+struct BossMemory {
+    bool known = false;
+    Square at;
+};
+
+// The way over seen squares to where the final boss was last seen; empty while it has not
+// been seen (the hero explores to find it). Seeing it again moves the goal with it; reaching
+// the square without seeing it there forgets it.
+template <typename Passable>
+Path BossRoute(Level* level, Player* hero, BossMemory* memory, Passable passable) {
+    if (Monster* boss = LookAround(level, hero).boss) {
+        memory->known = true;
+        memory->at = Square(boss->x, boss->y);
+    } else if (memory->known && Distance(hero->x, hero->y, memory->at.first, memory->at.second) <= 1) {
+        memory->known = false;
+    }
+    if (!memory->known) return {};
+    const Square goal = memory->at;
+    return Route(level, hero, passable, [&](int32_t x, int32_t y) { return Square(x, y) == goal; });
+}
+
+// The debug level boost by as many levels as make the hero's level `wanted`: the level-up
+// itself brings the last one (and its skill point and full heal).
+inline void RaiseHeroLevel(Player* hero, int32_t wanted) {
+    if (wanted <= hero->level) return;
+    const int32_t add = wanted - hero->level - 1;
+    hero->level += add;
+    hero->skillPoints += add;
+    hero->LevelUp();
+}
+
+// A backpack or belt item used as its right click uses it: when the use takes the hero's
+// action, the world has its turn. True when it did.
+inline bool UseFromBackpack(Item* item) {
+    if (item->Use() == 0) return false;
+    AdvanceTurn();
+    return true;
+}
+
+}  // namespace autoplay
