@@ -142,33 +142,56 @@ TEST_F(CombatTest, DamageByTypeWritesTheVerbLineAndTheBreakdownPieces) {
     delete sword;
 }
 
+// Dual wielding is two weapons in the hands: a shield in the other hand, or nothing, is no
+// penalty; a crossbow held in a hand adds no melee damage but is a second weapon.
 TEST_F(CombatTest, HandsAndDualWielding) {
-    SetTweaks(Tweak("bad dual wield penalty", 0, 2.0f));
     ItemDef swordDef = SwordDef(6);
+    ItemDef crossbowDef;
+    crossbowDef.name = "Test Crossbow";
+    crossbowDef.category = kItemWeapon;
+    crossbowDef.itemClass = kWeaponCrossbow;
+    crossbowDef.damage[kDamageSlashing] = 5;
     ItemDef shieldDef;
     shieldDef.name = "Test Shield";
     shieldDef.category = kItemArmour;
     shieldDef.slot = kArmourShield;
+    enum Hand { kEmpty, kSword, kCrossbow, kShield };
     struct Case {
         const char* name;
-        bool first, secondWeapon, secondShield;
+        Hand first, second;
         int32_t dualSkill, meleePower, absorption;
+        float penalty;
         int32_t dealt;
     };
     const Case cases[] = {
-        {"empty hands: crushing melee power", false, false, false, 0, 4, 1, 3},
-        {"two swords without the skill", true, true, false, 0, 0, 0, 6},
-        {"two swords with the skill", true, true, false, 1, 0, 0, 12},
-        {"sword and shield", true, false, true, 0, 0, 0, 6},
+        {"empty hands: crushing melee power", kEmpty, kEmpty, 0, 4, 1, 2.0f, 3},
+        {"one sword in the first hand", kSword, kEmpty, 0, 0, 0, 2.0f, 6},
+        {"one sword in the second hand", kEmpty, kSword, 0, 0, 0, 2.0f, 6},
+        {"two swords without the skill", kSword, kSword, 0, 0, 0, 2.0f, 6},
+        {"two swords, the penalty truncates", kSword, kSword, 0, 0, 0, 2.5f, 4},
+        {"two swords with the skill", kSword, kSword, 1, 0, 0, 2.0f, 12},
+        {"sword and shield", kSword, kShield, 0, 0, 0, 2.0f, 6},
+        {"shield and sword", kShield, kSword, 0, 0, 0, 2.0f, 6},
+        {"sword and a crossbow in hand", kSword, kCrossbow, 0, 0, 0, 2.0f, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Weapon first(&swordDef);
-        Weapon second(&swordDef);
+        SetTweaks(Tweak("bad dual wield penalty", 0, c.penalty));
+        Weapon firstSword(&swordDef);
+        Weapon secondSword(&swordDef);
+        Weapon crossbow(&crossbowDef);
         Armour shield(&shieldDef);
-        hero_.EquippedAt(kSlotFirstHand) = c.first ? &first : nullptr;
-        hero_.EquippedAt(kSlotSecondHand) = c.secondWeapon ? static_cast<Item*>(&second)
-                                                           : (c.secondShield ? static_cast<Item*>(&shield) : nullptr);
+        const auto held = [&](Hand hand, Weapon* sword) -> Item* {
+            switch (hand) {
+                case kSword: return sword;
+                case kCrossbow: return &crossbow;
+                case kShield: return &shield;
+                case kEmpty: break;
+            }
+            return nullptr;
+        };
+        hero_.EquippedAt(kSlotFirstHand) = held(c.first, &firstSword);
+        hero_.EquippedAt(kSlotSecondHand) = held(c.second, &secondSword);
         hero_.skillIds[0] = 7;
         hero_.skillLevels[0] = c.dualSkill;
         hero_.stat[kStatMeleePower] = c.meleePower;

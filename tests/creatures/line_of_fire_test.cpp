@@ -7,7 +7,10 @@
 
 #include "core/random.h"
 #include "core/text_db.h"
+#include "creatures/monster.h"
+#include "creatures/monster_db.h"
 #include "creatures/monster_names.h"
+#include "creatures/player.h"
 #include "levels/game_obj.h"
 #include "levels/level_test_map.h"
 
@@ -53,6 +56,28 @@ TEST(LineOfFireTest, AKnightsMoveTestsExactlyOneSquare) {
     block.PlaceOnLevel(2, 1, level.get(), 0);
     EXPECT_TRUE(MissilePathClear(0, 0, 2, 1));
     block.PlaceOnLevel(0, 0, nullptr, 0);
+}
+
+// What stands between the ends: a monster or an object stops the missile, the hero does not.
+TEST(LineOfFireTest, MonstersInTheWayStopAMissileButTheHeroDoesNot) {
+    ClearMonsterDB();
+    const std::string xml = "<monDB><monster name=\"Lurker\"/></monDB>";
+    ASSERT_TRUE(monDBLoadFromText(xml.data(), xml.size(), "monDB.xml"));
+    ScopedTestLevel level({"......"});
+    {
+        Player hero;
+        Monster monster(monDBFindByName("Lurker"));
+        ASSERT_NE(hero.blocksMovement, 0);
+        ASSERT_NE(monster.blocksMovement, 0);
+        hero.PlaceOnLevel(2, 0, level.get(), 0);
+        EXPECT_TRUE(MissilePathClear(0, 0, 5, 0)) << "the hero between";
+        monster.PlaceOnLevel(3, 0, level.get(), 0);
+        EXPECT_FALSE(MissilePathClear(0, 0, 5, 0)) << "a monster between";
+        EXPECT_TRUE(MissilePathClear(0, 0, 3, 0)) << "a monster on the end square";
+        monster.PlaceOnLevel(0, 0, nullptr, 0);
+        hero.PlaceOnLevel(0, 0, nullptr, 0);
+    }
+    ClearMonsterDB();
 }
 
 TEST(MonsterNameTest, OneEntryListsGiveTheExactName) {

@@ -1,10 +1,12 @@
-// Our own monDB.xml against the heroes who meet its monsters first: every monster's plain
-// blow gets through the armour and resistances a starting hero may wear, and a starting
-// hero's plain blow, with the weakest weapon a kit hands out, gets through the monster's.
+// Our own monDB.xml against the heroes who meet its monsters: every monster's plain blow gets
+// through the armour and resistances a starting hero may wear, a starting hero's plain blow,
+// with the weakest weapon a kit hands out, gets through the monster's, and a hero built up to
+// a monster's level and that monster can each expect to hurt the other.
 #include <gtest/gtest.h>
 
 #include <physfs.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -13,6 +15,7 @@
 #include "creatures/combat.h"
 #include "creatures/combat_feedback.h"
 #include "creatures/skill_db.h"
+#include "interface/skill_tome.h"
 #include "items_fixtures/armour.h"
 #include "items_fixtures/item_creation.h"
 #include "items_fixtures/item_db.h"
@@ -87,6 +90,74 @@ protected:
         return monster;
     }
 
+    // A hero as a new game builds one from seven chosen skills, raised to a level: the
+    // starting kit, then one skill point per level spent as the skill tome spends it, on the
+    // learnable ability of the lowest level.
+    Player* BuildHero(const std::vector<std::string>& skills, int32_t heroLevel) {
+        ClearChosenSkills();
+        for (const std::string& name : skills) {
+            int32_t index = -1;
+            for (size_t i = 0; i < SkillDB.size(); ++i) {
+                if (SkillDB[i].name == name) index = static_cast<int32_t>(i);
+            }
+            EXPECT_TRUE(SetSkillChosen(index)) << name;
+        }
+        Player* hero = new Player();
+        CurrentPlayer = hero;
+        testing::internal::CaptureStdout();
+        hero->GiveStartingKit();
+        hero->level = heroLevel;
+        hero->skillPoints += heroLevel;
+        for (;;) {
+            AbilityRecord* best = nullptr;
+            for (AbilityRecord* ability : AbilityList) {
+                if (AbilityLearnable(ability) && (best == nullptr || ability->level < best->level)) best = ability;
+            }
+            if (best == nullptr || !LearnAbility(best)) break;
+        }
+        testing::internal::GetCapturedStdout();
+        hero->PlaceOnLevel(5, 5, level_.get(), 1);
+        return hero;
+    }
+
+    // The health one strike takes with the rolls' outcome forced: the attacker's critical
+    // chance and the defender's block at 0 or 100, no dodge and no counter.
+    static int32_t ForcedStrike(Hittable* attacker, Hittable* defender, bool critical, bool block) {
+        const int32_t crit = attacker->stat[kStatCrit];
+        const int32_t saved[3] = {defender->stat[kStatBlock], defender->stat[kStatDodge], defender->stat[kStatCounter]};
+        attacker->stat[kStatCrit] = critical ? 100 : 0;
+        defender->stat[kStatBlock] = block ? 100 : 0;
+        defender->stat[kStatDodge] = 0;
+        defender->stat[kStatCounter] = 0;
+        defender->health = 100000;
+        ClearTickerLog();
+        ResolveMeleeAttack(attacker, defender);
+        const int32_t taken = 100000 - defender->health;
+        attacker->stat[kStatCrit] = crit;
+        defender->stat[kStatBlock] = saved[0];
+        defender->stat[kStatDodge] = saved[1];
+        defender->stat[kStatCounter] = saved[2];
+        return taken;
+    }
+
+    static double Chance(int32_t percent) { return std::min(std::max(percent, 0), 100) / 100.0; }
+
+    // The health one melee strike takes on average over the four rolls, with the real
+    // chances of both creatures: a dodge, a countered strike and a countered critical deal
+    // nothing, a blocked critical is a plain hit.
+    static double ExpectedStrike(Hittable* attacker, Hittable* defender) {
+        const double crit = Chance(attacker->stat[kStatCrit]);
+        const double block = Chance(defender->stat[kStatBlock]);
+        const double dodge = Chance(defender->stat[kStatDodge] - attacker->stat[kStatEdr]);
+        const double counter = Chance(defender->stat[kStatCounter]);
+        const double plain = ForcedStrike(attacker, defender, false, false);
+        const double critical = ForcedStrike(attacker, defender, true, false);
+        const double blocked = ForcedStrike(attacker, defender, false, true);
+        const double landed = crit * (1 - counter) * (block * plain + (1 - block) * critical) +
+                              (1 - crit) * (1 - counter) * (block * blocked + (1 - block) * plain);
+        return (1 - dodge) * landed;
+    }
+
     bool wasInit_ = false;
     std::unique_ptr<ScopedWorkingDir> cwd_;
 };
@@ -126,6 +197,46 @@ TEST_F(MonsterMatchTest, AStartingHeroWithAnyKitWeaponHurtsEveryMonster) {
             EXPECT_LT(monster->health, 1000) << Log();
         }
         hero_.EquippedAt(kSlotFirstHand) = nullptr;
+    }
+}
+
+// For every monster level in the database, a hero of that level (the level the game counts
+// from 0, as the monster levels do) of each leaning, and each monster of the level: each can
+// expect to hurt the other in melee.
+TEST_F(MonsterMatchTest, AHeroAndTheMonstersOfItsLevelCanHurtEachOther) {
+    struct Build {
+        const char* leaning;
+        std::vector<std::string> skills;
+    };
+    const Build builds[] = {
+        {"fighter", {"Swordplay", "Axe Swinging", "Mace Bashing", "Fisticuffs", "Twin Blades", "Staff Lore",
+                     "Crossbow Drill"}},
+        {"wizard", {"Staff Lore", "Ember Weaving", "Frostcraft", "Stormcalling", "Swordplay", "Knife Throwing",
+                    "Burglary"}},
+        {"rogue", {"Crossbow Drill", "Knife Throwing", "Burglary", "Hawkeye", "Swordplay", "Ember Weaving",
+                   "Frostcraft"}},
+    };
+    std::set<int32_t> levels;
+    for (MonsterRecord* record : MonsterTable) levels.insert(record->level);
+    ASSERT_GE(levels.size(), 10u);
+    hero_.PlaceOnLevel(0, 0, nullptr, 0);
+    for (const Build& build : builds) {
+        for (int32_t heroLevel : levels) {
+            SCOPED_TRACE(std::string(build.leaning) + " of level " + std::to_string(heroLevel));
+            Player* hero = BuildHero(build.skills, heroLevel);
+            ASSERT_TRUE(hero->FirstHand() != nullptr || hero->SecondHand() != nullptr);
+            for (MonsterRecord* record : MonsterTable) {
+                if (record->level != heroLevel) continue;
+                SCOPED_TRACE(record->name);
+                Monster* monster = new Monster(record);
+                monster->PlaceOnLevel(6, 5, level_.get(), 1);
+                EXPECT_GT(ExpectedStrike(hero, monster), 0.0) << "the hero cannot hurt it\n" << Log();
+                EXPECT_GT(ExpectedStrike(monster, hero), 0.0) << "it cannot hurt the hero\n" << Log();
+                delete monster;
+            }
+            CurrentPlayer = &hero_;
+            delete hero;
+        }
     }
 }
 
