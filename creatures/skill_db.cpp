@@ -173,11 +173,14 @@ void XMLCALL SkillStart(void* data, const XML_Char* el, const XML_Char** a) {
         r->polymorphTag = DbString(a, "polymorphTag", "");
         return;
     }
-    if (st.ability != nullptr) {
+    // A starting-kit entry or the skill's art belongs to the skill being read, also when it
+    // stands inside one of the skill's abilities (abilities have neither).
+    SkillRecord* s = st.skill;
+    const bool skillOnly = ElementIs(el, "loadout") || ElementIs(el, "art");
+    if (st.ability != nullptr && !skillOnly) {
         AbilityChildElement(st, el, a);
         return;
     }
-    SkillRecord* s = st.skill;
     if (s == nullptr) return;
     if (ElementIs(el, "loadout")) {
         LoadoutEntry entry;

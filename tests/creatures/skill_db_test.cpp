@@ -168,6 +168,34 @@ TEST_F(SkillDBTest, ASecondFileAppendsAndUnknownSpellsStayNull) {
     EXPECT_EQ(FindSkillById(5), &SkillDB[3]);
 }
 
+// A starting-kit entry or an art element goes to the skill being read, wherever in the skill
+// it stands: before, inside or after one of its abilities. Outside every skill it is dropped.
+TEST_F(SkillDBTest, LoadoutAndArtFillTheCurrentSkillEvenInsideAnAbility) {
+    Load("<skills>\n"
+         "<loadout type=\"food\" subtype=\"stray\"/>\n"
+         "<skill name=\"Trapping\" id=\"30\" type=\"rogue\">\n"
+         "  <loadout type=\"tool\" subtype=\"snare\"/>\n"
+         "  <ability name=\"Deadfall\" icon=\"\" level=\"1\" skill=\"30\">\n"
+         "    <loadout type=\"tool\" subtype=\"rope\" amount=\"2\" always=\"1\"/>\n"
+         "    <art icon=\"skills/trapping.png\"/>\n"
+         "    <draw x=\"5\" y=\"6\" page=\"0\"/>\n"
+         "  </ability>\n"
+         "  <loadout type=\"food\" subtype=\"jerky\"/>\n"
+         "</skill>\n"
+         "</skills>\n");
+    ASSERT_EQ(SkillDB.size(), 1u);
+    const SkillRecord& trapping = SkillDB[0];
+    ASSERT_EQ(trapping.loadout.size(), 3u);
+    EXPECT_EQ(trapping.loadout[0].subtype, "snare");
+    EXPECT_EQ(trapping.loadout[1].subtype, "rope");
+    EXPECT_EQ(trapping.loadout[1].amount, 2);
+    EXPECT_TRUE(trapping.loadout[1].always);
+    EXPECT_EQ(trapping.loadout[2].subtype, "jerky");
+    EXPECT_EQ(trapping.icon, "skills/trapping.png");
+    ASSERT_EQ(AbilityList.size(), 1u);
+    EXPECT_EQ(AbilityList[0]->tomeX, 5) << "the ability's own children still fill the ability";
+}
+
 TEST_F(SkillDBTest, OutOfRangeIdsAndUnknownDamageWordsAreIgnoredWithTheirLine) {
     const std::string errors = Load(
         "<skills>\n"
