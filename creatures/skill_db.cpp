@@ -173,11 +173,14 @@ void XMLCALL SkillStart(void* data, const XML_Char* el, const XML_Char** a) {
         r->polymorphTag = DbString(a, "polymorphTag", "");
         return;
     }
-    if (st.ability != nullptr) {
+    // A starting-kit entry or the skill's art belongs to the skill being read, also when it
+    // stands inside one of the skill's abilities (abilities have neither).
+    SkillRecord* s = st.skill;
+    const bool skillOnly = ElementIs(el, "loadout") || ElementIs(el, "art");
+    if (st.ability != nullptr && !skillOnly) {
         AbilityChildElement(st, el, a);
         return;
     }
-    SkillRecord* s = st.skill;
     if (s == nullptr) return;
     if (ElementIs(el, "loadout")) {
         LoadoutEntry entry;
@@ -249,13 +252,14 @@ bool SkillDBLoadFromText(const char* text, size_t length, const char* file) {
 }
 
 void AddDummySkills() {
-    // The two shortcuts of the skill screen: "Random Skills" second to last, "Last Choice" last.
-    AppendDummy("Random Skills", kRandomSkillsSkillId,
-                "You start the game with seven skills chosen, excitingly, at random.", "skills/skill_random.png");
+    // The two shortcuts of the skill screen, "Last Choice" then "Random Skills" (the screen finds
+    // each by its id).
     AppendDummy("Last Choice", kLastChoiceSkillId,
                 "You start the game with whatever skill picks your poor, tragic, hero started with last game. "
                 "Do you think you can do better this time?",
                 "skills/skill_avenge_your_father.png");
+    AppendDummy("Random Skills", kRandomSkillsSkillId,
+                "You start the game with seven skills chosen, excitingly, at random.", "skills/skill_random.png");
     AttachSkillTomeLearnSprite();
 }
 

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "creatures/experience.h"
+#include "creatures/impact_sprites.h"
 #include "creatures/player.h"
 #include "creatures/skill_db.h"
 #include "creatures/spell.h"
@@ -19,6 +20,7 @@
 #include "items_fixtures/item.h"
 #include "items_fixtures/item_db.h"
 #include "levels/object_queue.h"
+#include "media/sprite.h"
 #include "platform/vfs.h"
 #include "support/platform_fixtures.h"
 #include "support/run_game.h"
@@ -304,6 +306,56 @@ TEST_F(GameDataTest, EverySpellAnimationImpactAndMineHasItsArtAndSound) {
     for (const char* kind : {"dot", "trigger", "summon", "spawn", "polymorph", "create", "ring", "dig"}) {
         EXPECT_TRUE(kinds.count(SpellEffectKindFromWord(kind))) << kind;
     }
+}
+
+// The hit animation of each damage type: its sprite-table name, its numbered pictures from 0
+// and its frame count, each frame shown 150 ms; all of them load from our data without a word.
+TEST_F(GameDataTest, EachDamageTypeHasItsImpactAnimation) {
+    struct Series {
+        const char* name;
+        const char* stem;
+        int32_t frames;
+    };
+    const Series expected[kDamageTypeCount] = {
+        {"crush", "sprites/sfx/impact_crushing/impact_crushing", 4},
+        {"slash", "sprites/sfx/impact_slash/impact_slash", 6},
+        {"blastimpact", "sprites/sfx/impact_blast/impact_blast", 5},
+        {"pierce", "sprites/sfx/impact_piercing/impact_piercing", 3},
+        {"conflag", "sprites/sfx/impact_fire/impact_fire", 5},
+        {"hyperbor", "sprites/sfx/impact_ice/impact_ice", 5},
+        {"voltaic", "sprites/sfx/impact_electrical/impact_electrical", 6},
+        {"toxic", "sprites/sfx/impact_toxic/impact_toxic", 5},
+        {"righteous", "sprites/sfx/impact_divine/impact_divine", 5},
+        {"necromantic", "sprites/sfx/impact_necromatic/impact_necromatic", 5},
+        {"acid", "sprites/sfx/impact_acid/impact_acid", 5},
+        {"putrefy", "sprites/sfx/impact_putrifying/impact_putrifying", 6},
+        {"transmutative", "sprites/sfx/impact_transmutative/impact_transmutative", 6},
+        {"aethereal", "sprites/sfx/impact_aethereal/impact_aethereal", 6},
+        {"asphyx", "sprites/sfx/impact_asphyxiative/impact_asphyxiative", 6},
+        {"existential", "sprites/sfx/impact_existential/impact_existential", 9},
+    };
+    SpriteMgr_FreeAll();
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    LoadImpactSprites();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    for (int32_t t = 0; t < kDamageTypeCount; ++t) {
+        const Series& want = expected[t];
+        SCOPED_TRACE(DamageTypeName(t));
+        ExpectSeries(want.stem, 0, want.frames, DamageTypeName(t));
+        Sprite* sprite = GetImpactSprite(t);
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite, SpriteMgr_Find(want.name));
+        sprite->Resolve();
+        ASSERT_EQ(sprite->frameCount, want.frames);
+        for (int32_t f = 0; f < want.frames; ++f) {
+            EXPECT_NE(sprite->frames[f], nullptr);
+            EXPECT_EQ(sprite->delays[f], 150);
+        }
+    }
+    for (Sprite*& sprite : ImpactSprites) sprite = nullptr;
+    SpriteMgr_FreeAll();
 }
 
 TEST(CreatureDataStartup, ABrokenModSkillFileWarnsOnceAndTheGameStillStarts) {

@@ -12,6 +12,9 @@
 #include "creatures/spell.h"
 #include "items_fixtures/item.h"
 #include "levels/level_test_map.h"
+#include "levels/map_view.h"
+#include "media/sprite.h"
+#include "media/sprite_draw_list.h"
 #include "store_platform/store.h"
 #include "support/platform_fixtures.h"
 #include "support/run_game.h"
@@ -413,6 +416,61 @@ TEST_F(HittableTest, SpellMinesGoOffUnderALivingCreatureAndOnlyPermanentOnesStay
     ASSERT_EQ(level->GetCell(3, 3)->mines.size(), 1u);
     EXPECT_EQ(level->GetCell(3, 3)->mines[0]->spell, lasting);
     EXPECT_EQ(level->spellMines.size(), 2u) << "the neighbour's mine is untouched";
+}
+
+// A sprite of `count` blank frames of one size, each shown for 100 ms.
+void MakeFrames(Sprite& sprite, int32_t count, int32_t w, int32_t h) {
+    sprite.frames = new SDL_Surface*[count];
+    sprite.delays = new uint16_t[count];
+    for (int32_t i = 0; i < count; ++i) {
+        sprite.frames[i] = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+        sprite.delays[i] = 100;
+    }
+    sprite.frameCount = static_cast<uint16_t>(count);
+}
+
+// A buff's halo is drawn over a living creature, centred on its body and reaching 128 pixels
+// above the body's foot, in the frame of the buff's own animation; the creature's animation
+// step moves the halos on too. A dead creature shows no halo.
+TEST_F(HittableTest, HalosStandCentredOverALivingCreatureAndAnimateWithIt) {
+    Sprite body;
+    MakeFrames(body, 1, 40, 70);
+    Sprite halo;
+    MakeFrames(halo, 3, 24, 30);
+    TestCreature c;
+    c.x = 2;
+    c.y = 3;
+    c.health = 5;
+    c.bob.SetSprite(&body);
+    Buff* plain = new Buff("Plain");
+    Buff* glow = new Buff("Glow");
+    glow->halo = &halo;
+    glow->haloBob.SetSprite(&halo);
+    glow->haloBob.playing = true;
+    glow->haloBob.loop = true;
+    c.buffs.push_back(plain);
+    c.buffs.push_back(glow);
+
+    c.AdvanceAnimation(150);
+    EXPECT_EQ(glow->haloBob.frame, 1);
+    c.AdvanceAnimation(100);
+    EXPECT_EQ(glow->haloBob.frame, 2);
+
+    std::vector<SpriteDrawCall> calls;
+    SetSpriteDrawList(&calls);
+    MapView view;
+    c.Draw(view);
+    c.health = 0;
+    c.Draw(view);
+    SetSpriteDrawList(nullptr);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].sprite, &body);
+    EXPECT_EQ(calls[1].sprite, &halo);
+    EXPECT_EQ(calls[1].frame, 2);
+    EXPECT_EQ(calls[1].x, calls[0].x + 40 / 2 - 24 / 2);
+    EXPECT_EQ(calls[1].y, calls[0].y + 70 - 128);
+    EXPECT_EQ(calls[2].sprite, &body) << "no halo over a creature at 0 health";
+    c.bob.SetSprite(nullptr);
 }
 
 TEST_F(HittableTest, TheSaveBlockHasItsSizePerVersionAndReadsBackByteForByte) {

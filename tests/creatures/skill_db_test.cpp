@@ -168,6 +168,34 @@ TEST_F(SkillDBTest, ASecondFileAppendsAndUnknownSpellsStayNull) {
     EXPECT_EQ(FindSkillById(5), &SkillDB[3]);
 }
 
+// A starting-kit entry or an art element goes to the skill being read, wherever in the skill
+// it stands: before, inside or after one of its abilities. Outside every skill it is dropped.
+TEST_F(SkillDBTest, LoadoutAndArtFillTheCurrentSkillEvenInsideAnAbility) {
+    Load("<skills>\n"
+         "<loadout type=\"food\" subtype=\"stray\"/>\n"
+         "<skill name=\"Trapping\" id=\"30\" type=\"rogue\">\n"
+         "  <loadout type=\"tool\" subtype=\"snare\"/>\n"
+         "  <ability name=\"Deadfall\" icon=\"\" level=\"1\" skill=\"30\">\n"
+         "    <loadout type=\"tool\" subtype=\"rope\" amount=\"2\" always=\"1\"/>\n"
+         "    <art icon=\"skills/trapping.png\"/>\n"
+         "    <draw x=\"5\" y=\"6\" page=\"0\"/>\n"
+         "  </ability>\n"
+         "  <loadout type=\"food\" subtype=\"jerky\"/>\n"
+         "</skill>\n"
+         "</skills>\n");
+    ASSERT_EQ(SkillDB.size(), 1u);
+    const SkillRecord& trapping = SkillDB[0];
+    ASSERT_EQ(trapping.loadout.size(), 3u);
+    EXPECT_EQ(trapping.loadout[0].subtype, "snare");
+    EXPECT_EQ(trapping.loadout[1].subtype, "rope");
+    EXPECT_EQ(trapping.loadout[1].amount, 2);
+    EXPECT_TRUE(trapping.loadout[1].always);
+    EXPECT_EQ(trapping.loadout[2].subtype, "jerky");
+    EXPECT_EQ(trapping.icon, "skills/trapping.png");
+    ASSERT_EQ(AbilityList.size(), 1u);
+    EXPECT_EQ(AbilityList[0]->tomeX, 5) << "the ability's own children still fill the ability";
+}
+
 TEST_F(SkillDBTest, OutOfRangeIdsAndUnknownDamageWordsAreIgnoredWithTheirLine) {
     const std::string errors = Load(
         "<skills>\n"
@@ -327,17 +355,17 @@ TEST_F(SkillDBTest, PseudoSkillsComeLastAndAreNotOffered) {
     AddDummySkills();
     testing::internal::GetCapturedStderr();
     ASSERT_EQ(SkillDB.size(), 5u);
-    // "Random Skills" second to last, "Last Choice" last.
-    EXPECT_EQ(SkillDB[3].name, "Random Skills");
-    EXPECT_EQ(SkillDB[3].id, -2);
-    EXPECT_EQ(SkillDB[3].description, "You start the game with seven skills chosen, excitingly, at random.");
-    EXPECT_EQ(SkillDB[3].icon, "skills/skill_random.png");
-    EXPECT_EQ(SkillDB[4].name, "Last Choice");
-    EXPECT_EQ(SkillDB[4].id, -1);
-    EXPECT_EQ(SkillDB[4].description,
+    // "Last Choice" second to last, "Random Skills" last.
+    EXPECT_EQ(SkillDB[3].name, "Last Choice");
+    EXPECT_EQ(SkillDB[3].id, -1);
+    EXPECT_EQ(SkillDB[3].description,
               "You start the game with whatever skill picks your poor, tragic, hero started with last game. Do you "
               "think you can do better this time?");
-    EXPECT_EQ(SkillDB[4].icon, "skills/skill_avenge_your_father.png");
+    EXPECT_EQ(SkillDB[3].icon, "skills/skill_avenge_your_father.png");
+    EXPECT_EQ(SkillDB[4].name, "Random Skills");
+    EXPECT_EQ(SkillDB[4].id, -2);
+    EXPECT_EQ(SkillDB[4].description, "You start the game with seven skills chosen, excitingly, at random.");
+    EXPECT_EQ(SkillDB[4].icon, "skills/skill_random.png");
     EXPECT_NE(SkillTomeLearnBob.sprite, nullptr);
 
     std::vector<int32_t> offered;

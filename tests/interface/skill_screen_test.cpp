@@ -251,11 +251,17 @@ TEST_F(SkillScreen, TheTwoShortcutsAreNamedUnderTheirIcons) {
     ASSERT_FALSE(Run(kEscape, chosen));
     std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> before(NewScreenSized(1280, 720), SDL_FreeSurface);
     SDL_BlitSurface(ScreenSurface, nullptr, before.get(), nullptr);
+    const auto recordOf = [](int32_t id) {
+        size_t i = 0;
+        while (i < SkillDB.size() && SkillDB[i].id != id) ++i;
+        return i;
+    };
     struct Case {
-        size_t record;  // Random Skills second to last, Last Choice last
+        size_t record;
         int iconX;
     };
-    for (const Case& c : {Case{SkillDB.size() - 1, 878}, Case{SkillDB.size() - 2, 958}}) {
+    for (const Case& c : {Case{recordOf(kLastChoiceSkillId), 878}, Case{recordOf(kRandomSkillsSkillId), 958}}) {
+        ASSERT_LT(c.record, SkillDB.size());
         SCOPED_TRACE(SkillDB[c.record].name);
         const std::string oldName = SkillDB[c.record].name;
         SkillDB[c.record].name = "Xqz";
