@@ -228,7 +228,7 @@ void Player::GiveStartingKit(Player*) {
                 Item* misc = nullptr;
                 if (entry.subtype == "lockpick" || entry.subtype == "lockpicks") misc = new Misc(kMiscLockpick);
                 if (entry.subtype == "spores") misc = new Misc(kMiscSpores);
-                if (misc != nullptr && entry.amount > 1) misc->count = entry.amount;
+                // One piece whatever the entry's amount: only named and random items take it.
                 StoreInBackpack(misc);
             } else {
                 Item* item = MakeLoadoutItem(entry);

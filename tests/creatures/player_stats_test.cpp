@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,9 +10,17 @@
 #include "core/event_log.h"
 #include "core/input_log.h"
 #include "core/tweak.h"
+#include "creatures/buff.h"
 #include "creatures/experience.h"
+#include "creatures/monster_db.h"
 #include "creatures/player.h"
 #include "creatures/skill_db.h"
+#include "items_fixtures/armour.h"
+#include "items_fixtures/item_creation.h"
+#include "items_fixtures/item_db.h"
+#include "items_fixtures/weapon.h"
+#include "store_platform/store.h"
+#include "support/platform_fixtures.h"
 #include "support/run_game.h"
 
 namespace {
@@ -198,6 +207,195 @@ TEST_F(PlayerStatsTest, TheExperienceTableGrowsByTriangleNumbersAndLevelsOnceAbo
     hero_.experience = 1 << 30;
     hero_.AddExperience(0, 0);
     EXPECT_EQ(hero_.level, 50);
+}
+
+// Worn and wielded pieces made from a small item list; each test takes them off the hero again
+// before the list goes.
+const char kGear[] = R"(<itemdb>
+  <item name="Blade"><weapon level="1" slashing="3"/></item>
+  <item name="Crossbow" type="4"><weapon level="1" piercing="4"/></item>
+  <item name="Buckler"><armour type="shield"/></item>
+  <item name="Jerkin"><armour type="chest"/></item>
+  <item name="Band"><armour type="ring"/></item>
+  <item name="Rusty Old Helm"><armour type="head"/></item>
+  <item name="Green Armor"><armour type="chest"/></item>
+</itemdb>)";
+
+class PlayerGearStatsTest : public PlayerStatsTest {
+protected:
+    void SetUp() override {
+        PlayerStatsTest::SetUp();
+        ClearItemDB();
+        ASSERT_TRUE(itemDBLoadText(kGear, "gear"));
+    }
+    void TearDown() override {
+        TakeEverythingOff();
+        ClearItemDB();
+        PlayerStatsTest::TearDown();
+    }
+    template <typename T>
+    T* Make(const char* name) {
+        Item* item = CreateItemByName(name);
+        made_.emplace_back(item);
+        T* typed = dynamic_cast<T*>(item);
+        EXPECT_NE(typed, nullptr) << name;
+        return typed;
+    }
+    // Puts a piece in its place without the equip handlers: only the derivation is looked at.
+    void Wield(int32_t slot, Weapon* weapon) {
+        hero_.EquippedAt(slot) = weapon;
+        (slot == kSlotFirstHand ? hero_.firstHandWeapon : slot == kSlotSecondHand ? hero_.secondHandWeapon
+                                                                                  : hero_.crossbow) = weapon;
+    }
+    void TakeEverythingOff() {
+        for (Item*& slot : hero_.equipSlots) slot = nullptr;
+        hero_.firstHandWeapon = hero_.secondHandWeapon = hero_.crossbow = nullptr;
+        hero_.firstHandShield = hero_.secondHandShield = hero_.torsoArmour = hero_.headArmour = nullptr;
+        hero_.buffs.clear();
+    }
+    std::vector<std::unique_ptr<Item>> made_;
+};
+
+// Skills: 6 (bare hands) level 2, 0 (swords) level 2, 4 (crossbows) level 1, 10 level 1, all
+// warrior skills: W = 6, Nimbleness 6, Dodge 3 before any ability.
+TEST_F(PlayerGearStatsTest, AbilitiesCountByTheirSkillTheHandsAndTheForm) {
+    const int32_t ids[] = {6, 0, 4, 10};
+    const int32_t levels[] = {2, 2, 1, 1};
+    for (int32_t i = 0; i < 4; ++i) {
+        AddSkill(ids[i], 0);
+        hero_.skillIds[i] = ids[i];
+        hero_.skillLevels[i] = levels[i];
+    }
+    AddAbility(6, 0)->secondaryMods[kStatDodge] = 1;
+    AbilityRecord* sword = AddAbility(0, 1);
+    sword->damage[kDamageConflagratory] = 2;
+    sword->resist[kDamageHyperborean] = 3;
+    AddAbility(0, 2)->damage[kDamageConflagratory] = 100;  // level 2 is not below the skill's 2
+    AddAbility(4, 0)->damage[kDamageVoltaic] = 5;
+    AddAbility(10, 0)->secondaryMods[kStatSight] = 1;
+    AbilityRecord* formOnly = AddAbility(10, 0);
+    formOnly->polymorphedOnly = true;
+    formOnly->polymorphTag = "Diggle";
+    formOnly->secondaryMods[kStatSight] = 10;
+    MonsterRecord diggle;
+    diggle.displayName = "Diggle";
+    MonsterRecord other;
+    other.displayName = "Diggler";
+
+    Weapon* left = Make<Weapon>("Blade");
+    Weapon* right = Make<Weapon>("Blade");
+    Weapon* crossbow = Make<Weapon>("Crossbow");
+    Armour* shield = Make<Armour>("Buckler");
+    ASSERT_TRUE(left && right && crossbow && shield);
+    left->resist[kDamageToxic] = 1;
+
+    struct Case {
+        const char* name;
+        Weapon* first;
+        Weapon* second;
+        Weapon* ammunition;
+        bool shieldInFirstHand;
+        const MonsterRecord* form;
+        int32_t dodge, sight, meleeFire, rangedVolt, cold, toxic;
+    };
+    const Case cases[] = {
+        {"bare hands", nullptr, nullptr, nullptr, false, nullptr, 4, 1, 0, 0, 0, 0},
+        {"a shield keeps the hands bare", nullptr, nullptr, nullptr, true, nullptr, 4, 1, 0, 0, 0, 0},
+        {"a weapon in the first hand", left, nullptr, nullptr, false, nullptr, 3, 1, 2, 0, 3, 1},
+        {"a weapon in the second hand", nullptr, right, nullptr, false, nullptr, 3, 1, 2, 0, 3, 0},
+        {"two swords count the sword skill twice", left, right, nullptr, false, nullptr, 3, 1, 4, 0, 6, 1},
+        {"the crossbow adds to shots only", nullptr, nullptr, crossbow, false, nullptr, 4, 1, 0, 5, 0, 0},
+        {"in the tagged form only the form's abilities", left, nullptr, crossbow, false, &diggle, 3, 10, 0, 0, 0, 0},
+        {"another form: no ability", nullptr, nullptr, nullptr, false, &other, 3, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TakeEverythingOff();
+        if (c.first != nullptr) Wield(kSlotFirstHand, c.first);
+        if (c.second != nullptr) Wield(kSlotSecondHand, c.second);
+        if (c.ammunition != nullptr) Wield(kSlotAmmunition, c.ammunition);
+        if (c.shieldInFirstHand) {
+            hero_.EquippedAt(kSlotFirstHand) = shield;
+            hero_.firstHandShield = shield;
+        }
+        hero_.isPolymorphed = c.form != nullptr ? 1 : 0;
+        hero_.polymorphForm = c.form;
+        hero_.RecalculateStats();
+        EXPECT_EQ(hero_.stat[kStatDodge], c.dodge);
+        EXPECT_EQ(hero_.stat[kStatSight], c.sight);
+        EXPECT_EQ(hero_.meleeSkillDamage[kDamageConflagratory], c.meleeFire);
+        EXPECT_EQ(hero_.damageBonus[kDamageConflagratory], 0) << "weapon-skill damage stays with the weapons";
+        EXPECT_EQ(hero_.rangedSkillDamage[kDamageVoltaic], c.rangedVolt);
+        EXPECT_EQ(hero_.resistance[kDamageHyperborean], c.cold);
+        EXPECT_EQ(hero_.resistance[kDamageToxic], c.toxic) << "the weapon's own resistance";
+    }
+    hero_.isPolymorphed = 0;
+    hero_.polymorphForm = nullptr;
+}
+
+TEST_F(PlayerGearStatsTest, BuffsAndWornPiecesAddUnscaledAndMaximaOnlyComeDown) {
+    SevenOfType(0);  // Life 28
+    Armour* jerkin = Make<Armour>("Jerkin");
+    Armour* band = Make<Armour>("Band");
+    Weapon* blade = Make<Weapon>("Blade");
+    ASSERT_TRUE(jerkin && band && blade);
+    jerkin->armourValue = 6;
+    jerkin->damage[kDamageAcidic] = 1;
+    jerkin->resistance[kDamageAcidic] = 2;
+    band->armourValue = 1;
+    band->resistance[kDamageAcidic] = 4;
+    hero_.EquippedAt(kSlotChest) = jerkin;
+    hero_.torsoArmour = jerkin;
+    hero_.EquippedAt(kSlotSecondRing) = band;  // rings count from their equipment entry
+    hero_.statPercent[kStatArmourAbsorption] = 50;
+    hero_.statBonus[kStatArmourAbsorption] = 4;
+
+    Buff plain;
+    plain.damage[kDamageAcidic] = 10;
+    plain.resist[kDamageAcidic] = 20;
+    Buff ofTheBlade;
+    ofTheBlade.fromItem = true;
+    ofTheBlade.item = blade;
+    ofTheBlade.damage[kDamageAcidic] = 100;
+    ofTheBlade.resist[kDamageAcidic] = 200;
+    hero_.buffs = {&plain, &ofTheBlade};
+
+    hero_.RecalculateStats();
+    EXPECT_EQ(hero_.stat[kStatArmourAbsorption], 4 * 50 / 100 + 6 + 1) << "armour values are never scaled";
+    EXPECT_EQ(hero_.damageBonus[kDamageAcidic], 1 + 10) << "a weapon's buff adds to that weapon's attacks only";
+    EXPECT_EQ(hero_.resistance[kDamageAcidic], 2 + 4 + 20 + 200);
+
+    // A piece that gave +10 Life taken off at full health: health comes down; put back, it
+    // stays where it is.
+    hero_.statBonus[kStatLife] = 10;
+    hero_.RecalculateStats();
+    hero_.health = hero_.stat[kStatLife];
+    hero_.mana = hero_.stat[kStatMana];
+    ASSERT_EQ(hero_.health, 38);
+    hero_.statBonus[kStatLife] = 0;
+    hero_.RecalculateStats();
+    EXPECT_EQ(hero_.health, 28);
+    hero_.statBonus[kStatLife] = 10;
+    hero_.RecalculateStats();
+    EXPECT_EQ(hero_.health, 28);
+    EXPECT_EQ(hero_.stat[kStatLife], 38);
+}
+
+TEST_F(PlayerGearStatsTest, AMatchingSetEarnsItsAchievementOnlyWithTheStatistics) {
+    TempDir user;
+    ScopedEnv env("VAULTMERE_USER_DIR", user.path().c_str());
+    Armour* helm = Make<Armour>("Rusty Old Helm");
+    Armour* armour = Make<Armour>("Green Armor");
+    ASSERT_TRUE(helm && armour);
+    hero_.EquippedAt(kSlotHead) = helm;
+    hero_.headArmour = helm;
+    hero_.EquippedAt(kSlotChest) = armour;
+    ASSERT_TRUE(SteamAPI_Init());
+    hero_.RecalculateStats();
+    const std::string stats = ReadWholeFile(user.file("store/stats.txt"));
+    SteamAPI_Shutdown();
+    EXPECT_NE(stats.find("ACHIEVEMENT_DUBIOUS_ID"), std::string::npos) << stats;
+    EXPECT_EQ(stats.find("ACHIEVEMENT_CANADIAN_PRIDE"), std::string::npos) << stats;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // footsteps, and drowning.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,7 +11,10 @@
 #include "shell/game_input.h"
 #include "shell/turn_engine.h"
 #include "creatures/player.h"
+#include "items_fixtures/item_creation.h"
+#include "items_fixtures/item_db.h"
 #include "items_fixtures/item_kinds.h"
+#include "items_fixtures/weapon.h"
 #include "items_fixtures/trap.h"
 #include "levels/level_test_map.h"
 #include "levels/object_queue.h"
@@ -287,6 +292,72 @@ TEST_F(PlayerWalkTest, DigestingRunsTurnsUntilTheMealIsGoneAndNotWithout) {
     EXPECT_EQ(TurnsRun, 3);
     EXPECT_EQ(hero->foodRegenLeft, 0);
     EXPECT_EQ(hero->health, 5);
+}
+
+std::vector<std::string> SoundsHeard;
+void HearSound(const char* name) { SoundsHeard.push_back(name); }
+
+TEST_F(PlayerWalkTest, ASwingPlaysTheGroupsAttackTowardANeighbourThenTheHitSound) {
+    ClearItemDB();
+    ASSERT_TRUE(itemDBLoadText(R"(<itemdb>
+  <item name="Blade"><weapon level="1" slashing="3"/></item>
+  <item name="Cudgel" type="2"><weapon level="1" crushing="3"/></item>
+  <item name="Crossbow" type="4"><weapon level="1" piercing="4"/></item>
+</itemdb>)", "swing items"));
+    std::unique_ptr<Item> blade(CreateItemByName("Blade"));
+    std::unique_ptr<Item> cudgel(CreateItemByName("Cudgel"));
+    std::unique_ptr<Item> crossbow(CreateItemByName("Crossbow"));
+    ScopedTestLevel level({"#...#", "#...#", "#...#"});
+    Player* hero = PlaceHero(level.get(), 2, 1);
+    Sprite sprites[kHeroAnimCount];
+    for (int32_t group = 0; group < kHeroWeaponGroups; ++group) {
+        for (int32_t side = 0; side < 4; ++side) {
+            hero->heroAnimations[HeroAttackAnim(group, side)] = &sprites[HeroAttackAnim(group, side)];
+        }
+    }
+    struct Case {
+        const char* name;
+        Item* first;
+        Item* second;
+        int32_t tx, ty;
+        int32_t group, side;  // the attack left on the picture (no idle animation loaded); -1 none
+        int32_t facing;
+        std::vector<std::string> sounds;
+    };
+    const Case cases[] = {
+        {"bare hands to the left", nullptr, nullptr, 1, 1, 6, 0, 1, {"swing", "hit"}},
+        {"a sword to the right", blade.get(), nullptr, 3, 1, 0, 1, 3, {"swing", "hit"}},
+        {"the second hand's weapon leads, downward", blade.get(), cudgel.get(), 2, 2, 2, 2, 0, {"swing", "hit"}},
+        {"a crossbow swings as bare hands, upward", nullptr, crossbow.get(), 2, 0, 6, 3, 2, {"swing", "hit"}},
+        {"a diagonal square: only the hit sound", blade.get(), nullptr, 3, 2, -1, -1, 2, {"hit"}},
+    };
+    const int32_t savedSound = SoundEnabled;
+    SoundEnabled = 1;
+    SetSFXRequestObserver(HearSound);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hero->firstHandWeapon = static_cast<Weapon*>(c.first);
+        hero->secondHandWeapon = static_cast<Weapon*>(c.second);
+        hero->facing = 2;
+        hero->bob.SetSprite(nullptr);
+        SoundsHeard.clear();
+        PlayerSwingAt(c.tx, c.ty, "hit");
+        EXPECT_EQ(SoundsHeard, c.sounds);
+        EXPECT_EQ(hero->facing, c.facing);
+        EXPECT_EQ(hero->bob.sprite, c.group < 0 ? nullptr : &sprites[HeroAttackAnim(c.group, c.side)]);
+    }
+    // With the idle set loaded the swing ends on the idle animation of the new facing.
+    Sprite idleLeft;
+    hero->heroAnimations[kHeroIdleLeft] = &idleLeft;
+    hero->firstHandWeapon = hero->secondHandWeapon = nullptr;
+    PlayerSwingAt(1, 1, nullptr);
+    EXPECT_EQ(hero->bob.sprite, &idleLeft);
+    SetSFXRequestObserver(nullptr);
+    SoundEnabled = savedSound;
+    hero->firstHandWeapon = hero->secondHandWeapon = nullptr;
+    std::fill(std::begin(hero->heroAnimations), std::end(hero->heroAnimations), nullptr);
+    CurrentPlayer = nullptr;
+    ClearItemDB();
 }
 
 }  // namespace

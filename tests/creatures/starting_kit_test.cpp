@@ -15,6 +15,7 @@
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item.h"
 #include "items_fixtures/item_db.h"
+#include "items_fixtures/item_kinds.h"
 #include "items_fixtures/skill_item.h"
 #include "items_fixtures/weapon.h"
 
@@ -227,6 +228,30 @@ TEST_F(StartingKitTest, ExactlySevenSkillsAtLevelOneAndTheirAbilitiesOnTheBelt) 
     EXPECT_EQ(hero_->skillLevels[5], 0);
     EXPECT_EQ(hero_->skillIds[6], kNoSkillId);
     EXPECT_EQ(hero_->GetSkillLevel(0), 0) << "no slot stands for skill 0";
+}
+
+TEST_F(StartingKitTest, OnlyNamedAndRandomItemsTakeTheEntrysAmount) {
+    AddSkill(2, {Entry("misc", "lockpick", true, 3), Entry("misc", "spores", true, 2), Entry("misc", "gizmo", true, 4),
+                 Entry("potion", "Tonic", true, 2), Entry("potion", "random", true, 3),
+                 Entry("armour", "No Such Thing", true), Entry("charm", "random", true)});
+    for (int32_t i = 0; i < 6; ++i) AddSkill(2, {});
+    CurrentPlayer = nullptr;
+    EXPECT_FALSE(PlayerHasLockpick());
+    Kit();
+    int32_t lockpicks = 0, spores = 0, others = 0, tonics = 0;
+    for (Item* item : InventoryGrid.cells) {
+        if (item == nullptr) continue;
+        if (const Misc* misc = dynamic_cast<const Misc*>(item)) {
+            (misc->Kind() == 0 ? lockpicks : misc->Kind() == 1 ? spores : others) += item->count;
+        } else if (KindOf(item) == "Tonic") {
+            tonics += item->count;
+        }
+    }
+    EXPECT_EQ(lockpicks, 1) << "a misc entry gives one piece whatever its amount";
+    EXPECT_EQ(spores, 1);
+    EXPECT_EQ(others, 0);
+    EXPECT_EQ(tonics, 2 + 3) << "a named potion and a random one (the only potion) take their amounts";
+    EXPECT_TRUE(PlayerHasLockpick());
 }
 
 }  // namespace
