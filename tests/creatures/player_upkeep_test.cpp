@@ -285,23 +285,69 @@ TEST_F(PlayerUpkeepTest, APolymorphStashesTheBeltAndTheSecondOneIsIgnored) {
     hero_.abilitySlots[2] = nullptr;
     delete own;
 
-    // A buff finds its form by display name, and only an accepted buff starts one.
+    // A buff finds its form by display name.
     Buff* first = new Buff("Toad Skin");
     first->isPolymorph = true;
     first->polymorphName = "Toad";
     first->allowStacking = false;
     testing::internal::CaptureStdout();
     hero_.AddBuff(first);
-    EXPECT_EQ(hero_.polymorphForm, toad);
-    hero_.EndPolymorph();
-    Buff* again = new Buff("Toad Skin");
-    again->isPolymorph = true;
-    again->polymorphName = "Giant Rat";
-    again->allowStacking = false;
-    hero_.AddBuff(again);
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(hero_.isPolymorphed, 0) << "the refreshed copy starts nothing";
+    EXPECT_EQ(hero_.polymorphForm, toad);
     EXPECT_EQ(CountNamed(hero_, "Toad Skin"), 1);
+}
+
+// A polymorph buff takes its form before the stacking test: a copy that only refreshes the
+// worn one, or finds its stack full, still changes a hero in human form, and the worn buff
+// ends the form when it goes. A copy refused by a worn buff of its kind that is no polymorph
+// buff changes nothing, since nothing would ever end that form.
+TEST_F(PlayerUpkeepTest, APolymorphBuffTakesItsFormEvenWhenItOnlyRefreshesTheWornOne) {
+    MonsterRecord* rat = AddForm("Giant Rat");
+    AddForm("Toad");
+    struct Case {
+        const char* what;
+        bool allowStacking;
+        int32_t stackSize;
+        bool wornIsPolymorph;
+        bool polymorphed;
+    };
+    const Case cases[] = {
+        {"non-stacking copy refreshing a worn polymorph buff", false, 0, true, true},
+        {"stacking copy finding its stack of one full", true, 1, true, true},
+        {"non-stacking copy refreshing a worn plain buff of its kind", false, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Buff* worn = new Buff("Toad Skin");
+        worn->isPolymorph = c.wornIsPolymorph;
+        worn->polymorphName = "Toad";
+        worn->allowStacking = c.allowStacking;
+        worn->stackSize = c.stackSize;
+        worn->turnsLeft = 2;
+        hero_.buffs.push_back(worn);
+        ASSERT_EQ(hero_.isPolymorphed, 0);
+
+        Buff* again = new Buff("Toad Skin");
+        again->isPolymorph = true;
+        again->polymorphName = "Giant Rat";
+        again->allowStacking = c.allowStacking;
+        again->stackSize = c.stackSize;
+        again->turnsLeft = 9;
+        testing::internal::CaptureStdout();
+        hero_.AddBuff(again);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(CountNamed(hero_, "Toad Skin"), 1) << "the copy is refused";
+        EXPECT_EQ(hero_.isPolymorphed != 0, c.polymorphed);
+        EXPECT_EQ(hero_.polymorphForm, c.polymorphed ? rat : nullptr);
+        EXPECT_EQ(worn->turnsLeft, c.allowStacking ? 2 : 9) << "a non-stacking copy refreshes the worn one";
+
+        testing::internal::CaptureStdout();
+        hero_.RemoveBuff(worn);
+        testing::internal::GetCapturedStdout();
+        hero_.buffs.erase(std::find(hero_.buffs.begin(), hero_.buffs.end(), worn));
+        delete worn;
+        EXPECT_EQ(hero_.isPolymorphed, 0) << "the worn buff's removal ends the form";
+    }
 }
 
 TEST_F(PlayerUpkeepTest, EndingAPolymorphOverWaterDrownsWithTheGenderedCause) {
