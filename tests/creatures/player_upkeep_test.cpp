@@ -20,6 +20,7 @@
 #include "items_fixtures/skill_item.h"
 #include "items_fixtures/weapon.h"
 #include "levels/level_test_map.h"
+#include "media/music.h"
 #include "store_platform/store.h"
 #include "support/platform_fixtures.h"
 #include "support/run_game.h"
@@ -376,6 +377,68 @@ TEST_F(PlayerUpkeepTest, EndingAPolymorphOverWaterDrownsWithTheGenderedCause) {
         EXPECT_EQ(hero.deathCause, c.cause);
     }
     CurrentPlayer = &hero_;
+}
+
+// Asleep, the hero still regenerates but neither forms its statistics again nor counts the
+// polymorph and water walking down; awake, both run out, and water walking that runs out over
+// deep water drowns the hero.
+TEST_F(PlayerUpkeepTest, SleepHoldsTheCountdownsThatWakingRunsOut) {
+    ScopedTestLevel level({"#.~#"});
+    MonsterRecord* carp = AddForm("Carp");
+    hero_.female = 1;
+    hero_.x = 1;
+    hero_.y = 0;
+    hero_.statBonus[kStatLifeRegen] = 12;  // a point every turn
+    hero_.RecalculateStats();
+    hero_.health = 10;
+    testing::internal::CaptureStdout();
+    hero_.StartPolymorph(carp);
+    hero_.polymorphTurns = 1;
+    hero_.waterWalkTurns = 1;
+    hero_.sleepTurns = 1;
+    hero_.statBonus[kStatLifeRegen] = 0;
+    Turn();
+    EXPECT_EQ(hero_.health, 11) << "regenerates while asleep";
+    EXPECT_EQ(hero_.stat[kStatLifeRegen], 12) << "statistics not formed again while asleep";
+    EXPECT_EQ(hero_.polymorphTurns, 1);
+    EXPECT_EQ(hero_.waterWalkTurns, 1);
+    EXPECT_EQ(hero_.isPolymorphed, 1);
+
+    hero_.sleepTurns = 0;
+    Turn();
+    EXPECT_EQ(hero_.stat[kStatLifeRegen], 0);
+    EXPECT_EQ(hero_.polymorphTurns, 0);
+    EXPECT_EQ(hero_.isPolymorphed, 0) << "the form ends with its countdown";
+    EXPECT_EQ(hero_.waterWalkTurns, 0);
+    EXPECT_EQ(hero_.dead, 0) << "water walking ran out over dry floor";
+
+    hero_.x = 2;
+    hero_.waterWalkTurns = 1;
+    Turn();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(hero_.dead, 1);
+    EXPECT_EQ(hero_.deathCause, "when her Water Walking spell ran out");
+    StopMusic();
+    PendingMusicChange = false;
+}
+
+// A sustained buff pays a point of mana at each upkeep point and ends at the first one the
+// hero cannot pay.
+TEST_F(PlayerUpkeepTest, ASustainedBuffEndsAtTheFirstUpkeepItCannotPay) {
+    hero_.RecalculateStats();
+    hero_.mana = 1;
+    Buff* aura = new Buff("Aura");
+    aura->manaUpkeep = 2;
+    aura->upkeepCounter = 2;
+    aura->turnsLeft = 100;
+    hero_.AddBuff(aura);
+    const int32_t manaAfter[4] = {1, 0, 0, 0};
+    const size_t buffsAfter[4] = {1, 1, 1, 0};
+    for (int32_t turn = 0; turn < 4; ++turn) {
+        Turn();
+        EXPECT_EQ(hero_.mana, manaAfter[turn]) << turn;
+        EXPECT_EQ(hero_.buffs.size(), buffsAfter[turn]) << turn;
+    }
 }
 
 TEST_F(PlayerUpkeepTest, TheUnarmedSoundIsOneOfSixNames) {
