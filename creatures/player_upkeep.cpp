@@ -117,25 +117,37 @@ void Player::UpdateBuffs() {
 
 void Player::AddBuff(Buff* buff) {
     if (buff == nullptr) return;
-    if (!buff->allowStacking) {
-        for (Buff* present : buffs) {
-            if (present == nullptr || present == buff || !SameBuffKind(*present, *buff)) continue;
-            present->turnsLeft = buff->turnsLeft;
-            present->attacks = buff->attacks;
-            present->brittle = buff->brittle;
-            if (!(buff->fromItem && buff->item != nullptr)) delete buff;
-            return;
-        }
-    } else if (buff->stackSize > 0) {
-        int32_t copies = 0;
-        for (const Buff* present : buffs) copies += present != nullptr && SameBuffKind(*present, *buff) ? 1 : 0;
-        if (copies >= buff->stackSize) {
-            if (!(buff->fromItem && buff->item != nullptr)) delete buff;
-            return;
-        }
+    Buff* refreshed = nullptr;
+    bool stackFull = false;
+    bool wornPolymorph = false;
+    int32_t copies = 0;
+    for (Buff* present : buffs) {
+        if (present == nullptr || present == buff || !SameBuffKind(*present, *buff)) continue;
+        if (refreshed == nullptr) refreshed = present;
+        wornPolymorph = wornPolymorph || present->isPolymorph;
+        ++copies;
     }
-    // Accepted: a polymorph buff now takes the creature form named by its display name.
-    if (buff->isPolymorph) StartPolymorph(monDBFindByDisplayName(buff->polymorphName.c_str()));
+    if (buff->allowStacking) {
+        refreshed = nullptr;
+        stackFull = buff->stackSize > 0 && copies >= buff->stackSize;
+    }
+    // A polymorph buff takes the creature form named by its display name, even when the copy
+    // only refreshes one already worn or finds its stack full: the worn one of its kind ends
+    // the form when it goes. When the worn one of its kind is no polymorph buff, nothing would
+    // end the form, so a refused copy starts none.
+    const bool accepted = refreshed == nullptr && !stackFull;
+    if (buff->isPolymorph && (accepted || wornPolymorph)) {
+        StartPolymorph(monDBFindByDisplayName(buff->polymorphName.c_str()));
+    }
+    if (refreshed != nullptr) {
+        refreshed->turnsLeft = buff->turnsLeft;
+        refreshed->attacks = buff->attacks;
+        refreshed->brittle = buff->brittle;
+    }
+    if (!accepted) {
+        if (!(buff->fromItem && buff->item != nullptr)) delete buff;
+        return;
+    }
     Hittable::AddBuff(buff);
     SortBuffs();
 }

@@ -378,6 +378,8 @@ void PlayerCastSelectedSpell() {
         ++spell->castCount;
         AddCollectedStat(("Player Cast [" + spell->name + "]").c_str(), 1);
         if (spell->targetType != SpellTarget::Area && !spell->sfx.empty()) PlaySFX(spell->sfx.c_str());
+        // Mana flows back only after a stretch without casting.
+        hero->manaRegenCounter = 0;
         result = CastSpell(spell, hero->x, hero->y, SpellTargetX, SpellTargetY, hero, false, true);
         if (result == 1 && TutorialFlag) NotifyTutorial(5, spell->name);
     }

@@ -20,6 +20,7 @@
 #include "items_fixtures/skill_item.h"
 #include "items_fixtures/weapon.h"
 #include "levels/level_test_map.h"
+#include "media/music.h"
 #include "store_platform/store.h"
 #include "support/platform_fixtures.h"
 #include "support/run_game.h"
@@ -285,23 +286,69 @@ TEST_F(PlayerUpkeepTest, APolymorphStashesTheBeltAndTheSecondOneIsIgnored) {
     hero_.abilitySlots[2] = nullptr;
     delete own;
 
-    // A buff finds its form by display name, and only an accepted buff starts one.
+    // A buff finds its form by display name.
     Buff* first = new Buff("Toad Skin");
     first->isPolymorph = true;
     first->polymorphName = "Toad";
     first->allowStacking = false;
     testing::internal::CaptureStdout();
     hero_.AddBuff(first);
-    EXPECT_EQ(hero_.polymorphForm, toad);
-    hero_.EndPolymorph();
-    Buff* again = new Buff("Toad Skin");
-    again->isPolymorph = true;
-    again->polymorphName = "Giant Rat";
-    again->allowStacking = false;
-    hero_.AddBuff(again);
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(hero_.isPolymorphed, 0) << "the refreshed copy starts nothing";
+    EXPECT_EQ(hero_.polymorphForm, toad);
     EXPECT_EQ(CountNamed(hero_, "Toad Skin"), 1);
+}
+
+// A polymorph buff takes its form before the stacking test: a copy that only refreshes the
+// worn one, or finds its stack full, still changes a hero in human form, and the worn buff
+// ends the form when it goes. A copy refused by a worn buff of its kind that is no polymorph
+// buff changes nothing, since nothing would ever end that form.
+TEST_F(PlayerUpkeepTest, APolymorphBuffTakesItsFormEvenWhenItOnlyRefreshesTheWornOne) {
+    MonsterRecord* rat = AddForm("Giant Rat");
+    AddForm("Toad");
+    struct Case {
+        const char* what;
+        bool allowStacking;
+        int32_t stackSize;
+        bool wornIsPolymorph;
+        bool polymorphed;
+    };
+    const Case cases[] = {
+        {"non-stacking copy refreshing a worn polymorph buff", false, 0, true, true},
+        {"stacking copy finding its stack of one full", true, 1, true, true},
+        {"non-stacking copy refreshing a worn plain buff of its kind", false, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Buff* worn = new Buff("Toad Skin");
+        worn->isPolymorph = c.wornIsPolymorph;
+        worn->polymorphName = "Toad";
+        worn->allowStacking = c.allowStacking;
+        worn->stackSize = c.stackSize;
+        worn->turnsLeft = 2;
+        hero_.buffs.push_back(worn);
+        ASSERT_EQ(hero_.isPolymorphed, 0);
+
+        Buff* again = new Buff("Toad Skin");
+        again->isPolymorph = true;
+        again->polymorphName = "Giant Rat";
+        again->allowStacking = c.allowStacking;
+        again->stackSize = c.stackSize;
+        again->turnsLeft = 9;
+        testing::internal::CaptureStdout();
+        hero_.AddBuff(again);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(CountNamed(hero_, "Toad Skin"), 1) << "the copy is refused";
+        EXPECT_EQ(hero_.isPolymorphed != 0, c.polymorphed);
+        EXPECT_EQ(hero_.polymorphForm, c.polymorphed ? rat : nullptr);
+        EXPECT_EQ(worn->turnsLeft, c.allowStacking ? 2 : 9) << "a non-stacking copy refreshes the worn one";
+
+        testing::internal::CaptureStdout();
+        hero_.RemoveBuff(worn);
+        testing::internal::GetCapturedStdout();
+        hero_.buffs.erase(std::find(hero_.buffs.begin(), hero_.buffs.end(), worn));
+        delete worn;
+        EXPECT_EQ(hero_.isPolymorphed, 0) << "the worn buff's removal ends the form";
+    }
 }
 
 TEST_F(PlayerUpkeepTest, EndingAPolymorphOverWaterDrownsWithTheGenderedCause) {
@@ -330,6 +377,68 @@ TEST_F(PlayerUpkeepTest, EndingAPolymorphOverWaterDrownsWithTheGenderedCause) {
         EXPECT_EQ(hero.deathCause, c.cause);
     }
     CurrentPlayer = &hero_;
+}
+
+// Asleep, the hero still regenerates but neither forms its statistics again nor counts the
+// polymorph and water walking down; awake, both run out, and water walking that runs out over
+// deep water drowns the hero.
+TEST_F(PlayerUpkeepTest, SleepHoldsTheCountdownsThatWakingRunsOut) {
+    ScopedTestLevel level({"#.~#"});
+    MonsterRecord* carp = AddForm("Carp");
+    hero_.female = 1;
+    hero_.x = 1;
+    hero_.y = 0;
+    hero_.statBonus[kStatLifeRegen] = 12;  // a point every turn
+    hero_.RecalculateStats();
+    hero_.health = 10;
+    testing::internal::CaptureStdout();
+    hero_.StartPolymorph(carp);
+    hero_.polymorphTurns = 1;
+    hero_.waterWalkTurns = 1;
+    hero_.sleepTurns = 1;
+    hero_.statBonus[kStatLifeRegen] = 0;
+    Turn();
+    EXPECT_EQ(hero_.health, 11) << "regenerates while asleep";
+    EXPECT_EQ(hero_.stat[kStatLifeRegen], 12) << "statistics not formed again while asleep";
+    EXPECT_EQ(hero_.polymorphTurns, 1);
+    EXPECT_EQ(hero_.waterWalkTurns, 1);
+    EXPECT_EQ(hero_.isPolymorphed, 1);
+
+    hero_.sleepTurns = 0;
+    Turn();
+    EXPECT_EQ(hero_.stat[kStatLifeRegen], 0);
+    EXPECT_EQ(hero_.polymorphTurns, 0);
+    EXPECT_EQ(hero_.isPolymorphed, 0) << "the form ends with its countdown";
+    EXPECT_EQ(hero_.waterWalkTurns, 0);
+    EXPECT_EQ(hero_.dead, 0) << "water walking ran out over dry floor";
+
+    hero_.x = 2;
+    hero_.waterWalkTurns = 1;
+    Turn();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(hero_.dead, 1);
+    EXPECT_EQ(hero_.deathCause, "when her Water Walking spell ran out");
+    StopMusic();
+    PendingMusicChange = false;
+}
+
+// A sustained buff pays a point of mana at each upkeep point and ends at the first one the
+// hero cannot pay.
+TEST_F(PlayerUpkeepTest, ASustainedBuffEndsAtTheFirstUpkeepItCannotPay) {
+    hero_.RecalculateStats();
+    hero_.mana = 1;
+    Buff* aura = new Buff("Aura");
+    aura->manaUpkeep = 2;
+    aura->upkeepCounter = 2;
+    aura->turnsLeft = 100;
+    hero_.AddBuff(aura);
+    const int32_t manaAfter[4] = {1, 0, 0, 0};
+    const size_t buffsAfter[4] = {1, 1, 1, 0};
+    for (int32_t turn = 0; turn < 4; ++turn) {
+        Turn();
+        EXPECT_EQ(hero_.mana, manaAfter[turn]) << turn;
+        EXPECT_EQ(hero_.buffs.size(), buffsAfter[turn]) << turn;
+    }
 }
 
 TEST_F(PlayerUpkeepTest, TheUnarmedSoundIsOneOfSixNames) {

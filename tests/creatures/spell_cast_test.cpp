@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/event_log.h"
+#include "core/tweak.h"
 #include "creatures/buff.h"
 #include "creatures/spell.h"
 #include "levels/object_queue.h"
@@ -128,6 +129,31 @@ TEST_F(SpellCastTest, CastingDropsTheHerosInvisibility) {
     SelectedSpell = AddSpell("Glow", SpellTarget::Self);
     PlayerCastSelectedSpell();
     EXPECT_TRUE(hero->buffs.empty());
+}
+
+// Mana comes back only after a stretch without casting: a cast starts the wait again, a
+// refused one does not.
+TEST_F(SpellCastTest, ACastRestartsTheWaitForManaRegeneration) {
+    const char tweaks[] = "<tweakDB><tweak name=\"spregenturns\" ival=\"1000\"/></tweakDB>";
+    ClearTweakVals();
+    ASSERT_TRUE(LoadTweakValsFromBuffer(tweaks, sizeof tweaks - 1));
+    ScopedTestLevel level(12, 12, SquareType::Floor);
+    Player* hero = PlaceHero(5, 5);
+    Spell* spell = AddSpell("Glow", SpellTarget::Self);
+    spell->mp = 4;
+    SelectedSpell = spell;
+
+    hero->mana = 3;
+    hero->manaRegenCounter = 5;
+    PlayerCastSelectedSpell();
+    EXPECT_EQ(hero->manaRegenCounter, 5) << "the refused cast leaves the wait as it was";
+    EXPECT_EQ(CountedTurns(), 0);
+
+    hero->mana = 4;
+    PlayerCastSelectedSpell();
+    EXPECT_EQ(CountedTurns(), 1);
+    EXPECT_EQ(hero->manaRegenCounter, 1) << "restarted by the cast, then one turn of waiting";
+    ClearTweakVals();
 }
 
 TEST_F(SpellCastTest, AdjacentReachesTheOrthogonalsAndTheCasterSquareOnly) {
