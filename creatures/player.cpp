@@ -233,6 +233,14 @@ void Player::PlayVictoryAnimation() {
     bob.finished = true;
 }
 
+std::string Player::GetName() {
+    if (bob.sprite == nullptr) return std::string();
+    for (int i : {kHeroIdleUp, kHeroIdleDown, kHeroIdleLeft, kHeroIdleRight}) {
+        if (bob.sprite == heroAnimations[i]) return "Player";
+    }
+    return std::string();
+}
+
 void Player::SetIdleAnimation() {
     if (dead) return;
     Sprite* idle = IdleSpriteForFacing();

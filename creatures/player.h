@@ -216,7 +216,9 @@ public:
     bool IsPlayer() override { return true; }
     int32_t SightRadius() override { return ComputeSightRadius(this); }
     bool CrossesLiquid() override { return waterWalkTurns > 0; }
-    std::string GetName() override { return name; }
+    // "Player" while one of the four idle animations shows, else empty (the title of the
+    // hero's square; the typed name is `name`).
+    std::string GetName() override;
     std::string GetTitle() const { return "Adventurer"; }
 
     // Statistics and experience (player_stats.cpp).

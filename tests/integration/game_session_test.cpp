@@ -184,7 +184,9 @@ TEST(GameSession, NewGameFromTheMenuStartsARandomHeroEveryTime) {
     // Each game greets once; the other lines name the rooms the hero discovers, the first of
     // them from his start square, before the first greeting.
     for (const std::string& line : TickerLines(s.tickerLog)) {
-        if (line != "Welcome to Vaultmere!") EXPECT_TRUE(IsDiscoveryLine(line)) << line;
+        if (line != "Welcome to Vaultmere!") {
+            EXPECT_TRUE(IsDiscoveryLine(line)) << line;
+        }
     }
     EXPECT_TRUE(GreetingComesAfterDiscoveriesOnly(s.tickerLog, "Welcome to Vaultmere!", 2));
 }

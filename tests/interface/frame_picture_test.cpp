@@ -95,10 +95,10 @@ struct PictureCase {
 };
 
 const PictureCase kCases[] = {
-    {"start", 7, 0, false, Place::Start, 0.0f, 0.0f, 0, {0xddd1b56f0a30f64aull, 0x276cc44768c41d28ull}},
-    {"all_seen", 7, 0, true, Place::Start, 0.0f, 0.0f, 0, {0xb3d954a9f958542aull, 0xa7e4b6431ba8fb98ull}},
-    {"walking", 7, 0, true, Place::Start, -20.0f, 12.0f, 0, {0x060b2c09e0ab61dfull, 0xc6ef34df3d391915ull}},
-    {"liquids_animated", 3, 5, true, Place::Liquid, 0.0f, 0.0f, 40, {0x6af4797a3abbfe2dull, 0x909c2f9559da22bfull}},
+    {"start", 7, 0, false, Place::Start, 0.0f, 0.0f, 0, {0xaed0f109f90930e9ull, 0x05b27ba3a984969dull}},
+    {"all_seen", 7, 0, true, Place::Start, 0.0f, 0.0f, 0, {0x3bf4d13f8025a0a1ull, 0x0a3b9b55d0830571ull}},
+    {"walking", 7, 0, true, Place::Start, -20.0f, 12.0f, 0, {0xfc757c8b5751254eull, 0xf498c930e0b7e342ull}},
+    {"liquids_animated", 3, 5, true, Place::Liquid, 0.0f, 0.0f, 40, {0xf5d5d1534aec4bb9ull, 0xafadea654f82235dull}},
     {"deep_liquids", 5, 9, false, Place::Liquid, 6.0f, -30.0f, 7, {0xc857e7f1156069f9ull, 0x5686dabdc62a050bull}},
     {"top_left", 2, 3, true, Place::TopLeft, 0.0f, 0.0f, 0, {0x170ea029b7565041ull, 0x2ba4b1b97ae3db84ull}},
     {"bottom_right", 2, 3, true, Place::BottomRight, 22.0f, 40.0f, 0, {0x09dcb77ecc374813ull, 0x43f430a81ec6f562ull}},
