@@ -151,6 +151,29 @@ TEST(AutoplaySession, AGameStoppedAtItsTurnLimitIsSavedAsAtQuit) {
     EXPECT_NE(ReadWholeFile(user.file("loadsave.dat")).find(saves[0]), std::string::npos);
 }
 
+// A number option given something that is no whole number is a bad command line (exit code 2
+// and the usage), never read as 0 and played on: "--hero-level abc" must not start a game at
+// the hero's first level as if nothing had been asked.
+TEST(AutoplaySession, ANumberOptionThatIsNoNumberIsABadCommandLine) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--hero-level", "abc"},
+        {"--hero-level", "12x"},
+        {"--turn-limit", "many"},
+        {"--start-depth", "deep"},
+        {"--hero-bonus", ""},
+    };
+    for (const std::vector<std::string>& bad : cases) {
+        SCOPED_TRACE(bad[0] + " '" + bad[1] + "'");
+        TempDir user;
+        std::vector<std::string> args = {"--seed", "1", "--turn-limit", "1"};
+        args.insert(args.end(), bad.begin(), bad.end());
+        const GameRun run = RunAutoplay(user, args);
+        EXPECT_EQ(run.exitCode, 2) << run.output;
+        EXPECT_NE(run.output.find("usage: autoplay"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("end: "), std::string::npos) << run.output;
+    }
+}
+
 // A game that does not end is stopped and reported as a hang: by its processor time, which a
 // busy machine does not use up, or by the wall clock, which catches a game that waits. Neither
 // game below can play its hundred thousand turns within the limit.
