@@ -38,6 +38,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -237,12 +238,13 @@ std::string AnswerWaitingWindow() {
 
 // ---- what the hero sees and may do
 
+// A live monster on the square that the hero sees (one hidden from him is not his to know of).
 Monster* MonsterOn(Level* level, int32_t x, int32_t y) {
     LevelCell* cell = level->GetCell(x, y);
     if (cell == nullptr) return nullptr;
     for (GameObj* obj : cell->contents) {
         if (auto* m = dynamic_cast<Monster*>(obj)) {
-            if (m->dead == 0) return m;
+            if (m->dead == 0 && autoplay::HeroSees(level, m)) return m;
         }
     }
     return nullptr;
@@ -634,7 +636,11 @@ void Act(Player* hero, Level* level) {
     // up: what is in sight changes with every step, and two things that take turns being the
     // nearest in sight kept the hero stepping to and fro.
     const auto wanted = [&](int32_t x, int32_t y) { return D.leftLying.count({x, y}) == 0 && LooseItemOn(level, x, y); };
-    if (D.fetching && !wanted(D.fetchGoal.first, D.fetchGoal.second)) D.fetching = false;
+    // What lies on the goal is known again only once the square is in sight.
+    if (D.fetching && InSight(level, D.fetchGoal.first, D.fetchGoal.second) &&
+        !wanted(D.fetchGoal.first, D.fetchGoal.second)) {
+        D.fetching = false;
+    }
     std::vector<std::pair<int32_t, int32_t>> path;
     if (D.fetching) {
         path = Route(level, hero, false, [&](int32_t x, int32_t y) { return std::make_pair(x, y) == D.fetchGoal; });
@@ -1062,6 +1068,17 @@ bool ParseSeeds(const std::string& text, uint32_t first, std::vector<uint32_t>* 
     return !out->empty();
 }
 
+// A whole number and nothing else; false for "abc", "12x" or an empty text.
+bool ParseNumber(const char* text, int32_t* out) {
+    if (text == nullptr || *text == '\0') return false;
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || value < INT32_MIN || value > INT32_MAX) return false;
+    *out = static_cast<int32_t>(value);
+    return true;
+}
+
 int Usage() {
     std::printf(
         "usage: autoplay [--seeds N | --seeds A,B,C | --seed S] [--first-seed S] [--difficulty easy|normal|hard]\n"
@@ -1076,6 +1093,7 @@ int Usage() {
 int main(int argc, char** argv) {
     std::string seedsText = "1";
     uint32_t firstSeed = 1;
+    int32_t number = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -1087,7 +1105,7 @@ int main(int argc, char** argv) {
             firstSeed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
         } else if (arg == "--difficulty" && hasValue) {
             const std::string d = argv[++i];
-            Opt.difficulty = d == "easy" ? 0 : d == "normal" || d == "medium" ? 1 : d == "hard" ? 2 : std::atoi(d.c_str());
+            Opt.difficulty = d == "easy" ? 0 : d == "normal" || d == "medium" ? 1 : d == "hard" ? 2 : ParseNumber(d.c_str(), &number) ? number : -1;
             if (Opt.difficulty < 0 || Opt.difficulty > 2) return Usage();
         } else if (arg == "--quick") {
             Opt.quick = true;
@@ -1098,19 +1116,25 @@ int main(int argc, char** argv) {
         } else if (arg == "--save-at-start") {
             Opt.saveAtStart = true;
         } else if (arg == "--start-depth" && hasValue) {
-            Opt.startDepth = std::max(0, std::atoi(argv[++i]) - 1);
+            if (!ParseNumber(argv[++i], &number)) return Usage();
+            Opt.startDepth = std::max(0, number - 1);
         } else if (arg == "--hero-level" && hasValue) {
-            Opt.heroLevel = std::atoi(argv[++i]);
+            if (!ParseNumber(argv[++i], &Opt.heroLevel)) return Usage();
         } else if (arg == "--hero-bonus" && hasValue) {
-            Opt.heroBonus = std::max(0, std::atoi(argv[++i]));
+            if (!ParseNumber(argv[++i], &number)) return Usage();
+            Opt.heroBonus = std::max(0, number);
         } else if (arg == "--turn-limit" && hasValue) {
-            Opt.turnLimit = std::max(1, std::atoi(argv[++i]));
+            if (!ParseNumber(argv[++i], &number)) return Usage();
+            Opt.turnLimit = std::max(1, number);
         } else if (arg == "--jobs" && hasValue) {
-            Opt.jobs = std::max(1, std::atoi(argv[++i]));
+            if (!ParseNumber(argv[++i], &number)) return Usage();
+            Opt.jobs = std::max(1, number);
         } else if (arg == "--game-timeout" && hasValue) {
-            Opt.gameTimeout = std::max(1, std::atoi(argv[++i]));
+            if (!ParseNumber(argv[++i], &number)) return Usage();
+            Opt.gameTimeout = std::max(1, number);
         } else if (arg == "--game-wall-timeout" && hasValue) {
-            Opt.gameWallTimeout = std::max(1, std::atoi(argv[++i]));
+            if (!ParseNumber(argv[++i], &number)) return Usage();
+            Opt.gameWallTimeout = std::max(1, number);
         } else if (arg == "--user-dir" && hasValue) {
             Opt.userDir = argv[++i];
         } else if (arg == "--keep-logs" && hasValue) {
