@@ -71,8 +71,10 @@ void LoadArrivalSprites(Level* level) {
 void ArriveOn(Level* level, int32_t x, int32_t y) {
     HeroInMonsterZoo = false;
     CurrentPlayer->levelChangeCleared = 0;
-    CurrentPlayer->PlaceOnLevel(x, y, level, 0);
+    // The level is the current one before the hero is placed: the sight pass of his placement
+    // discovers the rooms he sees there, not on the level he left.
     CurrentLevel = level;
+    CurrentPlayer->PlaceOnLevel(x, y, level, 0);
     level->previousRoom = -1;
     BuildAStarForLevel();
     CurrentPlayer->SetIdleAnimation();
@@ -252,6 +254,7 @@ void TravelThroughPortal() {
         if (back != nullptr) {
             LoadArrivalSprites(back);
             FlushInput();
+            CurrentLevel = back;
             hero->PlaceOnLevel(here->returnX, here->returnY, back, 0);
             hero->currentRoom = kNoRoomIndex;
             hero->SetIdleAnimation();

@@ -430,3 +430,53 @@ TEST_F(LevelChangeTest, TheTrapdoorGivesUpOnALevelWithNowhereToLand) {
 }
 
 }  // namespace
+
+// The hero arriving by stairs, up or down, sees the room around his staircase at once: the sight
+// pass of his placement discovers it on the level he arrives on, before any turn is played.
+TEST_F(LevelChangeTest, ArrivingByStairsDiscoversTheRoomAroundTheStaircaseAtOnce) {
+    struct Case {
+        bool down;
+    };
+    for (const Case c : {Case{true}, Case{false}}) {
+        SCOPED_TRACE(c.down ? "down" : "up");
+        // Depth 0 gives its room 0 no monsters, so the discovery only marks and announces it.
+        Level* hall = AddLevel(0);
+        Level* other = AddLevel(1);
+        GameLevels.clear();
+        GameLevels.push_back(c.down ? other : hall);
+        GameLevels.push_back(c.down ? hall : other);
+        // The hero leaves from a level without rooms.
+        RoomRecord* room = new RoomRecord(0);
+        room->left = 1;
+        room->top = 1;
+        room->right = 11;
+        room->bottom = 11;
+        hall->rooms.push_back(room);
+        hall->roomNames.push_back("the Far Hall");
+        for (int32_t y = 1; y < 11; ++y)
+            for (int32_t x = 1; x < 11; ++x) hall->GetCell(x, y)->room = 0;
+        if (c.down) {
+            // Down from depth 1 is not possible onto depth 0: use a listed deeper hall instead.
+            hall->depth = 2;
+            PutStairs(other, 3, 3, SquareType::StairsDown, 0);
+            PutStairs(hall, 8, 8, SquareType::StairsUp, 0, 0);
+        } else {
+            PutStairs(other, 3, 3, SquareType::StairsUp, 0);
+            PutStairs(hall, 8, 8, SquareType::StairsDown, 0, 0);
+        }
+        Player* hero = StartOn(other, 3, 3);
+        testing::internal::CaptureStdout();
+        if (c.down) {
+            DescendStairs(0, other->branchId, 2);
+        } else {
+            AscendStairs(0, other->branchId, 0);
+        }
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(HeroLevel(), hall);
+        EXPECT_EQ(CurrentLevel, hall);
+        EXPECT_EQ(room->active, 1);
+        EXPECT_EQ(hero->lastDiscoveredRoom, 0);
+        EndCurrentGame();
+        CurrentLevel = nullptr;
+    }
+}
