@@ -414,7 +414,8 @@ std::vector<std::string> SharedCreatureSquares(const Level& level) {
     for (GameObj* obj : level.objects) {
         auto* creature = dynamic_cast<Hittable*>(obj);
         if (creature == nullptr || creature->dead != 0) continue;
-        bySquare[{obj->x, obj->y}].push_back(creature->GetName());
+        // The hero is titled by his animation only; a diagnostic names him plainly.
+        bySquare[{obj->x, obj->y}].push_back(obj->IsPlayer() ? std::string("the hero") : creature->GetName());
     }
     std::vector<std::string> problems;
     for (const auto& square : bySquare) {

@@ -13,6 +13,7 @@
 #include "core/random.h"
 #include "creatures/monster.h"
 #include "creatures/monster_db.h"
+#include "creatures/player.h"
 #include "items_fixtures/blockers.h"
 #include "items_fixtures/bookshelf.h"
 #include "items_fixtures/breakable.h"
@@ -391,6 +392,27 @@ TEST_F(LevelGenCheckTest, OpeningTheFloorSeesTheQuestShrineStillQueued) {
     const std::vector<int32_t> parts = LabelFloorParts(*level, true);
     EXPECT_NE(parts[static_cast<size_t>(1 + 1 * level->width)], 0);
     EXPECT_EQ(parts[static_cast<size_t>(1 + 1 * level->width)], parts[static_cast<size_t>(7 + 1 * level->width)]);
+}
+
+}  // namespace
+
+namespace {
+
+// The shared-square diagnostic names each creature: a monster by its name, the hero plainly
+// (his square title depends on the animation he shows).
+TEST_F(LevelGenCheckTest, TheSharedSquareLineNamesTheHeroPlainly) {
+    LoadOurData();
+    MonsterRecord* record = monDBFindByDisplayName(kFinalBossDisplayName);
+    ASSERT_NE(record, nullptr);
+    Level level(0, 9);
+    FillLevelFromMap(level, {"####", "#..#", "####"});
+    Player* hero = new Player();
+    hero->PlaceOnLevel(1, 1, &level, 0);
+    (new Monster(record))->PlaceOnLevel(1, 1, &level, 0);
+    const std::vector<std::string> problems = SharedCreatureSquares(level);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("the hero"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find(record->displayName), std::string::npos) << problems[0];
 }
 
 }  // namespace
