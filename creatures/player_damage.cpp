@@ -57,15 +57,6 @@ void PlayOneOf(const char* stem, int32_t count) {
     PlaySFX(name.c_str());
 }
 
-int32_t HitAnimationFor(int32_t facing) {
-    switch (facing) {
-        case 1: return kHeroHitLeft;
-        case 2: return kHeroHitUp;
-        case 3: return kHeroHitRight;
-        default: return kHeroHitDown;
-    }
-}
-
 }  // namespace
 
 int32_t Player::TakeDamage(int32_t amount, GameObj*, const std::string& cause, int32_t damageType, int32_t unused) {
@@ -102,11 +93,9 @@ int32_t Player::ApplyDamage(int32_t amount, const std::string& cause, int32_t da
     }
     if (health < 0) health = 0;
     if (health > 0) {
-        Sprite* hit = heroAnimations[HitAnimationFor(facing)];
-        if (hit != nullptr) {
-            bob.SetSprite(hit);
-            bob.loop = false;
-        }
+        // Queued: the idle animation set below holds for the rest of the turn, and the hit
+        // starts with the turn's other queued animations.
+        PlayHitAnimation();
         SetPortraitExpression(6);
     }
     deathCause = cause;

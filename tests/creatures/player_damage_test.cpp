@@ -5,6 +5,7 @@
 #include <string>
 
 #include "items_fixtures/splat.h"
+#include "media/effect_animation.h"
 #include "media/music.h"
 #include "media/sprite.h"
 #include "store_platform/store.h"
@@ -264,6 +265,59 @@ TEST_F(PlayerDamageTest, ThePoisonedDieTheirOwnDeath) {
         EXPECT_EQ(hero_.bob.sprite, c.shown) << c.damageType << " facing " << c.facing;
         EXPECT_TRUE(hero_.bob.finished);
     }
+    for (Sprite*& anim : hero_.heroAnimations) anim = nullptr;
+    hero_.bob.sprite = nullptr;
+}
+
+// A blow the hero survives leaves him idle for the rest of the turn and queues the hit of his
+// facing, which starts with the turn's other queued animations; a polymorphed hero is not
+// shown hit, and a fatal blow shows the death instead.
+TEST_F(PlayerDamageTest, ASurvivedBlowQueuesTheHitOfTheFacing) {
+    Sprite idles[4];
+    Sprite hits[4];
+    Sprite death;
+    const HeroAnim idleOf[4] = {kHeroIdleDown, kHeroIdleLeft, kHeroIdleUp, kHeroIdleRight};
+    const HeroAnim hitOf[4] = {kHeroHitDown, kHeroHitLeft, kHeroHitUp, kHeroHitRight};
+    for (int32_t facing = 0; facing < 4; ++facing) {
+        hero_.heroAnimations[idleOf[facing]] = &idles[facing];
+        hero_.heroAnimations[hitOf[facing]] = &hits[facing];
+    }
+    hero_.heroAnimations[kHeroDieR] = &death;
+    struct Case {
+        int32_t facing;
+        int32_t polymorphed;
+        int32_t healthBefore;
+        Sprite* duringTurn;  // shown between the blow and the start of the queued animations
+        Sprite* afterTurn;   // shown once they have started
+    };
+    const Case cases[] = {
+        {0, 0, 40, &idles[0], &hits[0]},
+        {1, 0, 40, &idles[1], &hits[1]},
+        {2, 0, 40, &idles[2], &hits[2]},
+        {3, 0, 40, &idles[3], &hits[3]},
+        {1, 1, 40, &idles[1], &idles[1]},
+        {2, 0, 4, &death, &death},
+    };
+    for (const Case& c : cases) {
+        ClearQueuedAnimations();
+        hero_.dead = 0;
+        hero_.health = c.healthBefore;
+        hero_.isPolymorphed = c.polymorphed;
+        hero_.facing = c.facing;
+        hero_.bob.SetSprite(nullptr);
+        hero_.ApplyDamage(4, "by a test", kDamageCrushing, 0);
+        const bool hitQueued = c.afterTurn != c.duringTurn;
+        EXPECT_EQ(QueuedAnimationCount(), hitQueued ? 1 : 0) << "facing " << c.facing << " health " << c.healthBefore;
+        EXPECT_EQ(hero_.bob.sprite, c.duringTurn) << "facing " << c.facing << " health " << c.healthBefore;
+        StartQueuedAnimations();
+        EXPECT_EQ(hero_.bob.sprite, c.afterTurn) << "facing " << c.facing << " health " << c.healthBefore;
+        if (hitQueued) {
+            EXPECT_TRUE(hero_.bob.playing);
+            EXPECT_FALSE(hero_.bob.loop) << "the hit plays once";
+        }
+    }
+    ClearQueuedAnimations();
+    hero_.isPolymorphed = 0;
     for (Sprite*& anim : hero_.heroAnimations) anim = nullptr;
     hero_.bob.sprite = nullptr;
 }
