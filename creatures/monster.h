@@ -158,8 +158,9 @@ private:
     // The final boss's death: its death animation, the won flag, the tune and the wait for
     // a mouse button release.
     void CelebrateFinalBoss();
-    // The step toward (x + dx, y + dy): entered at once or as a pending move.
-    bool TryStep(int32_t targetX, int32_t targetY);
+    // The step toward (x + dx, y + dy): entered at once or as a pending move (the path
+    // search's step also at once when another object blocks the monster's own square).
+    bool TryStep(int32_t targetX, int32_t targetY, bool atOnceFromSharedSquare = false);
     void ShowIdle(int32_t dx, int32_t dy);
     // Shows idle sprite `slot` (left, right, up, down) when the record names one.
     void ShowIdleSlot(int32_t slot);

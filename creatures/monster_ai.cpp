@@ -171,7 +171,7 @@ void Monster::AdvanceAnimation(int32_t elapsedMs) {
     }
 }
 
-bool Monster::TryStep(int32_t targetX, int32_t targetY) {
+bool Monster::TryStep(int32_t targetX, int32_t targetY, bool atOnceFromSharedSquare) {
     if (level == nullptr) return false;
     bool enters = false;
     if (record->terrain == 1) {
@@ -181,7 +181,7 @@ bool Monster::TryStep(int32_t targetX, int32_t targetY) {
                  !level->IsSquareBlockedFor(targetX, targetY, this);
     }
     if (!enters) return false;
-    if (cell == nullptr || cell->bobs.empty()) {
+    if (cell == nullptr || cell->bobs.empty() || (atOnceFromSharedSquare && level->IsSquareBlockedFor(x, y, this))) {
         PlaceOnLevel(targetX, targetY, level, 0);
     } else {
         hasPendingMove = true;
@@ -397,7 +397,8 @@ void Monster::Update() {
     aiNode** path = FindPath(x, y, hero->x, hero->y, &length, this);
     if (path != nullptr && length >= 2) {
         AStarSquare* next = dynamic_cast<AStarSquare*>(path[1]);
-        if (next != nullptr) TryStep(next->x, next->y);
+        // The searched step leaves a square another object blocks at once.
+        if (next != nullptr) TryStep(next->x, next->y, true);
     }
     delete[] path;
 }

@@ -155,6 +155,36 @@ TEST_F(MonsterAiTest, ABlockedStepSearchesAPathOnlyFromTwoToNineSquaresAway) {
     }
 }
 
+// A step waits while something is still drawn on the monster's square (a pending move that
+// the animation completes), but the path search's step is taken at once when another object
+// blocks the monster's own square. The monster at (4, 4) has the wall east and another monster
+// south, so only the search finds a way to the hero at (8, 8).
+TEST_F(MonsterAiTest, APathStepIsTakenAtOnceFromASquareAnotherObjectBlocks) {
+    struct Case {
+        const char* name;
+        bool sharedSquare;
+        bool movesAtOnce;
+    };
+    const Case cases[] = {{"drawn on, alone", false, false}, {"drawn on, shared", true, true}};
+    for (const Case& c : cases) {
+        HeroAt(8, 8);
+        Monster* diggle = Add(4, 4);
+        diggle->noticed = true;
+        diggle->relentless = true;
+        Add(4, 5);
+        if (c.sharedSquare) Add(4, 4);
+        Bob glint;
+        glint.LinkInto(&(*room_)->GetCell(4, 4)->bobs);
+        diggle->Update();
+        const bool moved = diggle->x != 4 || diggle->y != 4;
+        EXPECT_EQ(moved, c.movesAtOnce) << c.name;
+        EXPECT_EQ(diggle->hasPendingMove, !c.movesAtOnce) << c.name;
+        glint.UnlinkFromTiles();
+        for (GameObj* obj : std::vector<GameObj*>((*room_)->monsters)) QueueObjectDeletion(obj);
+        DeleteQueuedObjects();
+    }
+}
+
 TEST_F(MonsterAiTest, BurningTakesAHundredthOfMaximumHealthAndStunnedMonstersStillBurn) {
     HeroAt(2, 8);
     struct Case {
