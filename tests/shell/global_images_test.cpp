@@ -3,15 +3,64 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <new>
+
 #include "creatures/status_overlays.h"
+#include "interface/game_frame.h"
+#include "items_fixtures/item.h"
 #include "media/display_settings.h"
 #include "media/eye_candy.h"
 #include "media/sprite.h"
+#include "media/tooltip.h"
 
 namespace {
 
-TEST(GlobalImagesTest, EveryHolderIsFilledAndTheOverlaysPointAtTheirSprites) {
-    const int32_t savedColourBlind = enableColourBlind;
+// LoadGlobalImages points state every picture shares at what it loaded: the overlays drawn
+// over creatures, the item badges, the experience medal, the tooltip's level pips and the
+// holders themselves. Here the art may be missing, so those are placeholders; a later test in
+// the same process that paints a creature asleep would show one. The fixture puts all of it
+// back as it was (what was loaded stays reachable, as it does in a game, until exit).
+class GlobalImagesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        savedColourBlind_ = enableColourBlind;
+        savedBadges_ = ItemBadges;
+        savedIcons_ = EyeCandyIcons;
+        for (size_t i = 0; i < kOverlays; ++i) savedOverlays_[i] = Overlay(i).sprite;
+    }
+    void TearDown() override {
+        enableColourBlind = savedColourBlind_;
+        ItemBadges = savedBadges_;
+        EyeCandyIcons = savedIcons_;
+        SetTooltipLevelPips(nullptr, nullptr);
+        for (size_t i = 0; i < kOverlays; ++i) {
+            Bob& bob = Overlay(i);
+            bob.locked = false;
+            bob.SetSprite(savedOverlays_[i]);
+            if (savedOverlays_[i] == nullptr) UnregisterSharedBob(&bob);
+        }
+        static unsigned char loaded[sizeof(GlobalImageSet)];
+        std::memcpy(static_cast<void*>(loaded), static_cast<const void*>(&GlobalImages), sizeof loaded);
+        GlobalImages.~GlobalImageSet();
+        new (&GlobalImages) GlobalImageSet();
+    }
+
+private:
+    static constexpr size_t kOverlays = 10;
+    static Bob& Overlay(size_t i) {
+        StatusOverlayBobs& o = StatusOverlays;
+        Bob* all[kOverlays] = {&o.daze,      &o.burning, &o.bleeding,     &o.sleep,    &o.hearts,
+                               &o.questMark, &o.oil,     &o.waterWalking, &o.heroGlow, &o.walkDestination};
+        return *all[i];
+    }
+    int32_t savedColourBlind_ = 0;
+    ItemBadgeSprites savedBadges_;
+    EyeCandyArt savedIcons_;
+    Sprite* savedOverlays_[kOverlays] = {};
+};
+
+TEST_F(GlobalImagesTest, EveryHolderIsFilledAndTheOverlaysPointAtTheirSprites) {
     enableColourBlind = 1;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
@@ -36,7 +85,6 @@ TEST(GlobalImagesTest, EveryHolderIsFilledAndTheOverlaysPointAtTheirSprites) {
     EXPECT_EQ(g.guideArrow.sprite, g.helpfulArrowColourBlind);
     enableColourBlind = 0;
     EXPECT_EQ(g.guideArrow.sprite, g.helpfulArrowColourBlind);
-    enableColourBlind = savedColourBlind;
 }
 
 }  // namespace
