@@ -28,20 +28,19 @@ std::vector<CraftDrawCall>* CraftDrawRecorder = nullptr;
 namespace {
 
 constexpr int32_t kRows = 6;
+// The background's size when its picture is missing (that of the shipped picture): six rows of
+// 88 pixels from 60, and a column of eight tabs of 72 pixels from 64.
 constexpr int32_t kPanelWidth = 640;
-constexpr int32_t kPanelHeight = 480;
-// The tab column: seven 64-pixel tabs one under another from just below the title strip fill
-// 28 + 7 x 64 = 476 pixels, inside the 480-pixel background.
+constexpr int32_t kPanelHeight = 640;
 constexpr int32_t kTabX = 40;
-constexpr int32_t kTabTop = 28;
-constexpr int32_t kTabPitch = 64;
+constexpr int32_t kTabTop = 64;
+constexpr int32_t kTabPitch = 72;
 constexpr int32_t kTabSize = 64;
 constexpr int32_t kRowTop = 60;
 constexpr int32_t kRowPitch = 88;
-// The craft button's size when its picture is missing (that of the shipped picture).
-constexpr int32_t kCraftButtonWidth = 100;
-constexpr int32_t kCraftButtonHeight = 30;
-constexpr int32_t kCraftButtonX = 408;
+// The scroll column on the right: top, page up, up, down, page down, bottom.
+constexpr int32_t kScrollX = 508;
+constexpr int32_t kScrollTop[6] = {140, 176, 212, 308, 344, 380};
 
 // One picture of the panel: its file name (for the recorder) and its surface (null when the
 // art is missing, or before LoadCraftPanelArt).
@@ -53,6 +52,7 @@ struct PanelPicture {
 struct PanelArt {
     bool loaded = false;
     PanelPicture background;
+    PanelPicture close[2];  // normal, under the pointer
     PanelPicture scroll[6][3];  // top, page up, up, down, page down, bottom
     PanelPicture craft[3];
     PanelPicture filters[3][3];  // ingredients, skill, secret
@@ -234,6 +234,7 @@ namespace {
 // Names every picture, and loads them once LoadCraftPanelArt has run.
 void SetUpArt() {
     Load(Art.background, "ui/crafting/craft_panel.png");
+    for (int32_t s = 0; s < 2; ++s) Load(Art.close[s], "ui/crafting/craft_close" + std::to_string(s) + ".png");
     const char* const scrolls[6] = {"top", "pageup", "up", "down", "pagedown", "bot"};
     for (int32_t b = 0; b < 6; ++b) {
         for (int32_t s = 0; s < 3; ++s) {
@@ -285,6 +286,17 @@ CraftPanelBox CraftPanelBounds() { return CraftPanelBox{0, 0, PanelWidth(), Pane
 
 CraftPanelBox CraftPanelTabBox(int32_t tab) { return CraftPanelBox{kTabX, kTabTop + kTabPitch * tab, kTabSize, kTabSize}; }
 
+int32_t CraftPanelTabCount() {
+    const int32_t windows = static_cast<int32_t>(TabWindows().size());
+    int32_t fitting = 0;
+    while (fitting < windows) {
+        const CraftPanelBox box = CraftPanelTabBox(fitting);
+        if (box.y + box.h > PanelHeight()) break;
+        ++fitting;
+    }
+    return fitting;
+}
+
 int32_t CraftPanelVisibleRows() {
     return std::max(0, std::min(kRows, (PanelHeight() - kRowTop) / kRowPitch));
 }
@@ -298,15 +310,13 @@ CraftPanelBox CraftPanelFilterBox(int32_t filter) {
     return CraftPanelBox{kLeft[filter], 31, kWidth[filter], 20};
 }
 
-CraftPanelBox CraftPanelCraftButtonBox() {
-    const SDL_Surface* picture = Art.craft[0].surface;
-    CraftPanelBox box;
-    box.w = picture != nullptr ? picture->w : kCraftButtonWidth;
-    box.h = picture != nullptr ? picture->h : kCraftButtonHeight;
-    box.x = kCraftButtonX;
-    // Below the last row drawn, inside the background.
-    box.y = std::min(kRowTop + kRowPitch * CraftPanelVisibleRows() + 12, PanelHeight() - box.h - 4);
-    return box;
+CraftPanelBox CraftPanelCraftButtonBox() { return CraftPanelBox{408, 232, 192, 88}; }
+
+CraftPanelBox CraftPanelCloseBox() { return CraftPanelBox{508, 0, 22, 22}; }
+
+CraftPanelBox CraftPanelScrollBox(int32_t button) {
+    if (button < 0 || button >= 6) return CraftPanelBox{};
+    return CraftPanelBox{kScrollX, kScrollTop[button], 64, 32};
 }
 
 void DrawCraftPanel(int32_t mouseX, int32_t mouseY) {
@@ -321,13 +331,8 @@ void DrawCraftPanel(int32_t mouseX, int32_t mouseY) {
     std::string label;
     Put(Art.background, px, py);
     CoverPlayField(px, py, CraftPanelBounds().w, CraftPanelBounds().h);
-    CraftBlit("close", nullptr, px + 508, py);
-    const int32_t scrollY[6] = {140, 176, 212, 308, 344, 380};
-    for (int32_t b = 0; b < 6; ++b) {
-        const bool over = Inside(mouseX, mouseY, px + 508, py + scrollY[b], 64, 32);
-        if (over) label = kScrollLabels[b];
-        Put(Art.scroll[b][over ? 1 : 0], px + 508, py + scrollY[b]);
-    }
+    const CraftPanelBox close = Moved(CraftPanelCloseBox(), px, py);
+    Put(Art.close[InBox(mouseX, mouseY, close) ? 1 : 0], close.x, close.y);
     const bool filterOn[3] = {CraftPanel.filterIngredients, CraftPanel.filterSkill, CraftPanel.filterSecret};
     for (int32_t f = 0; f < 3; ++f) {
         const CraftPanelBox box = Moved(CraftPanelFilterBox(f), px, py);
@@ -335,13 +340,12 @@ void DrawCraftPanel(int32_t mouseX, int32_t mouseY) {
         if (over) label = kFilterLabels[f];
         Put(Art.filters[f][over ? 2 : (filterOn[f] ? 1 : 0)], box.x, box.y);
     }
-    const CraftPanelBox button = Moved(CraftPanelCraftButtonBox(), px, py);
-    Put(Art.craft[InBox(mouseX, mouseY, button) ? 1 : 0], button.x, button.y);
     const std::vector<ToolkitWindow*> tabs = TabWindows();
-    for (size_t i = 0; i < tabs.size(); ++i) {
-        const ToolkitWindow& window = *tabs[i];
+    const int32_t tabCount = CraftPanelTabCount();
+    for (int32_t i = 0; i < tabCount; ++i) {
+        const ToolkitWindow& window = *tabs[static_cast<size_t>(i)];
         const TabArt& art = TabFor(window);
-        const CraftPanelBox tab = Moved(CraftPanelTabBox(static_cast<int32_t>(i)), px, py);
+        const CraftPanelBox tab = Moved(CraftPanelTabBox(i), px, py);
         const bool over = InBox(mouseX, mouseY, tab);
         if (over) label = TabLabel(window);
         int32_t state = 0;
@@ -358,6 +362,18 @@ void DrawCraftPanel(int32_t mouseX, int32_t mouseY) {
         const int32_t index = ShownRecipeAt(CraftPanel.scroll + k);
         if (index < 0) continue;
         DrawRow(Recipes[static_cast<size_t>(index)], index, k, px, py);
+    }
+    // The craft button frames the middle row's output (the recipe it makes); the scroll buttons
+    // stand on it where the two meet, and take the clicks there.
+    const CraftPanelBox button = Moved(CraftPanelCraftButtonBox(), px, py);
+    bool overScroll = false;
+    for (int32_t b = 0; b < 6; ++b) overScroll = overScroll || InBox(mouseX, mouseY, Moved(CraftPanelScrollBox(b), px, py));
+    Put(Art.craft[InBox(mouseX, mouseY, button) && !overScroll ? 1 : 0], button.x, button.y);
+    for (int32_t b = 0; b < 6; ++b) {
+        const CraftPanelBox scroll = Moved(CraftPanelScrollBox(b), px, py);
+        const bool over = InBox(mouseX, mouseY, scroll);
+        if (over) label = kScrollLabels[b];
+        Put(Art.scroll[b][over ? 1 : 0], scroll.x, scroll.y);
     }
     // Tooltips last, over the rows.
     for (int32_t k = 0; k < rows; ++k) {
@@ -377,15 +393,16 @@ bool ClickCraftPanel(int32_t x, int32_t y) {
     const int32_t rx = x - CraftPanel.x;
     const int32_t ry = y - CraftPanel.y;
     if (rx < 0 || ry < 0 || rx > PanelWidth() || ry > PanelHeight()) return false;
-    if (rx >= 508 && rx <= 530 && ry <= 22) {
+    if (InBox(rx, ry, CraftPanelCloseBox())) {
         CraftPanel.open = false;
         return true;
     }
     // The tabs answer where they are drawn.
     const std::vector<ToolkitWindow*> tabs = TabWindows();
-    for (size_t i = 0; i < tabs.size(); ++i) {
-        if (InBox(rx, ry, CraftPanelTabBox(static_cast<int32_t>(i)))) {
-            const int32_t tool = ToolTypeOfTag(tabs[i]->kind);
+    const int32_t tabCount = CraftPanelTabCount();
+    for (int32_t i = 0; i < tabCount; ++i) {
+        if (InBox(rx, ry, CraftPanelTabBox(i))) {
+            const int32_t tool = ToolTypeOfTag(tabs[static_cast<size_t>(i)]->kind);
             if (tool >= 0) CraftPanel.tool = tool;
             CraftPanel.scroll = -2;
             return true;
@@ -398,29 +415,41 @@ bool ClickCraftPanel(int32_t x, int32_t y) {
         if (CurrentPlayer != nullptr) CurrentPlayer->RefreshCraftableRecipes();
         return true;
     }
-    if (rx >= 508 && rx <= 572) {
+    int32_t scrollButton = -1;
+    for (int32_t b = 0; b < 6 && scrollButton < 0; ++b) {
+        if (InBox(rx, ry, CraftPanelScrollBox(b))) scrollButton = b;
+    }
+    if (scrollButton >= 0) {
         const int32_t count = ShownCount();
         const int32_t last = std::max(-2, count - 3);
         int32_t& scroll = CraftPanel.scroll;
-        if (ry >= 140 && ry <= 172) {
-            scroll = -2;
-            CurrentFromMiddle(false);
-        } else if (ry >= 176 && ry <= 208) {
-            scroll = std::max(-2, scroll - 6);
-            CurrentFromMiddle(true);
-        } else if (ry >= 212 && ry <= 244) {
-            scroll = std::max(-2, scroll - 1);
-            CurrentFromMiddle(false);
-        } else if (ry >= 308 && ry <= 340) {
-            scroll = std::max(-2, std::min(scroll + 1, last));
-            CurrentFromMiddle(false);
-        } else if (ry >= 344 && ry <= 376) {
-            scroll = std::max(-2, std::min(scroll + 6, last));
-            CurrentFromMiddle(false);
-        } else if (ry >= 380 && ry <= 412) {
-            scroll = last;
-            const int32_t lastIndex = ShownRecipeAt(count - 1);
-            if (lastIndex >= 0) CraftPanel.current = lastIndex;
+        switch (scrollButton) {
+            case 0:
+                scroll = -2;
+                CurrentFromMiddle(false);
+                break;
+            case 1:
+                scroll = std::max(-2, scroll - 6);
+                CurrentFromMiddle(true);
+                break;
+            case 2:
+                scroll = std::max(-2, scroll - 1);
+                CurrentFromMiddle(false);
+                break;
+            case 3:
+                scroll = std::max(-2, std::min(scroll + 1, last));
+                CurrentFromMiddle(false);
+                break;
+            case 4:
+                scroll = std::max(-2, std::min(scroll + 6, last));
+                CurrentFromMiddle(false);
+                break;
+            default: {
+                scroll = last;
+                const int32_t lastIndex = ShownRecipeAt(count - 1);
+                if (lastIndex >= 0) CraftPanel.current = lastIndex;
+                break;
+            }
         }
         return true;
     }

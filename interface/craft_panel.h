@@ -18,10 +18,10 @@ bool ClickCraftPanel(int32_t x, int32_t y);
 int32_t BeginCraftPanelDrag(int32_t x, int32_t y);
 void DragCraftPanel(int32_t x, int32_t y);
 
-// Where the panel's parts lie, relative to its top-left corner. The panel keeps everything
-// inside its background: the seven tool tabs stand in one column below the title strip, only
-// the recipe rows that fit are drawn, and the craft button sits below them, clear of the
-// middle row's output icon (the recipe it makes).
+// Where the panel's parts lie, relative to its top-left corner; each box is where its control
+// is drawn and where it answers clicks. The tool tabs stand in one column from 64, the six
+// recipe rows from 60, and the craft button frames the middle row's output (the recipe it
+// makes); where it meets the scroll column, the scroll buttons lie on top and take the clicks.
 struct CraftPanelBox {
     int32_t x = 0;
     int32_t y = 0;
@@ -30,6 +30,11 @@ struct CraftPanelBox {
 };
 CraftPanelBox CraftPanelBounds();
 CraftPanelBox CraftPanelTabBox(int32_t tab);
+// The tabs drawn: one per toolkit window but the lutefisk cube's, as many as the background holds.
+int32_t CraftPanelTabCount();
+CraftPanelBox CraftPanelCloseBox();
+// The scroll buttons: 0 top, 1 page up, 2 up, 3 down, 4 page down, 5 bottom.
+CraftPanelBox CraftPanelScrollBox(int32_t button);
 CraftPanelBox CraftPanelCraftButtonBox();
 CraftPanelBox CraftPanelOutputBox(int32_t row);
 // The filter buttons under the title: 0 ingredients at hand, 1 skill, 2 secret recipes.

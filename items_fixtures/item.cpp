@@ -243,7 +243,8 @@ void Item::ShowDefinitionIcon() {
 }
 
 std::string Item::GetItemName() const {
-    return "MISC BUG";
+    // Every item class names itself; a bare item tells only whether its kind is identified.
+    return IsItemTypeKnown(this) ? "MISC BUG" : "Unidentified Bug";
 }
 
 std::string Item::DefinitionName() const {

@@ -464,7 +464,7 @@ wait 300
 key 1 alt
 wait 500
 screenshot
-move 170 220
+move 170 250
 wait 600
 screenshot
 move 354 141

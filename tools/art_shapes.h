@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -649,6 +650,19 @@ inline void FrameRows(Canvas& c, const ShapeArgs& a) {
   RowLabels(c, a.label);
 }
 
+// An outline frame with one word placed inside it: the label is "text@x,y,w,h", the text
+// centred at (x, y), at most w wide and h high, outlined in the frame's colour.
+inline void FrameMark(Canvas& c, const ShapeArgs& a) {
+  ShapeArgs plain = a;
+  plain.label.clear();
+  Frame(c, plain);
+  const size_t at = a.label.rfind('@');
+  if (at == std::string::npos || at == 0) return;
+  int x = 0, y = 0, w = 0, h = 0;
+  if (std::sscanf(a.label.c_str() + at + 1, "%d,%d,%d,%d", &x, &y, &w, &h) != 4 || w <= 0 || h <= 0) return;
+  DrawLabel(c, a.label.substr(0, at), x, y, w, h, a.colour, true);
+}
+
 // A sunken square cell: a dark rim on the top and left, a light one on the bottom and right,
 // and a darker floor, so that an empty slot stands out from the window around it.
 inline void SunkenCell(Canvas& c, int left, int top, int size) {
@@ -813,7 +827,7 @@ inline const std::vector<ShapeInfo>& ShapeTable() {
       {"wall", shapes::Wall},           {"floor", shapes::Floor},
       {"liquid", shapes::Liquid},       {"fluidsheet", shapes::FluidSheet}, {"tilesheet", shapes::TileSheet}, {"shades", shapes::Shades},
       {"creature", shapes::Creature},   {"swatch", shapes::Swatch},
-      {"scrollrows", shapes::ScrollRows}, {"framerows", shapes::FrameRows},
+      {"scrollrows", shapes::ScrollRows}, {"framerows", shapes::FrameRows}, {"framemark", shapes::FrameMark},
       {"panelmarks", shapes::PanelMarks}, {"scrollmarks", shapes::ScrollMarks},
   };
   return table;

@@ -42,13 +42,13 @@ const char* const kPickUp =
     "keyup left_shift\nwait 200\n";
 
 // Alt+1 opens the panel on the alchemy tab (it lies at (100, 100)); the top button puts the
-// first known recipe in the middle row, the craft button below the rows (100 x 30 from (508,
-// 524)) makes it. Escape closes the panel.
+// first known recipe in the middle row, the craft button that frames its output (192 x 88 from
+// (508, 332)) makes it. Escape closes the panel.
 const char* const kCraft =
     "key 1 alt\nwait 300\n"
     "click 1 630 255\nwait 300\n"
     "move 560 430\nwait 100\nscreenshot\n"
-    "click 1 558 539\nwait 300\n"
+    "click 1 690 376\nwait 300\n"
     "key escape\nwait 200\n";
 
 // The same craft with pictures (a screenshot takes no time, so the rest of the visit keeps its

@@ -17,6 +17,7 @@
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/toolkit_window.h"
+#include "media/ticker.h"
 #include "media/tooltip.h"
 #include "tests/items_fixtures/crafting_fixture.h"
 
@@ -89,8 +90,8 @@ TEST_F(CraftPanelTest, RowsDrawShownRecipesFromTheScrollPosition) {
     for (const CraftDrawCall& call : calls) {
         if (call.what.find("ingredient_widget") != std::string::npos) rowYs.push_back(call.y);
     }
-    // Rows are drawn only where they fit inside the panel (four of 88 pixels from 60).
-    EXPECT_EQ(rowYs, (std::vector<int32_t>{336, 424}));
+    // Six rows of 88 pixels from 60: the three recipes fill rows 2 to 4.
+    EXPECT_EQ(rowYs, (std::vector<int32_t>{336, 424, 512}));
     calls.clear();
     CraftPanel.open = false;
     DrawCraftPanel(0, 0);
@@ -98,74 +99,91 @@ TEST_F(CraftPanelTest, RowsDrawShownRecipesFromTheScrollPosition) {
     CraftDrawRecorder = nullptr;
 }
 
-// All seven tool tabs lie inside the panel's background (and so above the HUD at the panel's
-// starting place), answer clicks where they are drawn, and the craft button is drawn and
-// clicked clear of every row's output icon; every drawn row lies inside the panel.
-TEST_F(CraftPanelTest, TabsRowsAndTheCraftButtonLieInsideThePanelAndClearOfEachOther) {
+// Every control of the panel is drawn in the box that answers its clicks, at the panel's own
+// places: the close box at (508, 0), a column of tool tabs from (40, 64) every 72 pixels, the
+// scroll column at x 508, the craft button framing the middle row's output from (408, 232). All
+// eight tabs (seven tools and a mod's kit) lie on the background.
+TEST_F(CraftPanelTest, EveryControlIsDrawnWhereItAnswersClicksAtThePanelsPlaces) {
     ASSERT_TRUE(itemDBLoadText("<itemdb>" + CraftingKit("Ingot Press", "ingot") + CraftingKit("Tinkerer Kit", "tinkerer") +
-                                   CraftingKit("Travel Anvil", "smithing") + CraftingKit("Lathe", "lathe") + "</itemdb>",
+                                   CraftingKit("Travel Anvil", "smithing") + CraftingKit("Lathe", "lathe") +
+                                   CraftingKit("Loom", "loom") + "</itemdb>",
                                "more kits"));
     SyncToolkitWindows();
-    int32_t tabCount = 0;
-    for (const ToolkitWindow& window : ToolkitWindows) tabCount += window.kind != "lutefisk";
-    ASSERT_EQ(tabCount, 7);
-    Layout.screenWidth = 1280;
-    Layout.screenHeight = 720;
+    ASSERT_EQ(CraftPanelTabCount(), 8);
     const CraftPanelBox panel = CraftPanelBounds();
-    auto inside = [&](const CraftPanelBox& b) {
-        return b.x >= 0 && b.y >= 0 && b.x + b.w <= panel.w && b.y + b.h <= panel.h;
+    struct Case {
+        std::string control;
+        CraftPanelBox box;
+        CraftPanelBox expected;
     };
-    auto apart = [](const CraftPanelBox& a, const CraftPanelBox& b) {
-        return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
-    };
+    std::vector<Case> cases = {{"close", CraftPanelCloseBox(), {508, 0, 22, 22}},
+                               {"craft", CraftPanelCraftButtonBox(), {408, 232, 192, 88}}};
+    for (int32_t i = 0; i < 8; ++i) cases.push_back({"tab " + std::to_string(i), CraftPanelTabBox(i), {40, 64 + 72 * i, 64, 64}});
+    const int32_t scrollTops[6] = {140, 176, 212, 308, 344, 380};
+    for (int32_t b = 0; b < 6; ++b) cases.push_back({"scroll " + std::to_string(b), CraftPanelScrollBox(b), {508, scrollTops[b], 64, 32}});
     CraftPanel.open = true;
-    // Window order: alchemy, still, grinder, the lutefisk cube (no tab), then the four loaded here.
-    for (int32_t i = 0; i < 7; ++i) {
-        const CraftPanelBox tab = CraftPanelTabBox(i);
-        EXPECT_TRUE(inside(tab)) << "tab " << i << " at " << tab.x << "," << tab.y;
-        EXPECT_LT(CraftPanel.y + tab.y + tab.h, BottomBarTop()) << "tab " << i << " reaches the HUD";
-        if (i > 0) {
-            EXPECT_TRUE(apart(CraftPanelTabBox(i - 1), tab)) << "tabs " << i - 1 << " and " << i;
-        }
-        ClickCraftPanel(CraftPanel.x + tab.x + tab.w / 2, CraftPanel.y + tab.y + tab.h / 2);
-        EXPECT_EQ(CraftPanel.tool, ToolTypeOfTag(ToolkitWindows[static_cast<size_t>(i < 3 ? i : i + 1)].kind))
-            << "tab " << i;
-    }
-    EXPECT_LT(CraftPanel.y + panel.h, BottomBarTop()) << "the panel reaches the HUD";
-    const CraftPanelBox button = CraftPanelCraftButtonBox();
-    EXPECT_TRUE(inside(button));
-    ASSERT_GE(CraftPanelVisibleRows(), 3) << "the middle row (the recipe the button makes) is drawn";
-    for (int32_t k = 0; k < CraftPanelVisibleRows(); ++k) {
-        EXPECT_TRUE(inside(CraftPanelOutputBox(k))) << "row " << k;
-        EXPECT_TRUE(apart(CraftPanelOutputBox(k), button)) << "the button covers row " << k << "'s output";
-    }
-    // Drawn: the button and the outputs where the boxes say; every row inside the panel.
-    hero_.craftableRecipes[0] = {0, 1, 0, 1, 0, 1, 0, 1};
-    CraftPanel.tool = 0;
-    CraftPanel.scroll = 0;
     std::vector<CraftDrawCall> calls;
     CraftDrawRecorder = &calls;
     DrawCraftPanel(0, 0);
     CraftDrawRecorder = nullptr;
-    int32_t rows = 0;
-    bool buttonDrawn = false;
-    for (const CraftDrawCall& call : calls) {
-        if (call.what.find("ingredient_widget") != std::string::npos) {
-            ++rows;
-            EXPECT_LE(call.y - CraftPanel.y + 88, panel.h) << "a row below the panel";
-        }
-        if (call.what == "ui/crafting/craft_button0.png") {
-            buttonDrawn = true;
-            EXPECT_EQ(call.x, CraftPanel.x + button.x);
-            EXPECT_EQ(call.y, CraftPanel.y + button.y);
-        }
-        if (call.what.rfind("output ", 0) == 0) {
-            const CraftPanelBox icon{call.x - CraftPanel.x, call.y - CraftPanel.y, 64, 64};
-            EXPECT_TRUE(apart(icon, button)) << call.what << " at " << call.y;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        EXPECT_EQ(c.box.x, c.expected.x);
+        EXPECT_EQ(c.box.y, c.expected.y);
+        EXPECT_EQ(c.box.w, c.expected.w);
+        EXPECT_EQ(c.box.h, c.expected.h);
+        EXPECT_TRUE(c.box.x >= 0 && c.box.y >= 0 && c.box.x + c.box.w <= panel.w && c.box.y + c.box.h <= panel.h)
+            << "outside the background";
+        const bool drawn = std::any_of(calls.begin(), calls.end(), [&](const CraftDrawCall& call) {
+            return call.x == CraftPanel.x + c.box.x && call.y == CraftPanel.y + c.box.y &&
+                   (c.control.rfind("tab", 0) == 0 || !call.what.empty());
+        });
+        EXPECT_TRUE(drawn) << "no picture drawn at its box";
+    }
+    const auto drawnAt = [&calls](const std::string& what) {
+        return std::any_of(calls.begin(), calls.end(), [&](const CraftDrawCall& call) {
+            return call.what == what && call.x == 100 + 508 && call.y == 100;
+        });
+    };
+    EXPECT_TRUE(drawnAt("ui/crafting/craft_close0.png")) << "the close box shows its picture";
+    // The tabs answer at both corners of their boxes; the mod's kit selects no tool.
+    for (int32_t i = 0; i < 8; ++i) {
+        const CraftPanelBox tab = CraftPanelTabBox(i);
+        for (const auto& at : {std::make_pair(tab.x, tab.y), std::make_pair(tab.x + tab.w, tab.y + tab.h)}) {
+            CraftPanel.tool = 6;
+            CraftPanel.scroll = 3;
+            EXPECT_TRUE(ClickCraftPanel(100 + at.first, 100 + at.second));
+            const int32_t expected = i < 7 ? i : 6;
+            EXPECT_EQ(CraftPanel.tool, expected) << "tab " << i << " at " << at.first << "," << at.second;
+            EXPECT_EQ(CraftPanel.scroll, -2) << "tab " << i;
         }
     }
-    EXPECT_TRUE(buttonDrawn);
-    EXPECT_EQ(rows, CraftPanelVisibleRows());
+    // Left of the tab column (where no tab is drawn) selects nothing.
+    CraftPanel.tool = 1;
+    ClickCraftPanel(100 + 30, 100 + 64 + 10);
+    EXPECT_EQ(CraftPanel.tool, 1);
+    // The craft button answers over its whole frame, the scroll column's gap included; where a
+    // scroll button lies on it, the scroll button takes the click.
+    hero_.craftableRecipes[0] = {0, 1};
+    CraftPanel.tool = 0;
+    struct Press {
+        int32_t x, y;
+        bool crafts = true;
+    };
+    const Press presses[] = {{408, 232}, {600, 320}, {540, 276}, {520, 250}, {590, 236}, {540, 240, false}, {540, 310, false}};
+    for (const Press& p : presses) {
+        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+        ClearTickerLog();
+        CraftPanel.scroll = -2;
+        ClickCraftPanel(100 + p.x, 100 + p.y);
+        EXPECT_EQ(Logged("You are missing a craft tool!"), p.crafts);
+    }
+    // Both corners of the close box close the panel.
+    for (const auto& at : {std::make_pair(508, 0), std::make_pair(530, 22)}) {
+        CraftPanel.open = true;
+        EXPECT_TRUE(ClickCraftPanel(100 + at.first, 100 + at.second));
+        EXPECT_FALSE(CraftPanel.open);
+    }
 }
 
 #ifdef VAULTMERE_SOURCE_DIR
@@ -194,7 +212,7 @@ TEST(CraftPanelArt, TheLayoutsFallbackSizesAreThoseOfTheShippedPictures) {
             EXPECT_EQ(w, CraftPanelBounds().w);
             EXPECT_EQ(h, CraftPanelBounds().h);
         }
-        if (path == "ui/crafting/craft_button$.png") {
+        if (path == "ui/crafting/craft_button0.png") {
             ++found;
             EXPECT_EQ(w, CraftPanelCraftButtonBox().w);
             EXPECT_EQ(h, CraftPanelCraftButtonBox().h);

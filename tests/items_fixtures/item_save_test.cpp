@@ -89,6 +89,36 @@ TEST_F(ItemSaveTest, TheItemBlockIsNineWordsAfterTheGameObjBlock) {
     EXPECT_EQ(Saved(back), bytes);
 }
 
+// A bare item: its price is the definition's (100 without one), times the count only when it
+// stacks; its name tells only whether its kind is identified.
+TEST_F(ItemSaveTest, ABareItemsValueAndName) {
+    struct Case {
+        const char* definition;  // null: none
+        int32_t price;
+        bool stackable;
+        int32_t count;
+        int32_t value;
+    };
+    const Case cases[] = {{nullptr, 0, true, 3, 300}, {nullptr, 0, false, 3, 100}, {"Dust", 40, false, 3, 40},
+                          {"Dust", 40, true, 3, 120}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.definition != nullptr ? c.definition : "none") + (c.stackable ? " stackable" : ""));
+        ItemDef* definition = c.definition != nullptr ? FindItemDefByName(c.definition) : nullptr;
+        if (definition != nullptr) definition->price = c.price;
+        Item item(definition);
+        item.stackable = c.stackable ? 1 : 0;
+        item.count = c.count;
+        EXPECT_EQ(item.GetValue(), c.value);
+    }
+    Item bare;
+    bare.type = 7;
+    bare.subtype = 2;
+    EXPECT_EQ(bare.GetItemName(), "Unidentified Bug");
+    SetItemTypeKnown(&bare);
+    EXPECT_EQ(bare.GetItemName(), "MISC BUG");
+    EXPECT_EQ(bare.GetName(), "MISC BUG");
+}
+
 TEST_F(ItemSaveTest, ZorkmidsAddTheAmount) {
     Zorkmids gold(250);
     const std::vector<uint8_t> bytes = Saved(gold);
