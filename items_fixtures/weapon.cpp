@@ -106,6 +106,10 @@ std::string Weapon::GetTooltipDescription() const {
     return text;
 }
 
+std::string Weapon::GetGameplayInfo() const {
+    return isArtifact ? GetArtifactPowerText(artifactRecord) : std::string();
+}
+
 bool Weapon::FitsEquipSlot(int32_t slot) {
     const int32_t kind = Kind();
     if (kind == kWeaponCrossbow) return slot == 8;
