@@ -24,6 +24,7 @@
 #include "levels/play_flags.h"
 #include "levels/tile_effects.h"
 #include "levels/tutorial.h"
+#include "media/effect_animation.h"
 #include "media/eye_candy.h"
 #include "media/sound.h"
 #include "media/sprite.h"
@@ -237,10 +238,8 @@ void TurnAndShoot(Player* hero, int32_t group, int32_t tx, int32_t ty) {
         hero->facing = 2;
     }
     PlaySFX("bow");
-    if (Sprite* shot = hero->heroAnimations[HeroAttackAnim(group, side)]) {
-        hero->bob.SetSprite(shot);
-        hero->bob.loop = false;
-    }
+    // The shot or throw is seen whole before the missile leaves.
+    if (Sprite* shot = hero->heroAnimations[HeroAttackAnim(group, side)]) PlayBobToEnd(&hero->bob, shot);
     hero->SetIdleAnimation();
 }
 
