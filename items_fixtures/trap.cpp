@@ -138,7 +138,8 @@ bool Trap::WithinHeroSense() const {
 
 std::string Trap::GetName() {
     if (!disarmed && unpaid == 0 && !WithinHeroSense()) return std::string();
-    return DefinitionName();
+    // The kind's own name: a stack dropped from the pack is still one trap on the floor.
+    return def != nullptr ? def->name : std::string();
 }
 
 const char* Trap::GetActionVerb() {
@@ -306,7 +307,7 @@ void Trap::Trigger() {
     } else {
         if (!spell->sfx.empty()) PlaySFX(spell->sfx.c_str());
         if (hero != nullptr) {
-            const std::string cause = CauseByA(DefinitionName());
+            const std::string cause = CauseByA(def != nullptr ? def->name : std::string());
             const bool mounted = Mount() != kMountNone;
             CastSpellWithCause(spell, mounted ? originX : hero->x, mounted ? originY : hero->y, hero->x, hero->y, hero,
                                cause.c_str());

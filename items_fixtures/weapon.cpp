@@ -24,6 +24,7 @@
 #include "levels/play_flags.h"
 #include "levels/tile_effects.h"
 #include "levels/tutorial.h"
+#include "media/effect_animation.h"
 #include "media/eye_candy.h"
 #include "media/sound.h"
 #include "media/sprite.h"
@@ -104,6 +105,10 @@ std::string Weapon::GetTooltipDescription() const {
     std::string text = DefinitionDescription();
     if (isArtifact) text += "\n\n" + artifactRecord.text;
     return text;
+}
+
+std::string Weapon::GetGameplayInfo() const {
+    return isArtifact ? GetArtifactPowerText(artifactRecord) : std::string();
 }
 
 bool Weapon::FitsEquipSlot(int32_t slot) {
@@ -233,10 +238,8 @@ void TurnAndShoot(Player* hero, int32_t group, int32_t tx, int32_t ty) {
         hero->facing = 2;
     }
     PlaySFX("bow");
-    if (Sprite* shot = hero->heroAnimations[HeroAttackAnim(group, side)]) {
-        hero->bob.SetSprite(shot);
-        hero->bob.loop = false;
-    }
+    // The shot or throw is seen whole before the missile leaves.
+    if (Sprite* shot = hero->heroAnimations[HeroAttackAnim(group, side)]) PlayBobToEnd(&hero->bob, shot);
     hero->SetIdleAnimation();
 }
 

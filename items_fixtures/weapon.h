@@ -26,6 +26,8 @@ public:
     std::string GetItemName() const override;
     std::string GetCategoryName() const override;
     std::string GetTooltipDescription() const override;
+    // For an artifact, the sentence naming its powers; empty for every other weapon.
+    std::string GetGameplayInfo() const override;
     // Kind 4 fits only the ammunition slot 8, kinds 5 and 6 nothing, others the hands 1 and 2.
     bool FitsEquipSlot(int32_t slot) override;
     // From the pack or the belt: throwing weapons and bolts become the active item; a crossbow

@@ -189,6 +189,31 @@ TEST_F(TrapTest, SteppingOnATrap) {
     }
 }
 
+TEST_F(TrapTest, ATrapIsNamedByItsDefinitionOnlyWithinTrapSense) {
+    UseMap(kRoom);
+    PlaceHero(2, 2);
+    Trap* trap = new Trap(Def(1, 2));
+    trap->count = 3;  // a stack dropped from the pack lies as one trap
+    trap->PlaceOnLevel(4, 2, level_.get(), 0);
+    struct Case {
+        const char* name;
+        int32_t sense;
+        bool disarmed;
+        bool named;
+    };
+    const Case cases[] = {{"within sense", 2, false, true},
+                          {"beyond sense", 1, false, false},
+                          {"beyond sense but disarmed", 1, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeroTrapStats(c.sense, 0, 0);
+        trap->disarmed = c.disarmed;
+        EXPECT_EQ(trap->GetName(), c.named ? trap->def->name : std::string());
+    }
+    QueueObjectDeletion(trap);
+    ApplyDeferredObjectMoves();
+}
+
 TEST_F(TrapTest, TriggersWearTheTrapOut) {
     UseMap(kRoom);
     struct Case {

@@ -217,6 +217,24 @@ TEST_F(WeaponTest, PowersAreGrantedOnceAndNamedInTheText) {
     EXPECT_EQ(GetArtifactPowerText(record), "It sometimes " + granted->description + " ");
 }
 
+TEST_F(WeaponTest, TheTooltipsGameplayLineIsAnArtifactsPowerSentence) {
+    // A plain weapon has no gameplay line; an artifact without a power has an empty one; an
+    // artifact with a power names it there, as an armour artifact does.
+    Weapon plain(FindItemDefByName("Blade"));
+    EXPECT_EQ(plain.GetGameplayInfo(), "");
+    Weapon blade(FindItemDefByName("Blade"));
+    GenerateArtifact(&blade.artifactRecord, 2, &blade);
+    blade.isArtifact = true;
+    EXPECT_EQ(blade.GetGameplayInfo(), "");
+    ASSERT_TRUE(AddArtifactPowers(&blade.artifactRecord, 1, &blade));
+    ASSERT_NE(blade.artifactRecord.firstPower, nullptr);
+    blade.artifactRecord.grantedBuff->targetHitEffect.percentage = 25;
+    EXPECT_EQ(blade.GetGameplayInfo(), "It occasionally " + blade.artifactRecord.firstPower->description + " ");
+    // The record alone, without the artifact flag, is not shown.
+    blade.isArtifact = false;
+    EXPECT_EQ(blade.GetGameplayInfo(), "");
+}
+
 TEST_F(WeaponTest, CursesNeverLeaveNegativeDamageAndValuesStayPositive) {
     Weapon blade(FindItemDefByName("Blade"));
     GenerateArtifact(&blade.artifactRecord, 1, &blade);

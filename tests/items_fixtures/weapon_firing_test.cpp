@@ -1,13 +1,16 @@
 // Firing bolts and throwing weapons at creatures and at squares.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "creatures/combat.h"
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/weapon.h"
 #include "levels/object_queue.h"
+#include "tests/interface/frame_test_support.h"
 #include "tests/creatures/fight_fixture.h"
 
 namespace {
@@ -103,6 +106,54 @@ TEST_F(WeaponFiringTest, AThrowAtASquareStrikesWhatStandsWhereTheMissileStops) {
     EXPECT_EQ(sword.UseAtSquare(5, 4, &hero_), 0);
     delete darts;
     delete bolts;
+}
+
+TEST_F(WeaponFiringTest, TheHeroPlaysHisShotOrThrowToTheEndBeforeTheMissileFlies) {
+    // Two-frame attack pictures for the crossbow (group 4) and throwing (group 5) sets; with no
+    // idle set loaded the picture stays on the attack once it has run.
+    std::vector<std::unique_ptr<Sprite>> shots;
+    for (int32_t group : {4, 5}) {
+        for (int32_t side = 0; side < 4; ++side) {
+            shots.emplace_back(MakeSolidSprite(4, 4, 200, 0, 0, 2, 5));
+            hero_.heroAnimations[HeroAttackAnim(group, side)] = shots.back().get();
+        }
+    }
+    Weapon bow(&bowDef_);
+    hero_.crossbow = &bow;
+    // A throwing weapon without a missile picture is not thrown, but the throw has been seen.
+    ItemDef pebbleDef = dartDef_;
+    pebbleDef.name = "Pebble";
+    pebbleDef.thrown.clear();
+    struct Case {
+        const char* name;
+        ItemDef* def;
+        bool atSquare;
+        int32_t tx, ty;
+        int32_t used;
+        int32_t group, side, facing;
+    };
+    const Case cases[] = {
+        {"a bolt at a creature to the east", &boltDef_, false, 6, 4, 1, 4, 1, 3},
+        {"a bolt at a square to the north", &boltDef_, true, 2, 1, 1, 4, 3, 2},
+        {"a dart at a square to the west", &dartDef_, true, 0, 4, 1, 5, 0, 1},
+        {"a pebble without a missile picture, to the south", &pebbleDef, true, 2, 6, 0, 5, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaceHero(2, 4);
+        Monster* diggle = c.atSquare ? nullptr : AddMonster("Diggle", c.tx, c.ty);
+        Weapon* stack = Stack(c.def, 3);
+        hero_.bob.SetSprite(nullptr);
+        EXPECT_EQ(c.atSquare ? stack->UseAtSquare(c.tx, c.ty, &hero_) : stack->UseOn(diggle, &hero_), c.used);
+        EXPECT_EQ(hero_.facing, c.facing);
+        EXPECT_EQ(hero_.bob.sprite, hero_.heroAnimations[HeroAttackAnim(c.group, c.side)]);
+        EXPECT_TRUE(hero_.bob.finished) << "the attack ran to its end";
+        delete stack;
+    }
+    for (int32_t group : {4, 5}) {
+        for (int32_t side = 0; side < 4; ++side) hero_.heroAnimations[HeroAttackAnim(group, side)] = nullptr;
+    }
+    hero_.bob.SetSprite(nullptr);
 }
 
 TEST_F(WeaponFiringTest, APieceFoundAgainKeepsItsStacksShopMark) {
