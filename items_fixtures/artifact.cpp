@@ -124,7 +124,10 @@ bool ArtifactRecord::Read(SaveReader& in) {
 
 std::string GenerateArtifactName() {
     const TextDB& words = GetTextDB();
-    std::string result = Word(words.startPhonemes) + Word(words.phonemes);
+    // One word a statement: the operands of one expression may be evaluated in any order,
+    // and the words must be drawn in reading order for a seed to give the same name everywhere.
+    std::string result = Word(words.startPhonemes);
+    result += Word(words.phonemes);
     if (MTOneChanceIn(2)) result += Word(words.phonemes);
     result += ", the ";
     if (MTOneChanceIn(2)) {
@@ -134,7 +137,8 @@ std::string GenerateArtifactName() {
             result += n < words.nounPlurals.size() ? words.nounPlurals[n] : std::string();
         }
     } else {
-        result += Word(words.adjectives) + " " + Word(words.nouns);
+        result += Word(words.adjectives) + " ";
+        result += Word(words.nouns);
     }
     return result;
 }
@@ -153,7 +157,10 @@ void GenerateArtifact(ArtifactRecord* record, int32_t power, Item* item) {
     record->text = "It is studded with ";
     if (power > 2) record->text += Word(words.qualities) + " ";
     record->text += Word(words.materials);
-    if (power > 4) record->text += " and is decorated with " + Word(words.qualities) + " " + Word(words.decor);
+    if (power > 4) {
+        record->text += " and is decorated with " + Word(words.qualities) + " ";
+        record->text += Word(words.decor);
+    }
     record->grantedBuff.reset(new Buff("", ""));
     record->grantedBuff->name = record->title;
     record->grantedBuff->fromItem = true;
@@ -161,7 +168,8 @@ void GenerateArtifact(ArtifactRecord* record, int32_t power, Item* item) {
     record->grantedBuff->frozenTimer = true;
     record->grantedBuff->item = item;
     if (MTOneChanceIn(2) && power >= 7) {
-        record->text += " and " + Word(words.qualities) + " " + Word(words.decor);
+        record->text += " and " + Word(words.qualities) + " ";
+        record->text += Word(words.decor);
     }
     record->text += ".\n\n";
     record->grantedBuff->description = (def != nullptr ? def->description : std::string()) + " " + record->text;

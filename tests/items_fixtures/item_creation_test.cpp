@@ -170,4 +170,44 @@ TEST_F(ItemCreationTest, ArtifactLootIsAnArtifactWeaponOrArmour) {
     }
 }
 
+// Artifact loot takes a power that grows with the depth in quarters; a random weapon or
+// armour asked for as an artifact takes 1 to 3 at any depth.
+TEST_F(ItemCreationTest, ArtifactPowerFollowsTheDepthOrTheRandomRange) {
+    struct Case {
+        const char* type;
+        const char* name;
+        int32_t depth;
+        bool artifact;
+        int32_t lowest;
+        int32_t highest;
+    };
+    const Case cases[] = {
+        {"artifact", "", 3, false, 1, 1}, {"artifact", "", 8, false, 1, 2},
+        {"weapon", "random", 0, true, 1, 3}, {"armour", "random", 12, true, 1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.name + " at depth " + std::to_string(c.depth));
+        level_.depth = c.depth;
+        bool seen[5] = {};
+        for (int i = 0; i < 200; ++i) {
+            std::unique_ptr<Item> item(CreateLootItem(c.type, c.name, &level_, 1, c.artifact));
+            ASSERT_NE(item, nullptr);
+            ASSERT_TRUE(item->IsArtifact());
+            const Weapon* weapon = dynamic_cast<const Weapon*>(item.get());
+            const Armour* armour = dynamic_cast<const Armour*>(item.get());
+            ASSERT_TRUE(weapon != nullptr || armour != nullptr);
+            const int32_t power = weapon != nullptr ? weapon->artifactRecord.power : armour->artifactRecord.power;
+            if (item->def->artifact) {
+                // A predefined artifact (the unique Relic may come once) keeps its own quality.
+                EXPECT_EQ(power, item->def->quality);
+                continue;
+            }
+            ASSERT_GE(power, c.lowest);
+            ASSERT_LE(power, c.highest);
+            seen[power] = true;
+        }
+        for (int32_t p = c.lowest; p <= c.highest; ++p) EXPECT_TRUE(seen[p]) << "power " << p << " never came";
+    }
+}
+
 }  // namespace

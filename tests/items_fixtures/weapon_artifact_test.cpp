@@ -181,6 +181,64 @@ TEST_F(WeaponTest, ArtifactTextsGrowWithPower) {
     }
 }
 
+// Names and texts draw their words in reading order: the same seed gives the same artifact
+// whatever order a compiler would evaluate the operands of one expression in.
+TEST_F(WeaponTest, ArtifactWordsAreDrawnInReadingOrder) {
+    const char words[] = R"(<textdb>
+  <startPhoneme text="Ka"/><startPhoneme text="Be"/><startPhoneme text="Ci"/><startPhoneme text="Do"/>
+  <phoneme text="ra"/><phoneme text="se"/><phoneme text="ti"/><phoneme text="vo"/>
+  <title text="Bane"/><title text="Lord"/><title text="Hope"/><title text="Doom"/>
+  <adjective text="Grim"/><adjective text="Pale"/><adjective text="Wild"/><adjective text="Dull"/>
+  <noun text="Wolf" plural="Wolves"/><noun text="Moth" plural="Moths"/><noun text="Toad" plural="Toads"/>
+  <noun text="Crow" plural="Crows"/>
+  <quality text="gleaming"/><quality text="dull"/><quality text="cracked"/><quality text="fine"/>
+  <material text="jet"/><material text="tin"/><material text="bone"/><material text="amber"/>
+  <decor text="runes"/><decor text="spirals"/><decor text="stars"/><decor text="knots"/>
+</textdb>)";
+    ClearTextDB();
+    LoadTextDBFromBuffer(words, sizeof words - 1, "ordered words");
+    const std::vector<std::string> starts = {"Ka", "Be", "Ci", "Do"};
+    const std::vector<std::string> phonemes = {"ra", "se", "ti", "vo"};
+    const std::vector<std::string> titles = {"Bane", "Lord", "Hope", "Doom"};
+    const std::vector<std::string> adjectives = {"Grim", "Pale", "Wild", "Dull"};
+    const std::vector<std::string> nouns = {"Wolf", "Moth", "Toad", "Crow"};
+    const std::vector<std::string> plurals = {"Wolves", "Moths", "Toads", "Crows"};
+    const std::vector<std::string> qualities = {"gleaming", "dull", "cracked", "fine"};
+    const std::vector<std::string> materials = {"jet", "tin", "bone", "amber"};
+    const std::vector<std::string> decor = {"runes", "spirals", "stars", "knots"};
+    // One C-generator draw per word, taken in the order the words are read.
+    auto pick = [](const std::vector<std::string>& list) { return list[static_cast<size_t>(RandomInt(4))]; };
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        CSRand(seed);
+        MTSeed(seed);
+        std::string name = pick(starts);
+        name += pick(phonemes);
+        if (MTOneChanceIn(2)) name += pick(phonemes);
+        name += ", the ";
+        if (MTOneChanceIn(2)) {
+            name += pick(titles) + " ";
+            name += pick(plurals);
+        } else {
+            name += pick(adjectives) + " ";
+            name += pick(nouns);
+        }
+        std::string text = "It is studded with " + pick(qualities) + " ";
+        text += pick(materials);
+        text += " and is decorated with " + pick(qualities) + " ";
+        text += pick(decor);
+        text += ".\n\n";
+
+        CSRand(seed);
+        MTSeed(seed);
+        Weapon blade(FindItemDefByName("Blade"));
+        ArtifactRecord record;
+        GenerateArtifact(&record, 5, &blade);
+        EXPECT_EQ(record.name, name);
+        EXPECT_EQ(record.text, text);
+    }
+}
+
 TEST_F(WeaponTest, APredefinedArtifactKeepsItsNameAndQuality) {
     Weapon maul(FindItemDefByName("Old Maul"));
     GenerateArtifact(&maul.artifactRecord, 1, &maul);
