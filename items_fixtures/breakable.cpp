@@ -90,6 +90,8 @@ bool Breakable::Save(SaveWriter& out) {
     ok = out.WriteBool(IsBroken() ? 1 : 0) && ok;
     ok = out.WriteInt32(branchIndex) && ok;
     ok = WriteEmbeddedObject(out, contents) && ok;
+    // Hits and picture records came with 1.0.8; an older stream ends with the contents.
+    if (!out.version.AtLeast(kSaveV1_0_8)) return ok;
     ok = out.WriteInt32(hitsNeededToBreak) && ok;
     ok = out.WriteInt32(hitsTaken) && ok;
     if (branchIndex == -1) {

@@ -61,6 +61,10 @@ bool LockpickBreaks() {
 // ---- Chest ---------------------------------------------------------------------------------
 
 Chest::Chest(Level* onLevel) : pictureLevel(onLevel) {
+    // A chest is low: the hero sees past it. Empty, it can be walked over; whoever fills it
+    // makes it block.
+    blocksSight = 0;
+    blocksMovement = 0;
     locked = MTOneChanceIn(2) ? 1 : 0;
     RefreshPicture();
 }
@@ -183,6 +187,7 @@ void Chest::RefreshPicture() {
 // ---- UberChest -----------------------------------------------------------------------------
 
 UberChest::UberChest() {
+    blocksSight = 0;  // low like any chest
     RefreshPicture();
 }
 

@@ -72,6 +72,7 @@ int32_t StackCount(const ItemDef& def) {
 }  // namespace
 
 Dispenser::Dispenser(int32_t dispenserKind) : kind(dispenserKind) {
+    blocksSight = 0;  // the hero sees past a vending machine
     FillStock();
     RefreshPicture();
 }

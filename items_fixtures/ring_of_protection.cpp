@@ -42,6 +42,7 @@ void RingOfProtection::Update() {
 }
 
 void RingOfProtection::RefreshPicture() {
+    anchorMode = 1;
     drawLayer = 0;  // under the creature it guards
     if (marker != -1 || !ShowsPicture()) return;
     Sprite* sprite = SpriteMgr_GetOrLoad(kRingPicture, kRingPicture);

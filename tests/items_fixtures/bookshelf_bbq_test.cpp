@@ -177,6 +177,19 @@ TEST_F(FixtureRulesTest, ABookshelfNeedsTheHeroBesideItAndAnEmptyCursor) {
     ClearCursorItem();
 }
 
+TEST_F(FixtureRulesTest, FromADiagonalSquareTheShelfAndTheGrillDoNothing) {
+    Bookshelf* shelf = Shelf(4, 4);
+    BBQ* grill = new BBQ();
+    grill->PlaceOnLevel(2, 2, level_.get(), 0);
+    Sounds().clear();
+    EXPECT_EQ(shelf->Activate(), 0);
+    EXPECT_EQ(grill->Activate(), 0);
+    EXPECT_FALSE(shelf->searched);
+    EXPECT_FALSE(grill->searched);
+    EXPECT_TRUE(Sounds().empty());
+    EXPECT_TRUE(dialogs_.empty());
+}
+
 TEST_F(FixtureRulesTest, OnlyASearchIsLoggedAndCountedAsAPerusal) {
     const std::string events = testing::TempDir() + "bookshelf_events.txt";
     ASSERT_TRUE(OpenEventLog(events));
@@ -214,6 +227,7 @@ TEST_F(FixtureRulesTest, BarbecueTable) {
     const Case cases[] = {
         {"five aged steaks from the cursor", "Aged Steak", 5, true, 1, 5, "You grill your steaks on the BBQ.", false},
         {"one steak from the pack", "Steak", 3, false, 1, 1, "You grill your steak on the BBQ.", false},
+        {"the last steak in the pack", "Steak", 1, false, 1, 1, "You grill your steak on the BBQ.", false},
         {"two unpaid steaks from the cursor", "Steak", 2, true, 1, 2, "You grill your steaks on the BBQ.", true},
         {"one unpaid steak from the pack", "Steak", 3, false, 1, 1, "You grill your steak on the BBQ.", true},
         {"a grilled steak is refused", "Grilled Steak", 1, true, 0, 0, nullptr, false},
@@ -249,6 +263,10 @@ TEST_F(FixtureRulesTest, BarbecueTable) {
         if (c.onCursor) {
             EXPECT_EQ(GetCursorItem(), nullptr);
             EXPECT_EQ(QueuedDeletionCount(), 1u) << "the raw stack goes";
+        } else if (c.count == 1) {
+            // Grilling never copies food: the last raw steak leaves the pack.
+            EXPECT_EQ(Carried(c.item), nullptr);
+            EXPECT_EQ(QueuedDeletionCount(), 1u);
         } else {
             EXPECT_EQ(raw->count, c.count - 1) << "one raw steak is used up";
         }

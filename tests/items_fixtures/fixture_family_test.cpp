@@ -13,8 +13,10 @@
 #include "tests/items_fixtures/record_bytes.h"
 #include "core/lookup3.h"
 #include "items_fixtures/blockers.h"
+#include "items_fixtures/coffin.h"
 #include "items_fixtures/fixture.h"
 #include "items_fixtures/furniture.h"
+#include "items_fixtures/ring_of_protection.h"
 #include "items_fixtures/passages.h"
 #include "items_fixtures/spell_clouds.h"
 #include "items_fixtures/splat.h"
@@ -199,6 +201,56 @@ TEST(FixtureFamily, ALoadedRiftHasNoLifetimeLeftAndALoadedFixtureKeepsItsPicture
     std::unique_ptr<GameObj> fountainAgain = Reload(fountain.GetClassHash(), SaveBytes(fountain));
     ASSERT_NE(fountainAgain, nullptr);
     EXPECT_EQ(fountainAgain->GetName(), "Empty Fountain");
+}
+
+// A new fixture stands bottom-centred on its square (anchor 1) with the blocking, sight and
+// height flags of its kind; a loaded one stands the same way. -1: the flag is not the kind's.
+TEST(FixtureFamily, NewAndLoadedFixturesStandOnTheirSquaresWithTheirKindsFlags) {
+    struct Case {
+        const char* name;
+        std::function<GameObj*()> make;
+        int32_t blocksMovement, blocksSight, tall;
+    };
+    const Case cases[] = {
+        {"empty chest", [] { return new Chest(nullptr); }, 0, 0, 0},
+        {"uber chest", [] { return new UberChest(); }, 1, 0, 0},
+        {"tileset breakable", [] { return new Breakable(nullptr, 0, 3, 0); }, 1, 0, 1},
+        {"statue of Zarnoch", [] { return new ZarnochStatue(); }, 1, 1, 1},
+        {"anvil", [] { return new Anvil(); }, 1, 0, 0},
+        {"vending machine", [] { return new Dispenser(1); }, 1, 0, 0},
+        {"bookshelf", [] { return new Bookshelf(); }, 1, 0, 0},
+        {"barbecue", [] { return new BBQ(); }, 1, 0, 0},
+        {"custom blocker", [] { return new Blocker(nullptr, 0, "props/urn.png"); }, 1, 0, 1},
+        {"clock", [] { return new Clock(nullptr, 0, "props/clock.png", 3, -1, 0); }, 1, 0, 1},
+        {"engraving", [] { return new Engraving(nullptr, 0, "props/rune.png"); }, 0, 0, 0},
+        {"splat", [] { return new Splat(nullptr, "goo", 0); }, 0, 0, 0},
+        {"protection ring", [] { return new RingOfProtection(nullptr, 3, 0, 1); }, 1, 0, 0},
+    };
+    testing::internal::CaptureStderr();  // no art is mounted here: the pictures say so
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<GameObj> made(c.make());
+        EXPECT_EQ(made->anchorMode, 1);
+        if (c.blocksMovement != -1) {
+            EXPECT_EQ(made->blocksMovement, c.blocksMovement);
+        }
+        EXPECT_EQ(made->blocksSight, c.blocksSight);
+        EXPECT_EQ(made->coversSquareAbove, c.tall);
+        // Saved with another anchor, it comes back standing on its square again.
+        made->anchorMode = 0;
+        const Bytes bytes = SaveBytes(*made);
+        SaveReader in(bytes);
+        std::unique_ptr<Serializable> loaded(SerializableRegistry::Instance().CreateFromSave(made->GetClassHash(), in));
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(static_cast<GameObj*>(dynamic_cast<GameObj*>(loaded.get()))->anchorMode, 1);
+    }
+    // A coffin only comes from saves.
+    GameObj plain;
+    SaveReader in(BaseBytes(plain));
+    Coffin coffin(in);
+    EXPECT_EQ(coffin.anchorMode, 1);
+    EXPECT_EQ(coffin.blocksMovement, 1);
+    testing::internal::GetCapturedStderr();
 }
 
 TEST(FixtureFamily, EmbeddedSlotsWriteOneZeroByteWhenEmptyAndRefuseUnknownKeys) {

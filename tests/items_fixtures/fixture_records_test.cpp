@@ -318,6 +318,34 @@ TEST(FixtureRecords, OlderSavesGiveTheDefaultsOfTheWordsTheyLack) {
     EXPECT_EQ(static_cast<Dispenser*>(machine.get())->kind, 3);
 }
 
+TEST(FixtureRecords, ABreakableWrittenForA107StreamLeavesOutTheWordsThatVersionLacks) {
+    // Hits and picture records came with 1.0.8: a 1.0.7 stream has the broken word, the index
+    // and the contents only, and must read back in step.
+    const SpriteRecord urn = Image("props/urn.png");
+    Breakable tileset(nullptr, 3, 2, 1);
+    Breakable brokenCustom(nullptr, &urn, &urn, &urn, 1, 1);
+    struct Case {
+        const char* what;
+        Breakable* obj;
+        int32_t brokenWord;
+        int32_t index;
+    };
+    const Case cases[] = {{"intact tileset breakable", &tileset, 0, 3}, {"broken custom breakable", &brokenCustom, 1, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveWriter base;
+        base.version = kV107;
+        ASSERT_TRUE(c.obj->GameObj::Save(base));
+        const Bytes old = SaveBytes(*c.obj, kV107);
+        EXPECT_EQ(old, Cat({base.Buffer(), Word(c.brokenWord), Word(c.index), kNone}));
+        uint64_t left = 1;
+        std::unique_ptr<GameObj> back = Reload(KeyFor("Breakable", kV107), old, kV107, &left);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(left, 0u);
+        EXPECT_EQ(static_cast<Breakable*>(back.get())->IsBroken(), c.brokenWord != 0);
+    }
+}
+
 TEST(FixtureRecords, AnOldBreakableLoadsWithOneHitAndIsSavedInTheCurrentLayout) {
     struct Case {
         const char* what;

@@ -71,7 +71,7 @@ TEST_F(FovGolden, AWalkOverGeneratedLevelsLeavesTheRecordedFlags) {
         uint64_t checksum;
     };
     const Case cases[] = {
-        {{1, 0, false, false}, 0xa814765edcf88317ull},
+        {{1, 0, false, false}, 0xe60338bc2620e8dfull},
         {{3, 9, false, false}, 0xf46f2b8ee21bb8fbull},
     };
     for (const Case& c : cases) {
