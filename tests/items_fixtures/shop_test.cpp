@@ -279,6 +279,27 @@ TEST_F(ShopTest, TheBillSumsSeparatelyTruncatedPrices) {
     EXPECT_FALSE(PlayerHasUnpaidItem());
 }
 
+// The crossbow's place (equipment slot 8) holds carried goods like every other: an unpaid one
+// there is billed, keeps the hero a debtor until paid for and is paid by the bill; left out,
+// it would walk out of the shop for nothing and stay marked as shop goods for good.
+TEST_F(ShopTest, AnUnpaidPieceInTheCrossbowSlotIsBilledAndPaid) {
+    Shopkeeper* keeper = Keeper();
+    Item* bow = Make("Crown");
+    bow->unpaid = 1;
+    hero_.EquippedAt(8) = bow;
+    EXPECT_TRUE(PlayerHasUnpaidItem());
+    EXPECT_EQ(UnpaidGoodsTotal(), 75);
+    hero_.zorkmids = 100;
+    gAnswers = {1};
+    EXPECT_EQ(keeper->Activate(), 1);
+    EXPECT_EQ(gTexts, (std::vector<std::string>{"That'll be 75 zorkmids. You have 100 zorkmids. You want it or don'tcha?"}));
+    EXPECT_EQ(hero_.zorkmids, 25);
+    EXPECT_EQ(bow->unpaid, 0);
+    EXPECT_FALSE(PlayerHasUnpaidItem());
+    hero_.EquippedAt(8) = nullptr;
+    delete bow;
+}
+
 TEST_F(ShopTest, SellingToTheKeeper) {
     Shopkeeper* keeper = Keeper();
     struct Case {
