@@ -236,8 +236,9 @@ int32_t Door::Kick() {
         kick = 0;
         facing = 2;
     }
-    PlaySFX(hero->GetAttackSoundName().c_str());
+    // A hero standing in the doorway itself kicks without a sound or an animation.
     if (kick >= 0) {
+        PlaySFX(hero->GetAttackSoundName().c_str());
         hero->PlayAnimationToEnd(hero->KickSprite(kick));
         hero->facing = facing;
     }

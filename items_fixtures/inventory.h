@@ -91,7 +91,8 @@ bool SellItem(int32_t x, int32_t y);
 
 // Draws the item's tooltip beside the pointer (weapon, armour or food layouts for types 1, 2
 // and 5) and clears TooltipSlotFree. The name is the title, or the item's own when empty; an
-// unpaid item seen inside its peaceful shop adds its sell price. (item_tooltip.cpp)
+// unpaid item seen inside its peaceful shop adds its sell price, except goods still on a shop
+// pedestal (their title already holds the price the pedestal asks). (item_tooltip.cpp)
 void ShowItemTooltip(Item* item, const std::string& title, int32_t flag);
 // The same with the item's own name; the position is not used (the pointer is read).
 void ShowItemTooltip(Item* item, int32_t x, int32_t y);

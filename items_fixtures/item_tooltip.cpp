@@ -52,6 +52,11 @@ std::string ItemTooltipName(Item* item, const std::string& title) {
     Level* level = hero != nullptr ? hero->GameObj::level : nullptr;
     if (level == nullptr || item->unpaid == 0 || level->shopkeepersAngry != 0) return name;
     if (level->SquareKind(hero->x, hero->y) != static_cast<int32_t>(SquareType::ShopFloor)) return name;
+    // Goods still on sale show the one price the pedestal asks, which the caller's title holds.
+    for (GameObj* object : level->objects) {
+        auto* pedestal = dynamic_cast<ShopPedestal*>(object);
+        if (pedestal != nullptr && pedestal->stock == item) return name;
+    }
     const int32_t price = ScaledPrice(item->GetValue(), GetTweakFloat("store sell price scaler"));
     if (price > 0) name += " (" + std::to_string(price) + " zorkmids)";
     return name;

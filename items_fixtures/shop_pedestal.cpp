@@ -40,7 +40,12 @@ int32_t ScaledPrice(int32_t value, float scale) {
 int32_t ShopBuyPrice(Item* item) { return ItemPrice(item, "store buy price scaler"); }
 int32_t ShopSellPrice(Item* item) { return ItemPrice(item, "store sell price scaler"); }
 
-ShopPedestal::ShopPedestal() { RefreshPicture(); }
+ShopPedestal::ShopPedestal() {
+    // Goods on sale hide nothing behind them.
+    blocksMovement = 1;
+    blocksSight = 0;
+    RefreshPicture();
+}
 
 ShopPedestal::ShopPedestal(SaveReader& in) : GameObj(in) {
     stock = ExpectItem(ReadEmbeddedObject(in), "shop pedestal");

@@ -37,7 +37,14 @@ const char* const kLutefiskRefusals[kLutefiskRefusalCount] = {
 
 // ---- DiggleGod -----------------------------------------------------------------------------
 
-DiggleGod::DiggleGod(const char* name) : godName(name != nullptr ? name : "") { RefreshPicture(); }
+DiggleGod::DiggleGod(const char* name) : godName(name != nullptr ? name : "") {
+    // A tall statue that stands in the way without hiding what lies behind it.
+    blocksMovement = 1;
+    blocksSight = 0;
+    coversSquareAbove = 1;
+    anchorMode = 1;
+    RefreshPicture();
+}
 
 DiggleGod::DiggleGod(SaveReader& in) : GameObj(in) {
     godName = in.ReadString();

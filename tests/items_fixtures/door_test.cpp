@@ -266,4 +266,23 @@ TEST_F(DoorTest, TheHeroKicksTowardTheDoorFromEverySide) {
     hero_.bob.sprite = nullptr;
 }
 
+// A hero who stands on the door's own square (put there by a teleport or a swap) still kicks,
+// but without the attack sound or a kick animation.
+TEST_F(DoorTest, AKickFromTheDoorsOwnSquareIsSilentAndUnanimated) {
+    BuildDoor(2);
+    Sprite* kick = FramesSprite("test_kick_any", 1);
+    for (int32_t i = 0; i < 4; ++i) hero_.heroAnimations[HeroAttackAnim(kHeroWeaponGroups - 1, i)] = kick;
+    hero_.PlaceOnLevel(3, 2, level_.get(), 0);
+    hero_.facing = 2;
+    hero_.bob.sprite = nullptr;
+    Sounds().clear();
+    EXPECT_EQ(parts_[1]->Activate(), 1);
+    for (const std::string& sound : Sounds()) EXPECT_EQ(sound.rfind("unarmed", 0), std::string::npos) << sound;
+    EXPECT_NE(hero_.bob.sprite, kick);
+    EXPECT_EQ(hero_.facing, 2);
+    ASSERT_FALSE(TickerLog().empty());
+    for (Sprite*& anim : hero_.heroAnimations) anim = nullptr;
+    hero_.bob.sprite = nullptr;
+}
+
 }  // namespace

@@ -183,6 +183,42 @@ TEST(FixtureFamily, OldSavesGiveTheDefaultsOfTheFieldsTheyLack) {
     EXPECT_EQ(pedestalIn.Remaining(), 0u);
 }
 
+// A fixture made by level generation or a room script starts with the blocking, sight and
+// height flags and the anchor mode of its kind (a loaded one takes them from its save block).
+TEST(FixtureFamily, NewFixturesStartWithTheFlagsAndAnchorOfTheirKind) {
+    struct Case {
+        const char* name;
+        std::function<GameObj*()> make;
+        int32_t blocking, sight, tall, anchor;
+    };
+    // -1: a flag the kind leaves as every object has it.
+    const Case cases[] = {
+        {"DiggleGod", [] { return new DiggleGod("Nobody"); }, 1, 0, 1, 1},
+        {"Dirt", [] { return new Dirt(); }, 0, 0, -1, 1},
+        {"EvilChest", [] { return new EvilChest(); }, 1, -1, -1, 1},
+        {"Freezer", [] { return new Freezer(); }, 1, -1, -1, 1},
+        {"Lever", [] { return new Lever(); }, 1, 0, -1, 1},
+        {"Pedestal", [] { return new Pedestal(); }, 1, 0, -1, 2},
+        {"Rift", [] { return new Rift(3); }, 1, -1, -1, 1},
+        {"ShopPedestal", [] { return new ShopPedestal(); }, 1, 0, -1, 1},
+        {"Stairs", [] { return new Stairs(1); }, 0, 0, -1, 2},
+        {"Portal", [] { return new Portal(); }, 0, 0, -1, 2},
+        {"Statue", [] { return new Statue(); }, 1, -1, 1, 1},
+        {"Teleporter", [] { return new Teleporter(1, 2); }, 0, 0, -1, 1},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<GameObj> obj(c.make());
+        EXPECT_EQ(obj->blocksMovement, c.blocking) << c.name;
+        if (c.sight >= 0) {
+            EXPECT_EQ(obj->blocksSight, c.sight) << c.name;
+        }
+        if (c.tall >= 0) {
+            EXPECT_EQ(obj->coversSquareAbove, c.tall) << c.name;
+        }
+        EXPECT_EQ(obj->anchorMode, c.anchor) << c.name;
+    }
+}
+
 TEST(FixtureFamily, ALoadedRiftHasNoLifetimeLeftAndALoadedFixtureKeepsItsPicture) {
     Rift rift(40);
     std::unique_ptr<GameObj> loaded = Reload(rift.GetClassHash(), SaveBytes(rift));

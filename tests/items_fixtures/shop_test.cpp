@@ -10,6 +10,7 @@
 #include "creatures/ability.h"
 #include "creatures/shopkeeper.h"
 #include "creatures/skill_db.h"
+#include "interface/play_tooltips.h"
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item.h"
 #include "items_fixtures/item_creation.h"
@@ -47,7 +48,9 @@ int32_t Show(const char* text, const char*, const char*) {
     gTexts.push_back(text != nullptr ? text : "");
     return NextAnswer();
 }
-int32_t Store(Item*, const char* first, const char*, const char* third) {
+int32_t gStorePrice = -1;  // the price the last store box showed
+int32_t Store(Item* item, const char* first, const char*, const char* third) {
+    gStorePrice = third != nullptr ? ShopBuyPrice(item) : ShopSellPrice(item);
     gStoreArt.push_back(std::string(first) + (third != nullptr ? "+3" : ""));
     return NextAnswer();
 }
@@ -140,8 +143,15 @@ TEST_F(ShopTest, TooltipQuestionAndChargeAgreeForSinglesAndStacks) {
         ShopPedestal* p = Pedestal(4, 4, item);
         EXPECT_EQ(p->GetDescription(), std::string(item->GetName()) + " (cost: " + std::to_string(c.price) + " zorkmids)");
         EXPECT_STREQ(p->GetActionVerb(), "Perform Feats of Shopping");
+        // The hero stands on shop floor, where carried unpaid goods show their sell price; the
+        // pedestal's own line stays the only price of goods on sale.
+        const std::string line = item->GetName() + " (" + std::to_string(c.price) + " zorkmids)";
+        EXPECT_EQ(PedestalPriceLine(item->GetName(), item->GetValue(), GetTweakFloat("store buy price scaler")), line);
+        EXPECT_EQ(ItemTooltipName(item, line), line);
         gAnswers = {0};
+        gStorePrice = -1;
         EXPECT_EQ(p->Activate(), 0);
+        EXPECT_EQ(gStorePrice, c.price);
         EXPECT_EQ(hero_.zorkmids, 100 - c.price);
         EXPECT_EQ(p->stock, nullptr);
         EXPECT_TRUE(Carried(item));
@@ -267,6 +277,27 @@ TEST_F(ShopTest, TheBillSumsSeparatelyTruncatedPrices) {
         EXPECT_EQ(hero_.zorkmids, c.left);
     }
     EXPECT_FALSE(PlayerHasUnpaidItem());
+}
+
+// The crossbow's place (equipment slot 8) holds carried goods like every other: an unpaid one
+// there is billed, keeps the hero a debtor until paid for and is paid by the bill; left out,
+// it would walk out of the shop for nothing and stay marked as shop goods for good.
+TEST_F(ShopTest, AnUnpaidPieceInTheCrossbowSlotIsBilledAndPaid) {
+    Shopkeeper* keeper = Keeper();
+    Item* bow = Make("Crown");
+    bow->unpaid = 1;
+    hero_.EquippedAt(8) = bow;
+    EXPECT_TRUE(PlayerHasUnpaidItem());
+    EXPECT_EQ(UnpaidGoodsTotal(), 75);
+    hero_.zorkmids = 100;
+    gAnswers = {1};
+    EXPECT_EQ(keeper->Activate(), 1);
+    EXPECT_EQ(gTexts, (std::vector<std::string>{"That'll be 75 zorkmids. You have 100 zorkmids. You want it or don'tcha?"}));
+    EXPECT_EQ(hero_.zorkmids, 25);
+    EXPECT_EQ(bow->unpaid, 0);
+    EXPECT_FALSE(PlayerHasUnpaidItem());
+    hero_.EquippedAt(8) = nullptr;
+    delete bow;
 }
 
 TEST_F(ShopTest, SellingToTheKeeper) {

@@ -72,7 +72,7 @@ TEST_F(FovGolden, AWalkOverGeneratedLevelsLeavesTheRecordedFlags) {
     };
     const Case cases[] = {
         {{1, 0, false, false}, 0xe60338bc2620e8dfull},
-        {{3, 9, false, false}, 0xf46f2b8ee21bb8fbull},
+        {{3, 9, false, false}, 0x7a0ed482251c3c0bull},
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStdout();
