@@ -332,3 +332,40 @@ TEST_F(ChestTest, UnpaidLockpicksAreNeverTheOnesFound) {
 }
 
 }  // namespace
+
+namespace {
+
+// A chest saved by an older build carries the sight flag every object had then (1). After the
+// load's picture refresh a chest is low whatever its save says: it hides nothing behind it; it
+// still blocks the way while it holds something.
+TEST_F(ChestTest, ChestsFromOlderSavesNeitherHideWhatLiesBehindNorBlockWhenEmpty) {
+    struct Case {
+        const char* name;
+        bool filled;
+        int32_t savedBlocking;
+        int32_t blocking;
+    };
+    const Case cases[] = {
+        {"full chest", true, 1, 1},
+        {"opened chest", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Chest chest(level_.get());
+        if (c.filled) chest.content = new Misc(1);
+        chest.blocksSight = 1;
+        chest.blocksMovement = c.savedBlocking;
+        std::unique_ptr<GameObj> loaded = Reload(chest.GetClassHash(), SaveBytes(chest));
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->blocksSight, 0);
+        EXPECT_EQ(loaded->blocksMovement, c.blocking);
+    }
+    UberChest uber;
+    uber.blocksSight = 1;
+    std::unique_ptr<GameObj> loadedUber = Reload(uber.GetClassHash(), SaveBytes(uber));
+    ASSERT_NE(loadedUber, nullptr);
+    EXPECT_EQ(loadedUber->blocksSight, 0);
+    EXPECT_EQ(loadedUber->blocksMovement, 1);
+}
+
+}  // namespace
