@@ -75,6 +75,7 @@ Chest::Chest(SaveReader& in) : GameObj(in) {
     locked = in.ReadBool() ? 1 : 0;
     smashed = in.ReadBool() ? 1 : 0;
     RefreshPicture();
+    blocksSight = 0;  // older saves still carry the sight flag every object once had
 }
 
 Chest::~Chest() { delete content; }
@@ -200,6 +201,7 @@ UberChest::UberChest(SaveReader& in) : GameObj(in) {
         furtherB = in.ReadInt32();
     }
     RefreshPicture();
+    blocksSight = 0;  // low like any chest, whatever an older save says
 }
 
 UberChest::~UberChest() {
