@@ -82,6 +82,7 @@ Dispenser::Dispenser(SaveReader& in) : GameObj(in) {
     for (Item*& slot : stock) slot = ExpectItem(ReadEmbeddedObject(in), "dispenser");
     robbed = in.version.AtLeast(kSaveV1_0_8) ? (in.ReadBool() ? 1 : 0) : 1;
     RefreshPicture();
+    blocksSight = 0;  // older saves still carry the sight flag every object once had
 }
 
 Dispenser::~Dispenser() {

@@ -223,6 +223,20 @@ TEST_F(DispenserTest, OldMachinesLoadRobbedAndTheirSlotsRoundTrip) {
     }
 }
 
+// A machine saved by an older build carries the sight flag every object had then (1); after
+// the load's picture refresh the hero sees past it as past a new one.
+TEST_F(DispenserTest, AMachineFromAnOlderSaveHidesNothingBehindIt) {
+    Dispenser machine(0);
+    machine.blocksSight = 1;
+    SaveWriter out;
+    ASSERT_TRUE(machine.Save(out));
+    SaveReader in(out.Buffer());
+    Dispenser back(in);
+    EXPECT_FALSE(in.Failed());
+    EXPECT_EQ(back.blocksSight, 0);
+    EXPECT_EQ(back.blocksMovement, 1);
+}
+
 TEST_F(DispenserTest, EachVendingTheftAbilityStealsOneItemOnce) {
     static int32_t shown = 0;
     const ShopDialogSet saved = ShopDialogs;

@@ -184,7 +184,8 @@ TEST(FixtureFamily, OldSavesGiveTheDefaultsOfTheFieldsTheyLack) {
 }
 
 // A fixture made by level generation or a room script starts with the blocking, sight and
-// height flags and the anchor mode of its kind (a loaded one takes them from its save block).
+// height flags and the anchor mode of its kind (a loaded one takes them from its save block, except
+// that chests and vending machines never hide what lies behind them, whatever an older save says).
 TEST(FixtureFamily, NewFixturesStartWithTheFlagsAndAnchorOfTheirKind) {
     struct Case {
         const char* name;
