@@ -24,7 +24,10 @@ leaves open (two draws as arguments of one call, or as the operands of one arith
 operator): seeded games must be the same whichever compiler built them. Draws joined by
 &&, || or ?: are ordered and pass, but only when that operator joins the two draws themselves:
 two arguments of one call stay unordered whatever each holds, and so does a ?: arm against
-the other operand of a sum. Draws in separate statements pass.
+the other operand of a sum. Draws in separate statements pass, and so do a control statement's
+condition and the statement it guards, and a draw among a drawing call's arguments (arguments
+are evaluated first). A function the file itself defines whose body draws (directly or through
+another of its own) counts as a draw wherever that file calls it.
 
 Exits 1 and lists every offending line when a file breaks a rule.
 """
@@ -132,13 +135,29 @@ def is_call(statement, open_at):
     return bool(word) and word.group(1) not in NOT_CALLS
 
 
-def ordered(statement, around, first, second):
+CONTROL = {"if", "while", "switch", "for"}
+
+
+def guards(statement, open_at):
+    """True when the group opened at open_at is the condition of a control statement."""
+    word = re.search(r"(\w+)\s*$", statement[:open_at])
+    return bool(word) and word.group(1) in CONTROL
+
+
+def ordered(statement, around, first, second, first_open=-1):
     """True when the language orders draw `first` before or apart from draw `second`."""
     a = around[first]
     b = around[second]
+    # A draw among the arguments of a drawing call comes first: arguments are evaluated
+    # before the body runs.
+    if first_open >= 0 and first_open in b:
+        return True
     common = 0
     while common < len(a) and common < len(b) and a[common] == b[common]:
         common += 1
+    # A control statement's condition is evaluated before the statement it guards.
+    if any(guards(statement, opener) for opener in a[common:]):
+        return True
     outer = a[:common]
     group = outer[-1] if outer else -1
     # The text between the two draws at the level of the group that holds both.
@@ -152,19 +171,85 @@ def ordered(statement, around, first, second):
     return bool(SEQUENCED.search(between))
 
 
-def unordered_draws(text):
+DEFINITION_HEAD = re.compile(r"(\w+)\s*\(")
+QUALIFIERS = re.compile(r"^(\s|const|override|final|noexcept|->\s*[\w:<>*& ]+)*$")
+
+
+def function_bodies(code):
+    """(name, body) of every function defined in the comment-free code: a brace block that
+    follows a parameter list, not a control statement's and not a member initialiser's."""
+    bodies = []
+    for m in re.finditer(r"\{", code):
+        before = code[max(0, m.start() - 4000):m.start()]
+        close = before.rstrip()
+        if not close.endswith(")"):
+            # A trailing qualifier list: "f() const {", "g() -> int {".
+            paren = before.rfind(")")
+            if paren < 0 or not QUALIFIERS.match(before[paren + 1:]):
+                continue
+            close = before[:paren + 1]
+        depth = 0
+        i = len(close) - 1
+        while i >= 0:
+            if close[i] == ")":
+                depth += 1
+            elif close[i] == "(":
+                depth -= 1
+                if depth == 0:
+                    break
+            i -= 1
+        head = re.search(r"(\w+)\s*$", close[:max(i, 0)])
+        if i < 0 or not head or head.group(1) in NOT_CALLS:
+            continue
+        lead = close[:head.start()].rstrip()
+        if lead.endswith(",") or (lead.endswith(":") and not lead.endswith("::")):
+            continue  # a member initialiser, not a definition
+        depth = 0
+        for j in range(m.start(), len(code)):
+            if code[j] == "{":
+                depth += 1
+            elif code[j] == "}":
+                depth -= 1
+                if depth == 0:
+                    bodies.append((head.group(1), code[m.start():j + 1]))
+                    break
+    return bodies
+
+
+def drawing_helpers(text):
+    """Names of the functions the file defines whose bodies draw, directly or through another
+    of them: every call of one in that file draws as surely as a call of the generators does.
+    (Only the file's own: a name as common as a method's elsewhere says nothing of its body.)"""
+    bodies = function_bodies(strip_comments_and_strings(text))
+    names = set()
+    while True:
+        pattern = draw_pattern(names)
+        found = {name for name, body in bodies if name not in names and pattern.search(body)}
+        if not found:
+            return names
+        names |= found
+
+
+def draw_pattern(helpers):
+    if not helpers:
+        return DRAW
+    extra = "|".join(sorted(re.escape(n) for n in helpers))
+    return re.compile(DRAW.pattern.replace(r")\s*\(", "|" + extra + r")\s*\(", 1))
+
+
+def unordered_draws(text, pattern=DRAW):
     """Line numbers of the statements with two draws in an order C++ leaves open."""
     lines = []
     code = strip_comments_and_strings(text)
     start = 0
     for m in re.finditer(r"[;{}]", code + ";"):
         statement = code[start:m.start()]
-        draws = [d.start() for d in DRAW.finditer(statement)]
+        draws = [(d.start(), d.end() - 1) for d in pattern.finditer(statement)]
         if len(draws) > 1:
             around = group_depths(statement)
             pairs = [(x, y) for i, x in enumerate(draws) for y in draws[i + 1:]]
-            for first, second in pairs:
-                if not ordered(statement, around, first, second):
+            for (first, first_open), (second, _) in pairs:
+                if not ordered(statement, around, first, second, first_open):
                     lines.append(code.count("\n", 0, start + second) + 1)
                     break
         start = m.end()
@@ -208,7 +293,7 @@ def check(root):
                 with open(full, encoding="utf-8", errors="replace") as f:
                     text = f.read()
                 if rel.startswith(GAME_FOLDERS):
-                    for number in unordered_draws(text):
+                    for number in unordered_draws(text, draw_pattern(drawing_helpers(text))):
                         problems.append("%s:%d: two random draws in one statement, in no set order" % (rel, number))
                 for number, line in enumerate(text.splitlines(), 1):
                     m = INCLUDE.match(line)

@@ -95,6 +95,31 @@ class LayerCheckTest(unittest.TestCase):
                     self.assertIn("levelgen/x.cpp:", result.stdout)
                     self.assertIn("two random draws", result.stdout)
 
+    def test_the_files_own_drawing_helpers_count_as_draws(self):
+        helpers = ("std::string Word(const List& l) { return l[RandomIndex(l.size())]; }\n"
+                   "std::string Name(const List& l) {\n  std::string n = Word(l);\n  return n;\n}\n"
+                   "Item* Make(bool a) {\n  return a ? new Item(CRand()) : nullptr;\n}\n"
+                   "Thing::Thing(int k) : kind(k) {\n  Fill(CRand());\n}\n")
+        cases = [
+            ("two helper draws in one sum", "std::string s = Word(a) + Word(b);", True),
+            ("a helper through another helper", "std::string s = Name(a) + \" \" + Word(b);", True),
+            ("a helper and a generator as arguments", "f(Word(a), CRand());", True),
+            ("helper draws in separate statements", "std::string s = Word(a);\ns += Word(b);", False),
+            ("a draw among a drawing call's arguments", "Item* i = Make(MTOneChanceIn(2));", False),
+            ("a condition, then the statement it guards", "if (MTOneChanceIn(2)) s += Word(a);", False),
+            ("a member initialiser is no helper", "f(kind(1), CRand());", False),
+        ]
+        for name, code, fails in cases:
+            with self.subTest(name):
+                root = tree({"items_fixtures/x.cpp": helpers + "void h() {\n" + code + "\n}\n"})
+                result = run(root)
+                self.assertEqual(result.returncode, 1 if fails else 0, result.stdout)
+                if fails:
+                    self.assertIn("two random draws", result.stdout)
+        # Another file's function of the same name says nothing of this file's calls.
+        root = tree({"items_fixtures/x.cpp": helpers, "items_fixtures/y.cpp": "void h() { s = Word(a) + Word(b); }\n"})
+        self.assertEqual(run(root).returncode, 0)
+
     def test_a_source_in_a_folder_of_no_layer_fails(self):
         for path in ("core/sub/x.cpp", "gen/layout.cpp", "misc/deep/x.h"):
             with self.subTest(path=path):
