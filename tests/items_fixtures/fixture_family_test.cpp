@@ -220,6 +220,37 @@ TEST(FixtureFamily, NewFixturesStartWithTheFlagsAndAnchorOfTheirKind) {
     }
 }
 
+// Builds of a while ago saved shop pedestals and Diggle-god statues with the flags every object
+// starts with (hiding what lies behind, not tall, anchor 0). Loaded, they stand like new ones of
+// their kind whatever their block says.
+TEST(FixtureFamily, PedestalsAndDiggleStatuesFromOlderSavesTakeTheirKindsFlags) {
+    struct Case {
+        const char* name;
+        std::function<GameObj*()> make;
+        int32_t blocking, sight, tall, anchor;
+    };
+    const Case cases[] = {
+        {"ShopPedestal", [] { return new ShopPedestal(); }, 1, 0, 0, 1},
+        {"DiggleGod", [] { return new DiggleGod("Nobody"); }, 1, 0, 1, 1},
+    };
+    testing::internal::CaptureStderr();  // no art is mounted here: the pictures say so
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<GameObj> made(c.make());
+        made->blocksSight = 1;
+        made->blocksMovement = 0;
+        made->coversSquareAbove = 0;
+        made->anchorMode = 0;
+        std::unique_ptr<GameObj> loaded = Reload(made->GetClassHash(), SaveBytes(*made));
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->blocksMovement, c.blocking);
+        EXPECT_EQ(loaded->blocksSight, c.sight);
+        EXPECT_EQ(loaded->coversSquareAbove, c.tall);
+        EXPECT_EQ(loaded->anchorMode, c.anchor);
+    }
+    testing::internal::GetCapturedStderr();
+}
+
 TEST(FixtureFamily, ALoadedRiftHasNoLifetimeLeftAndALoadedFixtureKeepsItsPicture) {
     Rift rift(40);
     std::unique_ptr<GameObj> loaded = Reload(rift.GetClassHash(), SaveBytes(rift));
