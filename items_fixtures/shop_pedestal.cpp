@@ -50,6 +50,10 @@ ShopPedestal::ShopPedestal() {
 ShopPedestal::ShopPedestal(SaveReader& in) : GameObj(in) {
     stock = ExpectItem(ReadEmbeddedObject(in), "shop pedestal");
     RefreshPicture();
+    // Older saves carry the flags every object once started with: goods on sale stand in the
+    // way and hide nothing behind them, whatever the block says.
+    blocksMovement = 1;
+    blocksSight = 0;
 }
 
 ShopPedestal::~ShopPedestal() { delete stock; }

@@ -49,6 +49,12 @@ DiggleGod::DiggleGod(const char* name) : godName(name != nullptr ? name : "") {
 DiggleGod::DiggleGod(SaveReader& in) : GameObj(in) {
     godName = in.ReadString();
     RefreshPicture();
+    // Older saves carry the flags every object once started with: the statue is tall, stands
+    // in the way and hides nothing behind it, whatever the block says.
+    blocksMovement = 1;
+    blocksSight = 0;
+    coversSquareAbove = 1;
+    anchorMode = 1;
 }
 
 bool DiggleGod::Save(SaveWriter& out) {
