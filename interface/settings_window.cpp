@@ -12,6 +12,7 @@
 #include "interface/dialogs.h"
 #include "interface/game_frame.h"
 #include "interface/hud.h"
+#include "interface/interface_size.h"
 #include "interface/key_binding_window.h"
 #include "interface/layout.h"
 #include "interface/menu_bar.h"
@@ -45,6 +46,11 @@ constexpr int32_t kPickupButtonY = 48;
 constexpr int32_t kConfigButtonHeight = 24;
 constexpr int32_t kCheckSize = 18;
 constexpr int32_t kHelpWidth = 200;
+// The "Large interface" label and its box on the panel.
+constexpr int32_t kLargeLabelX = 222;
+constexpr int32_t kLargeLabelY = 33;
+constexpr int32_t kLargeLabelW = 172;
+constexpr int32_t kLargeLabelH = 22;
 
 SettingsToggle Toggles[kSettingsToggleCount] = {
     {"AutoClick", &AutoClick, 146, 15},
@@ -71,6 +77,7 @@ public:
         keys_.Load("ui/gameplay/settings_config_keys", 176, kConfigButtonHeight);
         pickup_.Load("ui/gameplay/settings_config_pickup", 176, kConfigButtonHeight);
         thumb_.Reset(LoadImage("ui/startup/startup_slider_thumb0.png"));
+        MakeDimmer();
         if (exits_.firstShown) first_.Load(exits_.firstArt, kExitButtonWidth, kExitButtonHeight);
         second_.Load(exits_.secondArt, kExitButtonWidth, kExitButtonHeight);
         return_.Load("ui/gameplay/settings_button_return", kExitButtonWidth, kExitButtonHeight);
@@ -145,6 +152,7 @@ private:
             for (const SettingsToggle& t : Toggles) {
                 if (*t.value != 0) DrawPicture(check_, x_ + t.x, y_ + t.y);
             }
+            if (!LargeInterfaceOffered()) DrawPicture(dimmer_, x_ + kLargeLabelX, y_ + kLargeLabelY);
             first_.Draw(mx, my);
         }
         second_.Draw(mx, my);
@@ -156,6 +164,16 @@ private:
         if (help_) DrawHelp();
         UpdateMouseCursor();
         AdvanceFrame();
+    }
+
+    // A half-transparent veil of the panel's brown over the "Large interface" label and box,
+    // drawn while the screen is too small for it.
+    void MakeDimmer() {
+        if (ScreenSurface == nullptr) return;
+        dimmer_.Reset(SDL_CreateRGBSurface(SDL_SWSURFACE, kLargeLabelW, kLargeLabelH, 32, 0xFF0000, 0xFF00, 0xFF, 0));
+        if (!dimmer_) return;
+        SDL_FillRect(dimmer_.get(), nullptr, SDL_MapRGB(dimmer_->format, 92, 52, 30));
+        SDL_SetAlpha(dimmer_.get(), SDL_SRCALPHA, 190);
     }
 
     void DrawHelp() {
@@ -236,13 +254,18 @@ private:
                 return true;
             }
             const int32_t toggle = SettingsToggleAt(rx, ry);
+            if (toggle >= 0 && Toggles[toggle].value == &use2XUI && !LargeInterfaceOffered()) {
+                // Not offered on this screen: say why instead of flipping it.
+                help_ = true;
+                helpText_ = LargeInterfaceTooBigText();
+                helpX_ = x_ + Toggles[toggle].x;
+                helpY_ = y_ + Toggles[toggle].y;
+                return true;
+            }
             if (toggle >= 0) {
                 int32_t& value = *Toggles[toggle].value;
                 value = value != 0 ? 0 : 1;
-                if (Toggles[toggle].value == &use2XUI) {
-                    Layout.largeInterface = use2XUI != 0 ? 1 : 0;
-                    UpdateScreenLayout();
-                }
+                if (Toggles[toggle].value == &use2XUI) ApplyInterfaceSizeSetting();
                 return true;
             }
             for (const TextBlock& block : GetQuestionBlocks("config")) {
@@ -326,7 +349,7 @@ private:
     bool tutorial_ = false;
     bool permadeath_ = false;
     SettingsExitButtons exits_{};
-    AutoSurface check_, panel_, thumb_;
+    AutoSurface check_, panel_, thumb_, dimmer_;
     TwoStateButton keys_, pickup_, first_, second_, return_;
     int32_t x_ = 0, y_ = 0;
     int32_t soundOffset_ = 0, musicOffset_ = 0;
@@ -352,6 +375,15 @@ int32_t SliderOffsetFromVolume(int32_t volume) {
 }
 
 const SettingsToggle* GetSettingsToggles() { return Toggles; }
+
+bool LargeInterfaceOffered() {
+    return use2XUI != 0 || LargeInterfaceFits(Layout.screenWidth, Layout.screenHeight);
+}
+
+std::string LargeInterfaceTooBigText() {
+    return "The large interface needs a screen of at least " + std::to_string(LargeInterfaceMinWidth()) + " by " +
+           std::to_string(LargeInterfaceMinHeight()) + " pixels; choose a larger resolution at start-up to use it.";
+}
 
 int32_t SettingsToggleAt(int32_t rx, int32_t ry) {
     for (int32_t i = 0; i < kSettingsToggleCount; ++i) {

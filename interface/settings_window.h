@@ -24,6 +24,11 @@ struct SettingsToggle {
     int32_t x, y;          // check mark and the click box's top-left corner (box 18 x 18)
 };
 const SettingsToggle* GetSettingsToggles();
+// The large interface is offered only where it keeps every control on the screen
+// (LargeInterfaceFits); where it is not, its box is veiled and a click on it opens a help text
+// (LargeInterfaceTooBigText) instead of flipping it.
+bool LargeInterfaceOffered();
+std::string LargeInterfaceTooBigText();
 // The toggle whose click box holds the point (strictly inside, relative to the panel);
 // -1 when none.
 int32_t SettingsToggleAt(int32_t rx, int32_t ry);

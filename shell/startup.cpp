@@ -32,6 +32,7 @@
 #include "interface/dialogs.h"
 #include "interface/high_score_screen.h"
 #include "interface/hud.h"
+#include "interface/interface_size.h"
 #include "interface/layout.h"
 #include "interface/menu_main.h"
 #include "interface/notices.h"
@@ -212,7 +213,8 @@ bool SetVideoMode() {
         return false;
     }
     ScreenFormat = ScreenSurface->format;
-    UpdateScreenLayout();
+    // The configured interface size, where it fits this screen.
+    ApplyInterfaceSizeSetting();
     return true;
 }
 

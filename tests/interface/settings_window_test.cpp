@@ -17,6 +17,7 @@
 #include "core/text_db.h"
 #include "creatures/player.h"
 #include "interface/hud_draw.h"
+#include "interface/interface_size.h"
 #include "interface/menu_test_fixture.h"
 #include "interface/play_screen.h"
 #include "interface/screens.h"
@@ -196,18 +197,57 @@ TEST_F(SettingsWindowTest, DraggingTheSoundSliderSpeaksAndTheMusicSliderIsSilent
 }
 
 TEST_F(SettingsWindowTest, TogglesFlipAndTheLargeInterfaceRelaysTheScreenAtOnce) {
+    // 1920 x 1080 holds the large interface: the panel lies at (645, 440).
+    UseScreen(1920, 1080);
     AutoLoot = 0;
     use2XUI = 0;
-    UpdateScreenLayout();
+    ApplyInterfaceSizeSetting();
     const int32_t smallX = Layout.interfaceX;
-    EXPECT_EQ(Run("wait 40\nclick 1 480 324\nclick 1 708 304\nwait 40\nkey escape"), 0);
+    EXPECT_EQ(Run("wait 40\nclick 1 800 504\nclick 1 1028 484\nwait 40\nkey escape"), 0);
     EXPECT_EQ(AutoLoot, 1);
     EXPECT_EQ(use2XUI, 1);
     EXPECT_EQ(Layout.largeInterface, 1);
+    EXPECT_EQ(Layout.interfaceX, 960 - 800);
     EXPECT_NE(Layout.interfaceX, smallX);
     // Twice is off again.
-    Run("wait 40\nclick 1 480 324\nclick 1 480 324\nwait 40\nkey escape");
+    Run("wait 40\nclick 1 800 504\nclick 1 1028 484\nwait 40\nkey escape");
+    EXPECT_EQ(AutoLoot, 0);
+    EXPECT_EQ(use2XUI, 0);
+    EXPECT_EQ(Layout.largeInterface, 0);
+    EXPECT_EQ(Layout.interfaceX, smallX);
+}
+
+TEST_F(SettingsWindowTest, TheLargeInterfaceIsNotOfferedWhereItWouldPushControlsOffTheScreen) {
+    // At 1280 x 720 the large bottom bar (1600 wide) would start 160 pixels left of the screen.
+    AutoLoot = 0;
+    use2XUI = 0;
+    Layout.largeInterface = 0;
+    UpdateScreenLayout();
+    EXPECT_EQ(Run("wait 40\nclick 1 480 324\nclick 1 708 304\nwait 40\nkey escape"), 0);
+    EXPECT_EQ(AutoLoot, 1) << "the other settings still flip";
+    EXPECT_EQ(use2XUI, 0);
+    EXPECT_EQ(Layout.largeInterface, 0);
+    EXPECT_EQ(Layout.interfaceX, 128);
+    // The click opened a help text that says why: the next release only closes it, so the
+    // following click on Auto loot does not flip it back.
+    Run("wait 40\nclick 1 708 304\nclick 1 480 324\nwait 40\nkey escape");
     EXPECT_EQ(AutoLoot, 1);
+    EXPECT_EQ(use2XUI, 0);
+    EXPECT_EQ(Layout.interfaceX, 128);
+}
+
+TEST_F(SettingsWindowTest, TheVeiledLargeInterfaceBoxNamesTheScreenItNeeds) {
+    use2XUI = 0;
+    ApplyInterfaceSizeSetting();
+    EXPECT_FALSE(LargeInterfaceOffered());
+    const std::string text = LargeInterfaceTooBigText();
+    EXPECT_NE(text.find("1600 by 766"), std::string::npos) << text;
+    // Switched on where it fits (a larger screen), it can always be switched off again.
+    use2XUI = 1;
+    EXPECT_TRUE(LargeInterfaceOffered());
+    UseScreen(1920, 1080);
+    use2XUI = 0;
+    EXPECT_TRUE(LargeInterfaceOffered());
 }
 
 TEST_F(SettingsWindowTest, AnOpenHelpTextSwallowsPressesAndOnlyTheNextReleaseClosesIt) {
