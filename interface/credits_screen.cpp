@@ -1,6 +1,7 @@
 #include "interface/credits_screen.h"
 
 #include "core/input_log.h"
+#include "interface/hud_draw.h"
 #include "interface/menu_frame.h"
 #include "interface/menu_screen_art.h"
 #include "interface/screens.h"
@@ -29,6 +30,23 @@ void DrawShadowedGoldCentered(int32_t x, int32_t y, const char* text) {
     DrawTextCentered(x, y, text, MediumFont, kTextGold, MenuBackground);
 }
 
+// The pages have no button: a caption on a dark strip just under the parchment (which a
+// full page of entries fills) says how to go on, and on the last page how to get back.
+void DrawWayOn(bool lastPage) {
+    const char* caption = lastPage ? "Click to return to the menu" : "Click to continue";
+    const int32_t w = MenuScreenWidth();
+    const int32_t h = MenuScreenHeight();
+    const int32_t textW = TextWidth(caption, MediumFont);
+    const int32_t textH = TextHeight(caption, MediumFont);
+    int32_t top = h / 2 + 306;
+    if (top + textH + 2 > h) top = h - textH - 2;
+    HudRecordText(caption, w / 2, top);
+    SDL_Rect strip = {static_cast<Sint16>(w / 2 - textW / 2 - 8), static_cast<Sint16>(top - 2),
+                      static_cast<Uint16>(textW + 16), static_cast<Uint16>(textH + 4)};
+    SDL_FillRect(MenuBackground, &strip, SDL_MapRGB(MenuBackground->format, 16, 12, 8));
+    DrawTextCentered(w / 2, top, caption, MediumFont, kTextGold, MenuBackground);
+}
+
 void DrawPage(int32_t first, const std::vector<SDL_Surface*>& pictures) {
     const int32_t w = MenuScreenWidth();
     const int32_t h = MenuScreenHeight();
@@ -55,6 +73,7 @@ void DrawPage(int32_t first, const std::vector<SDL_Surface*>& pictures) {
         }
         y += CreditEntryHeight(kind);
     }
+    DrawWayOn(first + kCreditsPerPage >= kCreditCount);
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/input_log.h"
 #include "core/random.h"
+#include "interface/hud_draw.h"
 #include "interface/menu_frame.h"
 #include "interface/menu_test_fixture.h"
 #include "interface/screens.h"
@@ -81,6 +83,35 @@ TEST_F(MenuScreensTest, CreditsTurnThreePagesOnEscapeReleasesAndClicks) {
         EXPECT_GE(LoggedGetTicks(), c.atLeast) << c.script;
         EXPECT_EQ(MenuBackground, nullptr);
     }
+}
+
+TEST_F(MenuScreensTest, EveryCreditsPageSaysHowToGoOn) {
+    // The pages have no button: each says, under its entries, how the player goes on, and the
+    // last how to get back to the menu.
+    std::vector<HudDrawCall> calls;
+    SetHudDrawRecorder(&calls);
+    Script("wait 40\nclick 1 10 10\nwait 40\nkey escape\nwait 40\nclick 3 10 10\n");
+    ShowCredits();
+    SetHudDrawRecorder(nullptr);
+    std::vector<HudDrawCall> captions;
+    for (const HudDrawCall& call : calls) {
+        if (call.what == "\"Click to continue\"" || call.what == "\"Click to return to the menu\"") captions.push_back(call);
+    }
+    ASSERT_EQ(captions.size(), 3u);
+    EXPECT_EQ(captions[0].what, "\"Click to continue\"");
+    EXPECT_EQ(captions[1].what, "\"Click to continue\"");
+    EXPECT_EQ(captions[2].what, "\"Click to return to the menu\"");
+    for (const HudDrawCall& caption : captions) {
+        // Centred, below the lowest a page of eight entries reaches (360 - 300 + 8 * 72), on screen.
+        EXPECT_EQ(caption.x, 640);
+        EXPECT_GT(caption.y, 636);
+        EXPECT_LT(caption.y, 720 - 24);
+    }
+    // The caption of the last page is on the screen it leaves behind, over the backdrop.
+    SDL_Surface* backdrop = DrawMenuBackground("ui/menus/menubg_sepia.png", "ui/menus/title_credits.png");
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_GT(CountDifferentPixels(ScreenSurface, 500, captions[2].y, backdrop, 500, captions[2].y, 280, 22), 100);
+    SDL_FreeSurface(backdrop);
 }
 
 TEST_F(MenuScreensTest, IntroAdvancesOnReturnPressOrButtonRelease) {
