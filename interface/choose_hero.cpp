@@ -92,6 +92,7 @@ int32_t ShowChooseHeroScreen(char* name, int32_t capacity, int32_t* female) {
         const SDL_Color ink = {70, 45, 20, 0};  // dark brown: readable on the parchment
         DrawTextCentered(screen.cx - 65, screen.cy + kPortraitCaptionTop, kMaleCaption, TickerFont, ink, backdrop);
         DrawTextCentered(screen.cx + 83, screen.cy + kPortraitCaptionTop, kFemaleCaption, TickerFont, ink, backdrop);
+        DrawTextCentered(screen.cx, screen.cy - kNameLabelTop, kNameLabel, MediumFont, ink, backdrop);
     }
     const bool ready = SetMenuBackgrounds(backdrop, true);
     if (backdrop != nullptr) SDL_FreeSurface(backdrop);

@@ -15,3 +15,8 @@ bool IsNameCharacterAccepted(uint32_t codePoint);
 constexpr const char* kMaleCaption = "Male";
 constexpr const char* kFemaleCaption = "Female";
 constexpr int32_t kPortraitCaptionTop = 212;
+
+// The label over the box where the name is typed, on the name panel: one line centred on the
+// screen's middle, its top at the middle - kNameLabelTop.
+constexpr const char* kNameLabel = "Type your hero's name";
+constexpr int32_t kNameLabelTop = 166;

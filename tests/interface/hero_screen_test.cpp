@@ -9,6 +9,8 @@
 #include <string>
 
 #include "interface/choose_hero.h"
+#include "interface/continue_caption_check.h"
+#include "interface/menu_frame.h"
 #include "interface/portrait.h"
 #include "interface/screens.h"
 #include "media/image.h"
@@ -127,6 +129,26 @@ TEST_F(HeroScreenTest, EachPortraitHasItsCaptionUnderIt) {
     const int femaleWidth = inkWidth(723 - 74);
     EXPECT_GT(male, 20) << "no caption under the male portrait";
     EXPECT_GT(femaleWidth, male) << "the female portrait's caption";
+}
+
+// The name box is labelled: above the box where the name is typed (300 x 80 from the middle
+// - 152, - 119), on the name panel (480 x 160 from the middle - 240, - 178), dark words stand
+// out from the parchment.
+TEST_F(HeroScreenTest, TheNameBoxHasALabel) {
+    std::string name = "Ada";
+    int32_t female = 0;
+    ASSERT_EQ(Run("wait 40\nkey return\n", name, female), 1);
+    SDL_Surface* bare = DrawMenuBackground("ui/menus/menubg_sepia.png", "ui/menus/title_choosename.png");
+    ASSERT_NE(bare, nullptr);
+    SDL_Surface* panel = LoadImage("ui/menus/panel_choosename.png");
+    ASSERT_NE(panel, nullptr);
+    SDL_Rect at = {640 - 240, 360 - 178, 0, 0};
+    SDL_BlitSurface(panel, nullptr, bare, &at);
+    SDL_FreeSurface(panel);
+    const continue_caption::Band band = continue_caption::Measure(ScreenSurface, bare, 460, 190, 360, 48);
+    SDL_FreeSurface(bare);
+    EXPECT_GT(band.differing, 200) << "nothing above the name box";
+    EXPECT_GE(band.contrast, 4.5);
 }
 
 // Every portrait file as a 4 x 4 picture of its own colour in a folder searched first.
