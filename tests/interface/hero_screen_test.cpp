@@ -151,6 +151,43 @@ TEST_F(HeroScreenTest, TheNameBoxHasALabel) {
     EXPECT_GE(band.contrast, 4.5);
 }
 
+// Done or Return with no name does not go on, and says why, in the name box under the line
+// where the name goes; the first letter typed takes the words away again.
+TEST_F(HeroScreenTest, NoNameSaysWhatIsMissing) {
+    const char* const kClickDone = "click 1 1230 30\n";
+    struct Case {
+        const char* what;
+        std::string action;
+        bool wordsShown;
+    };
+    const Case cases[] = {
+        {"Done", kClickDone, true},
+        {"Return", "key return\n", true},
+        {"Done, then a letter typed and erased", std::string(kClickDone) + "wait 40\nkey a\nkey backspace\n", false},
+    };
+    // The lower part of the name box, right of where a one-letter name and its cursor end.
+    const int left = 560, top = 302, w = 220, h = 18;
+    SetScriptScreenshotTaker(continue_caption::TakeShot);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string name;
+        int32_t female = 0;
+        EXPECT_EQ(Run("wait 40\nscreenshot\n" + c.action + "wait 40\nscreenshot\n" + kClickBack, name, female), 0);
+        EXPECT_EQ(name, "");
+        ASSERT_EQ(continue_caption::Shots().size(), 2u);
+        const continue_caption::Band band =
+            continue_caption::Measure(continue_caption::Shots()[1], continue_caption::Shots()[0], left, top, w, h);
+        if (c.wordsShown) {
+            EXPECT_GT(band.differing, 150) << "nothing said";
+            EXPECT_GE(band.contrast, 4.5);
+        } else {
+            EXPECT_EQ(band.differing, 0) << "the words stay after a letter";
+        }
+        continue_caption::FreeShots();
+    }
+    SetScriptScreenshotTaker(nullptr);
+}
+
 // Every portrait file as a 4 x 4 picture of its own colour in a folder searched first.
 class PortraitFilesTest : public MenuScreenTest {
 protected:
