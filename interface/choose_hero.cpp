@@ -29,6 +29,8 @@ struct HeroScreen {
     SDL_Surface* male = nullptr;
     SDL_Surface* female = nullptr;
     SDL_Surface* shade = nullptr;
+    // Done or Return came with no name: the name box asks for one until a letter is typed.
+    bool nameWanted = false;
 
     // Both portraits from the clean background (which holds them unshaded), then the shade
     // over the one not chosen; drawing over the old pictures would keep the old shade in their
@@ -56,6 +58,10 @@ struct HeroScreen {
         std::string text = name;
         if (cursorShown) text += "_";
         if (!text.empty()) DrawText(cx - 152, cy - 99, text, kTextBlack, MenuBackground, LargeFont);
+        if (nameWanted && name[0] == '\0') {
+            const SDL_Color red = {120, 20, 10, 0};
+            DrawTextCentered(cx - 2, cy - 62, kNameWantedText, MediumFont, red, MenuBackground);
+        }
         QueueMenuRect(area);
     }
 };
@@ -92,6 +98,7 @@ int32_t ShowChooseHeroScreen(char* name, int32_t capacity, int32_t* female) {
         const SDL_Color ink = {70, 45, 20, 0};  // dark brown: readable on the parchment
         DrawTextCentered(screen.cx - 65, screen.cy + kPortraitCaptionTop, kMaleCaption, TickerFont, ink, backdrop);
         DrawTextCentered(screen.cx + 83, screen.cy + kPortraitCaptionTop, kFemaleCaption, TickerFont, ink, backdrop);
+        DrawTextCentered(screen.cx, screen.cy - kNameLabelTop, kNameLabel, MediumFont, ink, backdrop);
     }
     const bool ready = SetMenuBackgrounds(backdrop, true);
     if (backdrop != nullptr) SDL_FreeSurface(backdrop);
@@ -134,6 +141,7 @@ int32_t ShowChooseHeroScreen(char* name, int32_t capacity, int32_t* female) {
                     if (!IsNameCharacterAccepted(c)) continue;
                     PlaySFX("click");
                     if (length < kHeroNameMaxLength && length + 1 < capacity) {
+                        screen.nameWanted = false;
                         name[length++] = static_cast<char>(c);
                         name[length] = '\0';
                         screen.DrawName(name, cursorShown);
@@ -142,6 +150,9 @@ int32_t ShowChooseHeroScreen(char* name, int32_t capacity, int32_t* female) {
                     if (key >= SDLK_a && key <= SDLK_z) PlaySFX("click");
                     if (key == SDLK_RETURN && length > 0) {
                         result = 1;
+                    } else if (key == SDLK_RETURN) {
+                        screen.nameWanted = true;
+                        screen.DrawName(name, cursorShown);
                     } else if (key == SDLK_BACKSPACE && length > 0) {
                         name[--length] = '\0';
                         screen.DrawName(name, cursorShown);
@@ -153,7 +164,12 @@ int32_t ShowChooseHeroScreen(char* name, int32_t capacity, int32_t* female) {
                 const int32_t cx = screen.cx;
                 const int32_t cy = screen.cy;
                 if (BackDoneButtons::OnDone(x, y)) {
-                    if (length > 0) result = 1;
+                    if (length > 0) {
+                        result = 1;
+                    } else {
+                        screen.nameWanted = true;
+                        screen.DrawName(name, cursorShown);
+                    }
                 } else if (BackDoneButtons::OnBack(x, y)) {
                     result = 0;
                 } else if (y >= cy + 111 && y <= cy + 207 && x >= cx + 35 && x <= cx + 131) {

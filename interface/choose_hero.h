@@ -15,3 +15,11 @@ bool IsNameCharacterAccepted(uint32_t codePoint);
 constexpr const char* kMaleCaption = "Male";
 constexpr const char* kFemaleCaption = "Female";
 constexpr int32_t kPortraitCaptionTop = 212;
+
+// The label over the box where the name is typed, on the name panel: one line centred on the
+// screen's middle, its top at the middle - kNameLabelTop.
+constexpr const char* kNameLabel = "Type your hero's name";
+constexpr int32_t kNameLabelTop = 166;
+// What the name box says when Done or Return came with no name typed yet, under the line where
+// the name goes, until a letter is typed.
+constexpr const char* kNameWantedText = "Type a name first";

@@ -257,6 +257,7 @@ void ShowDeathScreen() {
     RemoveDeadHeroSavesOnce();
     if (OpenGraveBackdrop()) {
         DrawEpitaph(*hero);
+        DrawClickToContinue(MenuBackground, MenuScreenWidth() / 2, ClickToContinueTop(MenuScreenHeight()), false);
         ShowAndWaitForRelease(false);
         FreeMenuBackgrounds();
     }
@@ -276,6 +277,7 @@ void ShowVictoryScreen() {
     PlayMusic("tunes/victory-intro.ogg", "tunes/victory-repeat.ogg", 0);
     if (MenuBackground != nullptr) {
         DrawVictoryPicture(picture);
+        DrawClickToContinue(MenuBackground, MenuScreenWidth() / 2, ClickToContinueTop(MenuScreenHeight()), false);
         ShowAndWaitForRelease(false);
         if (!DialogBoxPicture) LoadDialogs();
         AutoSurface standInBox(DialogBoxPicture ? nullptr : MakeStandInDialogBox());
@@ -291,6 +293,8 @@ void ShowVictoryScreen() {
             BlitPictureAt(box, MenuBackground, bx, by);
             DrawTextWrapped(page, bx + 32, by + 48, bx + bw - 32, by + bh - 64, AltMediumFont, kTextBlack,
                             MenuBackground);
+            // Below the text, where a dialog has its buttons: only a click turns the page.
+            DrawClickToContinue(MenuBackground, cx, by + bh - 44, true);
             ShowAndWaitForRelease(false);
         }
     }

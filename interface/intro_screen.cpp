@@ -2,6 +2,7 @@
 
 #include "core/input_log.h"
 #include "interface/menu_frame.h"
+#include "interface/menu_screen_art.h"
 #include "interface/screens.h"
 #include "media/screen.h"
 #include "media/surface.h"
@@ -20,6 +21,8 @@ void ShowIntro(int32_t female) {
                 return;
             }
         }
+        // Only a click (or Return) moves on: the strip of stone below the frame says so.
+        DrawClickToContinue(MenuBackground, MenuScreenWidth() / 2, ClickToContinueTop(MenuScreenHeight()), false);
         ShowWholeMenuBackground(2);
         SDL_Delay(10);
         for (bool next = false; !next;) {

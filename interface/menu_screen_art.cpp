@@ -2,6 +2,8 @@
 
 #include "core/input_log.h"
 #include "interface/menu_frame.h"
+#include "media/font.h"
+#include "media/text.h"
 
 void BlitPictureAt(SDL_Surface* picture, SDL_Surface* target, int32_t x, int32_t y) {
     if (picture == nullptr || target == nullptr) return;
@@ -35,4 +37,27 @@ void RestoreCleanRect(const SDL_Rect& r) {
     SDL_Rect src = r;
     SDL_Rect dst = r;
     BlitSurface(MenuCleanBackground, &src, MenuBackground, &dst);
+}
+
+const char* const kClickToContinueText = "Click to continue";
+
+int32_t ClickToContinueTop(int32_t screenHeight) {
+    return screenHeight - 40;
+}
+
+void DrawClickToContinue(SDL_Surface* target, int32_t centreX, int32_t top, bool onParchment) {
+    if (target == nullptr) return;
+    if (onParchment) {
+        const SDL_Color ink = {70, 45, 20, 0};
+        DrawTextCentered(centreX, top, kClickToContinueText, MediumFont, ink, target);
+        return;
+    }
+    // A dark plate under gold letters reads on light stone, dark stone and pictures alike.
+    const int32_t w = TextWidth(kClickToContinueText, MediumFont) + 24;
+    const int32_t h = TextHeight(kClickToContinueText, MediumFont) + 6;
+    SDL_Rect edge = MakeRect(centreX - w / 2, top - 3, w, h);
+    SDL_FillRect(target, &edge, SDL_MapRGB(target->format, 120, 100, 60));
+    SDL_Rect plate = MakeRect(edge.x + 1, edge.y + 1, w - 2, h - 2);
+    SDL_FillRect(target, &plate, SDL_MapRGB(target->format, 28, 24, 20));
+    DrawTextCentered(centreX, top, kClickToContinueText, MediumFont, kTextGold, target);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Small drawing helpers the menu screens share: placing a picture, its rectangle, the two
-// kinds of click boxes, and putting back part of the clean background.
+// kinds of click boxes, putting back part of the clean background, and the caption of a
+// screen that waits for a click.
 #include <SDL.h>
 
 #include <cstdint>
@@ -16,3 +17,12 @@ bool InRectWithEdges(const SDL_Rect& r, int32_t x, int32_t y);
 bool InRectWithoutEdges(const SDL_Rect& r, int32_t x, int32_t y);
 // Copies the rectangle of MenuCleanBackground onto MenuBackground (nothing without them).
 void RestoreCleanRect(const SDL_Rect& r);
+
+// The caption of a screen that only a click moves on from.
+extern const char* const kClickToContinueText;
+// Where such a screen writes it: the top of the line, in the strip along the screen's bottom
+// that the painting frame and the grave leave free.
+int32_t ClickToContinueTop(int32_t screenHeight);
+// Draws kClickToContinueText centred on centreX, its top at top, in the first 18-point font:
+// dark brown on parchment, else gold on a dark plate (readable on stone and on pictures alike).
+void DrawClickToContinue(SDL_Surface* target, int32_t centreX, int32_t top, bool onParchment);

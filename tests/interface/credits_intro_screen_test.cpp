@@ -9,6 +9,7 @@
 
 #include "core/input_log.h"
 #include "core/random.h"
+#include "interface/continue_caption_check.h"
 #include "interface/hud_draw.h"
 #include "interface/menu_frame.h"
 #include "interface/menu_test_fixture.h"
@@ -130,6 +131,31 @@ TEST_F(MenuScreensTest, IntroAdvancesOnReturnPressOrButtonRelease) {
         EXPECT_GE(LoggedGetTicks(), c.atLeast) << c.script;
         EXPECT_EQ(MenuBackground, nullptr);
     }
+}
+
+// Each intro picture says that a click goes on: a caption in the strip of stone below the
+// painting frame (which ends 270 pixels below the middle), standing out from its ground (the
+// band is the caption's middle, 40 pixels above the screen's bottom).
+TEST_F(MenuScreensTest, IntroPicturesSayAClickGoesOn) {
+    SetScriptScreenshotTaker(continue_caption::TakeShot);
+    for (int32_t female : {0, 1}) {
+        SCOPED_TRACE(female);
+        Script("wait 40\nscreenshot\nclick 1 10 10\nwait 40\nscreenshot\nclick 1 10 10\n");
+        ShowIntro(female);
+        ASSERT_EQ(continue_caption::Shots().size(), 2u);
+        for (int32_t step = 0; step < 2; ++step) {
+            SCOPED_TRACE(step);
+            SDL_Surface* bare = DrawMenuBackground(IntroPicture(step, female), nullptr);
+            ASSERT_NE(bare, nullptr);
+            const continue_caption::Band band =
+                continue_caption::Measure(continue_caption::Shots()[static_cast<size_t>(step)], bare, 560, 680, 160, 20);
+            SDL_FreeSurface(bare);
+            EXPECT_GT(band.differing, 500) << "no caption below the picture";
+            EXPECT_GE(band.contrast, 4.5);
+        }
+        continue_caption::FreeShots();
+    }
+    SetScriptScreenshotTaker(nullptr);
 }
 
 int PleaCount = 0;

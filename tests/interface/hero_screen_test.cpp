@@ -9,6 +9,8 @@
 #include <string>
 
 #include "interface/choose_hero.h"
+#include "interface/continue_caption_check.h"
+#include "interface/menu_frame.h"
 #include "interface/portrait.h"
 #include "interface/screens.h"
 #include "media/image.h"
@@ -127,6 +129,63 @@ TEST_F(HeroScreenTest, EachPortraitHasItsCaptionUnderIt) {
     const int femaleWidth = inkWidth(723 - 74);
     EXPECT_GT(male, 20) << "no caption under the male portrait";
     EXPECT_GT(femaleWidth, male) << "the female portrait's caption";
+}
+
+// The name box is labelled: above the box where the name is typed (300 x 80 from the middle
+// - 152, - 119), on the name panel (480 x 160 from the middle - 240, - 178), dark words stand
+// out from the parchment.
+TEST_F(HeroScreenTest, TheNameBoxHasALabel) {
+    std::string name = "Ada";
+    int32_t female = 0;
+    ASSERT_EQ(Run("wait 40\nkey return\n", name, female), 1);
+    SDL_Surface* bare = DrawMenuBackground("ui/menus/menubg_sepia.png", "ui/menus/title_choosename.png");
+    ASSERT_NE(bare, nullptr);
+    SDL_Surface* panel = LoadImage("ui/menus/panel_choosename.png");
+    ASSERT_NE(panel, nullptr);
+    SDL_Rect at = {640 - 240, 360 - 178, 0, 0};
+    SDL_BlitSurface(panel, nullptr, bare, &at);
+    SDL_FreeSurface(panel);
+    const continue_caption::Band band = continue_caption::Measure(ScreenSurface, bare, 460, 190, 360, 48);
+    SDL_FreeSurface(bare);
+    EXPECT_GT(band.differing, 200) << "nothing above the name box";
+    EXPECT_GE(band.contrast, 4.5);
+}
+
+// Done or Return with no name does not go on, and says why, in the name box under the line
+// where the name goes; the first letter typed takes the words away again.
+TEST_F(HeroScreenTest, NoNameSaysWhatIsMissing) {
+    const char* const kClickDone = "click 1 1230 30\n";
+    struct Case {
+        const char* what;
+        std::string action;
+        bool wordsShown;
+    };
+    const Case cases[] = {
+        {"Done", kClickDone, true},
+        {"Return", "key return\n", true},
+        {"Done, then a letter typed and erased", std::string(kClickDone) + "wait 40\nkey a\nkey backspace\n", false},
+    };
+    // The lower part of the name box, right of where a one-letter name and its cursor end.
+    const int left = 560, top = 302, w = 220, h = 18;
+    SetScriptScreenshotTaker(continue_caption::TakeShot);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string name;
+        int32_t female = 0;
+        EXPECT_EQ(Run("wait 40\nscreenshot\n" + c.action + "wait 40\nscreenshot\n" + kClickBack, name, female), 0);
+        EXPECT_EQ(name, "");
+        ASSERT_EQ(continue_caption::Shots().size(), 2u);
+        const continue_caption::Band band =
+            continue_caption::Measure(continue_caption::Shots()[1], continue_caption::Shots()[0], left, top, w, h);
+        if (c.wordsShown) {
+            EXPECT_GT(band.differing, 150) << "nothing said";
+            EXPECT_GE(band.contrast, 4.5);
+        } else {
+            EXPECT_EQ(band.differing, 0) << "the words stay after a letter";
+        }
+        continue_caption::FreeShots();
+    }
+    SetScriptScreenshotTaker(nullptr);
 }
 
 // Every portrait file as a 4 x 4 picture of its own colour in a folder searched first.

@@ -18,7 +18,11 @@
 #include "shell/menu_hooks.h"
 #include "shell/saved_games.h"
 #include "creatures/player.h"
+#include "interface/continue_caption_check.h"
+#include "interface/dialogs.h"
 #include "interface/menu_frame.h"
+#include "interface/menu_main.h"
+#include "media/image.h"
 #include "interface/menu_screen_hooks.h"
 #include "interface/menu_test_fixture.h"
 #include "interface/screens.h"
@@ -375,6 +379,62 @@ TEST_F(EndOfRunScreenTest, EveryEpitaphLineStandsOutFromTheGrave) {
     }
     SDL_FreeSurface(EpitaphShot);
     EpitaphShot = nullptr;
+}
+
+// The epitaph waits for a click and says so: a caption in the strip of stone below the grave
+// (which ends 300 pixels below the middle), standing out from its ground (the band is the
+// caption's middle, 40 pixels above the screen's bottom).
+TEST_F(EndOfRunScreenTest, TheEpitaphSaysAClickGoesOn) {
+    SetScriptScreenshotTaker(continue_caption::TakeShot);
+    Script("wait 40\nscreenshot\nclick 1 10 10\nwait 40\nclick 1 10 10\n");
+    ShowDeathScreen();
+    SetScriptScreenshotTaker(nullptr);
+    ASSERT_EQ(continue_caption::Shots().size(), 1u);
+    SDL_Surface* grave = DrawMenuBackground("ui/zarnoch_grave.png", nullptr);
+    ASSERT_NE(grave, nullptr);
+    const continue_caption::Band band = continue_caption::Measure(continue_caption::Shots()[0], grave, 560, 680, 160, 20);
+    SDL_FreeSurface(grave);
+    continue_caption::FreeShots();
+    EXPECT_GT(band.differing, 500) << "no caption below the grave";
+    EXPECT_GE(band.contrast, 4.5);
+}
+
+// The victory picture and each of the four pages wait for a click and say so: under the
+// picture a caption along the bottom, on a page one inside the box below the text.
+TEST_F(EndOfRunScreenTest, VictoryPicturesAndPagesSayAClickGoesOn) {
+    hero_->female = 0;
+    SetScriptScreenshotTaker(continue_caption::TakeShot);
+    std::string script = "wait 40\n";
+    for (int i = 0; i < 5; ++i) script += "screenshot\nclick 1 10 10\nwait 40\n";
+    script += "click 1 10 10\n";
+    Script(script);
+    ShowVictoryScreen();
+    SetScriptScreenshotTaker(nullptr);
+    ASSERT_EQ(continue_caption::Shots().size(), 5u);
+    // The bare picture, and the bare page: the picture with the empty box (420 x 260) centred.
+    SDL_Surface* bare = NewScreenSized(1280, 720);
+    SDL_Surface* picture = LoadImage("ui/zarnoch_victory_big.png");
+    ASSERT_NE(picture, nullptr);
+    DrawTitlePictureMiddle(picture, bare);
+    SDL_FreeSurface(picture);
+    const continue_caption::Band under = continue_caption::Measure(continue_caption::Shots()[0], bare, 560, 680, 160, 20);
+    EXPECT_GT(under.differing, 500) << "no caption on the victory picture";
+    EXPECT_GE(under.contrast, 4.5);
+    if (DialogBoxPicture == nullptr) LoadDialogs();
+    ASSERT_NE(DialogBoxPicture, nullptr);
+    SDL_Rect at = {static_cast<Sint16>(640 - DialogBoxPicture->w / 2), static_cast<Sint16>(360 - DialogBoxPicture->h / 2), 0, 0};
+    SDL_BlitSurface(DialogBoxPicture, nullptr, bare, &at);
+    // Below the text area (which ends 64 pixels above the box's bottom).
+    const int bandTop = at.y + DialogBoxPicture->h - 60;
+    for (size_t page = 1; page < 5; ++page) {
+        SCOPED_TRACE(page);
+        const continue_caption::Band band =
+            continue_caption::Measure(continue_caption::Shots()[page], bare, 560, bandTop, 160, 40);
+        EXPECT_GT(band.differing, 300) << "no caption in the box";
+        EXPECT_GE(band.contrast, 4.5);
+    }
+    SDL_FreeSurface(bare);
+    continue_caption::FreeShots();
 }
 
 TEST_F(EndOfRunScreenTest, VictoryGrantsPlaysWaitsAndRecords) {
