@@ -41,7 +41,6 @@ ClickObserver observer = nullptr;
 const char* const kForSaleText =
     "Hey, whaddaya think you're doing! Stop playing with that! That's for sale!";
 
-
 void Tell(const char* element) {
     if (observer != nullptr) observer(element);
 }
