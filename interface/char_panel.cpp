@@ -244,6 +244,14 @@ void CharPanelDrawnSize(int32_t* w, int32_t* h) {
     *h = art.background != nullptr ? art.background->h : kCharPanelHeight;
 }
 
+SDL_Rect CharPanelRect() {
+    int32_t w = 0;
+    int32_t h = 0;
+    CharPanelDrawnSize(&w, &h);
+    return SDL_Rect{static_cast<Sint16>(Layout.equipmentX), static_cast<Sint16>(Layout.equipmentY),
+                    static_cast<Uint16>(w), static_cast<Uint16>(h)};
+}
+
 void DrawCharPanel(int32_t x, int32_t y) {
     Player* hero = CurrentPlayer;
     if (hero == nullptr) return;

@@ -13,9 +13,9 @@ class Item;
 
 constexpr int32_t kCharPanelSlots = 12;
 
-// The panel's size: its picture's, and the area that takes its clicks.
+// The panel's size: its picture's (used while the picture is not loaded).
 constexpr int32_t kCharPanelWidth = 440;
-constexpr int32_t kCharPanelHeight = 480;
+constexpr int32_t kCharPanelHeight = 490;
 // The panel's 20 x 20 close cross, relative to its corner; a click on it closes the panel.
 constexpr HudPoint kCharPanelCross = {kCharPanelWidth - 54, 0};
 // The centres of the values of the three columns of secondary statistics (rows as the
@@ -43,6 +43,9 @@ void DrawCharPanel(int32_t x, int32_t y);
 // The size the panel is drawn at: its picture's, or the panel's size while the picture is
 // not loaded.
 void CharPanelDrawnSize(int32_t* w, int32_t* h);
+// The rectangle the panel is drawn in, from its corner (Layout.equipmentX, Layout.equipmentY)
+// at its drawn size; the panel takes every click inside it.
+SDL_Rect CharPanelRect();
 // The hover tooltip of an equipment square at panel point (x, y); 0 always.
 int32_t ShowEquippedItemTooltip(int32_t x, int32_t y, int32_t sx, int32_t sy, Item* item);
 // The hover tooltip of a belt square (64 x 64 in the large interface, else 32).

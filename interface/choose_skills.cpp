@@ -27,6 +27,7 @@ constexpr int32_t kGridColumns = 10;
 constexpr int32_t kGridRows = 5;
 constexpr int32_t kGridCells = kGridColumns * kGridRows;
 constexpr int32_t kNone = -100;
+constexpr int32_t kHoverUnknown = -101;  // forces the next ShowHover to redraw
 constexpr int32_t kLastChoice = -1;
 constexpr int32_t kRandomSkills = -2;
 
@@ -241,6 +242,16 @@ struct SkillScreen {
         QueueMenuRect(info);
     }
 
+    // Redraws the grid after a click at (x, y) changed it. The grid's redraw takes back the
+    // highlight of whatever the pointer rests on (a shortcut's glow all but its lowest strip,
+    // which lies below the redrawn area): the highlight is drawn again, whole, for what lies
+    // under the pointer now.
+    void RedrawGrid(int32_t x, int32_t y) {
+        DrawGrid();
+        hovered = kHoverUnknown;
+        ShowHover(HoverTarget(x, y));
+    }
+
     void StepScroll(int32_t direction) {
         int32_t passed = 0;
         int32_t p = SkillScrollPosition;
@@ -419,7 +430,7 @@ bool ShowChooseSkillsScreen(std::vector<int32_t>& chosen, int32_t* usedRandom, i
                     if (InBox(x, y, ix, top + 400, ix + 72, top + 472)) {
                         PlaySFX("click");
                         chosen.erase(chosen.begin() + static_cast<std::ptrdiff_t>(i));
-                        screen.DrawGrid();
+                        screen.RedrawGrid(x, y);
                         handled = true;
                     }
                 }
@@ -427,14 +438,14 @@ bool ShowChooseSkillsScreen(std::vector<int32_t>& chosen, int32_t* usedRandom, i
                 if (screen.scrollArt && InBox(x, y, left + 906, top + 136, left + 946, top + 186)) {
                     if (SkillScrollPosition > 0) {
                         screen.StepScroll(-1);
-                        screen.DrawGrid();
+                        screen.RedrawGrid(x, y);
                     }
                     continue;
                 }
                 if (screen.scrollArt && InBox(x, y, left + 906, top + 196, left + 946, top + 246)) {
                     if (SkillScrollPosition + kGridCells < RealSkillCount()) {
                         screen.StepScroll(1);
-                        screen.DrawGrid();
+                        screen.RedrawGrid(x, y);
                     }
                     continue;
                 }
@@ -464,7 +475,7 @@ bool ShowChooseSkillsScreen(std::vector<int32_t>& chosen, int32_t* usedRandom, i
                             PlaySFX("click");
                             chosen.push_back(target);
                         }
-                        screen.DrawGrid();
+                        screen.RedrawGrid(x, y);
                         continue;
                     }
                 }

@@ -88,9 +88,22 @@ int32_t CheckboxWidth() {
     return blank != nullptr ? blank->w : kDefaultCheckboxWidth;
 }
 
+// An entry's checkbox stands at its top-left with the abandon button below it; the description
+// runs right of that column, which is as wide as the wider of the two (and a small gap), so
+// that the button hides none of its lines.
+int32_t DescriptionLeft() {
+    return kQuestListLeft + std::max(CheckboxWidth(), kAbandonLeft + kAbandonSize - kQuestListLeft + 4);
+}
+
+// The height an entry takes in the list: its description's, or its checkbox and button
+// column's when that is taller, so that the next entry starts below the button.
+int32_t EntryHeight(int32_t textHeight) {
+    return std::max(textHeight, kAbandonTop + kAbandonSize - kQuestListTop + 1);
+}
+
 // The wrapped height of a description in the list.
 int32_t DescriptionHeight(const QuestRecord* quest, int32_t left, int32_t top) {
-    return MeasureTextWrapped(quest->description.c_str(), left + kQuestListLeft + CheckboxWidth(), top + kQuestListTop,
+    return MeasureTextWrapped(quest->description.c_str(), left + DescriptionLeft(), top + kQuestListTop,
                               left + kQuestListLeft + kQuestListSize, 100000, MediumFont);
 }
 
@@ -198,7 +211,7 @@ void ShowQuestLog() {
                  ++i) {
                 const QuestRecord* quest = shown[i];
                 const int32_t height =
-                    DrawTextWrapped(quest->description.c_str(), left + kQuestListLeft + CheckboxWidth(),
+                    DrawTextWrapped(quest->description.c_str(), left + DescriptionLeft(),
                                     top + kQuestListTop + y, left + kQuestListLeft + kQuestListSize, 100000,
                                     MediumFont, kTextBlack, ScreenSurface);
                 DrawPicture(QuestArtPictures[quest->stage == kCompletedStage ? kArtChecked : kArtBlank],
@@ -207,7 +220,7 @@ void ShowQuestLog() {
                                    my >= top + kAbandonTop + y && my <= top + kAbandonTop + y + kAbandonSize;
                 DrawPicture(QuestArtPictures[hover ? kArtAbandon1 : kArtAbandon0], left + kAbandonLeft,
                             top + kAbandonTop + y);
-                y += height + 2;
+                y += EntryHeight(height) + 2;
             }
             SDL_SetClipRect(ScreenSurface, nullptr);
         }
@@ -255,7 +268,7 @@ void ShowQuestLog() {
                 for (int32_t i = page * kQuestsPerPage; i < page * kQuestsPerPage + kQuestsPerPage &&
                                                         i < static_cast<int32_t>(shown.size());
                      ++i) {
-                    heights.push_back(DescriptionHeight(shown[i], left, top));
+                    heights.push_back(EntryHeight(DescriptionHeight(shown[i], left, top)));
                 }
                 const int32_t hit = QuestAbandonButtonAt(x - left, y - top, heights);
                 if (hit >= 0 &&

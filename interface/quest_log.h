@@ -27,7 +27,8 @@ std::vector<QuestRecord*> QuestLogEntries(int32_t tab);
 bool QuestLogCanPageDown(int32_t page, int32_t count);
 
 // The entry of the page whose abandon button holds the point relative to the panel, given the
-// heights of the page's descriptions in order; -1 for none. Only the part of a button inside
+// heights of the page's entries in order (each its description's, or its checkbox and button
+// column's when taller); -1 for none. Only the part of a button inside
 // the list's 360-pixel clip answers.
 int32_t QuestAbandonButtonAt(int32_t rx, int32_t ry, const std::vector<int32_t>& heights);
 

@@ -146,7 +146,12 @@ void ShowSkillTome() {
             DrawMediumTextRightAligned(left + 512, tome.pointsY, "Skill points:");
             DrawMediumText(left + 520, tome.pointsY, std::to_string(hero->skillPoints).c_str());
         }
-        if (Layout.abilityPickerOpen != 0) DrawAbilityPicker(Layout.abilityPickerSlot);
+        if (Layout.abilityPickerOpen != 0) {
+            DrawAbilityPicker(Layout.abilityPickerSlot);
+            // The play screen below drew the picker's tooltip already, but the tome covers it:
+            // it is drawn again on top.
+            if (hovered == nullptr) ShowAbilityPickerTooltip(Layout.abilityPickerSlot);
+        }
         if (hovered != nullptr) {
             if (hero != nullptr && hero->GetSkillLevel(hovered->skillId) < hovered->level) {
                 DrawTooltip(hovered->name.c_str(), nullptr, kUnknownAbility);

@@ -470,7 +470,7 @@ void ShowTextPopup(const char* text, int x, int y) {
         while (LoggedPollEvent(&event) != 0) {
             if (event.type == SDL_QUIT) return;
             if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) &&
-                event.key.keysym.sym == SDLK_RETURN) {
+                (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_ESCAPE)) {
                 // The press ends the popup once its release has been taken too, so the loop
                 // below us never sees half a keystroke.
                 if (event.type == SDL_KEYUP) return;

@@ -95,8 +95,8 @@ extern bool TooltipSlotFree;
 // Read by the play-screen drawing; ShowTextPopup sets it to 0 before each redraw.
 extern int32_t PlayScreenState;
 
-// Shows `text` in a modal box at (x, y) over the redrawn game screen until Return or a
-// mouse-button release dismisses it (the release is consumed); a quit request also ends it.
+// Shows `text` in a modal box at (x, y) over the redrawn game screen until Return, Escape or
+// a mouse-button release dismisses it (the release is consumed); a quit request also ends it.
 void ShowTextPopup(const char* text, int x, int y);
 
 // ---- placement, shared with tests ----------------------------------------------------------

@@ -41,12 +41,6 @@ ClickObserver observer = nullptr;
 const char* const kForSaleText =
     "Hey, whaddaya think you're doing! Stop playing with that! That's for sale!";
 
-// The fixed places of the equipment window (screen pixels) and the default size of its art.
-constexpr int32_t kEquipmentX = 100;
-constexpr int32_t kEquipmentY = 100;
-constexpr int32_t kEquipmentWidth = kCharPanelWidth;
-constexpr int32_t kEquipmentHeight = kCharPanelHeight;
-
 void Tell(const char* element) {
     if (observer != nullptr) observer(element);
 }
@@ -95,8 +89,7 @@ bool OnBottomBar(int32_t x, int32_t y) {
 // A part of the interface lies under (x, y) and keeps the click from the level below it.
 bool OnInterface(int32_t x, int32_t y) {
     if (OnBottomBar(x, y) || InsideMinimap(x, y)) return true;
-    return Layout.equipmentOpen != 0 && x >= kEquipmentX && y >= kEquipmentY && x < kEquipmentX + kEquipmentWidth &&
-           y < kEquipmentY + kEquipmentHeight;
+    return Layout.equipmentOpen != 0 && Inside(CharPanelRect(), x, y);
 }
 
 int32_t SkillSlotAt(int32_t x, int32_t y) {
@@ -399,17 +392,17 @@ void LeftClick(int32_t x, int32_t y) {
     }
     if (Layout.equipmentOpen != 0) {
         // The close mark: the drawn 20 x 20 cross and two pixels right of it.
-        const int32_t crossX = kEquipmentX + kCharPanelCross.x;
-        const int32_t crossY = kEquipmentY + kCharPanelCross.y;
+        const SDL_Rect panel = CharPanelRect();
+        const int32_t crossX = panel.x + kCharPanelCross.x;
+        const int32_t crossY = panel.y + kCharPanelCross.y;
         if (x >= crossX && x <= crossX + 22 && y >= crossY && y <= crossY + 20) {
             Tell("equipment");
             Layout.equipmentOpen = 0;
             return;
         }
-        if (x >= kEquipmentX && y >= kEquipmentY && x < kEquipmentX + kEquipmentWidth &&
-            y < kEquipmentY + kEquipmentHeight) {
+        if (Inside(panel, x, y)) {
             Tell("character panel");
-            HandleCharPanelClick(x - kEquipmentX, y - kEquipmentY);
+            HandleCharPanelClick(x - panel.x, y - panel.y);
             return;
         }
     }

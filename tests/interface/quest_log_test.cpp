@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +24,7 @@
 #include "items_fixtures/item.h"
 #include "items_fixtures/quest.h"
 #include "levels/level.h"
+#include "media/image.h"
 
 namespace {
 
@@ -202,6 +207,81 @@ TEST_F(QuestLogWindowTest, AbandonAsksAndOnlyYeaRemovesTheQuest) {
     Script("wait 40\nclick 1 490 250\nwait 40\nclick 1 540 458\nwait 40\nclick 1 490 250\nwait 40\nkey escape");
     ShowQuestLog();
     EXPECT_TRUE(ActiveQuests.empty());
+}
+
+// The number of the picture's opaque pixels that the screen does not show with the picture's
+// corner at (x, y) (each channel within 2).
+int OpaquePixelsHidden(SDL_Surface* picture, int x, int y) {
+    int missing = 0;
+    for (int py = 0; py < picture->h; ++py) {
+        for (int px = 0; px < picture->w; ++px) {
+            Uint32 pixel = 0;
+            const Uint8* p = static_cast<const Uint8*>(picture->pixels) + py * picture->pitch + px * picture->format->BytesPerPixel;
+            std::memcpy(&pixel, p, picture->format->BytesPerPixel);
+            Uint8 r, g, b, a;
+            SDL_GetRGBA(pixel, picture->format, &r, &g, &b, &a);
+            if (a != 255) continue;
+            const uint32_t shown = MenuPixelRgb(ScreenSurface, x + px, y + py);
+            const int dr = std::abs(int((shown >> 16) & 0xFF) - r);
+            const int dg = std::abs(int((shown >> 8) & 0xFF) - g);
+            const int db = std::abs(int(shown & 0xFF) - b);
+            missing += dr > 2 || dg > 2 || db > 2 ? 1 : 0;
+        }
+    }
+    return missing;
+}
+
+// Each entry's checkbox and abandon button show whole, and nothing of a description hides
+// under them: a long description's lines all begin at the same x, and the next entry starts
+// below the button of the one before.
+TEST_F(QuestLogWindowTest, NoDescriptionHidesUnderTheButtonsNorAButtonUnderTheNextEntry) {
+    // The first entry: checkbox at (477, 200), abandon button at (478, 228), 32 x 32.
+    std::string words;
+    for (int i = 0; i < 40; ++i) words += "Wig ";
+    const char* const script = "wait 40\nmove 1200 40\nwait 40\nkey escape";
+    // The description's pixels: the log with it, against the log with an empty one.
+    AddQuest(0, "");
+    Script(script);
+    ShowQuestLog();
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> blank(NewScreenSized(1280, 720), SDL_FreeSurface);
+    SDL_BlitSurface(ScreenSurface, nullptr, blank.get(), nullptr);
+    ClearActiveQuests();
+    AddQuest(0, words.c_str());
+    Script(script);
+    ShowQuestLog();
+    // The leftmost pixel of the text in the first line's rows, and in the rows of lines 2 and 3
+    // that pass the button. A text pixel is one the black ink darkens plainly (the button's
+    // translucent edge lets a trace of what lies under it through).
+    auto leftmost = [&](int fromY, int toY) {
+        int best = 100000;
+        for (int y = fromY; y < toY; ++y) {
+            for (int x = 477; x < 837; ++x) {
+                const uint32_t a = MenuPixelRgb(ScreenSurface, x, y);
+                const uint32_t b = MenuPixelRgb(blank.get(), x, y);
+                int darker = 0;
+                for (int shift : {0, 8, 16}) darker += int((b >> shift) & 0xFF) - int((a >> shift) & 0xFF);
+                if (darker > 150) best = std::min(best, x);
+            }
+        }
+        return best;
+    };
+    const int firstLine = leftmost(200, 216);
+    ASSERT_LT(firstLine, 837) << "no description drawn";
+    EXPECT_EQ(leftmost(228, 260), firstLine) << "lines beside the button begin further right: hidden under it";
+    // Two short entries: the second must leave the first's button and checkbox whole.
+    ClearActiveQuests();
+    AddQuest(0, "Wig.");
+    AddQuest(0, "Wag.");
+    Script(script);
+    ShowQuestLog();
+    SDL_Surface* button = LoadImage("ui/gameplay/quest_abandon0.png");
+    SDL_Surface* box = LoadImage("ui/panel_quest_checkbox_blank.png");
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(OpaquePixelsHidden(box, 477, 200), 0);
+    EXPECT_EQ(OpaquePixelsHidden(button, 478, 228), 0) << "the next entry covers the first entry's button";
+    SDL_FreeSurface(button);
+    SDL_FreeSurface(box);
 }
 
 }  // namespace

@@ -193,6 +193,43 @@ TEST_F(SkillScreen, EachShortcutShowsItsOwnIconAndNameAndDoesWhatItSays) {
     }
 }
 
+// A shortcut's glow shows while the pointer rests on it; clicking it, which fills the bar of
+// chosen skills, leaves the glow whole under the resting pointer (no strip of it, no gap), and
+// moving off takes all of it away.
+TEST_F(SkillScreen, AClickedShortcutKeepsItsWholeGlowWhileThePointerRests) {
+    // On 1280 x 720 the shortcuts' 78 x 76 glows stand at (874, 461) and (954, 461).
+    struct Case {
+        const char* name;
+        int glowX;
+    };
+    const Case cases[] = {{"Last Choice", 874}, {"Random Skills", 954}};
+    std::vector<int32_t> chosen;
+    ASSERT_FALSE(Run(kEscape, chosen));
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> rest(NewScreenSized(1280, 720), SDL_FreeSurface);
+    SDL_BlitSurface(ScreenSurface, nullptr, rest.get(), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string at = std::to_string(c.glowX + 36) + " 497";
+        chosen.clear();
+        ASSERT_FALSE(Run("wait 50\nmove " + at + "\nwait 50\n" + kEscape, chosen));
+        std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> glowing(NewScreenSized(1280, 720), SDL_FreeSurface);
+        SDL_BlitSurface(ScreenSurface, nullptr, glowing.get(), nullptr);
+        ASSERT_GT(CountDifferentPixels(glowing.get(), c.glowX, 461, rest.get(), c.glowX, 461, 78, 76), 100)
+            << "no glow while the pointer rests on the shortcut";
+        chosen.clear();
+        ASSERT_FALSE(Run("wait 50\nmove " + at + "\nwait 50\nclick 1 " + at + "\nwait 50\n" + kEscape, chosen));
+        EXPECT_EQ(chosen.size(), 7u);
+        EXPECT_EQ(CountDifferentPixels(ScreenSurface, c.glowX, 461, glowing.get(), c.glowX, 461, 78, 76), 0)
+            << "the glow is not whole after the click";
+        chosen.clear();
+        ASSERT_FALSE(Run("wait 50\nmove " + at + "\nwait 50\nclick 1 " + at + "\nwait 50\nmove 640 700\nwait 50\n" +
+                             kEscape,
+                         chosen));
+        EXPECT_EQ(CountDifferentPixels(ScreenSurface, c.glowX, 461, rest.get(), c.glowX, 461, 78, 76), 0)
+            << "some of the glow stays once the pointer has left";
+    }
+}
+
 TEST_F(SkillScreen, TheEighthSkillIsRefusedAndDoneOpensAtSeven) {
     // The grid's first row: cells 78 wide from x = 244, y = 62.
     auto cell = [](int i) { return "wait 50\nclick 1 " + std::to_string(283 + 78 * i) + " 100\n"; };

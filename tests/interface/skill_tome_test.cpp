@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,10 +15,12 @@
 #include "interface/dialogs.h"
 #include "interface/hud.h"
 #include "interface/layout.h"
+#include "interface/menu_test_fixture.h"
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/skill_item.h"
 #include "levels/object_queue.h"
 #include "media/sound.h"
+#include "media/tooltip.h"
 #include "store_platform/store.h"
 #include "support/platform_fixtures.h"
 
@@ -251,6 +255,73 @@ TEST_F(SkillTomeTest, TheWindowAndItsControlsLieInsideItAndAboveTheBottomBar) {
             EXPECT_TRUE(inside(t.left + 136 + 80 * 7, t.RowTop(r) + 64, 64, 64)) << "row " << r;
         }
         EXPECT_LE(t.RowTop(kTomeRows - 1) + 48 + 80, t.pointsY) << "the last row runs into the points line";
+    }
+}
+
+// The open tome over the play screen, on a real 1280 x 720 surface with the game's data.
+class SkillTomeWindowTest : public MenuScreenTest {
+protected:
+    void SetUp() override {
+        MenuScreenTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        savedAbilities_ = AbilityList;
+        AbilityList.clear();
+        for (int32_t level = 0; level < 3; ++level) {
+            AbilityRecord* a = new AbilityRecord();
+            a->name = "Stinging Lunge " + std::to_string(level);
+            a->skillId = kSword;
+            a->level = level;
+            a->spell = &spell_;
+            AbilityList.push_back(a);
+        }
+        savedHero_ = CurrentPlayer;
+        CurrentPlayer = &hero_;
+        std::fill(std::begin(hero_.skillIds), std::end(hero_.skillIds), kNoSkillId);
+        hero_.skillIds[0] = kSword;
+        hero_.skillLevels[0] = 3;
+        TomeScroll = 0;
+        savedLayout_ = Layout;
+    }
+    void TearDown() override {
+        if (!IsSkipped()) {
+            CurrentPlayer = savedHero_;
+            for (AbilityRecord* a : AbilityList) delete a;
+            AbilityList = savedAbilities_;
+            Layout = savedLayout_;
+        }
+        MenuScreenTest::TearDown();
+    }
+    Spell spell_;
+    Player hero_;
+    Player* savedHero_ = nullptr;
+    std::vector<AbilityRecord*> savedAbilities_;
+    ScreenLayoutState savedLayout_;
+};
+
+// The picker opened over the belt while the tome is open: the tooltip of the ability under the
+// pointer lies on top of the tome, whole, whichever belt slot the picker serves.
+TEST_F(SkillTomeWindowTest, ThePickersTooltipShowsWholeOverTheTome) {
+    const int32_t barTop = Layout.screenHeight - BottomBarHeight();
+    for (int32_t slot : {0, 4, 6, 8}) {
+        SCOPED_TRACE("belt slot " + std::to_string(slot));
+        Layout.abilityPickerOpen = 1;
+        Layout.abilityPickerSlot = slot;
+        // The picker's row of three stands one step above the belt's offset.
+        const int32_t x = slot * 36 + 626 + Layout.interfaceX + 40;
+        const int32_t y = barTop + 47 - 36 + 10;
+        ASSERT_NE(AbilityPickerAt(slot, x, y), nullptr);
+        Script("wait 40\nmove " + std::to_string(x) + " " + std::to_string(y) + "\nwait 40\nkey escape\n");
+        ShowSkillTome();
+        const SDL_Rect box = LastTooltipBox();
+        ASSERT_GT(box.w, 0);
+        std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> shown(NewScreenSized(1280, 720), SDL_FreeSurface);
+        SDL_BlitSurface(ScreenSurface, nullptr, shown.get(), nullptr);
+        // Drawing the tooltip again on top changes nothing when it was already wholly on top.
+        ShowAbilityPickerTooltip(slot);
+        EXPECT_EQ(LastTooltipBox().x, box.x);
+        EXPECT_EQ(LastTooltipBox().y, box.y);
+        EXPECT_EQ(CountDifferentPixels(ScreenSurface, box.x, box.y, shown.get(), box.x, box.y, box.w, box.h), 0)
+            << "part of the tooltip is hidden";
     }
 }
 

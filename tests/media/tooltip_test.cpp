@@ -117,28 +117,39 @@ TEST_F(TooltipDrawing, AbilityRowsAddTheirHeightExceptInCompactMode) {
     EXPECT_EQ(LastTooltipBox().h, compact + 18);
 }
 
-TEST_F(TooltipDrawing, ThePopupMovesUpNearTheBottomAndConsumesItsReturn) {
-    // Return pressed and released a few frames later, then one more key the game must see.
-    Script("wait 50\nkeydown return\nwait 50\nkeyup return\nwait 50\nkey a\n");
-    const char* text = "Some help about mops.";
-    const int h = WrappedTextHeight(text, TickerFont, 200);
-    ShowTextPopup(text, 300, 710);
-    const SDL_Rect box = LastTooltipBox();
-    EXPECT_EQ(box.y, 710 - h - 4);
-    EXPECT_EQ(box.w, 208);
-    // The Return release was taken by the popup; the next event is the key after it.
-    SDL_Event e;
-    bool sawReturn = false;
-    bool sawA = false;
-    for (int i = 0; i < 200 && !sawA; ++i) {
-        while (LoggedPollEvent(&e)) {
-            if ((e.type == SDL_KEYUP || e.type == SDL_KEYDOWN) && e.key.keysym.sym == SDLK_RETURN) sawReturn = true;
-            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_a) sawA = true;
+// Return or Escape, pressed and released, closes the help popup, which takes both halves of
+// the keystroke; a click closes it too, so a key it ignored would leave it open until then.
+TEST_F(TooltipDrawing, ThePopupMovesUpNearTheBottomAndReturnOrEscapeClosesIt) {
+    struct Case {
+        const char* key;
+        SDLKey sym;
+    };
+    for (const Case& c : {Case{"return", SDLK_RETURN}, Case{"escape", SDLK_ESCAPE}}) {
+        SCOPED_TRACE(c.key);
+        // The key pressed and released a few frames later, then one more key the game must see,
+        // then a click that would close a popup still open.
+        Script(std::string("wait 50\nkeydown ") + c.key + "\nwait 50\nkeyup " + c.key +
+               "\nwait 50\nkey a\nwait 50\nclick 1 20 20\n");
+        const char* text = "Some help about mops.";
+        const int h = WrappedTextHeight(text, TickerFont, 200);
+        ShowTextPopup(text, 300, 710);
+        const SDL_Rect box = LastTooltipBox();
+        EXPECT_EQ(box.y, 710 - h - 4);
+        EXPECT_EQ(box.w, 208);
+        // The key's release was taken by the popup; the next event is the key after it.
+        SDL_Event e;
+        bool sawKey = false;
+        bool sawA = false;
+        for (int i = 0; i < 200 && !sawA; ++i) {
+            while (LoggedPollEvent(&e)) {
+                if ((e.type == SDL_KEYUP || e.type == SDL_KEYDOWN) && e.key.keysym.sym == c.sym) sawKey = true;
+                if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_a) sawA = true;
+            }
+            PresentFrame(ScreenSurface);
         }
-        PresentFrame(ScreenSurface);
+        EXPECT_TRUE(sawA) << "the popup stayed open after the key";
+        EXPECT_FALSE(sawKey);
     }
-    EXPECT_TRUE(sawA);
-    EXPECT_FALSE(sawReturn);
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 // cell under a point.
 #include "shell/play_input_fixture.h"
 
+#include <algorithm>
+
 #include "creatures/ability.h"
 #include "creatures/skill_db.h"
+#include "interface/char_panel.h"
 #include "interface/hud_belts.h"
 #include "items_fixtures/crafting.h"
 #include "media/display_settings.h"
@@ -179,6 +182,43 @@ TEST_F(ClickDispatchTest, TheOpenCraftingPanelKeepsTheClicksOnItFromTheLevelBelo
         EXPECT_EQ(Taken.size(), 1u) << "nothing under the panel takes the click too";
     }
     CraftPanel = saved;
+}
+
+// The open character panel takes every click on the picture it draws, to its last row and
+// column, and none beside it.
+TEST_F(ClickDispatchTest, TheOpenCharacterPanelTakesTheClicksOnAllOfItsPicture) {
+    Layout.equipmentOpen = 1;
+    int32_t w = 0;
+    int32_t h = 0;
+    CharPanelDrawnSize(&w, &h);
+    EXPECT_EQ(w, 440);
+    EXPECT_EQ(h, 490);  // the panel's picture is 440 x 490
+    struct Case {
+        const char* what;
+        int x, y;
+        bool panel;
+    };
+    // The panel's corner is (100, 100).
+    const Case cases[] = {
+        {"its middle", 120, 300, true},
+        {"its top-left corner", 100, 100, true},
+        {"its lowest row", 120, 100 + h - 1, true},
+        {"its rightmost column", 100 + w - 1, 300, true},
+        {"below it", 120, 100 + h, false},
+        {"right of it", 100 + w, 300, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Taken.clear();
+        HandlePlayScreenClick(c.x, c.y, false);
+        ASSERT_FALSE(Taken.empty());
+        if (c.panel) {
+            EXPECT_EQ(Taken.front(), "character panel");
+        } else {
+            EXPECT_EQ(std::count(Taken.begin(), Taken.end(), "character panel"), 0);
+        }
+    }
+    Layout.equipmentOpen = 0;
 }
 
 TEST_F(ClickDispatchTest, ShiftClickOnTheBackpackSellsOnlyOnTheFloorOfAFriendlyShop) {
