@@ -358,7 +358,8 @@ void LeftClick(int32_t x, int32_t y) {
     for (const TextBlock& block : GetQuestionBlocks(LargeInterface() ? "bottomthing2x" : "bottomthing")) {
         const int32_t mx = Layout.interfaceX + block.x;
         const int32_t my = markTop + block.y;
-        if (x >= mx && y >= my && x < mx + 12 && y < my + 12) {
+        // The 12 x 12 square the hover lights up, edges included.
+        if (x >= mx && y >= my && x <= mx + 12 && y <= my + 12) {
             Tell("help mark");
             ShowTextPopup(block.text.c_str(), mx, my);
             return;

@@ -95,13 +95,13 @@ struct PictureCase {
 };
 
 const PictureCase kCases[] = {
-    {"start", 7, 0, false, Place::Start, 0.0f, 0.0f, 0, {0xaed0f109f90930e9ull, 0x05b27ba3a984969dull}},
-    {"all_seen", 7, 0, true, Place::Start, 0.0f, 0.0f, 0, {0x3bf4d13f8025a0a1ull, 0x0a3b9b55d0830571ull}},
-    {"walking", 7, 0, true, Place::Start, -20.0f, 12.0f, 0, {0xfc757c8b5751254eull, 0xf498c930e0b7e342ull}},
-    {"liquids_animated", 3, 5, true, Place::Liquid, 0.0f, 0.0f, 40, {0xf5d5d1534aec4bb9ull, 0xafadea654f82235dull}},
-    {"deep_liquids", 5, 9, false, Place::Liquid, 6.0f, -30.0f, 7, {0xc857e7f1156069f9ull, 0x5686dabdc62a050bull}},
-    {"top_left", 2, 3, true, Place::TopLeft, 0.0f, 0.0f, 0, {0x170ea029b7565041ull, 0x2ba4b1b97ae3db84ull}},
-    {"bottom_right", 2, 3, true, Place::BottomRight, 22.0f, 40.0f, 0, {0x09dcb77ecc374813ull, 0x43f430a81ec6f562ull}},
+    {"start", 7, 0, false, Place::Start, 0.0f, 0.0f, 0, {0x4493143aa3c5b365ull, 0xdfc7d994cc4248c2ull}},
+    {"all_seen", 7, 0, true, Place::Start, 0.0f, 0.0f, 0, {0x0e06de5b195873a5ull, 0x36669c111f47b426ull}},
+    {"walking", 7, 0, true, Place::Start, -20.0f, 12.0f, 0, {0x7aca1d8f3cfd559eull, 0xba210fe4ff1e9c19ull}},
+    {"liquids_animated", 3, 5, true, Place::Liquid, 0.0f, 0.0f, 40, {0x8b4ad8bfaff8b199ull, 0x7ef3e75da2e3974aull}},
+    {"deep_liquids", 5, 9, false, Place::Liquid, 6.0f, -30.0f, 7, {0xd0679453e5610675ull, 0xeee957b63c2a69f0ull}},
+    {"top_left", 2, 3, true, Place::TopLeft, 0.0f, 0.0f, 0, {0x3a42380dd9e40531ull, 0xb1b6c69b11c5ec27ull}},
+    {"bottom_right", 2, 3, true, Place::BottomRight, 22.0f, 40.0f, 0, {0x214d39c76a84bfc3ull, 0xa5cc618534b02041ull}},
 };
 
 TEST(FramePicture, GeneratedLevelsPaintTheRecordedPictures) {

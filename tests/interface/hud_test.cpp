@@ -2,11 +2,16 @@
 // list, and the whole HUD left out while the interface is hidden.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "interface/hud_surfaces.h"
+#include "core/text_db.h"
 #include "creatures/experience.h"
 #include "creatures/ability.h"
 #include "creatures/player.h"
@@ -15,7 +20,9 @@
 #include "interface/game_frame.h"
 #include "interface/hud.h"
 #include "interface/hud_draw.h"
+#include "interface/hud_belts.h"
 #include "interface/layout.h"
+#include "interface/menu_bar.h"
 #include "interface/skill_tome.h"
 #include "levels/level_draw.h"
 #include "levels/level_test_map.h"
@@ -184,6 +191,97 @@ TEST_F(HudScreen, TheAbilityPickerOpenedOnThePlayScreenIsDrawnWhereItsCellsAre) 
     SetHudDrawRecorder(nullptr);
     Layout.abilityPickerOpen = 0;
     AbilityList = savedAbilities;
+}
+
+// A box on the screen, edges included: from (x0, y0) to (x1, y1).
+struct HudBox {
+    int32_t x0, y0, x1, y1;
+};
+
+HudBox BoxOf(const SDL_Rect& r) {
+    return {r.x, r.y, r.x + r.w, r.y + r.h};
+}
+
+HudBox BoxAt(int32_t x, int32_t y, int32_t w, int32_t h) {
+    return {x, y, x + w, y + h};
+}
+
+// Pixels between two boxes (0 when they touch or overlap), the larger of the two axes.
+int32_t Gap(const HudBox& a, const HudBox& b) {
+    const int32_t dx = std::max({0, b.x0 - a.x1, a.x0 - b.x1});
+    const int32_t dy = std::max({0, b.y0 - a.y1, a.y0 - b.y1});
+    return std::max(dx, dy);
+}
+
+bool Overlap(const HudBox& a, const HudBox& b) {
+    return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+}
+
+// Each help mark of the bottom bar stands right beside the thing its text explains, in both
+// sizes of the interface: on the bar's art, a few pixels from that thing, nearer to it than to
+// anything else, and over no other control (a click on a mark shows its text, so a mark over a
+// belt slot or a menu button would take that control's clicks), with room for its text.
+TEST_F(HudScreen, EveryBottomBarHelpMarkSitsOnTheThingItExplains) {
+    std::ifstream in(std::string(VAULTMERE_SOURCE_DIR) + "/data/game/text.xml", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string xml = text.str();
+    ClearTextDB();
+    ASSERT_TRUE(LoadTextDBFromBuffer(xml.data(), xml.size(), "text.xml"));
+    MakeScene();
+    for (const bool large : {false, true}) {
+        SCOPED_TRACE(large ? "large interface" : "small interface");
+        Layout.largeInterface = large ? 1 : 0;
+        UpdateScreenLayout();
+        const int32_t left = Layout.interfaceX;
+        const int32_t top = BottomBarTop();
+        const int32_t barWidth = large ? 1600 : 1024;
+        const int32_t cell = large ? 64 : 32;
+        const HudPoint belt0 = BeltSlotOrigin(false, 0);
+        const HudPoint belt8 = BeltSlotOrigin(false, 8);
+        const HudPoint skill0 = BeltSlotOrigin(true, 0);
+        const HudPoint skill8 = BeltSlotOrigin(true, 8);
+        std::map<std::string, HudBox> things = {
+            {"health", BoxOf(GetHealthBarRect())},
+            {"mana", BoxOf(GetManaBarRect())},
+            {"experience", BoxOf(GetExperienceBarRect())},
+            {"digest", BoxOf(GetDigestButtonRect())},
+            {"active item", BoxOf(GetActiveItemRect())},
+            {"portrait", BoxOf(GetPortraitRect())},
+            {"belt", {belt0.x, belt0.y, belt8.x + cell, belt8.y + cell}},
+            {"skills", {skill0.x, skill0.y, skill8.x + cell, skill8.y + cell}},
+            // Room for a seven-digit gold number and the largest cash pile.
+            {"gold", BoxAt(left + (large ? 65 : 83) - 40, top + (large ? 141 : 61), 80, 22)},
+            {"cash", BoxAt(left + (large ? 33 : 6), top + (large ? 71 : 56), cell, cell)},
+        };
+        for (int32_t i = 0; i < kMenuBarButtons; ++i) {
+            const HudPoint p = MenuBarButtonOrigin(i);
+            things["menu button " + std::to_string(i)] = BoxAt(p.x, p.y, 56, 24);
+        }
+        const std::vector<TextBlock>& marks = GetQuestionBlocks(large ? "bottomthing2x" : "bottomthing");
+        ASSERT_EQ(marks.size(), 4u);
+        for (const TextBlock& mark : marks) {
+            SCOPED_TRACE(mark.name);
+            ASSERT_TRUE(things.count(mark.name) == 1) << "a mark of nothing on the bar";
+            const HudBox box = BoxAt(left + mark.x, top + mark.y, 12, 12);
+            EXPECT_GE(mark.x, 0);
+            EXPECT_GE(mark.y, 0);
+            EXPECT_LT(mark.x + 12, barWidth);
+            EXPECT_LT(mark.y + 12, BottomBarHeight());
+            // The text opens at the mark, 200 pixels wide within a 4-pixel border: it stays
+            // over the bar, so on every screen wide enough for the bar.
+            EXPECT_LE(mark.x + 200 + 4, barWidth) << "its text would run off the screen";
+            const int32_t own = Gap(box, things[mark.name]);
+            EXPECT_LE(own, 4) << "too far from what it explains";
+            for (const auto& other : things) {
+                if (other.first == mark.name) continue;
+                EXPECT_FALSE(Overlap(box, other.second)) << "over " << other.first;
+                EXPECT_GT(Gap(box, other.second), own) << "as near to " << other.first;
+            }
+        }
+    }
+    ClearTextDB();
 }
 
 // What the recording runner saw: each piece's name, and whether tooltips were still allowed

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
+#include "core/text_db.h"
 #include "creatures/ability.h"
 #include "creatures/skill_db.h"
 #include "interface/char_panel.h"
+#include "interface/hud.h"
 #include "interface/hud_belts.h"
 #include "items_fixtures/crafting.h"
 #include "media/display_settings.h"
@@ -96,6 +98,43 @@ TEST_F(ClickDispatchTest, EachClickGoesToTheOneElementOnTopAtThatPoint) {
         for (Item*& slot : hero->quickSlots) slot = nullptr;
     }
     EXPECT_EQ(TurnCount, 0);
+}
+
+// A help mark of the bottom bar lights up under the pointer on its 12 x 12 square with the
+// edges included; a click takes every one of those pixels and none beyond them.
+TEST_F(ClickDispatchTest, AHelpMarkTakesTheClicksOnEveryPixelItsHoverLightsUp) {
+    const char text[] = R"(<textdb>
+  <questionblock panel="bottomthing" name="m" x="10" y="20" w="12" h="12" text="Help."/>
+  <questionblock panel="bottomthing2x" name="m" x="200" y="20" w="12" h="12" text="Help."/>
+</textdb>)";
+    ClearTextDB();
+    ASSERT_TRUE(LoadTextDBFromBuffer(text, sizeof text - 1, "test text"));
+    struct Case {
+        bool large;
+        int dx, dy;  // from the mark's corner
+        bool taken;
+    };
+    const Case cases[] = {
+        {false, 0, 0, true},   {false, 12, 12, true},  {false, 12, 0, true},  {false, 0, 12, true},
+        {false, 13, 5, false}, {false, 5, 13, false},  {false, -1, 5, false}, {true, 0, 0, true},
+        {true, 12, 12, true},  {true, 13, 12, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dx) + ", " + std::to_string(c.dy) + (c.large ? " large" : ""));
+        UseLargeInterface(c.large);
+        const int x = Layout.interfaceX + (c.large ? 200 : 10) + c.dx;
+        const int y = BottomBarTop() + 20 + c.dy;
+        // The release that closes the help text, once it opens.
+        PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, x, y);
+        Taken.clear();
+        HandlePlayScreenClick(x, y, false);
+        SDL_Event left;
+        while (SDL_PollEvent(&left) != 0) {
+        }
+        ASSERT_FALSE(Taken.empty());
+        EXPECT_EQ(Taken.front() == std::string("help mark"), c.taken) << Taken.front();
+    }
+    ClearTextDB();
 }
 
 // The level goes on under the bottom bar; a click on the bar, wherever no control of it takes
