@@ -30,21 +30,17 @@ void DrawShadowedGoldCentered(int32_t x, int32_t y, const char* text) {
     DrawTextCentered(x, y, text, MediumFont, kTextGold, MenuBackground);
 }
 
-// The pages have no button: a caption on a dark strip just under the parchment (which a
+// The pages have no button: a caption on a dark plate just under the parchment (which a
 // full page of entries fills) says how to go on, and on the last page how to get back.
 void DrawWayOn(bool lastPage) {
     const char* caption = lastPage ? "Click to return to the menu" : "Click to continue";
     const int32_t w = MenuScreenWidth();
     const int32_t h = MenuScreenHeight();
-    const int32_t textW = TextWidth(caption, MediumFont);
     const int32_t textH = TextHeight(caption, MediumFont);
     int32_t top = h / 2 + 306;
-    if (top + textH + 2 > h) top = h - textH - 2;
+    if (top + textH + 3 > h) top = h - textH - 3;
     HudRecordText(caption, w / 2, top);
-    SDL_Rect strip = {static_cast<Sint16>(w / 2 - textW / 2 - 8), static_cast<Sint16>(top - 2),
-                      static_cast<Uint16>(textW + 16), static_cast<Uint16>(textH + 4)};
-    SDL_FillRect(MenuBackground, &strip, SDL_MapRGB(MenuBackground->format, 16, 12, 8));
-    DrawTextCentered(w / 2, top, caption, MediumFont, kTextGold, MenuBackground);
+    DrawClickToContinue(MenuBackground, w / 2, top, false, caption);
 }
 
 void DrawPage(int32_t first, const std::vector<SDL_Surface*>& pictures) {

@@ -45,19 +45,19 @@ int32_t ClickToContinueTop(int32_t screenHeight) {
     return screenHeight - 40;
 }
 
-void DrawClickToContinue(SDL_Surface* target, int32_t centreX, int32_t top, bool onParchment) {
-    if (target == nullptr) return;
+void DrawClickToContinue(SDL_Surface* target, int32_t centreX, int32_t top, bool onParchment, const char* caption) {
+    if (target == nullptr || caption == nullptr) return;
     if (onParchment) {
         const SDL_Color ink = {70, 45, 20, 0};
-        DrawTextCentered(centreX, top, kClickToContinueText, MediumFont, ink, target);
+        DrawTextCentered(centreX, top, caption, MediumFont, ink, target);
         return;
     }
     // A dark plate under gold letters reads on light stone, dark stone and pictures alike.
-    const int32_t w = TextWidth(kClickToContinueText, MediumFont) + 24;
-    const int32_t h = TextHeight(kClickToContinueText, MediumFont) + 6;
+    const int32_t w = TextWidth(caption, MediumFont) + 24;
+    const int32_t h = TextHeight(caption, MediumFont) + 6;
     SDL_Rect edge = MakeRect(centreX - w / 2, top - 3, w, h);
     SDL_FillRect(target, &edge, SDL_MapRGB(target->format, 120, 100, 60));
     SDL_Rect plate = MakeRect(edge.x + 1, edge.y + 1, w - 2, h - 2);
     SDL_FillRect(target, &plate, SDL_MapRGB(target->format, 28, 24, 20));
-    DrawTextCentered(centreX, top, kClickToContinueText, MediumFont, kTextGold, target);
+    DrawTextCentered(centreX, top, caption, MediumFont, kTextGold, target);
 }

@@ -23,6 +23,8 @@ extern const char* const kClickToContinueText;
 // Where such a screen writes it: the top of the line, in the strip along the screen's bottom
 // that the painting frame and the grave leave free.
 int32_t ClickToContinueTop(int32_t screenHeight);
-// Draws kClickToContinueText centred on centreX, its top at top, in the first 18-point font:
-// dark brown on parchment, else gold on a dark plate (readable on stone and on pictures alike).
-void DrawClickToContinue(SDL_Surface* target, int32_t centreX, int32_t top, bool onParchment);
+// Draws the caption (kClickToContinueText unless another is named) centred on centreX, its top
+// at top, in the first 18-point font: dark brown on parchment, else gold on a dark plate
+// (readable on stone and on pictures alike).
+void DrawClickToContinue(SDL_Surface* target, int32_t centreX, int32_t top, bool onParchment,
+                         const char* caption = kClickToContinueText);
