@@ -14,6 +14,7 @@
 #include "creatures/player.h"
 #include "creatures/spell.h"
 #include "interface/craft_panel.h"
+#include "items_fixtures/crafting.h"
 #include "interface/toolkit_windows.h"
 #include "interface/game_frame.h"
 #include "interface/layout.h"
@@ -204,6 +205,12 @@ void DrawToolkitWindowsPiece(HudFrame& frame) {
 
 void DrawCraftPanelPiece(HudFrame& frame) {
     DrawCraftPanel(frame.mouseX, frame.mouseY);
+    // The panel lies over the bar: the controls it hides show no tooltip.
+    if (!CraftPanel.open) return;
+    const CraftPanelBox bounds = CraftPanelBounds();
+    const int32_t rx = frame.mouseX - CraftPanel.x;
+    const int32_t ry = frame.mouseY - CraftPanel.y;
+    if (rx >= 0 && ry >= 0 && rx < bounds.w && ry < bounds.h) frame.tooltipsAllowed = false;
 }
 
 const HudPiece kHudPieces[] = {

@@ -13,6 +13,7 @@
 #include "core/input_log.h"
 #include "creatures/player.h"
 #include "interface/dialogs.h"
+#include "items_fixtures/crafting.h"
 #include "interface/game_frame.h"
 #include "interface/hud.h"
 #include "interface/inventory_window.h"
@@ -232,6 +233,30 @@ TEST_F(PlayFieldTooltipScene, ABuffIconUnderAWindowShowsNoTooltip) {
     // The icons go with this test: so do the buffs that show them.
     for (Buff* buff : hero_->buffs) delete buff;
     hero_->buffs.clear();
+}
+
+// The crafting panel, 640 x 640 at (100, 100), lies over the left of the bottom bar: a bar
+// control it hides answers no click there, and shows no tooltip either.
+TEST_F(PlayFieldTooltipScene, AHudControlUnderTheCraftingPanelShowsNoTooltip) {
+    const CraftPanelState saved = CraftPanel;
+    const struct {
+        const char* title;
+        SDL_Rect box;
+    } cases[] = {{"Digest Button", GetDigestButtonRect()}, {"Life", GetHealthBarRect()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const int32_t x = c.box.x + c.box.w / 2;
+        const int32_t y = c.box.y + c.box.h / 2;
+        ASSERT_TRUE(x > 100 && x < 740 && y > 100 && y < 720) << "the control lies beside the panel";
+        PointAt(x, y);
+        CraftPanel.open = false;
+        EXPECT_EQ(TooltipDrawnBy([] { DrawGameScreen(); }), c.title) << "with the panel closed";
+        CraftPanel.open = true;
+        CraftPanel.x = 100;
+        CraftPanel.y = 100;
+        EXPECT_NE(TooltipDrawnBy([] { DrawGameScreen(); }), c.title) << "with the panel over it";
+    }
+    CraftPanel = saved;
 }
 
 }  // namespace

@@ -6,9 +6,18 @@
 // remembers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "core/random.h"
+#include "core/save_stream.h"
+#include "items_fixtures/chest.h"
+#include "items_fixtures/dispenser.h"
+#include "items_fixtures/shop_pedestal.h"
+#include "items_fixtures/shrines.h"
+#include "levelgen/level_load.h"
+#include "levels/level.h"
 #include "levels/field_of_view.h"
 #include "levelgen/level_gfx.h"
 #include "tests/levels/level_gen_fixture.h"
@@ -92,6 +101,72 @@ TEST_F(FovGolden, AWalkOverGeneratedLevelsLeavesTheRecordedFlags) {
         const uint64_t sum =
             WalkChecksum(*level, c.genCase.seed, (zoo.left + zoo.right) / 2, (zoo.top + zoo.bottom) / 2);
         EXPECT_EQ(sum, c.checksum) << "seed " << c.genCase.seed << ": 0x" << std::hex << sum;
+    }
+}
+
+// The low fixtures the hero sees past: chests, uber chests, vending machines, shop pedestals and
+// Diggle-god statues.
+bool SeenPast(GameObj* obj) {
+    return dynamic_cast<Chest*>(obj) != nullptr || dynamic_cast<UberChest*>(obj) != nullptr ||
+           dynamic_cast<Dispenser*>(obj) != nullptr || dynamic_cast<ShopPedestal*>(obj) != nullptr ||
+           dynamic_cast<DiggleGod*>(obj) != nullptr;
+}
+
+// A level saved and loaded again, whether this build saved it or an older one (whose save
+// blocks still say that every object hides what lies behind it), shows the hero the same squares
+// as the level that was saved: the same walk leaves the same flags.
+TEST_F(FovGolden, ALoadedLevelShowsWhatTheSavedOneShowedEvenFromAnOlderSave) {
+    LoadOurData();
+    const LevelGenCase genCases[] = {{1, 0, false, false}, {3, 9, false, false}};
+    for (const LevelGenCase& genCase : genCases) {
+        SCOPED_TRACE("seed " + std::to_string(genCase.seed));
+        testing::internal::CaptureStdout();
+        std::unique_ptr<Level> level = GenerateLevelForCase(genCase, nullptr);
+        testing::internal::GetCapturedStdout();
+        ASSERT_NE(level, nullptr);
+        CurrentLevel = level.get();
+        GenLevelGFXRep(level.get(), 0, 0, level->width, level->height);
+        int32_t low = 0;
+        for (GameObj* obj : level->objects) low += SeenPast(obj) ? 1 : 0;
+        ASSERT_GT(low, 0) << "the level has none of the fixtures this test is about";
+        SaveWriter current;
+        ASSERT_TRUE(level->Save(current));
+        // An older build wrote the sight flag every object then had.
+        std::vector<GameObj*> lowered;
+        for (GameObj* obj : level->objects) {
+            if (SeenPast(obj) && obj->blocksSight == 0) {
+                obj->blocksSight = 1;
+                lowered.push_back(obj);
+            }
+        }
+        SaveWriter older;
+        ASSERT_TRUE(level->Save(older));
+        for (GameObj* obj : lowered) obj->blocksSight = 0;
+        const uint64_t want = WalkChecksum(*level, genCase.seed, level->width / 2, level->height / 2);
+        const struct {
+            const char* name;
+            const SaveWriter* save;
+        } saves[] = {{"this build's save", &current}, {"an older build's save", &older}};
+        for (const auto& s : saves) {
+            SCOPED_TRACE(s.name);
+            SaveReader in(s.save->Buffer());
+            in.version = kCurrentSaveVersion;
+            Level* loaded = Level::LevelForLoading();
+            testing::internal::CaptureStdout();
+            LoadLevel(*loaded, in);
+            testing::internal::GetCapturedStdout();
+            ASSERT_FALSE(in.Failed());
+            CurrentLevel = loaded;
+            for (GameObj* obj : loaded->objects) {
+                if (SeenPast(obj)) {
+                    EXPECT_EQ(obj->blocksSight, 0) << obj->GetName() << " at " << obj->x << "," << obj->y;
+                }
+            }
+            EXPECT_EQ(WalkChecksum(*loaded, genCase.seed, loaded->width / 2, loaded->height / 2), want);
+            GameLevels.erase(std::remove(GameLevels.begin(), GameLevels.end(), loaded), GameLevels.end());
+            delete loaded;
+            CurrentLevel = level.get();
+        }
     }
 }
 
