@@ -208,14 +208,28 @@ TEST_F(ClickDispatchTest, TheOpenCraftingPanelKeepsTheClicksOnItFromTheLevelBelo
     CraftPanel.x = 100;
     CraftPanel.y = 100;
     struct Case {
+        const char* what;
         int x, y;
+        int mods;
+        bool right;
         const char* taker;
     };
-    // A point in the middle of the panel, then one well right of it.
-    for (const Case& c : {Case{300, 300, "craft panel"}, Case{224, 40, "level"}}) {
-        SCOPED_TRACE(c.taker);
+    const Case cases[] = {
+        {"the panel's middle", 300, 300, KMOD_NONE, false, "craft panel"},
+        {"a point well above it", 224, 40, KMOD_NONE, false, "level"},
+        // Ctrl walks only to squares the pointer can see; the panel hides those under it.
+        {"ctrl on the panel", 300, 300, KMOD_LCTRL, false, "craft panel"},
+        {"ctrl above it still walks", 224, 40, KMOD_LCTRL, false, "walk"},
+        // A right click neither aims at a hidden square nor uses a belt item under the panel.
+        {"a right click on the panel", 300, 300, KMOD_NONE, true, "craft panel"},
+        {"a right click on a belt slot under it", 262 + 2 * 36 + 5, 660, KMOD_NONE, true, "craft panel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         Taken.clear();
-        HandlePlayScreenClick(c.x, c.y, false);
+        SDL_SetModState(static_cast<SDLMod>(c.mods));
+        HandlePlayScreenClick(c.x, c.y, c.right);
+        SDL_SetModState(KMOD_NONE);
         ASSERT_FALSE(Taken.empty());
         EXPECT_EQ(Taken.front(), c.taker);
         EXPECT_EQ(Taken.size(), 1u) << "nothing under the panel takes the click too";
