@@ -86,9 +86,18 @@ bool OnBottomBar(int32_t x, int32_t y) {
     return x >= Layout.interfaceX && x < Layout.interfaceX + width && y >= BottomBarTop() && y < Layout.screenHeight;
 }
 
+// The open crafting panel's picture: it lies over the level and the bottom bar alike.
+bool OnCraftPanel(int32_t x, int32_t y) {
+    if (!CraftPanel.open) return false;
+    const CraftPanelBox box = CraftPanelBounds();
+    const int32_t left = CraftPanel.x + box.x;
+    const int32_t top = CraftPanel.y + box.y;
+    return x >= left && x < left + box.w && y >= top && y < top + box.h;
+}
+
 // A part of the interface lies under (x, y) and keeps the click from the level below it.
 bool OnInterface(int32_t x, int32_t y) {
-    if (OnBottomBar(x, y) || InsideMinimap(x, y)) return true;
+    if (OnBottomBar(x, y) || InsideMinimap(x, y) || OnCraftPanel(x, y)) return true;
     return Layout.equipmentOpen != 0 && Inside(CharPanelRect(), x, y);
 }
 
@@ -120,6 +129,10 @@ bool RightClick(int32_t x, int32_t y) {
         }
         Tell("inventory use");
         if (item != nullptr && item->Use() != 0) HeroTurn();
+        return true;
+    }
+    if (OnCraftPanel(x, y)) {
+        Tell("craft panel");  // the panel has no right-click use; nothing under it takes one
         return true;
     }
     const int32_t skillSlot = SkillSlotAt(x, y);
@@ -338,8 +351,9 @@ void LeftClick(int32_t x, int32_t y) {
     if ((shift || alt) && onInventory && ModifierInventoryClick(x, y, shift, alt)) return;
     int32_t sx = 0;
     int32_t sy = 0;
-    // Ctrl walks to the square under the pointer, never to one hidden under the bar.
-    if (ctrl && !onInventory && !OnBottomBar(x, y)) {
+    // Ctrl walks to the square under the pointer, never to one hidden under the bar, the
+    // minimap or a panel.
+    if (ctrl && !onInventory && !OnInterface(x, y)) {
         Tell("walk");
         if (ScreenToSquare(x, y, &sx, &sy)) hero->WalkPathTo(sx, sy);
         return;
