@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -39,6 +40,31 @@ inline int CountDifferentPixels(SDL_Surface* a, int ax, int ay, SDL_Surface* b, 
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) differing += MenuPixelRgb(a, ax + x, ay + y) != MenuPixelRgb(b, bx + x, by + y) ? 1 : 0;
     return differing;
+}
+
+// The number of the picture's opaque pixels that `screen` does not show with the picture's
+// corner at (x, y) (each channel within 2: blending an opaque pixel may leave it one step off
+// its colour); -1 when the picture has no opaque pixel at all.
+inline int OpaquePixelsNotShown(SDL_Surface* picture, SDL_Surface* screen, int x, int y) {
+    int opaque = 0;
+    int missing = 0;
+    for (int py = 0; py < picture->h; ++py) {
+        for (int px = 0; px < picture->w; ++px) {
+            Uint32 pixel = 0;
+            const Uint8* p = static_cast<const Uint8*>(picture->pixels) + py * picture->pitch + px * picture->format->BytesPerPixel;
+            std::memcpy(&pixel, p, picture->format->BytesPerPixel);
+            Uint8 r, g, b, a;
+            SDL_GetRGBA(pixel, picture->format, &r, &g, &b, &a);
+            if (a != 255) continue;
+            ++opaque;
+            const uint32_t shown = MenuPixelRgb(screen, x + px, y + py);
+            const int dr = std::abs(int((shown >> 16) & 0xFF) - r);
+            const int dg = std::abs(int((shown >> 8) & 0xFF) - g);
+            const int db = std::abs(int(shown & 0xFF) - b);
+            missing += dr > 2 || dg > 2 || db > 2 ? 1 : 0;
+        }
+    }
+    return opaque == 0 ? -1 : missing;
 }
 
 

@@ -209,28 +209,6 @@ TEST_F(QuestLogWindowTest, AbandonAsksAndOnlyYeaRemovesTheQuest) {
     EXPECT_TRUE(ActiveQuests.empty());
 }
 
-// The number of the picture's opaque pixels that the screen does not show with the picture's
-// corner at (x, y) (each channel within 2).
-int OpaquePixelsHidden(SDL_Surface* picture, int x, int y) {
-    int missing = 0;
-    for (int py = 0; py < picture->h; ++py) {
-        for (int px = 0; px < picture->w; ++px) {
-            Uint32 pixel = 0;
-            const Uint8* p = static_cast<const Uint8*>(picture->pixels) + py * picture->pitch + px * picture->format->BytesPerPixel;
-            std::memcpy(&pixel, p, picture->format->BytesPerPixel);
-            Uint8 r, g, b, a;
-            SDL_GetRGBA(pixel, picture->format, &r, &g, &b, &a);
-            if (a != 255) continue;
-            const uint32_t shown = MenuPixelRgb(ScreenSurface, x + px, y + py);
-            const int dr = std::abs(int((shown >> 16) & 0xFF) - r);
-            const int dg = std::abs(int((shown >> 8) & 0xFF) - g);
-            const int db = std::abs(int(shown & 0xFF) - b);
-            missing += dr > 2 || dg > 2 || db > 2 ? 1 : 0;
-        }
-    }
-    return missing;
-}
-
 // Each entry's checkbox and abandon button show whole, and nothing of a description hides
 // under them: a long description's lines all begin at the same x, and the next entry starts
 // below the button of the one before.
@@ -278,8 +256,8 @@ TEST_F(QuestLogWindowTest, NoDescriptionHidesUnderTheButtonsNorAButtonUnderTheNe
     SDL_Surface* box = LoadImage("ui/panel_quest_checkbox_blank.png");
     ASSERT_NE(button, nullptr);
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(OpaquePixelsHidden(box, 477, 200), 0);
-    EXPECT_EQ(OpaquePixelsHidden(button, 478, 228), 0) << "the next entry covers the first entry's button";
+    EXPECT_EQ(OpaquePixelsNotShown(box, ScreenSurface, 477, 200), 0);
+    EXPECT_EQ(OpaquePixelsNotShown(button, ScreenSurface, 478, 228), 0) << "the next entry covers the first entry's button";
     SDL_FreeSurface(button);
     SDL_FreeSurface(box);
 }

@@ -120,30 +120,13 @@ TEST_F(SkillScreen, LastChoiceKeepsTheValidSkillsOfAHandEditedFileAndDoneWaitsFo
     }
 }
 
-// The number of the picture's opaque pixels that the screen does not show at (x, y) (each
-// channel within 2); -1 when
-// the picture has no opaque pixel at all.
-int OpaquePixelsNotShown(SDL_Surface* picture, SDL_Surface* screen, int x, int y) {
-    int opaque = 0;
-    int missing = 0;
-    for (int py = 0; py < picture->h; ++py) {
-        for (int px = 0; px < picture->w; ++px) {
-            Uint32 pixel = 0;
-            const Uint8* p = static_cast<const Uint8*>(picture->pixels) + py * picture->pitch + px * picture->format->BytesPerPixel;
-            std::memcpy(&pixel, p, picture->format->BytesPerPixel);
-            Uint8 r, g, b, a;
-            SDL_GetRGBA(pixel, picture->format, &r, &g, &b, &a);
-            if (a != 255) continue;
-            ++opaque;
-            // Blending an opaque pixel may leave it one step off its colour.
-            const uint32_t shown = MenuPixelRgb(screen, x + px, y + py);
-            const int dr = std::abs(int((shown >> 16) & 0xFF) - r);
-            const int dg = std::abs(int((shown >> 8) & 0xFF) - g);
-            const int db = std::abs(int(shown & 0xFF) - b);
-            missing += dr > 2 || dg > 2 || db > 2 ? 1 : 0;
-        }
-    }
-    return opaque == 0 ? -1 : missing;
+using ScreenCopy = std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>;
+
+// What the screen shows now, kept apart from later frames.
+ScreenCopy CopyOfScreen() {
+    ScreenCopy copy(NewScreenSized(1280, 720), SDL_FreeSurface);
+    SDL_BlitSurface(ScreenSurface, nullptr, copy.get(), nullptr);
+    return copy;
 }
 
 TEST_F(SkillScreen, EachShortcutShowsItsOwnIconAndNameAndDoesWhatItSays) {
@@ -159,8 +142,7 @@ TEST_F(SkillScreen, EachShortcutShowsItsOwnIconAndNameAndDoesWhatItSays) {
     // The shortcuts at rest, with the info area empty.
     std::vector<int32_t> chosen;
     ASSERT_FALSE(Run(kEscape, chosen));
-    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> rest(NewScreenSized(1280, 720), SDL_FreeSurface);
-    SDL_BlitSurface(ScreenSurface, nullptr, rest.get(), nullptr);
+    const ScreenCopy rest = CopyOfScreen();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto record = std::find_if(SkillDB.begin(), SkillDB.end(), [&](const SkillRecord& r) { return r.id == c.id; });
@@ -205,15 +187,13 @@ TEST_F(SkillScreen, AClickedShortcutKeepsItsWholeGlowWhileThePointerRests) {
     const Case cases[] = {{"Last Choice", 874}, {"Random Skills", 954}};
     std::vector<int32_t> chosen;
     ASSERT_FALSE(Run(kEscape, chosen));
-    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> rest(NewScreenSized(1280, 720), SDL_FreeSurface);
-    SDL_BlitSurface(ScreenSurface, nullptr, rest.get(), nullptr);
+    const ScreenCopy rest = CopyOfScreen();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string at = std::to_string(c.glowX + 36) + " 497";
         chosen.clear();
         ASSERT_FALSE(Run("wait 50\nmove " + at + "\nwait 50\n" + kEscape, chosen));
-        std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> glowing(NewScreenSized(1280, 720), SDL_FreeSurface);
-        SDL_BlitSurface(ScreenSurface, nullptr, glowing.get(), nullptr);
+        const ScreenCopy glowing = CopyOfScreen();
         ASSERT_GT(CountDifferentPixels(glowing.get(), c.glowX, 461, rest.get(), c.glowX, 461, 78, 76), 100)
             << "no glow while the pointer rests on the shortcut";
         chosen.clear();
@@ -253,8 +233,7 @@ TEST_F(SkillScreen, EverySkillsNameIsWrittenUnderItsOwnIconInsideItsCell) {
     for (int i = 0; i < kRealSkills; ++i) SkillDB[static_cast<size_t>(i)].icon = "skills/skill_swordplay.png";
     std::vector<int32_t> chosen = {3};
     ASSERT_FALSE(Run(kEscape, chosen));
-    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> before(NewScreenSized(1280, 720), SDL_FreeSurface);
-    SDL_BlitSurface(ScreenSurface, nullptr, before.get(), nullptr);
+    const ScreenCopy before = CopyOfScreen();
     struct Case {
         int position;
         const char* newName;
@@ -286,8 +265,7 @@ TEST_F(SkillScreen, TheTwoShortcutsAreNamedUnderTheirIcons) {
     // pixels between the shortcuts and above the bar's lower edge.
     std::vector<int32_t> chosen = {3};
     ASSERT_FALSE(Run(kEscape, chosen));
-    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> before(NewScreenSized(1280, 720), SDL_FreeSurface);
-    SDL_BlitSurface(ScreenSurface, nullptr, before.get(), nullptr);
+    const ScreenCopy before = CopyOfScreen();
     const auto recordOf = [](int32_t id) {
         size_t i = 0;
         while (i < SkillDB.size() && SkillDB[i].id != id) ++i;
