@@ -148,6 +148,10 @@ void ShowSkillTome() {
         }
         if (Layout.abilityPickerOpen != 0) {
             DrawAbilityPicker(Layout.abilityPickerSlot);
+            // The picker lies over the tome's lowest rows: an ability of the picker under the
+            // pointer is what the pointer rests on (a click there picks it), not the tome's
+            // ability hidden below it.
+            if (AbilityPickerAt(Layout.abilityPickerSlot, mx, my) != nullptr) hovered = nullptr;
             // The play screen below drew the picker's tooltip already, but the tome covers it:
             // it is drawn again on top.
             if (hovered == nullptr) ShowAbilityPickerTooltip(Layout.abilityPickerSlot);

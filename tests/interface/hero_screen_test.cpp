@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <algorithm>
 #include <string>
 
 #include "interface/choose_hero.h"
@@ -186,6 +187,23 @@ TEST_F(HeroScreenTest, NoNameSaysWhatIsMissing) {
         continue_caption::FreeShots();
     }
     SetScriptScreenshotTaker(nullptr);
+}
+
+// The longest name the box takes shows whole: fourteen of the widest letter end inside the
+// name box (300 x 80 from (488, 241) on 1280 x 720), not cut off at its right edge.
+TEST_F(HeroScreenTest, TheLongestNameShowsWhole) {
+    std::string name = "WWWWWWWWWWWWWW";
+    int32_t female = 0;
+    ASSERT_EQ(Run("wait 40\nkey return\n", name, female), 1);
+    int rightmostInk = -1;
+    for (int y = 241; y < 321; ++y) {
+        for (int x = 488; x < 788; ++x) {
+            const uint32_t rgb = MenuPixelRgb(ScreenSurface, x, y);
+            if (((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF) < 120) rightmostInk = std::max(rightmostInk, x);
+        }
+    }
+    ASSERT_GE(rightmostInk, 0) << "no name drawn";
+    EXPECT_LT(rightmostInk, 784) << "the name runs to the box's edge and is cut off there";
 }
 
 // Every portrait file as a 4 x 4 picture of its own colour in a folder searched first.

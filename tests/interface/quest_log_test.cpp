@@ -209,6 +209,17 @@ TEST_F(QuestLogWindowTest, AbandonAsksAndOnlyYeaRemovesTheQuest) {
     EXPECT_TRUE(ActiveQuests.empty());
 }
 
+// An entry at least as tall as its checkbox and button column moves the next entry's button
+// down where it is drawn; a click on that button, as drawn below a one-line entry, abandons
+// the second quest (the first button ends at 260, the second is drawn at 291..323).
+TEST_F(QuestLogWindowTest, TheNextEntrysButtonAnswersWhereItIsDrawn) {
+    QuestRecord* first = AddQuest(0, "Wig.");
+    AddQuest(0, "Wag.");
+    Script("wait 40\nclick 1 490 305\nwait 40\nclick 1 540 458\nwait 40\nkey escape");
+    ShowQuestLog();
+    EXPECT_EQ(ActiveQuests, (std::vector<QuestRecord*>{first}));
+}
+
 // Each entry's checkbox and abandon button show whole, and nothing of a description hides
 // under them: a long description's lines all begin at the same x, and the next entry starts
 // below the button of the one before.

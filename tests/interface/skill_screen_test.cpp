@@ -210,6 +210,27 @@ TEST_F(SkillScreen, AClickedShortcutKeepsItsWholeGlowWhileThePointerRests) {
     }
 }
 
+// Clicking a chosen skill in the bar below the grid takes it out and the next one moves under
+// the resting pointer: the name and description below the bar are then the next skill's, as
+// when the pointer comes to rest on it.
+TEST_F(SkillScreen, RemovingAChosenSkillDescribesTheOneNowUnderThePointer) {
+    // On 1280 x 720 the grid's first cells are 78 wide from x = 244, y = 62; the bar's first
+    // icon stands at (259, 460), 72 x 72; the name and description at (244, 540), 858 x 120.
+    const std::string twoChosen = "wait 50\nclick 1 283 100\nwait 50\nclick 1 361 100\n";
+    const std::string onFirst = "wait 50\nmove 295 496\nwait 50\n";
+    std::vector<int32_t> chosen;
+    ASSERT_FALSE(Run(twoChosen + onFirst + "click 1 295 496\nwait 50\n" + kEscape, chosen));
+    ASSERT_EQ(chosen.size(), 1u);
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> afterClick(NewScreenSized(1280, 720), SDL_FreeSurface);
+    SDL_BlitSurface(ScreenSurface, nullptr, afterClick.get(), nullptr);
+    const std::vector<int32_t> left = chosen;
+    chosen.clear();
+    ASSERT_FALSE(Run("wait 50\nclick 1 361 100\n" + onFirst + kEscape, chosen));
+    ASSERT_EQ(chosen, left);
+    EXPECT_EQ(CountDifferentPixels(afterClick.get(), 244, 540, ScreenSurface, 244, 540, 858, 120), 0)
+        << "the removed skill is still described";
+}
+
 TEST_F(SkillScreen, TheEighthSkillIsRefusedAndDoneOpensAtSeven) {
     // The grid's first row: cells 78 wide from x = 244, y = 62.
     auto cell = [](int i) { return "wait 50\nclick 1 " + std::to_string(283 + 78 * i) + " 100\n"; };

@@ -325,4 +325,52 @@ TEST_F(SkillTomeWindowTest, ThePickersTooltipShowsWholeOverTheTome) {
     }
 }
 
+// The picker stands over the tome's lowest rows: where one of its icons covers a tome ability,
+// the tooltip is the picker's, the icon on top (the one a click there puts on the belt).
+TEST_F(SkillTomeWindowTest, ThePickerOnTopOfATomeAbilityShowsItsOwnTooltip) {
+    // Five skills, each with abilities at levels 0 to 7, all known: five tome rows and five
+    // picker rows.
+    for (int32_t s = 1; s < kTomeRows; ++s) {
+        hero_.skillIds[s] = kSword + s;
+        hero_.skillLevels[s] = 8;
+        for (int32_t level = 0; level < 8; ++level) {
+            AbilityRecord* a = new AbilityRecord();
+            a->name = "Knack " + std::to_string(s) + "." + std::to_string(level);
+            a->skillId = kSword + s;
+            a->level = level;
+            a->spell = &spell_;
+            AbilityList.push_back(a);
+        }
+    }
+    const SkillTomePlaces tome = SkillTomeLayout(kSkillTomeHeight);
+    auto onTomeAbility = [&](int32_t x, int32_t y) {
+        for (int32_t r = 0; r < kTomeRows; ++r) {
+            for (int32_t level = 0; level < 8; ++level) {
+                const int32_t ax = tome.left + 136 + 80 * level, ay = tome.RowTop(r) + 64;
+                if (x >= ax && x <= ax + 64 && y >= ay && y <= ay + 64) return true;
+            }
+        }
+        return false;
+    };
+    int32_t checked = 0;
+    for (int32_t slot = 0; slot < 9 && checked < 3; ++slot) {
+        Layout.abilityPickerOpen = 1;
+        Layout.abilityPickerSlot = slot;
+        for (int32_t y = 0; y < Layout.screenHeight && checked < 3; y += 8) {
+            for (int32_t x = tome.left; x < tome.left + 832 && checked < 3; x += 8) {
+                AbilityRecord* picked = AbilityPickerAt(slot, x, y);
+                if (picked == nullptr || !onTomeAbility(x, y)) continue;
+                SCOPED_TRACE("belt slot " + std::to_string(slot) + " at " + std::to_string(x) + "," +
+                             std::to_string(y));
+                Script("wait 40\nmove " + std::to_string(x) + " " + std::to_string(y) + "\nwait 40\nkey escape\n");
+                ShowSkillTome();
+                EXPECT_EQ(LastTooltipTitle(), picked->name) << "the tooltip of the ability under the picker";
+                ++checked;
+                x += 64;
+            }
+        }
+    }
+    EXPECT_GT(checked, 0) << "the picker covers no tome ability in this layout";
+}
+
 }  // namespace
