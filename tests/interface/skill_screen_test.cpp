@@ -124,7 +124,7 @@ using ScreenCopy = std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>;
 
 // What the screen shows now, kept apart from later frames.
 ScreenCopy CopyOfScreen() {
-    ScreenCopy copy(NewScreenSized(1280, 720), SDL_FreeSurface);
+    ScreenCopy copy(SDL_CreateRGBSurface(SDL_SWSURFACE, 1280, 720, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0), SDL_FreeSurface);
     SDL_BlitSurface(ScreenSurface, nullptr, copy.get(), nullptr);
     return copy;
 }
