@@ -57,7 +57,17 @@ struct HeroScreen {
         }
         std::string text = name;
         if (cursorShown) text += "_";
-        if (!text.empty()) DrawText(cx - 152, cy - 99, text, kTextBlack, MenuBackground, LargeFont);
+        if (!text.empty()) {
+            // A long name of wide letters overruns the 300-pixel area in the 32-point font: it
+            // is written in the 18-point font instead, level with where the larger would stand.
+            TTF_Font* font = LargeFont;
+            int32_t top = cy - 99;
+            if (TextWidth(text.c_str(), LargeFont) > area.w - 4 && MediumFont != nullptr) {
+                font = MediumFont;
+                top += (TextHeight(text.c_str(), LargeFont) - TextHeight(text.c_str(), MediumFont)) / 2;
+            }
+            DrawText(cx - 152, top, text, kTextBlack, MenuBackground, font);
+        }
         if (nameWanted && name[0] == '\0') {
             const SDL_Color red = {120, 20, 10, 0};
             DrawTextCentered(cx - 2, cy - 62, kNameWantedText, MediumFont, red, MenuBackground);
