@@ -330,7 +330,7 @@ void DrawCraftPanel(int32_t mouseX, int32_t mouseY) {
     // The label of the control under the pointer, shown after the rows.
     std::string label;
     Put(Art.background, px, py);
-    CoverPlayField(px, py, CraftPanelBounds().w, CraftPanelBounds().h);
+    CoverWithHudWindow(px, py, CraftPanelBounds().w, CraftPanelBounds().h);
     const CraftPanelBox close = Moved(CraftPanelCloseBox(), px, py);
     Put(Art.close[InBox(mouseX, mouseY, close) ? 1 : 0], close.x, close.y);
     const bool filterOn[3] = {CraftPanel.filterIngredients, CraftPanel.filterSkill, CraftPanel.filterSecret};

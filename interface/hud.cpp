@@ -177,11 +177,13 @@ void DrawCharPanelPiece(HudFrame&) {
     int32_t w = 0;
     int32_t h = 0;
     CharPanelDrawnSize(&w, &h);
-    CoverPlayField(Layout.equipmentX, Layout.equipmentY, w, h);
+    CoverWithHudWindow(Layout.equipmentX, Layout.equipmentY, w, h);
 }
 
 void DrawHudTooltipsPiece(HudFrame& frame) {
     if (!frame.tooltipsAllowed || !TooltipSlotFree) return;
+    // A window over the bottom bar hides the bar's controls with their tooltips.
+    if (UnderWindow(frame.mouseX, frame.mouseY)) return;
     if (!ShowHudTooltips(frame.mouseX, frame.mouseY)) {
         frame.tooltipsAllowed = false;
         return;

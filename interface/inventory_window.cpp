@@ -89,7 +89,7 @@ bool DrawInventoryWindow() {
     int32_t ww = 0;
     int32_t wh = 0;
     InventoryWindowSize(&ww, &wh);
-    CoverPlayField(wx, wy, ww, wh);
+    CoverWithHudWindow(wx, wy, ww, wh);
     if (OnPeacefulShopFloor()) {
         const bool shift = (LoggedGetModState() & KMOD_SHIFT) != 0;
         const HudPoint q = InventoryQuickSellOffset();

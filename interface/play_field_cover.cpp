@@ -11,6 +11,7 @@ struct CoverBox {
     int32_t y = 0;
     int32_t w = 0;
     int32_t h = 0;
+    bool window = false;  // a window, which hides the bottom bar's controls under it as well
 };
 
 std::vector<CoverBox> Covers;
@@ -32,23 +33,39 @@ void ClearPlayFieldCovers() {
 
 void CoverPlayField(int32_t x, int32_t y, int32_t w, int32_t h) {
     if (w <= 0 || h <= 0) return;
-    Covers.push_back(CoverBox{0, x, y, w, h});
+    Covers.push_back(CoverBox{0, x, y, w, h, false});
+}
+
+void CoverWithHudWindow(int32_t x, int32_t y, int32_t w, int32_t h) {
+    if (w <= 0 || h <= 0) return;
+    Covers.push_back(CoverBox{0, x, y, w, h, true});
+}
+
+static bool InsideBox(const CoverBox& box, int32_t x, int32_t y) {
+    if (box.w <= 0 || box.h <= 0) return false;
+    // Compared in 64 bits: a box near the largest coordinates does not wrap.
+    const int64_t right = static_cast<int64_t>(box.x) + box.w;
+    const int64_t bottom = static_cast<int64_t>(box.y) + box.h;
+    return x >= box.x && y >= box.y && x < right && y < bottom;
 }
 
 bool OnPlayField(int32_t x, int32_t y) {
     for (const CoverBox& box : Covers) {
-        if (box.w <= 0 || box.h <= 0) continue;
-        // Compared in 64 bits: a box near the largest coordinates does not wrap.
-        const int64_t right = static_cast<int64_t>(box.x) + box.w;
-        const int64_t bottom = static_cast<int64_t>(box.y) + box.h;
-        if (x >= box.x && y >= box.y && x < right && y < bottom) return false;
+        if (InsideBox(box, x, y)) return false;
     }
     return true;
 }
 
+bool UnderWindow(int32_t x, int32_t y) {
+    for (const CoverBox& box : Covers) {
+        if (box.window && InsideBox(box, x, y)) return true;
+    }
+    return false;
+}
+
 PlayFieldWindowCover::PlayFieldWindowCover(int32_t x, int32_t y, int32_t w, int32_t h) : id_(NextWindowId++) {
     if (NextWindowId == 0) NextWindowId = 1;
-    Covers.push_back(CoverBox{id_, x, y, w, h});
+    Covers.push_back(CoverBox{id_, x, y, w, h, true});
 }
 
 PlayFieldWindowCover::~PlayFieldWindowCover() {

@@ -13,8 +13,14 @@ void ClearPlayFieldCovers();
 // Marks a rectangle of w x h at (x, y) drawn over the play field this frame; an empty one marks
 // nothing.
 void CoverPlayField(int32_t x, int32_t y, int32_t w, int32_t h);
+// Marks the rectangle of a HUD window (the inventory, a panel) drawn this frame. Such a window
+// may lie over the bottom bar as well: the bar's controls under it show no tooltip either.
+void CoverWithHudWindow(int32_t x, int32_t y, int32_t w, int32_t h);
 // True when (x, y) lies inside none of the marked rectangles.
 bool OnPlayField(int32_t x, int32_t y);
+// True when (x, y) lies inside a HUD window marked this frame or an open modal window; the
+// bottom bar's own tooltips ask it, since the bar is under those windows.
+bool UnderWindow(int32_t x, int32_t y);
 
 // A modal window over the game screen: its rectangle counts from construction until the object
 // goes out of scope. Move follows a window that moves or changes size.

@@ -111,7 +111,9 @@ void ShowPlayFieldTooltips(int32_t mx, int32_t my) {
     if (!TooltipSlotFree || Layout.hideInterface != 0) return;
     Player* hero = CurrentPlayer;
     if (hero == nullptr) return;
-    if (BeltArrowHovered && Layout.abilityPickerOpen == 0) {
+    // The ability belt and its add arrow lie on the bottom bar: a window over it hides them.
+    const bool underWindow = UnderWindow(mx, my);
+    if (BeltArrowHovered && Layout.abilityPickerOpen == 0 && !underWindow) {
         DrawTooltip("Click to Add Skill", nullptr, nullptr);
         TooltipSlotFree = false;
         return;
@@ -120,7 +122,7 @@ void ShowPlayFieldTooltips(int32_t mx, int32_t my) {
         ShowAbilityPickerTooltip(Layout.abilityPickerSlot);
         return;
     }
-    const int32_t slot = AbilityTooltipSlotAt(mx, my);
+    const int32_t slot = underWindow ? -1 : AbilityTooltipSlotAt(mx, my);
     if (slot >= 0) {
         if (auto* skill = dynamic_cast<SkillItem*>(hero->abilitySlots[slot]); skill != nullptr && skill->ability) {
             DrawAbilityTooltip(MakeAbilityTooltipInfo(*skill->ability), false);

@@ -183,7 +183,7 @@ void DrawToolkitWindows(int32_t mouseX, int32_t mouseY) {
         const int32_t x = window.x;
         const int32_t y = window.y;
         CraftBlit(layout.bg.c_str(), art.background, x, y);
-        if (art.background != nullptr) CoverPlayField(x, y, art.background->w, art.background->h);
+        if (art.background != nullptr) CoverWithHudWindow(x, y, art.background->w, art.background->h);
         const bool overCraft = OnButton(art.craftButton[0], layout.craftButtonPos, mouseX - x, mouseY - y);
         const bool overFill = OnButton(art.fillButton[0], layout.autofillButtonPos, mouseX - x, mouseY - y);
         const bool overRecipe = OnButton(art.recipeButton[0], layout.recipeButtonPos, mouseX - x, mouseY - y);

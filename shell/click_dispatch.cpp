@@ -362,6 +362,26 @@ void LeftClick(int32_t x, int32_t y) {
         Tell("craft panel");
         return;
     }
+    // The character panel and the inventory window lie over the bottom bar where they reach it
+    // (the inventory can be dragged there): they take the clicks before the bar's controls,
+    // the panel first, as it is drawn over the window.
+    if (Layout.equipmentOpen != 0) {
+        // The close mark: the drawn 20 x 20 cross and two pixels right of it.
+        const SDL_Rect panel = CharPanelRect();
+        const int32_t crossX = panel.x + kCharPanelCross.x;
+        const int32_t crossY = panel.y + kCharPanelCross.y;
+        if (x >= crossX && x <= crossX + 22 && y >= crossY && y <= crossY + 20) {
+            Tell("equipment");
+            Layout.equipmentOpen = 0;
+            return;
+        }
+        if (Inside(panel, x, y)) {
+            Tell("character panel");
+            HandleCharPanelClick(x - panel.x, y - panel.y);
+            return;
+        }
+    }
+    if (onInventory && ClickInventoryWindow(x, y)) return;
     if (Inside(GetDigestButtonRect(), x, y)) {
         Tell("digest");
         if (hero->IsDigesting()) hero->Digest();
@@ -405,29 +425,12 @@ void LeftClick(int32_t x, int32_t y) {
         if (Item* item = hero->abilitySlots[skillSlot]) item->Use();
         return;
     }
-    if (Layout.equipmentOpen != 0) {
-        // The close mark: the drawn 20 x 20 cross and two pixels right of it.
-        const SDL_Rect panel = CharPanelRect();
-        const int32_t crossX = panel.x + kCharPanelCross.x;
-        const int32_t crossY = panel.y + kCharPanelCross.y;
-        if (x >= crossX && x <= crossX + 22 && y >= crossY && y <= crossY + 20) {
-            Tell("equipment");
-            Layout.equipmentOpen = 0;
-            return;
-        }
-        if (Inside(panel, x, y)) {
-            Tell("character panel");
-            HandleCharPanelClick(x - panel.x, y - panel.y);
-            return;
-        }
-    }
     Item* cursor = GetCursorItem();
     if (cursor != nullptr && BagMarkRect().Contains(x, y)) {
         Tell("bag");
         if (AddItemToInventory(cursor, 0)) ClearCursorItem();
         return;
     }
-    if (onInventory && ClickInventoryWindow(x, y)) return;
     if (ClickToolkitWindows(x, y)) {
         Tell("toolkits");
         return;

@@ -16,11 +16,16 @@
 #include "items_fixtures/crafting.h"
 #include "interface/game_frame.h"
 #include "interface/hud.h"
+#include "interface/hud_belts.h"
 #include "interface/inventory_window.h"
 #include "interface/layout.h"
 #include "interface/menu_bar.h"
 #include "interface/menu_test_fixture.h"
 #include "interface/quest_log.h"
+#include "items_fixtures/inventory.h"
+#include "items_fixtures/item.h"
+#include "items_fixtures/skill_item.h"
+#include "creatures/ability.h"
 #include "items_fixtures/reading_stands.h"
 #include "levels/field_of_view.h"
 #include "levels/game_obj.h"
@@ -257,6 +262,59 @@ TEST_F(PlayFieldTooltipScene, AHudControlUnderTheCraftingPanelShowsNoTooltip) {
         EXPECT_NE(TooltipDrawnBy([] { DrawGameScreen(); }), c.title) << "with the panel over it";
     }
     CraftPanel = saved;
+}
+
+// The inventory window can be dragged down over the bottom bar. Where it lies, the bar's own
+// tooltips (status bars, belt items, abilities) do not show through it: the pointer on an empty
+// square of the pack shows nothing of what the window hides.
+TEST_F(PlayFieldTooltipScene, TheInventoryDraggedOverTheBottomBarHidesTheBarsTooltips) {
+    ItemDef flaskDef;
+    flaskDef.name = "Flask";
+    Item flask(&flaskDef);
+    hero_->quickSlots[0] = &flask;
+    AbilityRecord zap;
+    zap.name = "Zap";
+    SkillItem* zapItem = new SkillItem(&zap);
+    hero_->abilitySlots[0] = zapItem;
+    Item* savedCell = InventoryGrid.cells[0];
+    InventoryGrid.cells[0] = nullptr;
+    const int16_t savedX = Layout.inventoryX;
+    const int16_t savedY = Layout.inventoryY;
+
+    const SDL_Rect life = GetHealthBarRect();
+    const SDL_Rect mana = GetManaBarRect();
+    const HudPoint belt = BeltSlotOrigin(false, 0);
+    const HudPoint ability = BeltSlotOrigin(true, 0);
+    const struct {
+        const char* name;
+        int32_t x, y;  // the pointer, on the hidden thing
+    } cases[] = {
+        {"health bar", life.x + 4, life.y + life.h / 2},
+        {"mana bar", mana.x + 4, mana.y + mana.h / 2},
+        {"belt item", belt.x + 10, belt.y + 10},
+        {"ability slot", ability.x + 10, ability.y + 10},
+    };
+    const HudPoint cell = InventoryCellOffset(0, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Layout.inventoryOpen = 0;
+        PointAt(c.x, c.y);
+        const std::string shown = TooltipDrawnBy([] { DrawGameScreen(); });
+        ASSERT_FALSE(shown.empty()) << "with no window over it the bar shows its tooltip";
+        // The pack's first (empty) square under the pointer.
+        Layout.inventoryOpen = 1;
+        Layout.inventoryX = static_cast<int16_t>(c.x - cell.x - 5);
+        Layout.inventoryY = static_cast<int16_t>(c.y - cell.y - 5);
+        PointAt(c.x, c.y);
+        EXPECT_EQ(TooltipDrawnBy([] { DrawGameScreen(); }), "") << "the window hides " << shown;
+    }
+    Layout.inventoryOpen = 0;
+    Layout.inventoryX = savedX;
+    Layout.inventoryY = savedY;
+    InventoryGrid.cells[0] = savedCell;
+    hero_->quickSlots[0] = nullptr;
+    hero_->abilitySlots[0] = nullptr;
+    delete zapItem;
 }
 
 }  // namespace

@@ -100,6 +100,42 @@ TEST_F(ClickDispatchTest, EachClickGoesToTheOneElementOnTopAtThatPoint) {
     EXPECT_EQ(TurnCount, 0);
 }
 
+// The inventory window can be dragged down over the bottom bar; drawn over the bar, it takes
+// the clicks on it there, and the bar's controls beneath it do not.
+TEST_F(ClickDispatchTest, TheInventoryDraggedOverTheBottomBarTakesTheClicksOnIt) {
+    const struct {
+        const char* what;
+        int x, y;  // a control of the bar (1280 x 720, normal interface)
+    } cases[] = {
+        {"menu-bar strip", 138, 615},
+        {"swallow area", 711, 640},
+        {"skill slot 0", 760, 650},
+        {"belt slot 0", 267, 653},
+    };
+    UseLargeInterface(false);
+    const int16_t savedX = Layout.inventoryX;
+    const int16_t savedY = Layout.inventoryY;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Layout.inventoryOpen = 0;
+        Taken.clear();
+        HandlePlayScreenClick(c.x, c.y, false);
+        ASSERT_FALSE(Taken.empty());
+        ASSERT_NE(Taken.front(), std::string("inventory")) << "with the window closed the bar takes it";
+        // The window's middle over the control.
+        Layout.inventoryOpen = 1;
+        Layout.inventoryX = static_cast<int16_t>(c.x - 160);
+        Layout.inventoryY = static_cast<int16_t>(c.y - 140);
+        Taken.clear();
+        HandlePlayScreenClick(c.x, c.y, false);
+        ASSERT_FALSE(Taken.empty());
+        EXPECT_EQ(Taken.front(), std::string("inventory"));
+    }
+    Layout.inventoryOpen = 0;
+    Layout.inventoryX = savedX;
+    Layout.inventoryY = savedY;
+}
+
 // A help mark of the bottom bar lights up under the pointer on its 12 x 12 square with the
 // edges included; a click takes every one of those pixels and none beyond them.
 TEST_F(ClickDispatchTest, AHelpMarkTakesTheClicksOnEveryPixelItsHoverLightsUp) {
