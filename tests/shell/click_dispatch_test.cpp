@@ -10,7 +10,9 @@
 #include "interface/char_panel.h"
 #include "interface/hud.h"
 #include "interface/hud_belts.h"
+#include "interface/toolkit_windows.h"
 #include "items_fixtures/crafting.h"
+#include "items_fixtures/toolkit_window.h"
 #include "media/display_settings.h"
 
 namespace {
@@ -134,6 +136,41 @@ TEST_F(ClickDispatchTest, TheInventoryDraggedOverTheBottomBarTakesTheClicksOnIt)
     Layout.inventoryOpen = 0;
     Layout.inventoryX = savedX;
     Layout.inventoryY = savedY;
+}
+
+// The lutefisk window dragged over the bottom bar takes the clicks on it too: it is drawn over
+// the bar, under the inventory.
+TEST_F(ClickDispatchTest, TheLutefiskWindowDraggedOverTheBottomBarTakesTheClicksOnIt) {
+    ToolkitLayout layout;
+    layout.tag = "lutefisk";
+    layout.closePos[0] = 228;
+    layout.closePos[1] = 4;
+    ToolkitWindow cube;
+    cube.kind = "lutefisk";
+    cube.layout = &layout;
+    cube.open = true;
+    ToolkitWindows.push_back(cube);
+    const struct {
+        const char* what;
+        int x, y;  // a control of the bar (1280 x 720, normal interface)
+    } cases[] = {
+        {"menu-bar strip", 138, 615},
+        {"swallow area", 711, 640},
+        {"skill slot 0", 760, 650},
+        {"belt slot 0", 267, 653},
+    };
+    UseLargeInterface(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ToolkitWindow& window = ToolkitWindows.back();
+        window.x = c.x - 20;
+        window.y = c.y - 30;
+        Taken.clear();
+        HandlePlayScreenClick(c.x, c.y, false);
+        ASSERT_FALSE(Taken.empty());
+        EXPECT_EQ(Taken.front(), std::string("toolkits"));
+    }
+    ToolkitWindows.pop_back();
 }
 
 // A help mark of the bottom bar lights up under the pointer on its 12 x 12 square with the
