@@ -362,9 +362,9 @@ void LeftClick(int32_t x, int32_t y) {
         Tell("craft panel");
         return;
     }
-    // The character panel and the inventory window lie over the bottom bar where they reach it
-    // (the inventory can be dragged there): they take the clicks before the bar's controls,
-    // the panel first, as it is drawn over the window.
+    // The character panel, the inventory window and the lutefisk window lie over the bottom bar
+    // where they reach it (the windows can be dragged there): they take the clicks before the
+    // bar's controls, in the order they are drawn from the top.
     if (Layout.equipmentOpen != 0) {
         // The close mark: the drawn 20 x 20 cross and two pixels right of it.
         const SDL_Rect panel = CharPanelRect();
@@ -382,6 +382,11 @@ void LeftClick(int32_t x, int32_t y) {
         }
     }
     if (onInventory && ClickInventoryWindow(x, y)) return;
+    // The lutefisk window is drawn under the inventory and over the bar.
+    if (ClickToolkitWindows(x, y)) {
+        Tell("toolkits");
+        return;
+    }
     if (Inside(GetDigestButtonRect(), x, y)) {
         Tell("digest");
         if (hero->IsDigesting()) hero->Digest();
@@ -429,10 +434,6 @@ void LeftClick(int32_t x, int32_t y) {
     if (cursor != nullptr && BagMarkRect().Contains(x, y)) {
         Tell("bag");
         if (AddItemToInventory(cursor, 0)) ClearCursorItem();
-        return;
-    }
-    if (ClickToolkitWindows(x, y)) {
-        Tell("toolkits");
         return;
     }
     if (InsideBeltRow(x, y)) {
