@@ -18,6 +18,7 @@
 #include "levelgen/square_pickers.h"
 #include "media/music.h"
 #include "media/ticker.h"
+#include "shell/shell_services.h"
 #include "store_platform/stats.h"
 
 MonsterSpawnerState MonsterSpawner;
@@ -52,6 +53,7 @@ void AnnounceZoo() {
     MonsterSpawner.zooAnnounced = true;
     ShowZooAnnouncement();
     PlayMusic("tunes/brawl-open.ogg", "tunes/brawl-repeat.ogg");
+    HoldCurrentTune();
     AddText(
         "You gaze in upon what appears to be a menagerie of strange and horrible creatures, that have not yet "
         "eaten today!",

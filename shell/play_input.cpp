@@ -8,6 +8,7 @@
 #include "core/random.h"
 #include "shell/config.h"
 #include "shell/game_input.h"
+#include "shell/level_change.h"
 #include "shell/play_loop.h"
 #include "shell/turn_engine.h"
 #include "core/text_db.h"
@@ -131,6 +132,10 @@ void HandlePlayerEnteredSquare() {
     const int32_t x = hero->x;
     const int32_t y = hero->y;
     hero->currentRoom = cell->room;
+    if (cell->type == SquareType::ZooFloor && !HeroInMonsterZoo) {
+        HeroInMonsterZoo = true;
+        HeldTrackFlag = true;
+    }
     const bool shopSquare = cell->type == SquareType::ShopFloor;
     if (shopSquare && HeroInShopFlag == 0 && level->shopkeepersAngry == 0) {
         PlayMusic("tunes/shop-open.ogg", "tunes/shop-repeat.ogg", kMusicCrossFade);

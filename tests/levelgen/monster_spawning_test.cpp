@@ -19,6 +19,7 @@
 #include "levels/room_templates.h"
 #include "media/music.h"
 #include "media/ticker.h"
+#include "shell/play_loop.h"
 #include "shell/turn_engine.h"
 #include "store_platform/store.h"
 #include "support/platform_fixtures.h"
@@ -54,8 +55,10 @@ protected:
         MTSeed(5);
         CSRand(5);
         CurrentPlayer = &hero_;
+        HeldTrackFlag = false;
     }
     void TearDown() override {
+        HeldTrackFlag = false;
         CurrentPlayer = nullptr;
         ClearMonsterDB();
         InitMonsterTables();
@@ -209,6 +212,7 @@ TEST_F(MonsterSpawningTest, DiscoveringRoomsFillsThemAndAnnouncesTheFirstZoo) {
     EXPECT_EQ(ZooBannerMs, 2000);
     EXPECT_EQ(CurrentMusicIntro(), "tunes/brawl-open.ogg");
     EXPECT_EQ(CurrentMusicLoop(), "tunes/brawl-repeat.ogg");
+    EXPECT_TRUE(HeldTrackFlag) << "the dungeon rotation must not cut the brawl tune short";
     const std::vector<std::string> log = TickerLog();
     EXPECT_EQ(std::count(log.begin(), log.end(), "You have discovered the Mossy Hall!"), 1);
     EXPECT_EQ(std::count(log.begin(), log.end(), kZooLine), 1) << ::testing::PrintToString(log);

@@ -10,6 +10,7 @@
 #include "levels/object_queue.h"
 #include "media/music.h"
 #include "media/screen.h"
+#include "shell/level_change.h"
 
 namespace {
 
@@ -89,6 +90,19 @@ TEST_F(PlayRoutinesTest, EnteringASquareSetsTheRoomAndTellsWhatLiesThereUntilThe
     EXPECT_EQ(first->entries, 1);
     EXPECT_EQ(mover->entries, 1);
     EXPECT_EQ(last->entries, 0) << "the hero was moved away before its turn";
+}
+
+// Inside a monster zoo the brawl tune is held against the dungeon rotation until the level
+// changes, as a shop's is.
+TEST_F(PlayRoutinesTest, EnteringAMonsterZooHoldsItsTuneUntilTheLevelChanges) {
+    level->GetCell(6, 5)->type = SquareType::ZooFloor;
+    HeroInMonsterZoo = false;
+    Enter(6, 5);
+    EXPECT_TRUE(HeroInMonsterZoo);
+    EXPECT_TRUE(HeldTrackFlag);
+    Enter(7, 5);
+    EXPECT_TRUE(HeldTrackFlag) << "leaving the zoo floor does not end the brawl";
+    HeroInMonsterZoo = false;
 }
 
 TEST_F(PlayRoutinesTest, ShopMusicPlaysOnceOnEntryAndLeavingPaidUpGoesBackToTheDungeonTunes) {
