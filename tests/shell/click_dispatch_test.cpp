@@ -102,75 +102,56 @@ TEST_F(ClickDispatchTest, EachClickGoesToTheOneElementOnTopAtThatPoint) {
     EXPECT_EQ(TurnCount, 0);
 }
 
-// The inventory window can be dragged down over the bottom bar; drawn over the bar, it takes
-// the clicks on it there, and the bar's controls beneath it do not.
-TEST_F(ClickDispatchTest, TheInventoryDraggedOverTheBottomBarTakesTheClicksOnIt) {
+// The inventory and the lutefisk window can be dragged down over the bottom bar; drawn over
+// the bar, each takes the clicks on it there, and the bar's controls beneath it do not.
+TEST_F(ClickDispatchTest, AWindowDraggedOverTheBottomBarTakesTheClicksOnIt) {
+    ToolkitLayout layout;
+    ToolkitWindow& cube = OpenLutefiskWindow(&layout, 0, 0);
+    cube.open = false;
     const struct {
         const char* what;
         int x, y;  // a control of the bar (1280 x 720, normal interface)
-    } cases[] = {
+    } controls[] = {
         {"menu-bar strip", 138, 615},
         {"swallow area", 711, 640},
         {"skill slot 0", 760, 650},
         {"belt slot 0", 267, 653},
     };
+    const struct {
+        const char* taker;
+        int dx, dy;  // the window's corner from the control, so that it lies over it
+    } windows[] = {{"inventory", -160, -140}, {"toolkits", -20, -30}};
     UseLargeInterface(false);
     const int16_t savedX = Layout.inventoryX;
     const int16_t savedY = Layout.inventoryY;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        Layout.inventoryOpen = 0;
-        Taken.clear();
-        HandlePlayScreenClick(c.x, c.y, false);
-        ASSERT_FALSE(Taken.empty());
-        ASSERT_NE(Taken.front(), std::string("inventory")) << "with the window closed the bar takes it";
-        // The window's middle over the control.
-        Layout.inventoryOpen = 1;
-        Layout.inventoryX = static_cast<int16_t>(c.x - 160);
-        Layout.inventoryY = static_cast<int16_t>(c.y - 140);
-        Taken.clear();
-        HandlePlayScreenClick(c.x, c.y, false);
-        ASSERT_FALSE(Taken.empty());
-        EXPECT_EQ(Taken.front(), std::string("inventory"));
+    for (const auto& w : windows) {
+        for (const auto& c : controls) {
+            SCOPED_TRACE(std::string(w.taker) + " over the " + c.what);
+            Layout.inventoryOpen = 0;
+            cube.open = false;
+            Taken.clear();
+            HandlePlayScreenClick(c.x, c.y, false);
+            ASSERT_FALSE(Taken.empty());
+            ASSERT_NE(Taken.front(), std::string("inventory")) << "with the window closed the bar takes it";
+            ASSERT_NE(Taken.front(), std::string("toolkits"));
+            if (w.taker == std::string("inventory")) {
+                Layout.inventoryOpen = 1;
+                Layout.inventoryX = static_cast<int16_t>(c.x + w.dx);
+                Layout.inventoryY = static_cast<int16_t>(c.y + w.dy);
+            } else {
+                cube.open = true;
+                cube.x = c.x + w.dx;
+                cube.y = c.y + w.dy;
+            }
+            Taken.clear();
+            HandlePlayScreenClick(c.x, c.y, false);
+            ASSERT_FALSE(Taken.empty());
+            EXPECT_EQ(Taken.front(), std::string(w.taker));
+        }
     }
     Layout.inventoryOpen = 0;
     Layout.inventoryX = savedX;
     Layout.inventoryY = savedY;
-}
-
-// The lutefisk window dragged over the bottom bar takes the clicks on it too: it is drawn over
-// the bar, under the inventory.
-TEST_F(ClickDispatchTest, TheLutefiskWindowDraggedOverTheBottomBarTakesTheClicksOnIt) {
-    ToolkitLayout layout;
-    layout.tag = "lutefisk";
-    layout.closePos[0] = 228;
-    layout.closePos[1] = 4;
-    ToolkitWindow cube;
-    cube.kind = "lutefisk";
-    cube.layout = &layout;
-    cube.open = true;
-    ToolkitWindows.push_back(cube);
-    const struct {
-        const char* what;
-        int x, y;  // a control of the bar (1280 x 720, normal interface)
-    } cases[] = {
-        {"menu-bar strip", 138, 615},
-        {"swallow area", 711, 640},
-        {"skill slot 0", 760, 650},
-        {"belt slot 0", 267, 653},
-    };
-    UseLargeInterface(false);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        ToolkitWindow& window = ToolkitWindows.back();
-        window.x = c.x - 20;
-        window.y = c.y - 30;
-        Taken.clear();
-        HandlePlayScreenClick(c.x, c.y, false);
-        ASSERT_FALSE(Taken.empty());
-        EXPECT_EQ(Taken.front(), std::string("toolkits"));
-    }
-    ToolkitWindows.pop_back();
 }
 
 // A help mark of the bottom bar lights up under the pointer on its 12 x 12 square with the

@@ -143,7 +143,23 @@ protected:
         HeldTrackFlag = false;
         HeroInputTurns = 0;
     }
+    // An open lutefisk window at (x, y) whose close box sits where the shipped layout has it;
+    // `layout` outlives the window (the fixture empties the window list at both ends).
+    static ToolkitWindow& OpenLutefiskWindow(ToolkitLayout* layout, int x, int y) {
+        layout->tag = "lutefisk";
+        layout->closePos[0] = 228;
+        layout->closePos[1] = 4;
+        ToolkitWindow cube;
+        cube.kind = "lutefisk";
+        cube.layout = layout;
+        cube.open = true;
+        cube.x = x;
+        cube.y = y;
+        ToolkitWindows.push_back(cube);
+        return ToolkitWindows.back();
+    }
     void TearDown() override {
+        ToolkitWindows.clear();
         SetPlayWindowReplacement(nullptr);
         SetSFXRequestObserver(nullptr);
         SetClickObserver(nullptr);

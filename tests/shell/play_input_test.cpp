@@ -342,17 +342,7 @@ TEST_F(PlayRoutinesTest, TheInventoryWindowDragsFromItsFrameAndKeepsItsTopOnScre
 // release on the window's close box, which reaches into its strip, closes the window.
 TEST_F(PlayRoutinesTest, ThePanelAndTheLutefiskWindowDragByTheirTitleStripsAndTheCloseBoxCloses) {
     ToolkitLayout layout;
-    layout.tag = "lutefisk";
-    layout.closePos[0] = 228;
-    layout.closePos[1] = 4;
-    ToolkitWindow cube;
-    cube.kind = "lutefisk";
-    cube.layout = &layout;
-    cube.open = true;
-    cube.x = 900;
-    cube.y = 300;
-    ToolkitWindows.push_back(cube);
-    ToolkitWindow& window = ToolkitWindows.back();
+    ToolkitWindow& window = OpenLutefiskWindow(&layout, 900, 300);
     CraftPanel.open = true;  // 640 x 480 at (100, 100), clear of the window
     const auto drag = [](int fromX, int fromY, int toX, int toY) {
         PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, fromX, fromY);
