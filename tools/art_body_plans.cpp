@@ -51,7 +51,7 @@ const std::vector<BodyPlan>& BodyPlans() {
       {"abbot", Build::Upright, 0.95f, 0, 0, 0, 5, -1, 0, true, 5},
       {"forgemaster", Build::Upright, 1.05f, 2, 0, 0, 7, -1, 4, true, 4},
       {"hollowking", Build::Float, 1.0f, 0, 0, 0, 2, -2, 3, true, 0},
-      {"hero", Build::Upright, 1.25f, 2, 0, 0, 0, 2, 0, true, 0},
+      {"hero", Build::Upright, 0.86f, 2, 0, 0, 0, 2, 0, true, 0},
   };
   return plans;
 }

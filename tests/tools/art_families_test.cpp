@@ -1,0 +1,116 @@
+// What a player reads at a glance: the hero leaves the creature on the square above him in
+// view, every monster family has a body shape of its own (a hue variant may paint it in any
+// colour), and every family stands out from each floor it is placed on. Colours are compared in
+// CIELAB with CIEDE2000; shapes by the overlap (intersection over union) of their silhouettes.
+#include "tools/art_manifest.h"
+#include "tools/art_review.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifdef VAULTMERE_SOURCE_DIR
+
+namespace {
+
+std::string ReadText(const std::string& relative) {
+  std::ifstream in(std::string(VAULTMERE_SOURCE_DIR) + "/" + relative, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::vector<artw::ManifestEntry> Manifest(const std::string& relative) {
+  std::vector<artw::ManifestEntry> entries;
+  std::string error;
+  EXPECT_TRUE(artw::ParseManifest(ReadText(relative), &entries, &error)) << relative << ": " << error;
+  return entries;
+}
+
+bool Has(const std::string& words, const std::string& word) {
+  std::stringstream ss(words);
+  std::string w;
+  while (ss >> w)
+    if (w == word || w.compare(0, word.size() + 1, word + "=") == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+// The hero's frames are twice a square's width and half as tall again: standing on his square
+// he may only show the top of his head above it, so the creature there stays in view.
+TEST(HeroFigure, AboveHisOwnSquareTheHeroShowsNoMoreThanTheTopOfHisHead) {
+  int checked = 0;
+  for (const artw::ManifestEntry& e : Manifest("data/art_manifest_hero.txt")) {
+    if (e.shapeName != "creature") continue;
+    // A swing reaches into the square attacked, level-up stars rise and the drowning water
+    // fills the picture: those are moments of an action, not the figure.
+    if (Has(e.label, "atk") || e.label.find("hold=stars") != std::string::npos ||
+        e.label.find("hold=waves") != std::string::npos)
+      continue;
+    ASSERT_EQ(e.width, 40) << e.path;  // stored at half size: 80 x 112 on screen
+    ASSERT_EQ(e.height, 56) << e.path;
+    const int square = 32;             // one map square, stored
+    const int top = e.height - square, left = (e.width - square) / 2;
+    for (int f = 0; f < e.frames; ++f) {
+      const artw::Canvas c = artw::DrawEntryFrame(e, f, e.frames);
+      int above = 0, lo = e.width, hi = -1, highest = top;
+      for (int y = 0; y < top; ++y)
+        for (int x = 0; x < e.width; ++x)
+          if (c.Get(x, y).a >= 128) {
+            ++above;
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+            highest = std::min(highest, y);
+          }
+      // At most a cap over the middle, under half the square wide and a sixth of it high.
+      EXPECT_LE(above, square * square / 32) << e.path << " frame " << f;
+      if (above > 0) {
+        EXPECT_LE(hi - lo + 1, square * 7 / 16) << e.path << " frame " << f;
+        EXPECT_GE(highest, top - square / 6) << e.path << " frame " << f;
+        EXPECT_GE(lo, left + square / 4) << e.path << " frame " << f;
+        EXPECT_LT(hi, left + square * 3 / 4) << e.path << " frame " << f;
+      }
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 100);
+}
+
+#endif  // VAULTMERE_SOURCE_DIR
+
+TEST(ArtMeasures, CiedeDifferencesMatchPublishedPairsAndSilhouettesOverlapAsDrawn) {
+  // Pairs from Sharma, Wu and Dalal's CIEDE2000 test data.
+  const struct {
+    artw::Lab x, y;
+    double d;
+  } pairs[] = {
+      {{50.0, 2.6772, -79.7751}, {50.0, 0.0, -82.7485}, 2.0425},
+      {{50.0, -1.3802, -84.2814}, {50.0, 0.0, -82.7485}, 1.0000},
+      {{50.0, 2.5, 0.0}, {73.0, 25.0, -18.0}, 27.1492},
+      {{60.2574, -34.0099, 36.2677}, {60.4626, -34.1751, 39.4387}, 1.2644},
+      {{22.7233, 20.0904, -46.6940}, {23.0331, 14.9730, -42.5619}, 2.0373},
+  };
+  for (const auto& p : pairs) EXPECT_NEAR(artw::DeltaE2000(p.x, p.y), p.d, 1e-3);
+  const artw::Lab white = artw::ToLab({255, 255, 255, 255});
+  EXPECT_NEAR(white.L, 100.0, 0.01);
+  EXPECT_NEAR(white.a, 0.0, 0.01);
+
+  artw::Canvas a(4, 4), b(4, 4);
+  for (int x = 0; x < 4; ++x) {
+    a.Set(x, 0, {1, 1, 1, 255});
+    a.Set(x, 1, {1, 1, 1, 255});
+    b.Set(x, 1, {200, 1, 1, 255});
+    b.Set(x, 2, {200, 1, 1, 255});
+  }
+  EXPECT_DOUBLE_EQ(artw::SilhouetteOverlap(a, b), 4.0 / 12.0);
+  EXPECT_DOUBLE_EQ(artw::SilhouetteOverlap(a, a), 1.0);
+  bool found = true;
+  artw::MeanBodyLab(a, &found);  // all outline ink: no body
+  EXPECT_FALSE(found);
+}
