@@ -40,6 +40,27 @@ bool Has(const std::string& words, const std::string& word) {
   return false;
 }
 
+// The idle pictures (first frame, four facings) of every family's plain member: the first set
+// of each body plan that wears nothing.
+struct Family {
+  std::string stem;
+  std::map<char, artw::Canvas> idle;
+};
+
+std::map<std::string, Family> Families() {
+  std::map<std::string, Family> out;
+  for (const artw::ManifestEntry& e : Manifest("data/art_manifest_monsters.txt")) {
+    if (e.shapeName != "creature" || e.path.find("_idle_") == std::string::npos || Has(e.label, "wear")) continue;
+    const std::string stem = artw::MonsterArtStem(e.path);
+    Family& f = out[e.plan];
+    if (f.stem.empty()) f.stem = stem;
+    if (f.stem != stem) continue;
+    const char facing = e.path[e.path.find("_idle_") + 6];
+    f.idle[facing] = artw::DrawEntryFrame(e, 0, e.frames);
+  }
+  return out;
+}
+
 }  // namespace
 
 // The hero's frames are twice a square's width and half as tall again: standing on his square
@@ -80,6 +101,31 @@ TEST(HeroFigure, AboveHisOwnSquareTheHeroShowsNoMoreThanTheTopOfHisHead) {
     }
   }
   EXPECT_GT(checked, 100);
+}
+
+// Two families are told apart by their shape alone: in no facing do their silhouettes overlap
+// by more than three quarters. And their colours differ clearly in at least one facing's mean body
+// colour, so that a glance tells them apart before the shape is read.
+TEST(MonsterFamilies, EveryTwoFamiliesDifferInSilhouetteAndInColour) {
+  const std::map<std::string, Family> families = Families();
+  ASSERT_GE(families.size(), 39u);
+  constexpr double kMaxOverlap = 0.75;
+  constexpr double kMinColourDistance = 12.0;
+  for (auto a = families.begin(); a != families.end(); ++a) {
+    ASSERT_EQ(a->second.idle.size(), 4u) << a->first;
+    for (auto b = std::next(a); b != families.end(); ++b) {
+      double overlap = 0, distance = 0;
+      for (const auto& [facing, picture] : a->second.idle) {
+        const artw::Canvas& other = b->second.idle.at(facing);
+        overlap = std::max(overlap, artw::SilhouetteOverlap(picture, other));
+        distance = std::max(distance, artw::DeltaE2000(artw::MeanBodyLab(picture), artw::MeanBodyLab(other)));
+      }
+      EXPECT_LE(overlap, kMaxOverlap) << a->first << " (" << a->second.stem << ") and " << b->first << " ("
+                                      << b->second.stem << ") share a silhouette";
+      EXPECT_GE(distance, kMinColourDistance) << a->first << " (" << a->second.stem << ") and " << b->first
+                                              << " (" << b->second.stem << ") are one colour";
+    }
+  }
 }
 
 #endif  // VAULTMERE_SOURCE_DIR
