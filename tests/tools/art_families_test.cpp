@@ -128,6 +128,41 @@ TEST(MonsterFamilies, EveryTwoFamiliesDifferInSilhouetteAndInColour) {
   }
 }
 
+// Every monster set a branch's levels can place stands out from that branch's floor: its mean
+// body colour differs from the floor's mean by at least 20 (CIEDE2000).
+TEST(MonsterFamilies, EveryMonsterStandsOutFromEachFloorItIsPlacedOn) {
+  const std::vector<artw::BranchFloor> branches = artw::ReadBranchFloors(
+      ReadText("data/game/branchDB.xml"), ReadText("data/game/monDB.xml"), ReadText("data/game/rooms.xml"));
+  ASSERT_EQ(branches.size(), 5u);
+  std::map<std::string, artw::Canvas> sheets;
+  std::map<std::string, artw::Canvas> fronts;  // idle-down sprite file -> first frame
+  for (const artw::ManifestEntry& e : Manifest("data/art_manifest_tilesets.txt"))
+    if (e.shapeName == "tilesheet") sheets[e.path] = artw::DrawEntryFrame(e, 0, 1);
+  for (const artw::ManifestEntry& e : Manifest("data/art_manifest_monsters.txt"))
+    if (e.path.find("_idle_d.") != std::string::npos) fronts[e.path] = artw::DrawEntryFrame(e, 0, e.frames);
+  std::set<std::string> placed;
+  for (const artw::BranchFloor& branch : branches) {
+    ASSERT_TRUE(sheets.count(branch.tileset)) << branch.name << ": " << branch.tileset;
+    ASSERT_FALSE(branch.floorCells.empty()) << branch.name;
+    ASSERT_GE(branch.monsters.size(), 8u) << branch.name;
+    const artw::Canvas& sheet = sheets[branch.tileset];
+    const int size = sheet.width / 8;
+    for (const auto& [col, row] : branch.floorCells) {
+      const artw::Lab floor = artw::MeanAreaLab(sheet, col * size, row * size, size, size);
+      for (const artw::PlacedMonster& m : branch.monsters) {
+        ASSERT_TRUE(fronts.count(m.idleDown)) << m.name << ": " << m.idleDown;
+        const double d = artw::DeltaE2000(artw::MeanBodyLab(fronts[m.idleDown]), floor);
+        EXPECT_GE(d, 20.0) << m.name << " (" << artw::MonsterArtStem(m.idleDown) << ") on the " << branch.name
+                           << " floor " << col << "," << row;
+        placed.insert(m.name);
+      }
+    }
+  }
+  // The bosses of the deepest branches are among those placed.
+  EXPECT_TRUE(placed.count("The Hollow King"));
+  EXPECT_TRUE(placed.count("Forgemaster Ulgrath"));
+}
+
 #endif  // VAULTMERE_SOURCE_DIR
 
 TEST(ArtMeasures, CiedeDifferencesMatchPublishedPairsAndSilhouettesOverlapAsDrawn) {
