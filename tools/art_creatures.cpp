@@ -557,7 +557,7 @@ void DrawCreature(Canvas& c, const CreaturePose& pose) {
         const Rgba px = c.Get(x, y);
         if (px.a == 0) continue;
         if (kBayer[(y + shiftY) % 4][(x + shiftX) % 4] < drop) c.Set(x, y, Rgba{0, 0, 0, 0});
-        else c.Set(x, y, Shade(px, 1.0f - 0.55f * t));
+        else c.Set(x, y, Shade(px, 1.0f - 0.8f * t));
       }
   }
 }
