@@ -124,7 +124,7 @@ void DrawHeldThing(Canvas& c, const CreaturePose& pose, float ax, float ay, floa
   } else if (h == "bubbles") {
     for (int i = 0; i < 3; ++i) {
       const float t = std::fmod(phase + i / 3.0f, 1.0f);
-      Dot(c, ax + (i - 1) * 0.2f * unit, ay - (0.3f + 0.6f * t) * z * unit, 1.6f, Rgba{120, 230, 70, 255});
+      Dot(c, ax + (i - 1) * 0.2f * unit, ay - (0.15f + 0.5f * t) * z * unit, 1.6f, Rgba{120, 230, 70, 255});
     }
   } else if (h == "waves") {
     const int top = static_cast<int>(ay - (0.15f + 0.6f * phase) * z * unit);
@@ -136,7 +136,8 @@ void DrawHeldThing(Canvas& c, const CreaturePose& pose, float ax, float ay, floa
   if (pose.action == CreatureAction::Sleep) {
     for (int i = 0; i < 2; ++i) {
       const float t = std::fmod(phase + i * 0.5f, 1.0f);
-      const float zx = ax + (0.1f + 0.2f * t) * unit, zy = ay - (0.6f + 0.3f * t) * z * unit;
+      // Beside the head, within the sleeper's own height.
+      const float zx = ax + (0.1f + 0.2f * t) * unit, zy = ay - (0.5f + 0.3f * t) * z * unit;
       Stroke(c, zx - 2, zy - 2, zx + 2, zy - 2, 0.5f, Rgba{250, 250, 255, 255});
       Stroke(c, zx + 2, zy - 2, zx - 2, zy + 2, 0.5f, Rgba{250, 250, 255, 255});
       Stroke(c, zx - 2, zy + 2, zx + 2, zy + 2, 0.5f, Rgba{250, 250, 255, 255});

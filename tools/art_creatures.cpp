@@ -26,16 +26,18 @@ struct Painter {
   float ax, ay, unit;
   float flip = 1.0f;  // -1 mirrors x
   float scale = 1.0f;
+  float wide = 1.0f;  // the body plan's breadth
 
-  float Px(float x) const { return ax + flip * x * unit * scale; }
+  float Px(float x) const { return ax + flip * x * unit * scale * wide; }
   float Py(float y) const { return ay - y * unit * scale; }
   float Len(float v) const { return v * unit * scale; }
+  float LenX(float v) const { return v * unit * scale * wide; }
 
   void Ellipse(float x, float y, float rx, float ry, Rgba col) const {
-    shapes::FillEllipse(c, Px(x), Py(y), std::max(0.6f, Len(rx)), std::max(0.6f, Len(ry)), col);
+    shapes::FillEllipse(c, Px(x), Py(y), std::max(0.6f, LenX(rx)), std::max(0.6f, Len(ry)), col);
   }
   void Flat(float x, float y, float rx, float ry, Rgba col) const {  // unshaded ellipse
-    const float cx = Px(x), cy = Py(y), r1 = std::max(0.6f, Len(rx)), r2 = std::max(0.6f, Len(ry));
+    const float cx = Px(x), cy = Py(y), r1 = std::max(0.6f, LenX(rx)), r2 = std::max(0.6f, Len(ry));
     for (int py = static_cast<int>(cy - r2) - 1; py <= static_cast<int>(cy + r2) + 1; ++py)
       for (int px = static_cast<int>(cx - r1) - 1; px <= static_cast<int>(cx + r1) + 1; ++px) {
         const float dx = (px + 0.5f - cx) / r1, dy = (py + 0.5f - cy) / r2;
@@ -482,6 +484,7 @@ void DrawCreature(Canvas& c, const CreaturePose& pose) {
                 Mix(pose.body, Rgba{255, 255, 255, 255}, 0.35f)};
   const float unit = static_cast<float>(std::min(c.width, c.height));
   Painter p{c, c.width / 2.0f, c.height - 1.5f, unit};
+  p.wide = pose.plan->wide;
   if (view == View::Side && pose.facing == 'l') p.flip = -1.0f;
 
   // Motion: idle bob, attack lunge towards the facing, hit recoil away from it.
@@ -554,7 +557,7 @@ void DrawCreature(Canvas& c, const CreaturePose& pose) {
         const Rgba px = c.Get(x, y);
         if (px.a == 0) continue;
         if (kBayer[(y + shiftY) % 4][(x + shiftX) % 4] < drop) c.Set(x, y, Rgba{0, 0, 0, 0});
-        else c.Set(x, y, Shade(px, 1.0f - 0.55f * t));
+        else c.Set(x, y, Shade(px, 1.0f - 0.8f * t));
       }
   }
 }

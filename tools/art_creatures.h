@@ -34,6 +34,7 @@ struct BodyPlan {
   int mouth;   // 1 beak, 2 fangs, 3 maw, 4 snout, 5 sucker
   bool arms;
   int mark;    // 1 spots, 2 ribs, 3 stripes, 4 plates, 5 robe, 6 segments
+  float wide = 1.0f;  // breadth: every width of the body is multiplied by it
 };
 
 enum class CreatureAction { Idle, Attack, Hit, Die, Cast, Run, Sleep, Wait };

@@ -1,0 +1,197 @@
+// What a player reads at a glance: the hero leaves the creature on the square above him in
+// view, every monster family has a body shape of its own (a hue variant may paint it in any
+// colour), and every family stands out from each floor it is placed on. Colours are compared in
+// CIELAB with CIEDE2000; shapes by the overlap (intersection over union) of their silhouettes.
+#include "tools/art_manifest.h"
+#include "tools/art_review.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifdef VAULTMERE_SOURCE_DIR
+
+namespace {
+
+std::string ReadText(const std::string& relative) {
+  std::ifstream in(std::string(VAULTMERE_SOURCE_DIR) + "/" + relative, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::vector<artw::ManifestEntry> Manifest(const std::string& relative) {
+  std::vector<artw::ManifestEntry> entries;
+  std::string error;
+  EXPECT_TRUE(artw::ParseManifest(ReadText(relative), &entries, &error)) << relative << ": " << error;
+  return entries;
+}
+
+bool Has(const std::string& words, const std::string& word) {
+  std::stringstream ss(words);
+  std::string w;
+  while (ss >> w)
+    if (w == word || w.compare(0, word.size() + 1, word + "=") == 0) return true;
+  return false;
+}
+
+// The idle pictures (first frame, four facings) of every family's plain member: the first set
+// of each body plan that wears nothing.
+struct Family {
+  std::string stem;
+  std::map<char, artw::Canvas> idle;
+};
+
+std::map<std::string, Family> Families() {
+  std::map<std::string, Family> out;
+  for (const artw::ManifestEntry& e : Manifest("data/art_manifest_monsters.txt")) {
+    if (e.shapeName != "creature" || e.path.find("_idle_") == std::string::npos || Has(e.label, "wear")) continue;
+    const std::string stem = artw::MonsterArtStem(e.path);
+    Family& f = out[e.plan];
+    if (f.stem.empty()) f.stem = stem;
+    if (f.stem != stem) continue;
+    const char facing = e.path[e.path.find("_idle_") + 6];
+    f.idle[facing] = artw::DrawEntryFrame(e, 0, e.frames);
+  }
+  return out;
+}
+
+}  // namespace
+
+// The hero's frames are twice a square's width and half as tall again: standing on his square
+// he may only show the top of his head above it, so the creature there stays in view.
+TEST(HeroFigure, AboveHisOwnSquareTheHeroShowsNoMoreThanTheTopOfHisHead) {
+  int checked = 0;
+  for (const artw::ManifestEntry& e : Manifest("data/art_manifest_hero.txt")) {
+    if (e.shapeName != "creature") continue;
+    // A swing reaches into the square attacked, level-up stars rise and the drowning water
+    // fills the picture: those are moments of an action, not the figure.
+    if (Has(e.label, "atk") || e.label.find("hold=stars") != std::string::npos ||
+        e.label.find("hold=waves") != std::string::npos)
+      continue;
+    ASSERT_EQ(e.width, 40) << e.path;  // stored at half size: 80 x 112 on screen
+    ASSERT_EQ(e.height, 56) << e.path;
+    const int square = 32;             // one map square, stored
+    const int top = e.height - square, left = (e.width - square) / 2;
+    for (int f = 0; f < e.frames; ++f) {
+      const artw::Canvas c = artw::DrawEntryFrame(e, f, e.frames);
+      int above = 0, lo = e.width, hi = -1, highest = top;
+      for (int y = 0; y < top; ++y)
+        for (int x = 0; x < e.width; ++x)
+          if (c.Get(x, y).a >= 128) {
+            ++above;
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+            highest = std::min(highest, y);
+          }
+      // At most a cap over the middle, under half the square wide and a sixth of it high.
+      EXPECT_LE(above, square * square / 32) << e.path << " frame " << f;
+      if (above > 0) {
+        EXPECT_LE(hi - lo + 1, square * 7 / 16) << e.path << " frame " << f;
+        EXPECT_GE(highest, top - square / 6) << e.path << " frame " << f;
+        EXPECT_GE(lo, left + square / 4) << e.path << " frame " << f;
+        EXPECT_LT(hi, left + square * 3 / 4) << e.path << " frame " << f;
+      }
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 100);
+}
+
+// Two families are told apart by their shape alone: in no facing do their silhouettes overlap
+// by more than three quarters. And their colours differ clearly in at least one facing's mean body
+// colour, so that a glance tells them apart before the shape is read.
+TEST(MonsterFamilies, EveryTwoFamiliesDifferInSilhouetteAndInColour) {
+  const std::map<std::string, Family> families = Families();
+  ASSERT_GE(families.size(), 39u);
+  constexpr double kMaxOverlap = 0.75;
+  constexpr double kMinColourDistance = 12.0;
+  for (auto a = families.begin(); a != families.end(); ++a) {
+    ASSERT_EQ(a->second.idle.size(), 4u) << a->first;
+    for (auto b = std::next(a); b != families.end(); ++b) {
+      double overlap = 0, distance = 0;
+      for (const auto& [facing, picture] : a->second.idle) {
+        const artw::Canvas& other = b->second.idle.at(facing);
+        overlap = std::max(overlap, artw::SilhouetteOverlap(picture, other));
+        distance = std::max(distance, artw::DeltaE2000(artw::MeanBodyLab(picture), artw::MeanBodyLab(other)));
+      }
+      EXPECT_LE(overlap, kMaxOverlap) << a->first << " (" << a->second.stem << ") and " << b->first << " ("
+                                      << b->second.stem << ") share a silhouette";
+      EXPECT_GE(distance, kMinColourDistance) << a->first << " (" << a->second.stem << ") and " << b->first
+                                              << " (" << b->second.stem << ") are one colour";
+    }
+  }
+}
+
+// Every monster set a branch's levels can place stands out from that branch's floor: its mean
+// body colour differs from the floor's mean by at least 20 (CIEDE2000).
+TEST(MonsterFamilies, EveryMonsterStandsOutFromEachFloorItIsPlacedOn) {
+  const std::vector<artw::BranchFloor> branches = artw::ReadBranchFloors(
+      ReadText("data/game/branchDB.xml"), ReadText("data/game/monDB.xml"), ReadText("data/game/rooms.xml"));
+  ASSERT_EQ(branches.size(), 5u);
+  std::map<std::string, artw::Canvas> sheets;
+  std::map<std::string, artw::Canvas> fronts;  // idle-down sprite file -> first frame
+  for (const artw::ManifestEntry& e : Manifest("data/art_manifest_tilesets.txt"))
+    if (e.shapeName == "tilesheet") sheets[e.path] = artw::DrawEntryFrame(e, 0, 1);
+  for (const artw::ManifestEntry& e : Manifest("data/art_manifest_monsters.txt"))
+    if (e.path.find("_idle_d.") != std::string::npos) fronts[e.path] = artw::DrawEntryFrame(e, 0, e.frames);
+  std::set<std::string> placed;
+  for (const artw::BranchFloor& branch : branches) {
+    ASSERT_TRUE(sheets.count(branch.tileset)) << branch.name << ": " << branch.tileset;
+    ASSERT_FALSE(branch.floorCells.empty()) << branch.name;
+    ASSERT_GE(branch.monsters.size(), 8u) << branch.name;
+    const artw::Canvas& sheet = sheets[branch.tileset];
+    const int size = sheet.width / 8;
+    for (const auto& [col, row] : branch.floorCells) {
+      const artw::Lab floor = artw::MeanAreaLab(sheet, col * size, row * size, size, size);
+      for (const artw::PlacedMonster& m : branch.monsters) {
+        ASSERT_TRUE(fronts.count(m.idleDown)) << m.name << ": " << m.idleDown;
+        const double d = artw::DeltaE2000(artw::MeanBodyLab(fronts[m.idleDown]), floor);
+        EXPECT_GE(d, 20.0) << m.name << " (" << artw::MonsterArtStem(m.idleDown) << ") on the " << branch.name
+                           << " floor " << col << "," << row;
+        placed.insert(m.name);
+      }
+    }
+  }
+  // The bosses of the deepest branches are among those placed.
+  EXPECT_TRUE(placed.count("The Hollow King"));
+  EXPECT_TRUE(placed.count("Forgemaster Ulgrath"));
+}
+
+#endif  // VAULTMERE_SOURCE_DIR
+
+TEST(ArtMeasures, CiedeDifferencesMatchPublishedPairsAndSilhouettesOverlapAsDrawn) {
+  // Pairs from Sharma, Wu and Dalal's CIEDE2000 test data.
+  const struct {
+    artw::Lab x, y;
+    double d;
+  } pairs[] = {
+      {{50.0, 2.6772, -79.7751}, {50.0, 0.0, -82.7485}, 2.0425},
+      {{50.0, -1.3802, -84.2814}, {50.0, 0.0, -82.7485}, 1.0000},
+      {{50.0, 2.5, 0.0}, {73.0, 25.0, -18.0}, 27.1492},
+      {{60.2574, -34.0099, 36.2677}, {60.4626, -34.1751, 39.4387}, 1.2644},
+      {{22.7233, 20.0904, -46.6940}, {23.0331, 14.9730, -42.5619}, 2.0373},
+  };
+  for (const auto& p : pairs) EXPECT_NEAR(artw::DeltaE2000(p.x, p.y), p.d, 1e-3);
+  const artw::Lab white = artw::ToLab({255, 255, 255, 255});
+  EXPECT_NEAR(white.L, 100.0, 0.01);
+  EXPECT_NEAR(white.a, 0.0, 0.01);
+
+  artw::Canvas a(4, 4), b(4, 4);
+  for (int x = 0; x < 4; ++x) {
+    a.Set(x, 0, {1, 1, 1, 255});
+    a.Set(x, 1, {1, 1, 1, 255});
+    b.Set(x, 1, {200, 1, 1, 255});
+    b.Set(x, 2, {200, 1, 1, 255});
+  }
+  EXPECT_DOUBLE_EQ(artw::SilhouetteOverlap(a, b), 4.0 / 12.0);
+  EXPECT_DOUBLE_EQ(artw::SilhouetteOverlap(a, a), 1.0);
+  bool found = true;
+  artw::MeanBodyLab(a, &found);  // all outline ink: no body
+  EXPECT_FALSE(found);
+}
