@@ -248,9 +248,9 @@ void DrawTeleporter(const Pen& p, Rgba m, const std::string&, int frame, int fra
   p.Spot(0.5f, 0.5f, 0.08f, 0.08f, Rgba{240, 252, 255, 255});
 }
 
-// Moss: low flat clumps grown on the floor, a shade off the floor's own colour, without an
-// outline or shading, so that it reads as floor detail, not as something to pick up or walk
-// round.
+// Moss: low flat clumps grown on the floor, so thin that the floor shows through them and they
+// keep a shade of its colour, without an outline or shading: floor detail, not something to
+// pick up or walk round.
 void DrawMoss(const Pen& p, Rgba m, const std::string&, int, int) {
   struct Clump {
     float x, y, rx, ry;
@@ -258,8 +258,8 @@ void DrawMoss(const Pen& p, Rgba m, const std::string&, int, int) {
   const Clump clumps[] = {{0.22f, 0.30f, 0.13f, 0.07f}, {0.62f, 0.22f, 0.10f, 0.05f}, {0.42f, 0.55f, 0.16f, 0.08f},
                           {0.78f, 0.62f, 0.11f, 0.06f}, {0.25f, 0.80f, 0.10f, 0.05f}, {0.64f, 0.86f, 0.14f, 0.06f}};
   for (const Clump& c : clumps) {
-    p.Spot(c.x, c.y, c.rx, c.ry, WithAlpha(m, 200));
-    p.Spot(c.x - c.rx * 0.3f, c.y - c.ry * 0.2f, c.rx * 0.45f, c.ry * 0.5f, WithAlpha(Shade(m, 1.12f), 200));
+    p.Spot(c.x, c.y, c.rx, c.ry, WithAlpha(m, 90));
+    p.Spot(c.x - c.rx * 0.3f, c.y - c.ry * 0.2f, c.rx * 0.45f, c.ry * 0.5f, WithAlpha(Shade(m, 1.12f), 90));
   }
 }
 
