@@ -111,7 +111,10 @@ LevelTile TopTileForOpenNeighbours(uint8_t o) {
     return LevelTile::TopC;
 }
 
-LiquidEdgeTiles LiquidTilesForDryNeighbours(uint8_t d) {
+namespace {
+
+// The first matching shore rule of the table.
+LiquidEdgeTiles LiquidTilesByRule(uint8_t d) {
     using namespace Neighbour;
     using T = LevelTile;
     const bool dryU = (d & U) != 0, dryD = (d & D) != 0, dryL = (d & L) != 0,
@@ -209,6 +212,92 @@ LiquidEdgeTiles LiquidTilesForDryNeighbours(uint8_t d) {
         second = T::WaterCornerDL;
     }
     return two(T::WaterU, second);
+}
+
+// Land each liquid tile shows, as its name says: a rim along each dry side (U, D, L, R bits)
+// and a spit of land in each dry corner (UL, UR, DL, DR bits).
+uint8_t ShoreOf(LevelTile tile) {
+    using namespace Neighbour;
+    using T = LevelTile;
+    switch (tile) {
+        case T::WaterVertCapT: return L | R | U;
+        case T::WaterVertCapB: return L | R | D;
+        case T::WaterHorizCapL: return U | D | L;
+        case T::WaterHorizCapR: return U | D | R;
+        case T::WaterHoriz: return U | D;
+        case T::WaterVert: return L | R;
+        case T::WaterCapCornerDR: return U | L | DR;
+        case T::WaterCapCornerDL: return U | R | DL;
+        case T::WaterCapCornerUR: return D | L | UR;
+        case T::WaterCapCornerUL: return D | R | UL;
+        case T::WaterR: return R;
+        case T::WaterL: return L;
+        case T::WaterU: return U;
+        case T::WaterD: return D;
+        case T::WaterUL: return U | L;
+        case T::WaterUR: return U | R;
+        case T::WaterDL: return D | L;
+        case T::WaterDR: return D | R;
+        case T::WaterCornerUL: return UL;
+        case T::WaterCornerUR: return UR;
+        case T::WaterCornerDL: return DL;
+        case T::WaterCornerDR: return DR;
+        case T::WaterCornerULDL: return UL | DL;
+        case T::WaterCornerURDR: return UR | DR;
+        case T::WaterCornerULUR: return UL | UR;
+        case T::WaterCornerDLDR: return DL | DR;
+        case T::WaterLURDR: return L | UR | DR;
+        case T::WaterRULDL: return R | UL | DL;
+        case T::WaterDULUR: return D | UL | UR;
+        case T::WaterUDLDR: return U | DL | DR;
+        case T::WaterLUR: return L | UR;
+        case T::WaterLDR: return L | DR;
+        default: return 0;
+    }
+}
+
+// The shore a liquid square must show: a rim along every dry side, and a spit in every dry
+// corner whose two sides are liquid (a corner next to a dry side lies under that side's rim).
+uint8_t WantedShore(uint8_t d) {
+    using namespace Neighbour;
+    uint8_t land = d & (U | D | L | R);
+    const auto wet = [d](uint8_t sides) { return (d & sides) == 0; };
+    if ((d & UL) && wet(U | L)) land |= UL;
+    if ((d & UR) && wet(U | R)) land |= UR;
+    if ((d & DL) && wet(D | L)) land |= DL;
+    if ((d & DR) && wet(D | R)) land |= DR;
+    return land;
+}
+
+uint8_t ShoreOf(const LiquidEdgeTiles& tiles) { return ShoreOf(tiles.base) | ShoreOf(tiles.second); }
+
+// The tiles that show exactly the wanted shore: one tile when one does, else the first pair
+// (the base tile before the second in the tiles' order).
+LiquidEdgeTiles TilesShowing(uint8_t land) {
+    const int first = static_cast<int>(LevelTile::Water), last = static_cast<int>(LevelTile::WaterLDR);
+    for (int b = first; b <= last; ++b) {
+        if (ShoreOf(static_cast<LevelTile>(b)) == land) return {static_cast<LevelTile>(b), LevelTile::None};
+    }
+    for (int b = first + 1; b <= last; ++b) {
+        for (int s = b + 1; s <= last; ++s) {
+            const LiquidEdgeTiles pair{static_cast<LevelTile>(b), static_cast<LevelTile>(s)};
+            if (ShoreOf(pair) == land) return pair;
+        }
+    }
+    return {LevelTile::Water, LevelTile::None};  // not reached: every shore has a pair
+}
+
+}  // namespace
+
+// The first matching rule wins, unless its tiles together would show a shore other than the
+// square's own (a rim along each dry side, a spit in each dry corner between two liquid sides);
+// then the tiles that show it. Both tiles are drawn, the second over the base.
+LiquidEdgeTiles LiquidTilesForDryNeighbours(uint8_t d) {
+    const LiquidEdgeTiles byRule = LiquidTilesByRule(d);
+    const uint8_t wanted = WantedShore(d);
+    // Where the rule's tiles together show a rim or spit too many or too few (a square that
+    // touches land only across a corner, a lone square), the tiles that show the shore.
+    return ShoreOf(byRule) == wanted ? byRule : TilesShowing(wanted);
 }
 
 LevelTileSet::LevelTileSet(BranchRecord* record) : branch(record) {

@@ -404,6 +404,11 @@ void Level::PaintFluids(const MapView& view, void* painterPtr) {
                 const int32_t high = PaintTile(painter, tilesetImage, *base, px, py, ctx.tileW, ctx.tileH);
                 if (high > 0) MarkDrawn(*this, x, y, high);
             }
+            // A liquid's shore may take a second tile (the spits of land its base tile lacks).
+            const BranchTileRange* shore = i < wallTileMap.size() ? wallTileMap[i] : nullptr;
+            if (shore != nullptr && IsLiquidSquareType(cell.type)) {
+                PaintTile(painter, tilesetImage, *shore, px, py, ctx.tileW, ctx.tileH);
+            }
         }
     }
 }

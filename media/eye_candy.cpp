@@ -98,8 +98,12 @@ void SpawnTextPair(const TextPair& pair, int32_t x, int32_t y) {
 
 Sprite* LoadIcon(const char* file) { return SpriteMgr_GetOrLoadPNG(file, file, 0); }
 
-// Pixels kept free between rising pictures placed side by side.
+// Pixels kept free between rising pictures placed one above another.
 constexpr int32_t kRisingGap = 2;
+
+// Pixels kept free between rising pictures side by side: half the picture's height, the space
+// between two words, so that two numbers in one row read as two ("2 2", not "22").
+int32_t SideGap(int32_t h) { return std::max(kRisingGap, h / 2); }
 
 ScreenBox FrameBox(const EyeCandy& candy) {
     ScreenBox box;
@@ -234,15 +238,22 @@ bool BoxesOverlap(const ScreenBox& a, const ScreenBox& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
+// A place is taken also when another picture stands in the same row within the side gap of
+// it, so that two numbers in a row never read as one.
 void PlaceRisingPicture(int32_t* x, int32_t* y, int32_t w, int32_t h) {
     if (EyeCandyList == nullptr || x == nullptr || y == nullptr) return;
     std::vector<ScreenBox> taken;
     for (const EyeCandy* candy : *EyeCandyList) {
         if (candy->owner == nullptr && candy->sprite != nullptr) taken.push_back(FrameBox(*candy));
     }
-    const auto isFree = [&taken](const ScreenBox& box) {
+    const int32_t sideGap = SideGap(std::max(h, 0));
+    // Free: clear of every taken picture, with a word's space to its left and right.
+    const auto isFree = [&taken, sideGap](const ScreenBox& box) {
+        ScreenBox spaced = box;
+        spaced.x -= sideGap;
+        spaced.w += 2 * sideGap;
         for (const ScreenBox& other : taken) {
-            if (BoxesOverlap(box, other)) return false;
+            if (BoxesOverlap(spaced, other)) return false;
         }
         return true;
     };
@@ -265,8 +276,8 @@ void PlaceRisingPicture(int32_t* x, int32_t* y, int32_t w, int32_t h) {
     int64_t bestDistance = INT64_MAX;
     for (const ScreenBox& other : taken) {
         ScreenBox candidates[4] = {wanted, wanted, wanted, wanted};
-        candidates[0].x = other.x + other.w + kRisingGap;
-        candidates[1].x = other.x - wanted.w - kRisingGap;
+        candidates[0].x = other.x + other.w + sideGap;
+        candidates[1].x = other.x - wanted.w - sideGap;
         candidates[2].y = other.y + other.h + kRisingGap;
         candidates[3].y = other.y - wanted.h - kRisingGap;
         for (const ScreenBox& c : candidates) {

@@ -18,39 +18,58 @@ const Rgba kIron{88, 90, 98, 255};
 const Rgba kGold{226, 186, 64, 255};
 const Rgba kStone{150, 146, 138, 255};
 
-// Door pieces. The east-west door is seen face on: its top piece carries the lintel, its bottom
-// piece the threshold and the ring. The north-south door is seen from above: a thick leaf
-// across the passage that swings back against the hinge side. The last frame is open; a middle
-// frame of three is half open.
+// Door pieces, seen from above. A door is three squares of a wall: two side pieces round the
+// doorway between them, which has no picture of its own. Each side piece carries a stone post
+// and the leaf hinged on it; the side pictures reach across into the doorway, so that the
+// closed leaves bar it from post to post and the open ones lie back inside their own squares,
+// leaving the doorway clear.
+//   ns_left / ns_right (the door of an east-west wall): 1.5 squares wide, anchored on their own
+//   square's outer edge; each leaf closes half the doorway, the two meet in its middle.
+//   ew_bottom (the door of a north-south wall): two squares tall, standing on its own square;
+//   its leaf closes the whole doorway above it, up to the post of ew_top, which shows the post
+//   alone.
+// The last frame is open; a middle frame of three is half open.
 void DrawDoor(const Pen& p, Rgba m, const std::string& part, int frame, int frames) {
   const float open = frames > 1 ? static_cast<float>(frame) / (frames - 1) : 0.0f;
+  const float ang = open * shapes::kPi / 2;
+  const Rgba post = kStone, postTop = Shade(kStone, 1.12f);
+  // A leaf from the hinge (hx, hy) to (ex, ey), in squares; planked, an iron strap along it.
+  const auto leaf = [&](float sx, float sy, float hx, float hy, float ex, float ey) {
+    const float thick = 0.30f / sx;  // a third of a square wide, in units of the width
+    p.Line(hx / sx, hy / sy, ex / sx, ey / sy, thick, m);
+    p.Line(hx / sx, hy / sy, ex / sx, ey / sy, thick * 0.35f, Shade(m, 0.62f));
+    p.Line(hx / sx, hy / sy, ex / sx, ey / sy, thick * 0.12f, kIron);
+  };
   if (part == "ns_left" || part == "ns_right") {
     const bool left = part == "ns_left";
-    p.Box(left ? 0.0f : 0.84f, 0.30f, left ? 0.16f : 1.0f, 0.70f, kStone);  // door post
-    const float hx = left ? 0.12f : 0.88f;
-    const float ang = open * shapes::kPi / 2;
-    const float ex = hx + (left ? 1.0f : -1.0f) * 0.86f * std::cos(ang), ey = 0.5f + 0.80f * std::sin(ang);
-    p.Line(hx, 0.5f, ex, std::min(0.98f, ey), 0.22f, m);
-    p.Line(hx, 0.5f, ex, std::min(0.98f, ey), 0.04f, kIron);  // iron strap along the leaf
+    const float sx = 1.5f, sy = 1.0f;  // the canvas in squares
+    // The post stands at the doorway's side of its own square.
+    const float p0 = left ? 0.70f : 0.50f, p1 = left ? 1.0f : 0.80f;
+    p.Box(p0 / sx, 0.22f, p1 / sx, 0.78f, post);
+    p.Box(p0 / sx, 0.22f, p1 / sx, 0.34f, postTop);
+    const float hx = left ? 0.85f : 0.65f, hy = 0.5f;
+    const float dir = left ? 1.0f : -1.0f;
+    // Closed: to the middle of the doorway; open: swung back along the post, inside its square.
+    const float reach = 0.65f;
+    const float ex = hx + dir * reach * std::cos(ang), ey = hy + std::min(0.45f, reach * std::sin(ang));
+    leaf(sx, sy, hx, hy, ex, ey);
+    if (open < 0.5f) p.Spot((hx + dir * 0.5f) / sx, 0.5f, 0.05f, 0.07f, kGold);  // the ring
     return;
   }
-  const bool top = part != "ew_bottom";
-  p.Box(0.0f, 0.0f, 0.14f, 1.0f, kStone);  // posts
-  p.Box(0.86f, 0.0f, 1.0f, 1.0f, kStone);
-  if (top) p.Box(0.0f, 0.0f, 1.0f, 0.16f, Shade(kStone, 0.9f));  // lintel
-  const float y0 = top ? 0.16f : 0.0f, y1 = top ? 1.0f : 0.90f;
-  p.FlatBox(0.14f, y0, 0.86f, y1, kDark);  // the doorway, dark when the leaf is away
-  const float leafRight = 0.86f - 0.64f * open;
-  if (leafRight > 0.17f) {
-    p.Box(0.14f, y0, leafRight, y1, m);
-    const float plank = (leafRight - 0.14f) / 3.0f;
-    for (int i = 1; i < 3; ++i) p.Line(0.14f + plank * i, y0, 0.14f + plank * i, y1, 0.02f, Shade(m, 0.6f));
-    p.Line(0.14f, top ? 0.40f : 0.50f, leafRight, top ? 0.40f : 0.50f, 0.06f, kIron);
-    if (!top && open < 0.5f) p.Band(leafRight - 0.12f, 0.30f, 0.07f, 0.04f, 1.0f, kGold);  // ring
-  } else {
-    p.Box(0.14f, y0, 0.20f, y1, Shade(m, 0.8f));  // the leaf folded back, seen edge on
+  if (part == "ew_bottom") {
+    const float sx = 1.0f, sy = 2.0f;  // the doorway above, then its own square
+    p.Box(0.22f, 1.0f / sy, 0.78f, 1.30f / sy, post);
+    p.Box(0.22f, 1.0f / sy, 0.78f, 1.10f / sy, postTop);
+    const float hx = 0.5f, hy = 1.15f;
+    const float reach = 1.15f;  // up to the top post
+    const float ex = hx + 0.45f * std::sin(ang), ey = hy - reach * std::cos(ang);
+    leaf(sx, sy, hx, hy, std::min(0.95f, ex), std::min(hy, std::max(0.0f, ey)));
+    if (open < 0.5f) p.Spot(0.5f, 0.5f / sy, 0.07f, 0.05f / sy * 1.0f, kGold);  // the ring
+    return;
   }
-  if (!top) p.Box(0.0f, 0.90f, 1.0f, 1.0f, Shade(kStone, 0.8f));  // threshold
+  // ew_top: the post the closed leaf reaches.
+  p.Box(0.22f, 0.70f, 0.78f, 1.0f, post);
+  p.Box(0.22f, 0.70f, 0.78f, 0.80f, postTop);
 }
 
 // Chest: a box with a lid and a lock plate. Forms: closed, locked, open, broken. A chest of

@@ -224,6 +224,62 @@ void DrawSplat(const Pen& p, Rgba m, const std::string& form, int, int) {
 
 using PropDraw = void (*)(const Pen&, Rgba, const std::string&, int, int);
 
+// Teleporter: a round pad set into the floor, seen from above: a stone ring with four runes and
+// a pool of light inside whose three arms turn from frame to frame.
+void DrawTeleporter(const Pen& p, Rgba m, const std::string&, int frame, int frames) {
+  const Rgba stone{112, 116, 128, 255};
+  p.Spot(0.5f, 0.5f, 0.47f, 0.47f, Shade(stone, 0.55f));
+  p.Band(0.5f, 0.5f, 0.46f, 0.35f, 1.0f, stone);
+  for (int k = 0; k < 4; ++k) {  // runes on the ring
+    const float a = shapes::kPi / 2 * k;
+    p.Spot(0.5f + 0.405f * std::cos(a), 0.5f + 0.405f * std::sin(a), 0.04f, 0.04f, m);
+  }
+  p.Spot(0.5f, 0.5f, 0.34f, 0.34f, Shade(m, 0.35f));
+  const float turn = 2.0f * shapes::kPi / 3.0f * static_cast<float>(frame) / static_cast<float>(std::max(1, frames));
+  for (int arm = 0; arm < 3; ++arm) {
+    for (int step = 0; step < 10; ++step) {
+      const float t = static_cast<float>(step) / 9.0f;
+      const float a = turn + arm * 2.0f * shapes::kPi / 3.0f + t * 2.4f;
+      const float r = 0.05f + 0.26f * t;
+      p.Spot(0.5f + r * std::cos(a), 0.5f + r * std::sin(a), 0.045f - 0.02f * t, 0.045f - 0.02f * t,
+             Mix(Rgba{235, 250, 255, 255}, m, 0.3f + 0.6f * t));
+    }
+  }
+  p.Spot(0.5f, 0.5f, 0.08f, 0.08f, Rgba{240, 252, 255, 255});
+}
+
+// Moss: low flat clumps grown on the floor, so thin that the floor shows through them and they
+// keep a shade of its colour, without an outline or shading: floor detail, not something to
+// pick up or walk round.
+void DrawMoss(const Pen& p, Rgba m, const std::string&, int, int) {
+  struct Clump {
+    float x, y, rx, ry;
+  };
+  const Clump clumps[] = {{0.22f, 0.30f, 0.13f, 0.07f}, {0.62f, 0.22f, 0.10f, 0.05f}, {0.42f, 0.55f, 0.16f, 0.08f},
+                          {0.78f, 0.62f, 0.11f, 0.06f}, {0.25f, 0.80f, 0.10f, 0.05f}, {0.64f, 0.86f, 0.14f, 0.06f}};
+  for (const Clump& c : clumps) {
+    p.Spot(c.x, c.y, c.rx, c.ry, WithAlpha(m, 90));
+    p.Spot(c.x - c.rx * 0.3f, c.y - c.ry * 0.2f, c.rx * 0.45f, c.ry * 0.5f, WithAlpha(Shade(m, 1.12f), 90));
+  }
+}
+
+// Coral: a branching growth on a rock, shaded and outlined, standing most of a square tall and
+// casting a shadow, so that it reads as something in the way.
+void DrawCoral(const Pen& p, Rgba m, const std::string&, int, int) {
+  p.Spot(0.5f, 0.90f, 0.40f, 0.08f, Rgba{0, 0, 0, 110});  // shadow on the floor
+  p.Ellipse(0.5f, 0.84f, 0.30f, 0.12f, Rgba{96, 88, 84, 255});  // rock
+  const Rgba branch = m;
+  p.Line(0.50f, 0.84f, 0.48f, 0.42f, 0.16f, branch);  // trunk
+  p.Line(0.49f, 0.60f, 0.22f, 0.30f, 0.12f, branch);
+  p.Line(0.22f, 0.30f, 0.18f, 0.10f, 0.09f, branch);
+  p.Line(0.48f, 0.44f, 0.40f, 0.06f, 0.11f, branch);
+  p.Line(0.50f, 0.56f, 0.78f, 0.26f, 0.12f, branch);
+  p.Line(0.78f, 0.26f, 0.84f, 0.08f, 0.09f, branch);
+  p.Line(0.64f, 0.42f, 0.66f, 0.14f, 0.08f, branch);
+  for (const auto& tip : {std::pair<float, float>{0.18f, 0.10f}, {0.40f, 0.06f}, {0.84f, 0.08f}, {0.66f, 0.14f}})
+    p.Ellipse(tip.first, tip.second, 0.06f, 0.05f, Shade(m, 1.25f));
+}
+
 struct PropKind {
   const char* name;
   PropDraw draw;
@@ -243,6 +299,9 @@ const PropKind kPropKinds[] = {
     {"breakable", DrawBreakable, true, {"barrel", "crate", "pot", "urn", "sack", "bones", "tombstone",
                                         "barrel broken", "pot broken"}},
     {"splat", DrawSplat, false, {"0", "1", "2", "3", "4", "5"}},
+    {"teleporter", DrawTeleporter, true, {}},
+    {"moss", DrawMoss, false, {}},
+    {"coral", DrawCoral, true, {}},
 };
 
 template <int Index>

@@ -12,6 +12,7 @@
 #include "creatures/player.h"
 #include "levels/level_test_map.h"
 #include "media/eye_candy.h"
+#include "media/speech_lines.h"
 #include "media/sprite.h"
 #include "media/text_fixture.h"
 #include "media/ticker.h"
@@ -334,6 +335,78 @@ TEST_F(DamageNumberTest, NumbersOfOneMomentNeverCoverEachOtherAndStayOverTheCrea
             }
         }
     }
+    ClearEyeCandy();
+}
+
+// The inked part of a shown picture (alpha at least 128) on the screen.
+ScreenBox ShownInk(const EyeCandy& e) {
+    SDL_Surface* s = e.sprite->frames[0];
+    int left = s->w, right = -1, top = s->h, bottom = -1;
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y) {
+        for (int x = 0; x < s->w; ++x) {
+            Uint32 pixel = 0;
+            std::memcpy(&pixel, static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4, 4);
+            Uint8 r, g, b, a;
+            SDL_GetRGBA(pixel, s->format, &r, &g, &b, &a);
+            if (a < 128) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    SDL_UnlockSurface(s);
+    if (right < 0) return ScreenBox{e.x, e.y, 0, 0};
+    return ScreenBox{e.x + left, e.y + top, right - left + 1, bottom - top + 1};
+}
+
+// Hits of one moment on one creature or on two side by side, as the player sees them: the inked
+// digits of two numbers never touch, two numbers in one row stand at least half a digit's
+// height apart (two hits of 2 read "2 2", never "22"), and a monster's line said then keeps
+// clear of every number.
+TEST_F(DamageNumberTest, NumbersInOneRowReadApartAndKeepClearOfSpeech) {
+    SDL_Surface* body = SDL_CreateRGBSurface(SDL_SWSURFACE, 128, 128, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
+    Sprite bodySprite;
+    bodySprite.InitFromSurface(body);
+    struct Case {
+        std::vector<int32_t> amounts;
+        int creatures;
+    };
+    const Case cases[] = {{{2, 2}, 1}, {{2, 2, 2}, 1}, {{1, 1, 1, 1}, 1}, {{2, 2}, 2}, {{11, 1, 11, 1}, 2}};
+    for (const Case& c : cases) {
+        for (uint32_t seed = 1; seed <= 16; ++seed) {
+            SCOPED_TRACE(testing::Message() << c.amounts.size() << " numbers on " << c.creatures << " creatures, seed " << seed);
+            ClearEyeCandy();
+            ClearSpeechLines();
+            CSRand(seed);
+            Target targets[2];
+            for (int t = 0; t < 2; ++t) {
+                targets[t].bob.SetSprite(&bodySprite);
+                targets[t].bob.x = 300 + 64 * t;
+                targets[t].bob.y = 260;
+            }
+            for (size_t i = 0; i < c.amounts.size(); ++i)
+                ShowFloatingNumberWhite(c.amounts[i], &targets[i % static_cast<size_t>(c.creatures)]);
+            ASSERT_EQ(EyeCandyCount(), c.amounts.size());
+            std::vector<ScreenBox> ink;
+            for (size_t i = 0; i < EyeCandyCount(); ++i) ink.push_back(ShownInk(*EyeCandyAt(i)));
+            for (size_t i = 0; i < ink.size(); ++i) {
+                for (size_t j = 0; j < i; ++j) {
+                    EXPECT_FALSE(BoxesOverlap(ink[i], ink[j])) << i << " covers " << j;
+                    const bool sameRow = ink[i].y < ink[j].y + ink[j].h && ink[j].y < ink[i].y + ink[i].h;
+                    if (!sameRow) continue;
+                    const int gap = std::max(ink[j].x - (ink[i].x + ink[i].w), ink[i].x - (ink[j].x + ink[j].w));
+                    EXPECT_GE(gap, std::min(ink[i].h, ink[j].h) / 2) << i << " and " << j << " read as one number";
+                }
+            }
+            // A taunt wanted over the first creature's head, as the play screen asks for it.
+            const SDL_Rect line = PlaceSpeechLine(364, 260 - 24, 150, 22);
+            const ScreenBox said{line.x, line.y, line.w, line.h};
+            for (size_t i = 0; i < ink.size(); ++i) EXPECT_FALSE(BoxesOverlap(said, ink[i])) << "the taunt covers number " << i;
+        }
+    }
+    ClearSpeechLines();
     ClearEyeCandy();
 }
 

@@ -156,10 +156,10 @@ const std::vector<MaskCase>& LiquidCases() {
         {15, {"~~o", "~X~", "ooo"}, "water_d", "water_corner_ur"},
         {15, {"~~o", "~Xo", "ooo"}, "water_dr", ""},  // R dry
         {16, {"ooo", "~X~", "o~~"}, "water_u", "water_corner_dl"},
-        {16, {"ooo", "oX~", "o~~"}, "water_ul", "water_corner_dl"},  // L dry
+        {16, {"ooo", "oX~", "o~~"}, "water_ul", ""},  // L dry: its rim covers the corner
         {16, {"ooo", "~X~", "o~o"}, "water_u", "water_corner_dl_dr"},  // DR dry
         {17, {"ooo", "~X~", "~~o"}, "water_u", "water_corner_dr"},
-        {17, {"ooo", "~Xo", "~~o"}, "water_ur", "water_corner_dr"},  // R dry
+        {17, {"ooo", "~Xo", "~~o"}, "water_ur", ""},  // R dry: its rim covers the corner
         {18, {"o~~", "~X~", "ooo"}, "water_d", "water_corner_ul"},
         {18, {"o~~", "oX~", "ooo"}, "water_dl", ""},  // L dry: the wall layer is cleared
         {19, {"o~o", "~Xo", "~~o"}, "water_r", "water_corner_ul"},
@@ -176,13 +176,13 @@ const std::vector<MaskCase>& LiquidCases() {
         {30, {"~o~", "~X~", "~o~"}, "water_horiz", ""},
         {31, {"~~o", "oX~", "~~~"}, "water_l_ur", ""},
         {32, {"~~~", "oX~", "~~o"}, "water_l_dr", ""},
-        {33, {"~oo", "~X~", "~~o"}, "water_u", "water_corner_ur_dr"},
+        {33, {"~oo", "~X~", "~~o"}, "water_u", "water_corner_dr"},  // the top rim covers UR
         {34, {"o~o", "~Xo", "~~~"}, "water_r", "water_corner_ul"},
         {35, {"o~o", "~X~", "~~~"}, "water_corner_ul_ur", ""},
         {35, {"o~o", "~X~", "o~~"}, "water_corner_ul_ur", "water_corner_dl"},
         {35, {"o~o", "~X~", "~~o"}, "water_corner_ul_ur", "water_corner_dr"},
         {35, {"o~o", "~X~", "o~o"}, "water_corner_ul_ur", "water_corner_dl_dr"},
-        {36, {"~~~", "~Xo", "o~o"}, "water_r", "water_corner_dl_dr"},  // R dry
+        {36, {"~~~", "~Xo", "o~o"}, "water_r", "water_corner_dl"},  // R dry: its rim covers DR
         {36, {"~~~", "~X~", "o~o"}, "water_corner_dl_dr", ""},
         {36, {"~~o", "~X~", "o~o"}, "water_corner_dl_dr", "water_corner_ur"},
         {37, {"oo~", "~X~", "o~~"}, "water_u", "water_corner_dl"},  // U dry
@@ -191,7 +191,7 @@ const std::vector<MaskCase>& LiquidCases() {
         {39, {"~~~", "~X~", "~o~"}, "water_d", ""},
         {39, {"~~o", "~X~", "~o~"}, "water_d", "water_corner_ur"},
         {40, {"~~~", "~X~", "~~~"}, "water", ""},
-        {40, {"o~~", "~X~", "~~o"}, "water_corner_ul", ""},  // UL comes first
+        {40, {"o~~", "~X~", "~~o"}, "water_corner_ul", "water_corner_dr"},  // both dry corners
         {40, {"~~o", "~X~", "~~~"}, "water_corner_ur", ""},
         {40, {"~~~", "~X~", "o~~"}, "water_corner_dl", ""},
         {40, {"~~~", "~X~", "~~o"}, "water_corner_dr", ""},
@@ -220,7 +220,7 @@ TEST(LevelGfxRules, EveryLiquidNeighbourhoodGetsALiquidTile) {
         const std::string base = LevelTileName(tiles.base);
         const std::string second = LevelTileName(tiles.second);
         EXPECT_EQ(base.compare(0, 5, "water"), 0) << mask;
-        EXPECT_TRUE(second.empty() || second.compare(0, 13, "water_corner_") == 0) << mask;
+        EXPECT_TRUE(second.empty() || second.compare(0, 5, "water") == 0) << mask;
     }
 }
 

@@ -205,6 +205,26 @@ TEST_F(LevelDrawTest, LiquidsWithoutEdgeTilesShowTheirSheetRowAtTheFluidFrame) {
     EXPECT_EQ(Square(0, 0), 0x123456u);
 }
 
+// A lone pool square needs two shore tiles (no single tile rings a square): the second, in
+// the wall layer, is drawn over the base, so the shore closes all round.
+TEST_F(LevelDrawTest, ALiquidsSecondShoreTileIsDrawnOverItsBase) {
+    TestBranch branch;
+    Level level(0, 1);
+    FillLevelFromMap(level, {"...", ".~.", "..."});
+    SetAllFlags(level, kSeen);
+    GenLevelGFXRep(&level, 0, 0, 3, 3);
+    ASSERT_NE(level.BaseTile(1, 1), nullptr);
+    BranchTileRange* second = level.WallTile(1, 1);
+    ASSERT_NE(second, nullptr);
+    // The second tile gets a cell of its own colour.
+    second->startX = second->endX = 7;
+    second->startY = second->endY = 3;
+    FillCell(branch.record()->tilesetImage->surface, 7, 3, 0x345678);
+    DrawBoth(level, 0, 0, 0, 0);
+    EXPECT_EQ(Square(1, 1), 0x345678u);
+    EXPECT_EQ(Square(0, 1), kFloorColour);
+}
+
 TEST_F(LevelDrawTest, OnlyExploredSquaresShowTheirBaseAndOnlyMappedOnesTheirTop) {
     TestBranch branch;
     Level level(0, 1);

@@ -1,0 +1,116 @@
+// The shore of every liquid square, for each of the 256 ways its eight neighbours can be dry:
+// the tiles the pass picks, drawn from a shipped tile sheet through the cells branchDB names,
+// show land exactly where the ground around the square is dry.
+#include "levelgen/level_gfx.h"
+#include "tools/art_manifest.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifdef VAULTMERE_SOURCE_DIR
+namespace {
+
+std::string ReadSource(const std::string& relative) {
+  std::ifstream in(std::string(VAULTMERE_SOURCE_DIR) + "/" + relative, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// One sample point of a square, in 32ths of its side, and the neighbours whose dryness puts land
+// there: a point on a side's rim shows land when that side is dry; a corner point when either
+// side or the corner square is dry; the middle never.
+struct Probe {
+  const char* where;
+  int x, y;
+  uint8_t dryMakesLand;
+};
+
+std::vector<Probe> Probes() {
+  using namespace Neighbour;
+  return {
+      {"top, left of middle", 10, 1, U},        {"top middle", 16, 1, U},
+      {"top, right of middle", 22, 1, U},       {"bottom, left of middle", 10, 30, D},
+      {"bottom middle", 16, 30, D},             {"bottom, right of middle", 22, 30, D},
+      {"left, above middle", 1, 10, L},         {"left middle", 1, 16, L},
+      {"left, below middle", 1, 22, L},         {"right, above middle", 30, 10, R},
+      {"right middle", 30, 16, R},              {"right, below middle", 30, 22, R},
+      {"top left corner", 0, 0, U | L | UL},    {"top right corner", 31, 0, U | R | UR},
+      {"bottom left corner", 0, 31, D | L | DL}, {"bottom right corner", 31, 31, D | R | DR},
+      {"middle", 16, 16, 0},
+  };
+}
+
+class ShoreSheet {
+public:
+  ShoreSheet() {
+    std::vector<artw::ManifestEntry> entries;
+    std::string error;
+    EXPECT_TRUE(artw::ParseManifest(ReadSource("data/art_manifest_tilesets.txt"), &entries, &error)) << error;
+    for (const artw::ManifestEntry& e : entries)
+      if (e.path == "tilesets/cellars.png") sheet_ = artw::DrawEntryFrame(e, 0, 1);
+    size_ = sheet_.width / 8;
+    const std::string xml = ReadSource("data/game/branchDB.xml");
+    const std::string first = xml.substr(0, xml.find("</branch>"));
+    const std::regex tileRe("<tile name=\"(water[^\"]*)\" startX=\"(\\d+)\" startY=\"(\\d+)\"");
+    for (auto t = std::sregex_iterator(first.begin(), first.end(), tileRe); t != std::sregex_iterator(); ++t)
+      cells_[(*t)[1]] = {std::stoi((*t)[2]), std::stoi((*t)[3])};
+  }
+  bool Ready() const { return size_ > 0 && !cells_.empty(); }
+
+  // Whether the two tiles, the second drawn over the base, show land at the probe.
+  bool Land(const LiquidEdgeTiles& tiles, int px, int py) const {
+    for (LevelTile t : {tiles.base, tiles.second}) {
+      if (t == LevelTile::None) continue;
+      const auto cell = cells_.find(LevelTileName(t));
+      EXPECT_NE(cell, cells_.end()) << LevelTileName(t);
+      if (cell == cells_.end()) continue;
+      if (sheet_.Get(cell->second.first * size_ + px * size_ / 32, cell->second.second * size_ + py * size_ / 32).a >= 128)
+        return true;
+    }
+    return false;
+  }
+
+private:
+  artw::Canvas sheet_;
+  int size_ = 0;
+  std::map<std::string, std::pair<int, int>> cells_;
+};
+
+std::string Pattern(uint8_t dry) {
+  using namespace Neighbour;
+  auto c = [dry](uint8_t bit) { return (dry & bit) ? 'o' : '~'; };
+  return std::string{c(UL), c(U), c(UR), '/', c(L), 'X', c(R), '/', c(DL), c(D), c(DR)};
+}
+
+}  // namespace
+
+TEST(ShorePatterns, EveryNeighbourhoodShowsLandExactlyWhereTheGroundIsDry) {
+  const ShoreSheet sheet;
+  ASSERT_TRUE(sheet.Ready());
+  int wrong = 0;
+  for (int mask = 0; mask < 256; ++mask) {
+    const uint8_t dry = static_cast<uint8_t>(mask);
+    const LiquidEdgeTiles tiles = LiquidTilesForDryNeighbours(dry);
+    bool right = true;
+    for (const Probe& p : Probes()) {
+      const bool wantLand = (dry & p.dryMakesLand) != 0;
+      if (sheet.Land(tiles, p.x, p.y) != wantLand) {
+        right = false;
+        ADD_FAILURE() << Pattern(dry) << " (o dry) drawn as " << LevelTileName(tiles.base) << " + "
+                      << LevelTileName(tiles.second) << ": " << p.where << " shows "
+                      << (wantLand ? "water, not land" : "land, not water");
+      }
+    }
+    wrong += right ? 0 : 1;
+  }
+  EXPECT_EQ(wrong, 0) << "neighbourhoods drawn with a wrong shore";
+}
+
+#endif
