@@ -259,10 +259,13 @@ void Zoo(Canvas& c, const ShapeArgs& a) {
     const int n = static_cast<int>(figures.size());
     const int cell = (penRight - penLeft) / n;
     const int side = std::min(cell * 2, penBottom - penTop + 12);
+    // Laid on a canvas of the pen's size, so that no tail or wing reaches over the frame.
+    Canvas pen(penRight - penLeft, penBottom - penTop);
     for (int i = 0; i < n; ++i) {
       const Canvas figure = DrawFigure(figures[i], side, side);
-      Lay(c, figure, penLeft + i * cell + (cell - side) / 2, penBottom - side, false, 1.0f);
+      Lay(pen, figure, i * cell + (cell - side) / 2, pen.height - side, false, 1.0f);
     }
+    Lay(c, pen, penLeft, penTop, false, 1.0f);
   }
   // The cage: bars and two rails over everything in the pen.
   const Rgba iron{58, 58, 66, 255};
