@@ -118,8 +118,12 @@ TEST(ArtScenes, HeroDeathFramesCrumbleTheHerosOwnSilhouette) {
       EXPECT_GE(onHero, area * 85 / 100) << c.death << " frame " << f << ": pixels off the hero's silhouette";
       EXPECT_LT(area, previous) << c.death << " frame " << f << ": the hero does not dissolve further";
       previous = area;
-      if (f == 0) EXPECT_GE(area, heroArea * 6 / 10) << c.death << ": the first frame still shows the hero";
-      if (f == death->frames - 1) EXPECT_LE(area, heroArea / 4) << c.death << ": the last frame is nearly gone";
+      if (f == 0) {
+        EXPECT_GE(area, heroArea * 6 / 10) << c.death << ": the first frame still shows the hero";
+      }
+      if (f == death->frames - 1) {
+        EXPECT_LE(area, heroArea / 4) << c.death << ": the last frame is nearly gone";
+      }
     }
   }
 }
