@@ -105,6 +105,9 @@ int32_t Monster::UseItemOn(Item* item) {
 
 std::string Monster::GetDescription() {
     std::string text = record != nullptr ? record->infoText : std::string();
+    // Every sentence below ends in a space; an info text that does not gets one, so the next
+    // sentence never runs into its full stop.
+    if (!text.empty() && text.back() != ' ') text += ' ';
     if (health > 0) {
         if (HasStatus(kStatusPacified)) {
             text += "It is peaceful and not attacking you at the moment. ";

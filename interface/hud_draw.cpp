@@ -1,8 +1,11 @@
 #include "interface/hud_draw.h"
 
+#include <algorithm>
+
 #include "media/alpha_blit.h"
 #include "media/screen.h"
 #include "media/sprite.h"
+#include "media/text.h"
 
 namespace {
 std::vector<HudDrawCall>* recorder = nullptr;
@@ -31,4 +34,52 @@ void HudSprite(Sprite* sprite, int32_t frame, std::string_view what, int32_t x, 
     HudRecord(what, x, y);
     if (sprite == nullptr || ScreenSurface == nullptr) return;
     sprite->DrawFrame(x, y, frame);
+}
+
+void HudShade(const SDL_Rect& area, std::string_view what) {
+    HudRecord(what, area.x, area.y);
+    SDL_Surface* screen = ScreenSurface;
+    if (screen == nullptr || area.w == 0 || area.h == 0) return;
+    const int32_t left = std::max<int32_t>(area.x, 0);
+    const int32_t top = std::max<int32_t>(area.y, 0);
+    const int32_t right = std::min<int32_t>(area.x + area.w, screen->w);
+    const int32_t bottom = std::min<int32_t>(area.y + area.h, screen->h);
+    const int bytes = screen->format->BytesPerPixel;
+    if (left >= right || top >= bottom || (bytes != 2 && bytes != 4)) return;
+    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return;
+    for (int32_t y = top; y < bottom; ++y) {
+        uint8_t* row = static_cast<uint8_t*>(screen->pixels) + static_cast<size_t>(y) * screen->pitch;
+        for (int32_t x = left; x < right; ++x) {
+            Uint32 pixel = 0;
+            if (bytes == 4) {
+                pixel = reinterpret_cast<Uint32*>(row)[x];
+            } else {
+                pixel = reinterpret_cast<Uint16*>(row)[x];
+            }
+            Uint8 r = 0;
+            Uint8 g = 0;
+            Uint8 b = 0;
+            SDL_GetRGB(pixel, screen->format, &r, &g, &b);
+            pixel = SDL_MapRGB(screen->format, static_cast<Uint8>(r / 4), static_cast<Uint8>(g / 4),
+                               static_cast<Uint8>(b / 4));
+            if (bytes == 4) {
+                reinterpret_cast<Uint32*>(row)[x] = pixel;
+            } else {
+                reinterpret_cast<Uint16*>(row)[x] = static_cast<Uint16>(pixel);
+            }
+        }
+    }
+    if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
+}
+
+void HudBackedText(int32_t x, int32_t y, const std::string& text, SDL_Color colour, TTF_Font* font,
+                   std::string_view what) {
+    constexpr int32_t kPad = 3;
+    const int32_t w = font != nullptr ? TextWidth(text, font) : 0;
+    const int32_t h = font != nullptr ? TextHeight(text, font) : 0;
+    SDL_Rect backing = {static_cast<Sint16>(x - kPad), static_cast<Sint16>(y - kPad / 2 - 1),
+                        static_cast<Uint16>(w + 2 * kPad), static_cast<Uint16>(h > 0 ? h + kPad : 0)};
+    HudShade(backing, what);
+    HudRecordText(text, x, y);
+    DrawText(x, y, text, colour, nullptr, font);
 }

@@ -2,6 +2,7 @@
 // The drawing steps the HUD pieces share: blits and texts onto the screen surface that can
 // also be written down, so that a test sees what a piece drew where without reading pixels.
 #include <SDL.h>
+#include <SDL_ttf.h>
 
 #include <cstdint>
 #include <string>
@@ -37,3 +38,12 @@ void HudBlit(SDL_Surface* picture, std::string_view what, int32_t x, int32_t y);
 void HudSprite(Sprite* sprite, int32_t frame, std::string_view what, int32_t x, int32_t y);
 // Texts are drawn with media/text.h and written down with HudRecord as "\"text\"" at the
 // anchor the drawing routine was given.
+
+// Darkens the screen inside the area to a quarter of its brightness: the backing that keeps a
+// white label readable over whatever map or picture lies under it (a white label on it has a
+// contrast of at least 10:1).
+void HudShade(const SDL_Rect& area, std::string_view what);
+// A label on such a backing, a few pixels wider than the text on every side; the backing is
+// written down as `what`, then the text. Nothing is drawn without a font.
+void HudBackedText(int32_t x, int32_t y, const std::string& text, SDL_Color colour, TTF_Font* font,
+                   std::string_view what);

@@ -392,8 +392,8 @@ void DrawMinimap() {
         HudRecord("minimap hero", p.x, p.y);
         if (ScreenSurface != nullptr) hero->DrawOnMinimap(p.x, p.y, size);
         const std::string depth = "LEVEL " + std::to_string(level->depth + 1);
-        HudRecordText(depth, W - 100 * c - 4, 7);
-        DrawText(W - 100 * c - 4, 7, depth, kTextWhite, nullptr, SmallFont);
+        // After the squares and their icons, on its own backing: explored squares never hide it.
+        HudBackedText(W - 100 * c - 4, 7, depth, kTextWhite, SmallFont, "minimap level backing");
         int mx = 0;
         int my = 0;
         LoggedGetMouseState(&mx, &my);
@@ -407,15 +407,13 @@ void DrawMinimap() {
         const std::string& room = level->GetRoomName(heroCell->room);
         if (!room.empty()) {
             const int32_t x = W - TextWidth(room, TickerFont) - 16;
-            HudRecordText(room, x, 100 * c + 16);
-            DrawText(x, 100 * c + 16, room, kTextWhite, nullptr, TickerFont);
+            HudBackedText(x, 100 * c + 16, room, kTextWhite, TickerFont, "room name backing");
         }
     }
     if (hero->zooMonsterCount >= 1) {
         const std::string zoo = std::to_string(hero->zooMonsterCount) + " monsters left in zoo";
         const int32_t x = W - TextWidth(zoo, TickerFont) - 16;
-        HudRecordText(zoo, x, 100 * c + 34);
-        DrawText(x, 100 * c + 34, zoo, kTextWhite, nullptr, TickerFont);
+        HudBackedText(x, 100 * c + 34, zoo, kTextWhite, TickerFont, "zoo count backing");
     }
 }
 

@@ -9,6 +9,7 @@
 #include "core/tweak.h"
 #include "creatures/player.h"
 #include "interface/autopickup_window.h"
+#include "interface/cursor.h"
 #include "interface/dialogs.h"
 #include "interface/game_frame.h"
 #include "interface/hud.h"
@@ -430,10 +431,13 @@ void CaptureSaveThumbnail() {
 void RefreshSaveThumbnail() {
     if (SaveThumbnailSurface == nullptr || ScreenSurface == nullptr) return;
     if (CurrentPlayer != nullptr) {
-        // A fresh frame of the level without any window or tooltip over it.
+        // A fresh frame of the level without any window, tooltip or mouse pointer over it.
         const bool slot = TooltipSlotFree;
+        const bool pointer = CursorVisible;
         TooltipSlotFree = false;
+        CursorVisible = false;
         DrawGameScreen();
+        CursorVisible = pointer;
         TooltipSlotFree = slot;
     }
     SDL_FillRect(SaveThumbnailSurface, nullptr, 0);

@@ -7,6 +7,7 @@
 #include "tools/art_items.h"
 #include "tools/art_shapes.h"
 #include "tools/art_portrait.h"
+#include "tools/art_scenes.h"
 #include "tools/art_skills.h"
 #include "tools/art_writer.h"
 
@@ -62,6 +63,7 @@ inline ShapeFn FindAnyShape(const std::string& name) {
   if (ShapeFn f = FindItemShape(name)) return f;
   if (ShapeFn f = FindFixtureShape(name)) return f;
   if (ShapeFn f = FindPortraitShape(name)) return f;
+  if (ShapeFn f = FindSceneShape(name)) return f;
   return FindSkillShape(name);
 }
 

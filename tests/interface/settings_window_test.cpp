@@ -16,6 +16,7 @@
 #include "shell/saved_games.h"
 #include "core/text_db.h"
 #include "creatures/player.h"
+#include "interface/cursor.h"
 #include "interface/hud_draw.h"
 #include "interface/interface_size.h"
 #include "interface/menu_test_fixture.h"
@@ -23,6 +24,8 @@
 #include "interface/screens.h"
 #include "levels/level.h"
 #include "levels/tutorial.h"
+#include "media/screen.h"
+#include "media/sprite.h"
 #include "platform/platform.h"
 
 namespace {
@@ -306,6 +309,42 @@ TEST_F(SettingsWindowTest, SaveAndContinueWritesTheSaveAndAWholeThumbnail) {
     hero_->dead = 1;
     EXPECT_EQ(Run("wait 40\nclick 1 585 426\nwait 40\nkey escape"), 0);
     EXPECT_FALSE(UserFileExists("Ada.sav"));
+}
+
+TEST_F(SettingsWindowTest, TheThumbnailShowsTheLevelWithoutTheMousePointer) {
+    Sprite pointer;
+    ASSERT_TRUE(pointer.Load("ui/cursor.spr", nullptr, -1, 0, 0));
+    Sprite* const savedPointer = CursorSprite;
+    Sprite* const savedCurrent = CurrentCursor;
+    CursorSprite = &pointer;
+    CurrentCursor = &pointer;
+    CursorVisible = true;
+    // The thumbnail with the mouse far from the hero, then with it in the middle of the
+    // thumbnail (over the hero): the two pictures are the same.
+    auto thumbnailWithMouseAt = [](int x, int y) {
+        Script("move " + std::to_string(x) + " " + std::to_string(y) + "\nwait 100000\n");
+        SDL_Event e;
+        while (LoggedPollEvent(&e)) {
+        }
+        CaptureSaveThumbnail();
+        std::vector<uint32_t> pixels;
+        for (int j = 0; j < SaveThumbnailSurface->h; ++j)
+            for (int i = 0; i < SaveThumbnailSurface->w; ++i) pixels.push_back(MenuPixelRgb(SaveThumbnailSurface, i, j));
+        return pixels;
+    };
+    const SDL_Rect source = SaveThumbnailSourceRect();
+    const std::vector<uint32_t> away = thumbnailWithMouseAt(2, ScreenSurface->h - 2);
+    const int mx = source.x + 150;
+    const int my = source.y + 100;
+    const std::vector<uint32_t> over = thumbnailWithMouseAt(mx, my);
+    CursorSprite = savedPointer;
+    CurrentCursor = savedCurrent;
+    ASSERT_EQ(away.size(), over.size());
+    int differing = 0;
+    for (size_t i = 0; i < away.size(); ++i) differing += away[i] != over[i];
+    EXPECT_EQ(differing, 0) << "pixels of the pointer in the thumbnail";
+    // The pointer is drawn again on the play screen afterwards.
+    EXPECT_TRUE(CursorVisible);
 }
 
 TEST_F(SettingsWindowTest, JustQuitDeletesOnlyAfterTwoYeasAndOnlyThisHerosAutosave) {

@@ -1,0 +1,138 @@
+// The minimap's labels - "LEVEL N" over the map's corner, the room name and the zoo count
+// under it - stay readable over whatever lies beneath: each sits on a dark backing drawn after
+// the explored squares, and white text on it keeps a WCAG contrast of at least 4.5:1.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "creatures/player.h"
+#include "interface/hud_draw.h"
+#include "interface/menu_test_fixture.h"
+#include "interface/minimap.h"
+#include "levels/level.h"
+#include "levels/level_cell.h"
+#include "media/font.h"
+#include "media/text.h"
+#include "tests/levels/level_test_map.h"
+
+namespace {
+
+// WCAG relative luminance of an sRGB colour given as 0xRRGGBB.
+double Luminance(uint32_t rgb) {
+    auto channel = [](uint32_t v) {
+        const double c = v / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel((rgb >> 16) & 0xFF) + 0.7152 * channel((rgb >> 8) & 0xFF) + 0.0722 * channel(rgb & 0xFF);
+}
+
+double Contrast(uint32_t a, uint32_t b) {
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+class MinimapLabelsTest : public MenuScreenTest {
+protected:
+    void SetUp() override {
+        MenuScreenTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        savedPlayer_ = CurrentPlayer;
+        SetHudDrawRecorder(&calls_);
+    }
+    void TearDown() override {
+        SetHudDrawRecorder(nullptr);
+        FreeMinimap();
+        CurrentPlayer = savedPlayer_;
+        hero_.reset();
+        level_.reset();
+        MenuScreenTest::TearDown();
+    }
+    size_t IndexOf(const std::string& what) const {
+        for (size_t i = 0; i < calls_.size(); ++i) {
+            if (calls_[i].what == what) return i;
+        }
+        return calls_.size();
+    }
+    // The lowest contrast of white against the pixels just around the label's text (the
+    // ring one to two pixels outside its box, where no letter reaches), and whether the text
+    // itself shows white ink.
+    double WorstContrastAround(const std::string& text, TTF_Font* font, int32_t x, int32_t y, bool* inked) const {
+        const int32_t w = TextWidth(text, font);
+        const int32_t h = TextHeight(text, font);
+        double worst = 100.0;
+        *inked = false;
+        for (int32_t py = y - 1; py <= y + h - 1; ++py) {
+            for (int32_t px = x - 2; px <= x + w + 1; ++px) {
+                if (px < 0 || py < 0 || px >= ScreenSurface->w || py >= ScreenSurface->h) continue;
+                const uint32_t shown = MenuPixelRgb(ScreenSurface, px, py);
+                const bool ring = px < x || px >= x + w;
+                if (ring) worst = std::min(worst, Contrast(0xFFFFFF, shown));
+                if (!ring && shown == 0xFFFFFF) *inked = true;
+            }
+        }
+        return worst;
+    }
+
+    std::vector<HudDrawCall> calls_;
+    std::unique_ptr<ScopedTestLevel> level_;
+    std::unique_ptr<Player> hero_;
+    Player* savedPlayer_ = nullptr;
+};
+
+TEST_F(MinimapLabelsTest, LabelsSitOnABackingDrawnAfterTheExploredSquares) {
+    // Explored walls (the map's lightest grey) fill the corner under "LEVEL N"; the play field
+    // under the room name and zoo count is plain white.
+    level_.reset(new ScopedTestLevel(40, 40, SquareType::Wall));
+    Level& level = *level_->get();
+    for (LevelCell& cell : level.squares) cell.flags = SquareFlag::Explored;
+    level.depth = 4;
+    level.roomNames = {"Hall of Mops"};
+    level.GetCell(20, 20)->room = 0;
+    hero_.reset(new Player());
+    hero_->PlaceOnLevel(20, 20, &level, 0);
+    hero_->zooMonsterCount = 3;
+    CurrentPlayer = hero_.get();
+    const int32_t W = ScreenSurface->w;
+    for (int32_t size : {0, 3}) {
+        Layout.minimapSize = size;
+        const int32_t c = size + 1;
+        SDL_FillRect(ScreenSurface, nullptr, SDL_MapRGB(ScreenSurface->format, 255, 255, 255));
+        calls_.clear();
+        DrawMinimap();
+        // The label comes after the map and its marks, on its backing.
+        const size_t map = IndexOf("minimap map");
+        const size_t hero = IndexOf("minimap hero");
+        const size_t backing = IndexOf("minimap level backing");
+        const size_t label = IndexOf("\"LEVEL 5\"");
+        ASSERT_LT(label, calls_.size()) << size;
+        EXPECT_LT(map, backing) << size;
+        EXPECT_LT(hero, backing) << size;
+        EXPECT_LT(backing, label) << size;
+        EXPECT_LT(IndexOf("room name backing"), IndexOf("\"Hall of Mops\"")) << size;
+        EXPECT_LT(IndexOf("zoo count backing"), IndexOf("\"3 monsters left in zoo\"")) << size;
+
+        struct Label {
+            std::string text;
+            TTF_Font* font;
+            int32_t x, y;
+        };
+        const std::string zoo = "3 monsters left in zoo";
+        const Label labels[] = {
+            {"LEVEL 5", SmallFont, W - 100 * c - 4, 7},
+            {"Hall of Mops", TickerFont, W - TextWidth("Hall of Mops", TickerFont) - 16, 100 * c + 16},
+            {zoo, TickerFont, W - TextWidth(zoo, TickerFont) - 16, 100 * c + 34},
+        };
+        for (const Label& l : labels) {
+            bool inked = false;
+            const double contrast = WorstContrastAround(l.text, l.font, l.x, l.y, &inked);
+            EXPECT_GE(contrast, 4.5) << l.text << " at size " << size;
+            EXPECT_TRUE(inked) << l.text << " at size " << size;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// Pictures that tell a moment: the hero's disintegrate and vanish deaths crumble or fade the
+// hero's own figure (the frames' opaque pixels lie on the hero's silhouette and grow fewer),
+// the victory picture shows the hero and the fallen final boss, and the zoo banner shows
+// creatures. Colours are compared as CIE76 distances in CIELAB (D65).
+#include "tools/art_manifest.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string ReadText(const std::string& relative) {
+  std::ifstream in(std::string(VAULTMERE_SOURCE_DIR) + "/" + relative, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::vector<artw::ManifestEntry> Entries(const std::string& relative) {
+  std::vector<artw::ManifestEntry> entries;
+  std::string error;
+  EXPECT_TRUE(artw::ParseManifest(ReadText(relative), &entries, &error)) << relative << ": " << error;
+  return entries;
+}
+
+const artw::ManifestEntry* Find(const std::vector<artw::ManifestEntry>& entries, const std::string& path) {
+  for (const artw::ManifestEntry& e : entries)
+    if (e.path == path) return &e;
+  return nullptr;
+}
+
+// Opaque as the sprite files keep it: at least half alpha.
+std::vector<bool> Mask(const artw::Canvas& c) {
+  std::vector<bool> mask(static_cast<size_t>(c.width) * c.height);
+  for (int y = 0; y < c.height; ++y)
+    for (int x = 0; x < c.width; ++x) mask[static_cast<size_t>(y) * c.width + x] = c.Get(x, y).a >= 128;
+  return mask;
+}
+
+int Count(const std::vector<bool>& mask) {
+  int n = 0;
+  for (bool b : mask) n += b;
+  return n;
+}
+
+struct Lab {
+  double l, a, b;
+};
+
+Lab ToLab(artw::Rgba c) {
+  auto lin = [](int v) {
+    const double s = v / 255.0;
+    return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  const double r = lin(c.r), g = lin(c.g), b = lin(c.b);
+  const double x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047;
+  const double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  const double z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
+  auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116.0; };
+  return {116.0 * f(y) - 16.0, 500.0 * (f(x) - f(y)), 200.0 * (f(y) - f(z))};
+}
+
+double DeltaE76(const Lab& a, const Lab& b) {
+  return std::sqrt((a.l - b.l) * (a.l - b.l) + (a.a - b.a) * (a.a - b.a) + (a.b - b.b) * (a.b - b.b));
+}
+
+// A colour at every lighting from dark (0.3) to bright (1.4), for the distance to the nearest.
+struct LitColour {
+  explicit LitColour(artw::Rgba colour) {
+    for (int i = 0; i <= 22; ++i) shades.push_back(ToLab(artw::Shade(colour, 0.3f + 0.05f * i)));
+  }
+  double DeltaTo(artw::Rgba p) const {
+    const Lab lab = ToLab(p);
+    double best = 1e9;
+    for (const Lab& s : shades) best = std::min(best, DeltaE76(lab, s));
+    return best;
+  }
+  std::vector<Lab> shades;
+};
+
+TEST(ArtScenes, HeroDeathFramesCrumbleTheHerosOwnSilhouette) {
+  const std::vector<artw::ManifestEntry> entries = Entries("data/art_manifest_hero.txt");
+  struct Case {
+    const char* death;
+    const char* idle;
+  };
+  const Case cases[] = {
+      {"sprites/hero/hero_die_disintegrated_l.spr", "sprites/hero/hero_idle_l.spr"},
+      {"sprites/hero/hero_die_disintegrated_r.spr", "sprites/hero/hero_idle_r.spr"},
+      {"sprites/hero/hero_vanish_r.spr", "sprites/hero/hero_idle_r.spr"},
+      {"sprites/fhero/hero_die_disintegrated_l.xml", "sprites/fhero/hero_idle_l.xml"},
+      {"sprites/fhero/hero_die_disintegrated_r.xml", "sprites/fhero/hero_idle_r.xml"},
+      {"sprites/fhero/hero_vanish_r.xml", "sprites/fhero/hero_idle_r.xml"},
+  };
+  for (const Case& c : cases) {
+    const artw::ManifestEntry* death = Find(entries, c.death);
+    const artw::ManifestEntry* idle = Find(entries, c.idle);
+    ASSERT_NE(death, nullptr) << c.death;
+    ASSERT_NE(idle, nullptr) << c.idle;
+    ASSERT_EQ(death->width, idle->width);
+    ASSERT_EQ(death->height, idle->height);
+    const std::vector<bool> hero = Mask(artw::DrawEntryFrame(*idle, 0, idle->frames));
+    const int heroArea = Count(hero);
+    ASSERT_GT(heroArea, 0);
+    ASSERT_LT(heroArea, death->width * death->height / 2) << "the hero is a figure, not the whole frame";
+    int previous = heroArea + 1;
+    for (int f = 0; f < death->frames; ++f) {
+      const std::vector<bool> frame = Mask(artw::DrawEntryFrame(*death, f, death->frames));
+      const int area = Count(frame);
+      int onHero = 0;
+      for (size_t i = 0; i < frame.size(); ++i) onHero += frame[i] && hero[i];
+      EXPECT_GE(onHero, area * 85 / 100) << c.death << " frame " << f << ": pixels off the hero's silhouette";
+      EXPECT_LT(area, previous) << c.death << " frame " << f << ": the hero does not dissolve further";
+      previous = area;
+      if (f == 0) {
+        EXPECT_GE(area, heroArea * 6 / 10) << c.death << ": the first frame still shows the hero";
+      }
+      if (f == death->frames - 1) {
+        EXPECT_LE(area, heroArea / 4) << c.death << ": the last frame is nearly gone";
+      }
+    }
+  }
+}
+
+TEST(ArtScenes, VictoryPictureShowsTheHeroAndTheFallenBossInTheShownMiddle) {
+  const std::vector<artw::ManifestEntry> entries = Entries("data/art_manifest_menus.txt");
+  const artw::Rgba boss{0x9C, 0x2A, 0x8C, 255};  // the final boss's body (art_manifest_monsters.txt)
+  struct Case {
+    const char* path;
+    const char* hero;  // the hero's body colour in the hero's manifest
+  };
+  const Case cases[] = {{"ui/zarnoch_victory_big.png", "#3A6FE0"}, {"ui/zarnoch_victory_big_fem.png", "pink"}};
+  for (const Case& c : cases) {
+    const artw::ManifestEntry* e = Find(entries, c.path);
+    ASSERT_NE(e, nullptr) << c.path;
+    ASSERT_EQ(e->width, 1600);
+    ASSERT_EQ(e->height, 900);
+    artw::Rgba heroColour;
+    ASSERT_TRUE(artw::ParseColour(c.hero, &heroColour));
+    const LitColour hero(heroColour);
+    const LitColour fallen(boss);
+    const artw::Canvas picture = artw::DrawEntryFrame(*e, 0, 1);
+    // What a 1280 x 720 screen shows: the middle.
+    int heroPixels = 0;
+    int bossPixels = 0;
+    std::set<int> colours;
+    const int shown = 1280 * 720;
+    for (int y = 90; y < 810; y += 2)
+      for (int x = 160; x < 1440; x += 2) {
+        const artw::Rgba p = picture.Get(x, y);
+        heroPixels += hero.DeltaTo(p) < 8.0;
+        bossPixels += fallen.DeltaTo(p) < 8.0;
+        colours.insert((p.r >> 4) << 8 | (p.g >> 4) << 4 | (p.b >> 4));
+      }
+    EXPECT_GE(heroPixels * 4, shown / 100) << c.path << ": the hero";
+    EXPECT_GE(bossPixels * 4, shown / 200) << c.path << ": the fallen boss";
+    EXPECT_GE(colours.size(), 60u) << c.path << ": a plain gradient";
+  }
+}
+
+TEST(ArtScenes, ZooBannerShowsCreaturesUnderItsTitle) {
+  const std::vector<artw::ManifestEntry> entries = Entries("data/art_manifest.txt");
+  const artw::ManifestEntry* e = Find(entries, "ui/monsterZoo.png");
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(e->width, 480);
+  ASSERT_EQ(e->height, 200);
+  const artw::Canvas banner = artw::DrawEntryFrame(*e, 0, 1);
+  // Below the title: pixels far from the panel's colour and from the dark pen behind the bars,
+  // bars excluded (they are grey): the creatures.
+  int figure = 0;
+  int area = 0;
+  std::set<int> hues;
+  const LitColour panel(e->colour);
+  for (int y = 50; y < 190; ++y)
+    for (int x = 10; x < 470; ++x) {
+      ++area;
+      const artw::Rgba p = banner.Get(x, y);
+      const int hi = std::max({p.r, p.g, p.b});
+      const int lo = std::min({p.r, p.g, p.b});
+      if (hi - lo < 40 || panel.DeltaTo(p) < 15.0) continue;
+      ++figure;
+      float hue = 0.0f;
+      if (hi == p.r) hue = std::fmod(60.0f * (p.g - p.b) / (hi - lo) + 360.0f, 360.0f);
+      else if (hi == p.g) hue = 60.0f * (p.b - p.r) / (hi - lo) + 120.0f;
+      else hue = 60.0f * (p.r - p.g) / (hi - lo) + 240.0f;
+      hues.insert(static_cast<int>(hue) / 30);
+    }
+  EXPECT_GE(figure, area / 8) << "creatures fill the pen";
+  EXPECT_GE(hues.size(), 3u) << "creatures of different colours";
+}
+
+}  // namespace

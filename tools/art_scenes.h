@@ -1,0 +1,25 @@
+// Pictures that tell a moment of the game with its own figures: the hero crumbling to specks
+// or fading out of the world, the hero over the fallen final boss, the monsters of a zoo
+// behind bars. The figures are drawn by the creature drawing (tools/art_creatures.h), so they
+// always match the game's sprites.
+//
+// Manifest entries (the figures are written "plan colour [words]" as for a creature):
+//   dissolve <speck colour> <figure>            the figure breaks into specks, top first,
+//                                              over the frames (fewer left in each)
+//   vanish   <glow colour> <figure>             the figure thins into a glowing shimmer
+//   victory  <backdrop colour> <hero>|<foe>     the hero standing over the fallen foe in a
+//                                              lit vault; the middle of the picture holds it
+//   zoo      <panel colour> <title>|<figure>;<figure>...  a banner: the title over a row of
+//                                              creatures behind cage bars
+#pragma once
+
+#include <string>
+
+#include "tools/art_shapes.h"
+
+namespace artw {
+
+// One of the shapes above, or null.
+ShapeFn FindSceneShape(const std::string& name);
+
+}  // namespace artw
