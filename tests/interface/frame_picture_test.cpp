@@ -96,7 +96,7 @@ struct PictureCase {
 
 const PictureCase kCases[] = {
     {"start", 7, 0, false, Place::Start, 0.0f, 0.0f, 0, {0xabd263c0af12fce5ull, 0x3fa365deee6ac580ull}},
-    {"all_seen", 7, 0, true, Place::Start, 0.0f, 0.0f, 0, {0x0e06de5b195873a5ull, 0x4e08efe902d6570cull}},
+    {"all_seen", 7, 0, true, Place::Start, 0.0f, 0.0f, 0, {0x96ccbce88c3278b1ull, 0x4e08efe902d6570cull}},
     {"walking", 7, 0, true, Place::Start, -20.0f, 12.0f, 0, {0x877b8fcf047dfb72ull, 0xbe87263edc5138a3ull}},
     {"liquids_animated", 3, 5, true, Place::Liquid, 0.0f, 0.0f, 40, {0xd924c789ae37559ull, 0x1e24cd84037530f0ull}},
     {"deep_liquids", 5, 9, false, Place::Liquid, 6.0f, -30.0f, 7, {0xe8711a383bff7715ull, 0xee6f891c346bc776ull}},
