@@ -343,7 +343,9 @@ void DrawCharPanel(int32_t x, int32_t y) {
     for (int32_t r = 0; r < 6; ++r) {
         const StatLabel& primary = kPrimaryLabels[primaryOrder[r]];
         const int32_t py = y + 331 + 18 * r;
-        hover(Number(x + 130, py, "%i", hero->primary[primaryOrder[r]], 0, primary.label, TickerFont), x + 142, py,
+        // The primaries' labels are lettered like the secondaries': in the panel's 14-point face
+        // the longest of them ("Stubbornness") ran into the panel's left edge.
+        hover(Number(x + 130, py, "%i", hero->primary[primaryOrder[r]], 0, primary.label, LabelFont), x + 142, py,
               primary.name);
         for (int32_t c = 0; c < 3; ++c) {
             const StatLabel& secondary = kSecondaryLabels[columns[c][r]];

@@ -1,5 +1,7 @@
 #include "interface/choose_difficulty.h"
 
+#include <cstring>
+
 #include "core/input_log.h"
 #include "interface/menu_frame.h"
 #include "interface/new_game_common.h"
@@ -36,7 +38,70 @@ struct Picture {
     SDL_Surface* surface;
 };
 
+// Where each option's small cross stands on the panel (its 28 by 28 picture's corner).
+const int32_t kOptionCross[3][2] = {{82, 313}, {82, 407}, {61, 503}};
+constexpr int32_t kSmallCrossSize = 28;
+
+// An empty box: a dark frame three pixels wide round a slightly shaded inside.
+void DrawEmptyBox(SDL_Surface* target, const SDL_Rect& box) {
+    const Uint32 frame = SDL_MapRGB(target->format, 40, 26, 14);
+    const int32_t t = 3;
+    SDL_Rect sides[4] = {
+        {box.x, box.y, box.w, static_cast<Uint16>(t)},
+        {box.x, static_cast<Sint16>(box.y + box.h - t), box.w, static_cast<Uint16>(t)},
+        {box.x, box.y, static_cast<Uint16>(t), box.h},
+        {static_cast<Sint16>(box.x + box.w - t), box.y, static_cast<Uint16>(t), box.h},
+    };
+    for (SDL_Rect& side : sides) SDL_FillRect(target, &side, frame);
+}
+
+// The picture stretched (nearest pixel) to size x size at (x, y), alpha dropped.
+void BlitStretched(SDL_Surface* picture, SDL_Surface* target, int32_t x, int32_t y, int32_t size) {
+    if (picture == nullptr || picture->w <= 0 || picture->h <= 0) return;
+    SDL_LockSurface(picture);
+    for (int32_t dy = 0; dy < size; ++dy)
+        for (int32_t dx = 0; dx < size; ++dx) {
+            const int32_t sx = dx * picture->w / size;
+            const int32_t sy = dy * picture->h / size;
+            const Uint8* p = static_cast<const Uint8*>(picture->pixels) + sy * picture->pitch +
+                             sx * picture->format->BytesPerPixel;
+            Uint32 pixel = 0;
+            std::memcpy(&pixel, p, picture->format->BytesPerPixel);
+            Uint8 r, g, b;
+            SDL_GetRGB(pixel, picture->format, &r, &g, &b);
+            SDL_Rect dot = {static_cast<Sint16>(x + dx), static_cast<Sint16>(y + dy), 1, 1};
+            SDL_FillRect(target, &dot, SDL_MapRGB(target->format, r, g, b));
+        }
+    SDL_UnlockSurface(picture);
+}
+
 }  // namespace
+
+SDL_Rect DifficultyOptionBox(int32_t option) {
+    if (option < 0 || option > 2) return SDL_Rect{0, 0, 0, 0};
+    const int32_t inset = (kDifficultyMarkSize - kSmallCrossSize) / 2;
+    return SDL_Rect{static_cast<Sint16>(kOptionCross[option][0] - inset),
+                    static_cast<Sint16>(kOptionCross[option][1] - inset), kDifficultyMarkSize, kDifficultyMarkSize};
+}
+
+void DrawDifficultyMarks(SDL_Surface* target, int32_t px, int32_t py, int32_t difficulty, const bool options[3],
+                         SDL_Surface* cross, SDL_Surface* smallCross) {
+    if (target == nullptr) return;
+    const int32_t d = difficulty < 0 ? 0 : (difficulty > 2 ? 2 : difficulty);
+    BlitOnMenu(cross, target, px + 85, py + 78 + 64 * d);
+    for (int32_t option = 0; option < 3; ++option) {
+        SDL_Rect box = DifficultyOptionBox(option);
+        box.x = static_cast<Sint16>(box.x + px);
+        box.y = static_cast<Sint16>(box.y + py);
+        if (!options[option]) {
+            DrawEmptyBox(target, box);
+        } else if (cross != nullptr) {
+            BlitOnMenu(cross, target, box.x, box.y);
+        } else {
+            BlitStretched(smallCross, target, box.x, box.y, kDifficultyMarkSize);
+        }
+    }
+}
 
 DifficultyClick DifficultyClickAt(int32_t dx, int32_t dy) {
     if (dx < 0 || dx > 460) return kDifficultyNothing;
@@ -89,11 +154,8 @@ int32_t ShowChooseDifficultyScreen(int32_t* difficulty, int32_t* permadeath, int
             SDL_BlitSurface(MenuCleanBackground, &area, MenuBackground, &to);
             QueueMenuRect(area);
         }
-        const int32_t d = *difficulty < 0 ? 0 : (*difficulty > 2 ? 2 : *difficulty);
-        BlitOnMenu(cross.surface, MenuBackground, px + 85, py + 78 + 64 * d);
-        if (*permadeath != 0) BlitOnMenu(smallCross.surface, MenuBackground, px + 82, py + 313);
-        if (*quickie != 0) BlitOnMenu(smallCross.surface, MenuBackground, px + 82, py + 407);
-        if (*expansion != 0) BlitOnMenu(smallCross.surface, MenuBackground, px + 61, py + 503);
+        const bool options[3] = {*permadeath != 0, *quickie != 0, *expansion != 0};
+        DrawDifficultyMarks(MenuBackground, px, py, *difficulty, options, cross.surface, smallCross.surface);
 
         SDL_Event event;
         while (result < 0 && LoggedPollEvent(&event) != 0) {

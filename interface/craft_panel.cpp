@@ -190,6 +190,27 @@ std::string RowTooltipName(const Recipe& recipe, int32_t k, int32_t px, int32_t 
     return std::string();
 }
 
+// The skill readout of row k (the hero's value, the statistic's icon, the value the recipe needs
+// and its mark) from its left to its right edge, relative to the panel's corner.
+CraftPanelBox SkillReadoutBox(int32_t k) { return CraftPanelBox{412, 122 + 88 * k, 80, 22}; }
+
+// What row k's skill readout says, in words: shown while the pointer rests on it.
+std::string SkillReadoutText(const Recipe& recipe) {
+    const int32_t level = CraftingLevel(CurrentPlayer, recipe.toolTag);
+    const int32_t stat = CraftingStatOfTag(recipe.toolTag);
+    std::string statName = stat == kStatSmithing   ? "Smithing"
+                           : stat == kStatTinkerer ? "Tinkering"
+                           : stat == kStatLathe    ? "Lathe"
+                                                   : "Alchemy";
+    if (recipe.toolTag == "ingot") statName = "Smithing or Tinkering";
+    std::string text = statName + ": yours " + std::to_string(level);
+    if (!recipe.outputs.empty()) {
+        const int32_t needed = recipe.outputs[0].skill;
+        text += ", this recipe needs " + std::to_string(needed) + (level >= needed ? " (enough)" : " (too low)");
+    }
+    return text;
+}
+
 void DrawRow(const Recipe& recipe, int32_t recipeIndex, int32_t k, int32_t px, int32_t py) {
     const int32_t n = std::min(recipe.inputCount, kRecipeInputSlots);
     const int32_t rowX = px + 112;
@@ -379,7 +400,13 @@ void DrawCraftPanel(int32_t mouseX, int32_t mouseY) {
     for (int32_t k = 0; k < rows; ++k) {
         const int32_t index = ShownRecipeAt(CraftPanel.scroll + k);
         if (index < 0) continue;
-        const std::string name = RowTooltipName(Recipes[static_cast<size_t>(index)], k, px, py, mouseX, mouseY);
+        const Recipe& recipe = Recipes[static_cast<size_t>(index)];
+        // The readout's numbers lie over the foot of the output's box: they take the pointer.
+        if (InBox(mouseX, mouseY, Moved(SkillReadoutBox(k), px, py))) {
+            label = SkillReadoutText(recipe);
+            break;
+        }
+        const std::string name = RowTooltipName(recipe, k, px, py, mouseX, mouseY);
         if (!name.empty()) {
             label = name;
             break;

@@ -11,6 +11,8 @@
 #include "media/surface.h"
 #include "media/text.h"
 
+#include <cstring>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -43,9 +45,37 @@ void DrawWayOn(bool lastPage) {
     DrawClickToContinue(MenuBackground, w / 2, top, false, caption);
 }
 
+// Darkens the area of the surface to `percent` of its brightness.
+void DarkenArea(SDL_Surface* surface, SDL_Rect area, int32_t percent) {
+    if (surface == nullptr) return;
+    const int32_t x0 = std::max<int32_t>(0, area.x);
+    const int32_t y0 = std::max<int32_t>(0, area.y);
+    const int32_t x1 = std::min<int32_t>(surface->w, area.x + area.w);
+    const int32_t y1 = std::min<int32_t>(surface->h, area.y + area.h);
+    if (SDL_LockSurface(surface) != 0) return;
+    const int bpp = surface->format->BytesPerPixel;
+    for (int32_t y = y0; y < y1; ++y) {
+        Uint8* row = static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
+        for (int32_t x = x0; x < x1; ++x) {
+            Uint32 pixel = 0;
+            std::memcpy(&pixel, row + x * bpp, static_cast<size_t>(bpp));
+            Uint8 r, g, b;
+            SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+            pixel = SDL_MapRGB(surface->format, static_cast<Uint8>(r * percent / 100), static_cast<Uint8>(g * percent / 100),
+                               static_cast<Uint8>(b * percent / 100));
+            std::memcpy(row + x * bpp, &pixel, static_cast<size_t>(bpp));
+        }
+    }
+    SDL_UnlockSurface(surface);
+}
+
 void DrawPage(int32_t first, const std::vector<SDL_Surface*>& pictures) {
     const int32_t w = MenuScreenWidth();
     const int32_t h = MenuScreenHeight();
+    // The gold lettering stands on the sand panel darkened to a deep brown: on the sand itself
+    // it read poorly. The panel's light rim stays.
+    DarkenArea(MenuBackground,
+               SDL_Rect{static_cast<Sint16>(w / 2 - 396), static_cast<Sint16>(h / 2 - 296), 792, 592}, 50);
     int32_t y = h / 2 - 300;
     const int32_t x0 = w / 2 - 336;
     for (int32_t i = first; i < first + kCreditsPerPage && i < kCreditCount; ++i) {

@@ -130,6 +130,19 @@ void DrawBarNumbers(BarLabel& label, const SDL_Rect& bar, int32_t a, int32_t b, 
     if (label.light != nullptr) Blit(label.light, nullptr, cx - label.light->w / 2, y);
 }
 
+const char* const kExperienceLabelText = "XP";
+const SDL_Color kExperienceLabelColour = {214, 196, 150, 0};
+
+// Where the experience number was last drawn (its white text), or an empty box before.
+SDL_Rect ExperienceNumberRect(bool large) {
+    const BarLabel& label = barLabels[kExperienceLabel];
+    if (label.light == nullptr) return SDL_Rect{0, 0, 0, 0};
+    const SDL_Rect bar = GetExperienceBarRect();
+    const int32_t cx = bar.x + bar.w / 2;
+    return SDL_Rect{static_cast<Sint16>(cx - label.light->w / 2), static_cast<Sint16>(bar.y - (large ? 0 : 3)),
+                    static_cast<Uint16>(label.light->w), static_cast<Uint16>(label.light->h)};
+}
+
 // ---- the pieces ----------------------------------------------------------------------------
 
 void DrawBottomBarPiece(HudFrame& frame) {
@@ -292,6 +305,19 @@ SDL_Rect GetExperienceBarRect() {
                     large ? kExpBarWidthLarge : kExpBarWidth, large ? 12 : 8);
 }
 
+SDL_Rect GetExperienceReadoutRect() {
+    const SDL_Rect bar = GetExperienceBarRect();
+    const SDL_Rect number = ExperienceNumberRect(Large());
+    if (number.w == 0) return bar;
+    const int32_t labelW = SmallFont != nullptr ? TextWidth(kExperienceLabelText, SmallFont) + 4 : 0;
+    const int32_t left = std::min<int32_t>(bar.x, number.x - labelW);
+    const int32_t top = std::min<int32_t>(bar.y, number.y);
+    const int32_t right = std::max<int32_t>(bar.x + bar.w, number.x + number.w);
+    const int32_t bottom = std::max<int32_t>(bar.y + bar.h, number.y + number.h);
+    return SDL_Rect{static_cast<Sint16>(left), static_cast<Sint16>(top), static_cast<Uint16>(right - left),
+                    static_cast<Uint16>(bottom - top)};
+}
+
 SDL_Rect GetActiveItemRect() {
     const bool large = Large();
     const int32_t size = large ? 64 : 32;
@@ -423,4 +449,12 @@ void DrawHudBars() {
     DrawBarNumbers(barLabels[kManaLabel], manaRect, hero->mana, hero->stat[kStatMana], TickerFont, 0);
     DrawBarNumbers(barLabels[kExperienceLabel], expRect, hero->experience, needed, SmallFont,
                    large ? 0 : 3);
+    // The experience number floats under the belts, and with an empty bar nothing else says
+    // what it counts: a short label stands left of it.
+    const SDL_Rect number = ExperienceNumberRect(large);
+    if (number.w > 0 && SmallFont != nullptr) {
+        const int32_t right = number.x - 4;
+        HudRecordText(kExperienceLabelText, right, number.y);
+        DrawTextRightAligned(right, number.y, kExperienceLabelText, kExperienceLabelColour, nullptr, SmallFont);
+    }
 }

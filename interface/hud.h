@@ -68,6 +68,9 @@ int32_t WindowTopAboveBottomBar(int32_t wantedTop, int32_t height);
 SDL_Rect GetHealthBarRect();
 SDL_Rect GetManaBarRect();
 SDL_Rect GetExperienceBarRect();
+// The experience readout: the bar, its "now / needed" number over it and the "XP" label left of
+// the number, where the pointer shows the experience tooltip.
+SDL_Rect GetExperienceReadoutRect();
 SDL_Rect GetActiveItemRect();
 SDL_Rect GetPortraitRect();
 SDL_Rect GetDigestButtonRect();

@@ -286,7 +286,7 @@ bool ShowHudTooltips(int32_t mx, int32_t my) {
         DrawTooltip("Mana", nullptr, ManaTooltipText().c_str());
         return false;
     }
-    if (InRect(GetExperienceBarRect(), mx, my)) {
+    if (InRect(GetExperienceReadoutRect(), mx, my)) {
         const std::string body = "You have " + std::to_string(hero->experience) + " out of " +
                                  std::to_string(ExperienceForLevel(hero->level)) +
                                  " of the experience needed to gain your next level.";

@@ -49,6 +49,20 @@
 #                                             (a Burglary hero of the last build, raised with
 #                                             the debug key l) and of a cleared monster zoo
 #                                             (the "Zoo Test Pen" room)
+#   keys, autopickup                          the key-binding and auto-pickup windows, opened
+#                                             from the settings window of the play screen
+#   mods                                      the launcher's mod screen listing an installed mod
+#   quest_complete                            the reward notice of a quest done ("Quest Test
+#                                             Chapel": the prayer accepted, the artifact found)
+#   krong_verdict                             Krong's verdict on the hero's weapon, taken from
+#                                             the character panel and laid on the anvil of
+#                                             "Odd Furnishings"
+#   zoo_banner                                the banner that announces a monster zoo
+#   victory, victory_page1..4, victory_scores the victory picture once Lord Zarnoch falls (a
+#                                             test mod's throne room), its four pages and the
+#                                             high-score table
+#   game_over                                 the play screen of a hero killed by Lord Zarnoch,
+#                                             before a key or button is released
 # Last, every picture is laid on one contact sheet, OUT_DIR/contact_sheet.png, by the
 # contactsheet tool of the build (four pictures a row, each captioned with its name).
 set -euo pipefail
@@ -589,6 +603,196 @@ wait 500
 quit
 "
 keep 0 mods_empty
+rm -rf "$SESSION_USER"
+
+# The settings window's key-binding and auto-pickup windows: Escape opens the settings window
+# (630 x 200, centred: its corner at (325, 260)); its "Keys" button spans (743..919, 278..302)
+# and its "Auto-pickup" button (743..919, 308..332). Escape closes each window again.
+session keys "seed 2
+wait 600
+key escape
+wait 300
+move 830 290
+wait 100
+click 1 830 290
+wait 500
+screenshot
+key escape
+wait 300
+move 830 320
+wait 100
+click 1 830 320
+wait 500
+screenshot
+key escape
+wait 300
+key escape
+wait 300
+$leave" -no-initial-config -player-random-build -debug-flag
+keep 0 keys
+keep 1 autopickup
+rm -rf "$SESSION_USER"
+
+# A user folder holding the "Throne Test" mod, enabled: a hall with the hero's start at (9, 6),
+# Lord Zarnoch on the square west of it and a lever east of it whose pull casts the room's
+# own judgement on him. Move keys work what stands in the way.
+throne_user() {
+    local user
+    user="$(mktemp -d)"
+    mkdir -p "$user/mods/throne/mod"
+    printf '%s' '<zarnochmod><name text="Throne Test"/><author text="Ines"/><description text="A room for tests"/></zarnochmod>' \
+        > "$user/mods/throne/mod/mod.xml"
+    cat > "$user/mods/throne/mod/rooms.xml" <<'ROOMS'
+<roomdb>
+  <room name="Throne Test" width="17" height="9">
+    <flags byname="1" quest="1" minLevel="99" maxLevel="99"/>
+    <row text="#################"/>
+    <row text="#...............#"/>
+    <row text="#...............#"/>
+    <row text="#...............#"/>
+    <row text="#...............#"/>
+    <row text="#...............#"/>
+    <row text="#.......1.2.....#"/>
+    <row text="#...............#"/>
+    <row text="#################"/>
+    <monster at="1" name="Lord Zarnoch"/>
+    <lever at="2" id="judgement"/>
+    <script repeat="-1"><condition condition_type="activated_changed" id="judgement"/><action on="success" action_type="spell" casts="Throne Judgement" targetat="1"/></script>
+  </room>
+</roomdb>
+ROOMS
+    cat > "$user/mods/throne/mod/spellDB.xml" <<'SPELLS'
+<spellDB>
+  <spell name="Throne Judgement" type="target">
+    <description text="The throne room's own judgement."/>
+    <effect conflagratory="5000"/>
+  </spell>
+</spellDB>
+SPELLS
+    printf '<config>\n<setting name="completedATutorial" value="1"/>\n<setting name="WASDActive" value="1"/>\n<mod name="Throne Test"/>\n</config>\n' \
+        > "$user/config.xml"
+    echo "$user"
+}
+
+# The launcher's mod screen (its Mods button at (300, 444)) with the throne mod installed.
+mods_user="$(throne_user)"
+REUSE_USER="$mods_user" session mods "wait 1000
+click 1 300 444
+wait 800
+screenshot
+key escape
+wait 500
+quit
+"
+keep 0 mods
+rm -rf "$mods_user"
+
+# Victory: the hero pulls the lever (right) and Lord Zarnoch falls; the level the kill brings
+# is announced (Return) and the skill tome closed (Escape); a click ends the boss's fall. Then
+# the victory picture, its four pages and the high-score table, each photographed and ended by
+# a click; last Quit on the title menu.
+victory_user="$(throne_user)"
+pages=""
+for _ in $(seq 1 6); do pages="${pages}wait 800
+screenshot
+click 1 640 360
+wait 300
+"; done
+REUSE_USER="$victory_user" session victory "seed 5
+wait 300
+keydown right
+wait 300
+key return
+wait 300
+key escape
+wait 300
+click 1 640 360
+${pages}wait 300
+key escape
+wait 300
+click 1 535 458
+wait 300
+" -no-initial-config -player-random-build -player-name=Tess -testroom "Throne Test" -x 9 -y 6
+keep 0 victory
+keep 1 victory_page1
+keep 2 victory_page2
+keep 3 victory_page3
+keep 4 victory_page4
+keep 5 victory_scores
+rm -rf "$victory_user"
+
+# Game Over: the hero strikes Lord Zarnoch with the left arrow, never released (the release of
+# a key or button by a dead hero opens the death screen), until it has been killed, a picture
+# after each blow; the first picture after the killing blow (the log's "Remaining HP: 0" or
+# below) is the one kept. The program is then ended with the window's close.
+gameover_user="$(throne_user)"
+blows=""
+for _ in $(seq 1 30); do blows="${blows}keydown left
+wait 700
+screenshot
+"; done
+REUSE_USER="$gameover_user" session game_over "seed 5
+wait 300
+${blows}quit
+" -no-initial-config -player-random-build -testroom "Throne Test" -x 9 -y 6
+keep_after game_over '/Remaining HP: (0|-)/' game_over
+rm -rf "$gameover_user"
+
+# The zoo banner: "Zoo Test Pen" is a zoo, discovered as the hero arrives in it; its banner
+# shows for two seconds.
+room_session zoo_banner "Zoo Test Pen" 1 1 "wait 700
+screenshot
+wait 1500
+$leave"
+keep 0 zoo_banner
+rm -rf "$SESSION_USER"
+
+# A quest done, then Krong's verdict on its reward. In "Quest Test Chapel" (seed 3) the hero
+# clicks the statue above, prays (Yes at (540, 458)) and accepts the offer (at (573, 528)),
+# steps left and picks up the artifact that appeared down and left of it: the reward notice.
+quest_user="$(mktemp -d)"
+printf '<config>\n<setting name="completedATutorial" value="1"/>\n</config>\n' > "$quest_user/config.xml"
+REUSE_USER="$quest_user" session quest_complete "seed 3
+wait 400
+move 704 352
+wait 100
+click 1 704 352
+wait 300
+click 1 540 458
+wait 300
+click 1 573 528
+wait 300
+keydown left
+wait 60
+keyup left
+wait 600
+move 640 480
+wait 100
+click 1 640 480
+wait 600
+screenshot
+key return
+wait 300
+$leave" -no-initial-config -player-random-build -debug-flag -testroom "Quest Test Chapel" -x 4 -y 2
+keep 0 quest_complete
+rm -rf "$quest_user"
+
+# Krong's verdict: in "Odd Furnishings" the hero (below the anvil at (7, 1)) opens the
+# character panel (its corner at (100, 100)), takes the weapon of the hand square at (243, 90)
+# onto the pointer, closes the panel and lays the weapon on the anvil with a click.
+room_session krong_verdict "Odd Furnishings" 7 2 "wait 800
+key c
+wait 300
+move 359 206
+wait 100
+click 1 359 206
+wait 300
+key c
+wait 300
+${use_above}key return
+wait 300
+$leave"
+keep 0 krong_verdict
 rm -rf "$SESSION_USER"
 
 # Every picture of this run on one sheet.

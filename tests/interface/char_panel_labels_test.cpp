@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <set>
@@ -18,6 +19,7 @@
 #include "interface/layout.h"
 #include "interface/ui_services.h"
 #include "media/font.h"
+#include "media/image.h"
 #include "media/text.h"
 #include "media/tooltip.h"
 #include "tests/interface/frame_test_support.h"
@@ -244,6 +246,48 @@ TEST_F(CharPanelLettering, TheMeleeBonusLineStandsClearOfTheOtherRows) {
             }
         EXPECT_EQ(drawn, 0) << "lettering within three pixels of the melee bonus line";
     }
+}
+
+// The statistics' labels stand inside the panel with a margin: the panel's outer eight columns
+// on its left, over the rows of the statistics, show the panel's own picture and no lettering,
+// with wide values in every column (the longest label, "Stubbornness", reached the edge).
+TEST_F(CharPanelLettering, TheStatisticsLetteringKeepsAMarginFromThePanelsEdges) {
+    for (int32_t k = 0; k < 6; ++k) hero_->primary[k] = 100 + k;
+    for (int32_t k = 0; k < 24; ++k) hero_->stat[k] = 100 + k;
+    hero_->health = 100;
+    hero_->mana = 100;
+    hero_->level = 40;
+    SDL_Surface* background = LoadImage("ui/gameplay/panel_char_bg.png");
+    ASSERT_NE(background, nullptr);
+    SDL_FillRect(ScreenSurface, nullptr, SDL_MapRGB(ScreenSurface->format, 0, 0, 0));
+    DrawCharPanel(100, 100);
+    SDL_Surface* plain = SDL_CreateRGBSurface(SDL_SWSURFACE, ScreenSurface->w, ScreenSurface->h, 32, 0xFF0000, 0xFF00,
+                                              0xFF, 0);
+    SDL_FillRect(plain, nullptr, 0);
+    SDL_Rect at = {100, 100, 0, 0};
+    SDL_BlitSurface(background, nullptr, plain, &at);
+    // Pixels of the band that differ from the bare picture by more than a blending step.
+    auto lettered = [&](int left, int top, int w, int h) {
+        int n = 0;
+        for (int y = top; y < top + h; ++y)
+            for (int x = left; x < left + w; ++x) {
+                const uint32_t a = MenuPixelRgb(ScreenSurface, x, y), b = MenuPixelRgb(plain, x, y);
+                for (int shift : {0, 8, 16}) {
+                    if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 8) {
+                        ++n;
+                        break;
+                    }
+                }
+            }
+        return n;
+    };
+    const int margin = 8;
+    const int top = 100 + 320;  // the primaries' rows and everything below
+    const int bottom = 100 + std::min(background->h, 490);
+    EXPECT_EQ(lettered(100, top, margin, bottom - top), 0)
+        << "lettering in the panel's left margin";
+    SDL_FreeSurface(plain);
+    SDL_FreeSurface(background);
 }
 
 // A second start-up in one process loads the panel's pictures again: the first set goes (the

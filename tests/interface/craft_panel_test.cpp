@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "creatures/damage_type.h"
 #include "interface/craft_panel.h"
 #include "interface/hud.h"
 #include "interface/layout.h"
@@ -317,6 +318,57 @@ TEST_F(CraftPanelTest, RowTooltipsNameTheIngredientOrOutputUnderThePointer) {
             EXPECT_EQ(tooltips, std::vector<std::string>{c.shown});
             EXPECT_FALSE(TooltipSlotFree);
         }
+    }
+    TooltipSlotFree = true;
+}
+
+// The skill readout of a row ("3", the statistic's icon, "21" and the have/lack mark) says in its
+// tooltip what it compares: which skill, the hero's value, the recipe's need and whether it is
+// met; anywhere over its digits, also where they lie over the foot of the output's box.
+TEST_F(CraftPanelTest, TheSkillReadoutOfARowNamesTheSkillAndBothValues) {
+    // Rows at scroll 0: recipe 0 (alchemy, needs 0), recipe 3 (grinder: alchemy, needs 21),
+    // recipe 4 (ingot: the better of smithing and tinkering, needs 0).
+    hero_.craftableRecipes[0] = {0, 3, 4};
+    hero_.stat[kStatAlchemy] = 3;
+    hero_.stat[kStatTinkerer] = 4;
+    CraftPanel.open = true;
+    CraftPanel.scroll = 0;
+    std::vector<CraftDrawCall> drawn;
+    CraftDrawRecorder = &drawn;
+    DrawCraftPanel(0, 0);
+    CraftDrawRecorder = nullptr;
+    // The readout's pieces as drawn: the value's right edge is 2 left of the icon's corner.
+    std::vector<std::pair<int32_t, int32_t>> icons;
+    for (const CraftDrawCall& call : drawn) {
+        if (call.what.rfind("skill icon ", 0) == 0) icons.emplace_back(call.x, call.y);
+    }
+    ASSERT_EQ(icons.size(), 3u);
+    struct Case {
+        int32_t row, dx, dy;  // from the row's icon corner
+        std::string shown;
+    };
+    const Case cases[] = {
+        {0, -6, 4, "Alchemy: yours 3, this recipe needs 0 (enough)"},     // on the hero's value
+        {0, 8, 2, "Alchemy: yours 3, this recipe needs 0 (enough)"},      // on the icon, over the output's box
+        {1, 26, 8, "Alchemy: yours 3, this recipe needs 21 (too low)"},   // on the needed value
+        {1, 45, 8, "Alchemy: yours 3, this recipe needs 21 (too low)"},   // on the mark
+        {2, 0, 8, "Smithing or Tinkering: yours 4, this recipe needs 0 (enough)"},
+        {0, 8, -40, "Mending Brew"},                                     // higher up: the output
+    };
+    for (const Case& c : cases) {
+        const int32_t x = icons[static_cast<size_t>(c.row)].first + c.dx;
+        const int32_t y = icons[static_cast<size_t>(c.row)].second + c.dy;
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        std::vector<CraftDrawCall> calls;
+        CraftDrawRecorder = &calls;
+        TooltipSlotFree = true;
+        DrawCraftPanel(x, y);
+        CraftDrawRecorder = nullptr;
+        std::vector<std::string> tooltips;
+        for (const CraftDrawCall& call : calls) {
+            if (call.what.rfind("tooltip ", 0) == 0) tooltips.push_back(call.what.substr(8));
+        }
+        EXPECT_EQ(tooltips, std::vector<std::string>{c.shown});
     }
     TooltipSlotFree = true;
 }

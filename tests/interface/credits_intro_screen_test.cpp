@@ -13,6 +13,7 @@
 #include "interface/hud_draw.h"
 #include "interface/menu_frame.h"
 #include "interface/menu_test_fixture.h"
+#include "interface/text_contrast_check.h"
 #include "interface/screens.h"
 #include "media/image.h"
 #include "media/sound.h"
@@ -113,6 +114,35 @@ TEST_F(MenuScreensTest, EveryCreditsPageSaysHowToGoOn) {
     ASSERT_NE(backdrop, nullptr);
     EXPECT_GT(CountDifferentPixels(ScreenSurface, 500, captions[2].y, backdrop, 500, captions[2].y, 280, 22), 100);
     SDL_FreeSurface(backdrop);
+}
+
+// The credits' gold lettering stands out from the panel under it by at least 4.5 to 1: the
+// heading and both lines of the first entries of the first page, measured on the screen.
+TEST_F(MenuScreensTest, CreditsLetteringStandsOutFromThePanel) {
+    SetScriptScreenshotTaker(continue_caption::TakeShot);
+    Script("wait 40\nscreenshot\nclick 1 10 10\nwait 40\nclick 1 10 10\nwait 40\nclick 1 10 10\n");
+    ShowCredits();
+    ASSERT_EQ(continue_caption::Shots().size(), 1u);
+    SDL_Surface* shot = continue_caption::Shots()[0];
+    // The first page from y 60: the heading (48 high), then entries of 72 with their two lines
+    // at 4 and 32 below the entry's top, from x 372 (a picture left of them).
+    const struct {
+        const char* what;
+        int x, y, w, h;
+    } bands[] = {
+        {"heading", 330, 62, 620, 36},
+        {"first name", 372, 108 + 4, 420, 22},
+        {"first role", 372, 108 + 32, 420, 22},
+        {"second name", 372, 180 + 4, 420, 22},
+        {"second role", 372, 180 + 32, 420, 22},
+    };
+    for (const auto& band : bands) {
+        const text_contrast::Line line = text_contrast::Measure(shot, band.x, band.y, band.w, band.h);
+        EXPECT_GT(line.inkPixels, 100) << band.what << ": no text in the band";
+        EXPECT_GE(line.contrast, 4.5) << band.what << ": letters " << std::hex << line.letters;
+    }
+    continue_caption::FreeShots();
+    SetScriptScreenshotTaker(nullptr);
 }
 
 TEST_F(MenuScreensTest, IntroAdvancesOnReturnPressOrButtonRelease) {

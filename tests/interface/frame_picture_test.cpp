@@ -95,13 +95,13 @@ struct PictureCase {
 };
 
 const PictureCase kCases[] = {
-    {"start", 7, 0, false, Place::Start, 0.0f, 0.0f, 0, {0x4493143aa3c5b365ull, 0xdfc7d994cc4248c2ull}},
-    {"all_seen", 7, 0, true, Place::Start, 0.0f, 0.0f, 0, {0x0e06de5b195873a5ull, 0x36669c111f47b426ull}},
-    {"walking", 7, 0, true, Place::Start, -20.0f, 12.0f, 0, {0x7aca1d8f3cfd559eull, 0xba210fe4ff1e9c19ull}},
-    {"liquids_animated", 3, 5, true, Place::Liquid, 0.0f, 0.0f, 40, {0x8b4ad8bfaff8b199ull, 0x7ef3e75da2e3974aull}},
-    {"deep_liquids", 5, 9, false, Place::Liquid, 6.0f, -30.0f, 7, {0xd0679453e5610675ull, 0xeee957b63c2a69f0ull}},
-    {"top_left", 2, 3, true, Place::TopLeft, 0.0f, 0.0f, 0, {0x3a42380dd9e40531ull, 0xb1b6c69b11c5ec27ull}},
-    {"bottom_right", 2, 3, true, Place::BottomRight, 22.0f, 40.0f, 0, {0x214d39c76a84bfc3ull, 0xa5cc618534b02041ull}},
+    {"start", 7, 0, false, Place::Start, 0.0f, 0.0f, 0, {0xabd263c0af12fce5ull, 0x3fa365deee6ac580ull}},
+    {"all_seen", 7, 0, true, Place::Start, 0.0f, 0.0f, 0, {0x96ccbce88c3278b1ull, 0x4e08efe902d6570cull}},
+    {"walking", 7, 0, true, Place::Start, -20.0f, 12.0f, 0, {0x877b8fcf047dfb72ull, 0xbe87263edc5138a3ull}},
+    {"liquids_animated", 3, 5, true, Place::Liquid, 0.0f, 0.0f, 40, {0xd924c789ae37559ull, 0x1e24cd84037530f0ull}},
+    {"deep_liquids", 5, 9, false, Place::Liquid, 6.0f, -30.0f, 7, {0xe8711a383bff7715ull, 0xee6f891c346bc776ull}},
+    {"top_left", 2, 3, true, Place::TopLeft, 0.0f, 0.0f, 0, {0x8714bb69450b4049ull, 0x40639759a41c2ddull}},
+    {"bottom_right", 2, 3, true, Place::BottomRight, 22.0f, 40.0f, 0, {0x95de215928368febull, 0x257e58c22e7831d7ull}},
 };
 
 TEST(FramePicture, GeneratedLevelsPaintTheRecordedPictures) {

@@ -19,6 +19,7 @@
 #include "interface/hud_draw.h"
 #include "interface/layout.h"
 #include "interface/menu_test_fixture.h"
+#include "interface/text_contrast_check.h"
 #include "items_fixtures/armour.h"
 #include "items_fixtures/item.h"
 #include "items_fixtures/item_db.h"
@@ -309,6 +310,46 @@ TEST_F(NoticeTest, ItemNoticesDrawTheirPictureAndTheIconInPlace) {
         const Place at = Corner(c.picture);
         EXPECT_TRUE(ShowsPicture(c.picture, at.x, at.y)) << c.name;
         EXPECT_TRUE(IconAt(at.x + c.iconX, at.y + c.iconY)) << c.name;
+    }
+    CurrentPlayer = nullptr;
+}
+
+// Every line a notice writes stands out from its picture by at least 4.5 to 1 (the letters'
+// colour against the median of the line's band, measured on the screen drawn).
+TEST_F(NoticeTest, NoticeTextStandsOutFromItsPicture) {
+    Item item;
+    item.iconSprite = icon_;
+    Player hero;
+    CurrentPlayer = &hero;
+    struct Case {
+        const char* name;
+        const char* picture;
+        SDL_Rect band;  // one line of text, relative to the picture
+        std::function<void()> show;
+    };
+    const Case cases[] = {
+        {"tithe tally", "ui/gameplay/lutefisk_god_bg.png", {80, 340, 370, 26}, [] { ShowLutefiskTitheDialog(12); }},
+        {"tithe heading", "ui/gameplay/lutefisk_god_bg.png", {90, kLutefiskHeadingTop, 350, 36},
+         [] { ShowLutefiskTitheDialog(12); }},
+        {"lutefisk gift", "ui/gameplay/lutefisk_god_bg_slot.png", {32, 331, 456, 26}, [&] { ShowLutefiskGiftDialog(&item); }},
+        {"quest reward", "ui/gameplay/questcomplete_bg.png", {88, 300, 287, 26}, [&] { ShowQuestCompleteDialog(&item); }},
+        {"fountain", "ui/fountain_bg_text.png", {52, 280, 314, 26}, [] { ShowFountainTextDialog("Cold and clear."); }},
+        {"zoo cleared", "ui/gameplay/monster_zoo_cleared.png", {32, 96, 376, 26}, [&] { ShowZooClearedDialog(&item); }},
+        {"theft", "ui/gameplay/dialog_steal.png", {210, 100, 190, 26}, [&] { ShowStealDialog(&item); }},
+        {"Krong pleased", "ui/gameplay/krong_pleased.png", {300, 190, 212, 18},
+         [] { ShowKrongDialog(nullptr, true, "Blessed be you, for Krong has"); }},
+        {"Krong displeased", "ui/gameplay/krong_displeased.png", {300, 190, 212, 18},
+         [] { ShowKrongDialog(nullptr, false, "Woe unto you, for Krong has"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_FillRect(ScreenSurface, nullptr, SDL_MapRGB(ScreenSurface->format, 0, 0, 0));
+        Run("wait 40\nkey return", c.show);
+        const Place at = Corner(c.picture);
+        const text_contrast::Line line = text_contrast::Measure(ScreenSurface, at.x + c.band.x, at.y + c.band.y, c.band.w,
+                                                                c.band.h);
+        EXPECT_GT(line.inkPixels, 40) << "no text in the band";
+        EXPECT_GE(line.contrast, 4.5) << "letters " << std::hex << line.letters;
     }
     CurrentPlayer = nullptr;
 }

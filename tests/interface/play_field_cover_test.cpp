@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +19,9 @@
 #include "interface/game_frame.h"
 #include "interface/hud.h"
 #include "interface/hud_belts.h"
+#include "media/text.h"
+#include "media/font.h"
+#include "interface/hud_draw.h"
 #include "interface/inventory_window.h"
 #include "interface/layout.h"
 #include "interface/menu_bar.h"
@@ -315,6 +320,56 @@ TEST_F(PlayFieldTooltipScene, TheInventoryDraggedOverTheBottomBarHidesTheBarsToo
     hero_->quickSlots[0] = nullptr;
     hero_->abilitySlots[0] = nullptr;
     delete zapItem;
+}
+
+// The experience number under the ability belt is named: an "XP" label stands just left of it
+// on its line, and the pointer anywhere on the number or the label shows the experience
+// tooltip (the number is drawn three pixels above the bar, and with no experience yet the bar
+// itself draws nothing).
+TEST_F(PlayFieldTooltipScene, TheExperienceNumberHasALabelAndItsTooltip) {
+    hero_->experience = 0;
+    std::vector<HudDrawCall> calls;
+    SetHudDrawRecorder(&calls);
+    TooltipSlotFree = false;
+    DrawGameScreen();
+    TooltipSlotFree = true;
+    SetHudDrawRecorder(nullptr);
+    const HudDrawCall* label = nullptr;
+    for (const HudDrawCall& call : calls) {
+        if (call.what == "\"XP\"") label = &call;
+    }
+    ASSERT_NE(label, nullptr) << "no label beside the experience number";
+    const SDL_Rect bar = GetExperienceBarRect();
+    // The number's white pixels, over the bar's middle: from three pixels above the bar down.
+    int32_t x0 = 10000, x1 = -1, y0 = 10000, y1 = -1;
+    for (int32_t y = bar.y - 4; y < bar.y + bar.h; ++y)
+        for (int32_t x = bar.x + bar.w / 2 - 60; x < bar.x + bar.w / 2 + 60; ++x) {
+            const uint32_t rgb = MenuPixelRgb(ScreenSurface, x, y);
+            const int r = int(rgb >> 16), g = int((rgb >> 8) & 0xFF), b = int(rgb & 0xFF);
+            if (std::min(r, std::min(g, b)) < 170 || std::abs(r - b) > 30) continue;  // not the white text
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    ASSERT_GE(x1, 0) << "no experience number drawn";
+    EXPECT_LT(label->x, x0) << "the label ends left of the number";
+    EXPECT_GE(label->x, x0 - 12) << "the label stands just left of the number";
+    EXPECT_LE(std::abs(label->y - y0), 3) << "the label stands on the number's line";
+    const int32_t labelW = TextWidth("XP", SmallFont);
+    const struct {
+        const char* where;
+        int32_t x, y;
+    } points[] = {
+        {"the number's top left", x0, y0},
+        {"the number's bottom right", x1, y1},
+        {"the label", label->x - labelW / 2, label->y + 3},
+        {"the bar", bar.x + 5, bar.y + bar.h - 1},
+    };
+    for (const auto& p : points) {
+        PointAt(p.x, p.y);
+        EXPECT_EQ(TooltipDrawnBy([] { DrawGameScreen(); }), "Experience") << p.where;
+    }
 }
 
 }  // namespace
