@@ -259,15 +259,6 @@ bool HasSpottedTrap(Level* level, int32_t x, int32_t y) {
     return false;
 }
 
-bool HasAlly(Level* level, int32_t x, int32_t y) {
-    LevelCell* cell = level->GetCell(x, y);
-    if (cell == nullptr) return false;
-    for (GameObj* obj : cell->contents) {
-        if (obj != nullptr && obj->blocksMovement != 0 && obj->passable != 0 && obj != CurrentPlayer) return true;
-    }
-    return false;
-}
-
 bool HasClosedDoor(Level* level, int32_t x, int32_t y) {
     LevelCell* cell = level->GetCell(x, y);
     if (cell == nullptr) return false;
@@ -420,7 +411,7 @@ void ClickSquare(int32_t x, int32_t y, const char* what) {
 void StepAlong(Player* hero, const std::vector<std::pair<int32_t, int32_t>>& path, const char* why) {
     const int32_t nx = path.front().first;
     const int32_t ny = path.front().second;
-    if (HasSpottedTrap(CurrentLevel, nx, ny) || HasAlly(CurrentLevel, nx, ny)) {
+    if (HasSpottedTrap(CurrentLevel, nx, ny) || autoplay::SeenAllyOn(CurrentLevel, hero, nx, ny)) {
         // A click would try to disarm a trap and a walk stops before it or an ally: a move key
         // steps on (and swaps places with the ally).
         static const char* const kKeys[3][3] = {{"", "up", ""}, {"left", "", "right"}, {"", "down", ""}};

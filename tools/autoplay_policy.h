@@ -49,6 +49,19 @@ inline bool HeroSees(Level* level, Monster* m) {
     return m != nullptr && InSight(level, m->x, m->y) && !m->HiddenFromHero();
 }
 
+// A seen ally on the square that a step swaps places with; an ally the hero does not see is
+// not his to know of.
+inline bool SeenAllyOn(Level* level, Player* hero, int32_t x, int32_t y) {
+    LevelCell* cell = level->GetCell(x, y);
+    if (cell == nullptr || !Seen(level, x, y)) return false;
+    for (GameObj* obj : cell->contents) {
+        if (obj == nullptr || obj == hero || obj->blocksMovement == 0 || obj->passable == 0) continue;
+        auto* m = dynamic_cast<Monster*>(obj);
+        if (m == nullptr || HeroSees(level, m)) return true;
+    }
+    return false;
+}
+
 // The hostile monsters the hero sees: one next to him (the boss only when no other is), the
 // nearest awake one within eight squares that hunts him, and the final boss.
 struct Sighting {

@@ -130,6 +130,33 @@ TEST_F(AutoplayPolicyTest, TheFrontierIsReadFromTheSeenFlagsAlone) {
     }
 }
 
+TEST_F(AutoplayPolicyTest, AStepSwapsPlacesOnlyWithAnAllyTheHeroSees) {
+    struct Case {
+        const char* what;
+        bool inSight;
+        bool invisible;
+        bool ally;
+    };
+    const Case cases[] = {
+        {"an ally in sight", true, false, true},
+        {"an ally on a square out of sight", false, false, false},
+        {"an invisible ally beyond his trap sense", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SeeOnly(1, 1, 8, 8);
+        hero->stat[kStatTrapSense] = 0;
+        Monster* ally = AddMonster(6, 5);
+        ally->tame = true;
+        ally->passable = 1;
+        ally->invisible = c.invisible;
+        if (!c.inSight) level->GetCell(6, 5)->flags &= static_cast<uint8_t>(~(SquareFlag::Visible | SquareFlag::Explored));
+        EXPECT_EQ(autoplay::SeenAllyOn(level, hero, 6, 5), c.ally);
+        ally->dead = 1;  // out of the next case
+        ally->passable = 0;
+    }
+}
+
 TEST_F(AutoplayPolicyTest, PuttingOnABackpackItemCostsTheTurnsItsRightClickCosts) {
     // The item answers whether its use took the hero's action; the right click on it in the
     // open backpack then runs a turn, and autoplay's use must cost the same.
