@@ -556,6 +556,7 @@ void NoteLevel(Level* level, Player* hero) {
     const std::pair<int32_t, int32_t> here(hero->x, hero->y);
     if (level == D.level && depth == D.levelDepth && side == D.levelSide) {
         D.memory->Moved(level, D.lastSquare, here);
+        D.memory->Look(level);
         D.lastSquare = here;
         return;
     }
@@ -577,6 +578,8 @@ void NoteLevel(Level* level, Player* hero) {
     auto known = D.memories.find(key);
     if (known == D.memories.end() || side || known->second.width != level->width || known->second.height != level->height) {
         D.memories[key].Begin(level);
+    } else {
+        known->second.Look(level);
     }
     D.memory = &D.memories[key];
     D.lastSquare = here;

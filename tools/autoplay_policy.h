@@ -60,18 +60,38 @@ inline Teleporter* TeleporterOn(Level* level, int32_t x, int32_t y) {
     return nullptr;
 }
 
-// What the hero remembers of a level beyond its seen flags: the glyphs he has stepped on with
-// where each sent him (their pairs are not to be known before).
+// What the hero remembers of a level beyond its seen flags: the squares he has had in sight
+// himself (a map read shows the ground, not what lies or stands there), and the glyphs he has
+// stepped on with where each sent him (their pairs are not to be known before).
 struct HeroMemory {
     int32_t width = 0;
     int32_t height = 0;
+    std::vector<uint8_t> looked;
     std::map<Square, bool> glyphs;  // a glyph stepped on: true when it sent him to its partner
 
-    // Starts the memory of a level.
+    // Starts the memory of a level: whatever it already shows as seen by sight.
     void Begin(Level* level) {
         width = level->width;
         height = level->height;
+        looked.assign(static_cast<size_t>(width * height), 0);
         glyphs.clear();
+        Look(level);
+    }
+    // Notes the squares in sight now.
+    void Look(Level* level) {
+        for (int32_t y = 0; y < height; ++y) {
+            for (int32_t x = 0; x < width; ++x) {
+                if (InSight(level, x, y)) looked[static_cast<size_t>(y * width + x)] = 1;
+            }
+        }
+    }
+    // Had in sight once. The top of a wall shown beside what is in sight counts: no step
+    // shows more of it.
+    bool Looked(Level* level, int32_t x, int32_t y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return false;
+        if (looked[static_cast<size_t>(y * width + x)] != 0) return true;
+        const LevelCell* cell = level->GetCell(x, y);
+        return cell != nullptr && (cell->flags & SquareFlag::Mapped) != 0 && (cell->flags & SquareFlag::Explored) == 0;
     }
     // The hero was on `from` last time and stands on `to` now: a step onto a glyph that sent
     // him on teaches him where it leads, and one that left him standing on it that it leads
@@ -187,9 +207,9 @@ Path Route(Level* level, Player* hero, const HeroMemory& memory, Passable passab
     return {};
 }
 
-// A seen square the hero may cross with a neighbour never seen, or a glyph he has never
-// stepped on: a step there shows more. What the unseen squares are, and where a glyph leads,
-// are not his to know.
+// A seen square the hero may cross with a neighbour he has never had in sight (a map shows
+// its ground, not what is on it), or a glyph he has never stepped on: a step there shows more.
+// What the unseen squares are, and where a glyph leads, are not his to know.
 template <typename Passable>
 bool Frontier(Level* level, const HeroMemory& memory, int32_t x, int32_t y, Passable passable) {
     if (!Seen(level, x, y) || !passable(x, y)) return false;
@@ -198,7 +218,7 @@ bool Frontier(Level* level, const HeroMemory& memory, int32_t x, int32_t y, Pass
     for (int d = 0; d < 4; ++d) {
         const int32_t nx = x + kDx[d];
         const int32_t ny = y + kDy[d];
-        if (level->IsInside(nx, ny) && !Seen(level, nx, ny)) return true;
+        if (level->IsInside(nx, ny) && (!Seen(level, nx, ny) || !memory.Looked(level, nx, ny))) return true;
     }
     return TeleporterOn(level, x, y) != nullptr && !memory.Tried(Square(x, y));
 }

@@ -97,6 +97,7 @@ TEST_F(AutoplayPolicyTest, TheFinalBossIsFoundByExploringAndGoneForOverSeenSquar
     // A step east shows the boss: the way to it crosses seen squares only.
     SeeOnly(1, 1, 8, 8);
     EXPECT_EQ(autoplay::LookAround(level, hero).boss, boss);
+    seen.Look(level);
     autoplay::Path path = autoplay::BossRoute(level, hero, seen, &memory, open);
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path.back(), autoplay::Square(8, 5));
@@ -134,6 +135,35 @@ TEST_F(AutoplayPolicyTest, TheFrontierIsReadFromTheSeenFlagsAlone) {
         EXPECT_EQ(path.back(), autoplay::Square(6, 5));
         level->GetCell(7, 5)->type = SquareType::Floor;
     }
+}
+
+TEST_F(AutoplayPolicyTest, AMapShowsTheGroundButNotWhatIsOnIt) {
+    // The hero has had the west half in sight; a map then shows the whole level. He may walk
+    // over the mapped squares, but the edge of what he has looked at still leads on: the
+    // map does not show what lies or stands there.
+    SeeOnly(1, 1, 5, 8);
+    autoplay::HeroMemory seen;
+    seen.Begin(level);
+    const auto open = [](int32_t x, int32_t y) { return Open(x, y); };
+    for (LevelCell& cell : level->squares) cell.flags |= SquareFlag::Explored | SquareFlag::Mapped;
+    EXPECT_TRUE(autoplay::Frontier(level, seen, 5, 5, open));
+    EXPECT_FALSE(autoplay::Frontier(level, seen, 3, 5, open));
+    const autoplay::Path across =
+        autoplay::Route(level, hero, seen, open, [](int32_t x, int32_t y) { return x == 8 && y == 5; });
+    EXPECT_EQ(across.size(), 3u);
+    // Once he has had the east half in sight, nothing on the map is new to him.
+    for (int32_t y = 1; y <= 8; ++y) level->GetCell(8, y)->flags |= SquareFlag::Visible;
+    for (int32_t y = 1; y <= 8; ++y) level->GetCell(6, y)->flags |= SquareFlag::Visible;
+    for (int32_t y = 1; y <= 8; ++y) level->GetCell(7, y)->flags |= SquareFlag::Visible;
+    seen.Look(level);
+    EXPECT_FALSE(autoplay::Frontier(level, seen, 5, 5, open));
+
+    // The wall tops the sight shows beside what is in sight (mapped, never explored) are no
+    // unknown: no step shows more of them.
+    SeeOnly(1, 1, 5, 8);
+    for (int32_t y = 0; y <= 9; ++y) level->GetCell(6, y)->flags |= SquareFlag::Mapped;
+    seen.Begin(level);
+    EXPECT_FALSE(autoplay::Frontier(level, seen, 5, 5, open));
 }
 
 TEST_F(AutoplayPolicyTest, AGlyphLeadsOnlyWhereItHasSentTheHero) {
