@@ -173,6 +173,11 @@ struct DriverState {
     std::pair<int32_t, int32_t> fetchGoal;
     int32_t fetchSteps = 0;
     autoplay::BossMemory boss;  // where the final boss was last seen on this level
+    // What the hero remembers of each level of the dungeon by depth (a side dimension: -1,
+    // begun anew each time), and where he stood at the last pass.
+    std::map<int32_t, autoplay::HeroMemory> memories;
+    autoplay::HeroMemory* memory = nullptr;
+    std::pair<int32_t, int32_t> lastSquare{-1, -1};
     bool lookedRound = false;   // rested a turn for want of anything seen that leads on
 };
 DriverState D;
@@ -259,15 +264,6 @@ bool HasSpottedTrap(Level* level, int32_t x, int32_t y) {
     return false;
 }
 
-bool HasAlly(Level* level, int32_t x, int32_t y) {
-    LevelCell* cell = level->GetCell(x, y);
-    if (cell == nullptr) return false;
-    for (GameObj* obj : cell->contents) {
-        if (obj != nullptr && obj->blocksMovement != 0 && obj->passable != 0 && obj != CurrentPlayer) return true;
-    }
-    return false;
-}
-
 bool HasClosedDoor(Level* level, int32_t x, int32_t y) {
     LevelCell* cell = level->GetCell(x, y);
     if (cell == nullptr) return false;
@@ -310,11 +306,12 @@ bool Known(Level* level, int32_t x, int32_t y) { return autoplay::Seen(level, x,
 template <typename Goal>
 Path Route(Level* level, Player* hero, bool zoo, Goal goal) {
     return autoplay::Route(
-        level, hero, [&](int32_t x, int32_t y) { return Passable(level, hero, x, y, zoo); }, goal);
+        level, hero, *D.memory, [&](int32_t x, int32_t y) { return Passable(level, hero, x, y, zoo); }, goal);
 }
 
 bool Frontier(Level* level, Player* hero, int32_t x, int32_t y) {
-    return autoplay::Frontier(level, x, y, [&](int32_t px, int32_t py) { return Passable(level, hero, px, py, false); });
+    return autoplay::Frontier(level, *D.memory, x, y,
+                              [&](int32_t px, int32_t py) { return Passable(level, hero, px, py, false); });
 }
 
 bool HasPortal(Level* level, int32_t x, int32_t y) {
@@ -420,7 +417,7 @@ void ClickSquare(int32_t x, int32_t y, const char* what) {
 void StepAlong(Player* hero, const std::vector<std::pair<int32_t, int32_t>>& path, const char* why) {
     const int32_t nx = path.front().first;
     const int32_t ny = path.front().second;
-    if (HasSpottedTrap(CurrentLevel, nx, ny) || HasAlly(CurrentLevel, nx, ny)) {
+    if (HasSpottedTrap(CurrentLevel, nx, ny) || autoplay::SeenAllyOn(CurrentLevel, hero, nx, ny)) {
         // A click would try to disarm a trap and a walk stops before it or an ally: a move key
         // steps on (and swaps places with the ally).
         static const char* const kKeys[3][3] = {{"", "up", ""}, {"left", "", "right"}, {"", "down", ""}};
@@ -552,11 +549,17 @@ void Setup(Player* hero) {
     }
 }
 
-void NoteLevel(Level* level) {
+void NoteLevel(Level* level, Player* hero) {
     const bool side = level->isSideDimension != 0;
     // A side dimension counts at the depth it was entered from.
     const int32_t depth = (side ? level->returnDepth : level->depth) + 1;
-    if (level == D.level && depth == D.levelDepth && side == D.levelSide) return;
+    const std::pair<int32_t, int32_t> here(hero->x, hero->y);
+    if (level == D.level && depth == D.levelDepth && side == D.levelSide) {
+        D.memory->Moved(level, D.lastSquare, here);
+        D.memory->Look(level);
+        D.lastSquare = here;
+        return;
+    }
     if (D.level != nullptr) EmitLevelLine();
     D.level = level;
     D.levelDepth = depth;
@@ -571,6 +574,15 @@ void NoteLevel(Level* level) {
     D.offGlyph = false;
     D.fetching = false;
     D.boss = autoplay::BossMemory();
+    const int32_t key = side ? -1 : level->depth;
+    auto known = D.memories.find(key);
+    if (known == D.memories.end() || side || known->second.width != level->width || known->second.height != level->height) {
+        D.memories[key].Begin(level);
+    } else {
+        known->second.Look(level);
+    }
+    D.memory = &D.memories[key];
+    D.lastSquare = here;
     D.lookedRound = false;
     D.restStreak = 0;
     D.restingUseless = false;
@@ -694,7 +706,8 @@ void Act(Player* hero, Level* level) {
     // Until then the hero explores to find them, the zoos too.
     const bool seeking = lastLevel || level->isSideDimension != 0;
     if (lastLevel) {
-        path = autoplay::BossRoute(level, hero, &D.boss, [&](int32_t x, int32_t y) { return Passable(level, hero, x, y, true); });
+        path = autoplay::BossRoute(level, hero, *D.memory, &D.boss,
+                                   [&](int32_t x, int32_t y) { return Passable(level, hero, x, y, true); });
         if (!path.empty()) {
             StepAlong(hero, path, "go for the final boss");
             return;
@@ -800,7 +813,7 @@ void Drive() {
         Setup(hero);
         return;
     }
-    NoteLevel(level);
+    NoteLevel(level, hero);
     // The square the hero stands on let it in: the refusals counted on it are forgotten (a
     // corridor crossed many times is no refusing square).
     D.tries.erase({hero->x, hero->y});

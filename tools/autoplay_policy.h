@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,87 @@ inline bool HeroSees(Level* level, Monster* m) {
     return m != nullptr && InSight(level, m->x, m->y) && !m->HiddenFromHero();
 }
 
+// The glyph on the square that sends whoever steps on it elsewhere, or null.
+inline Teleporter* TeleporterOn(Level* level, int32_t x, int32_t y) {
+    LevelCell* cell = level->GetCell(x, y);
+    if (cell == nullptr) return nullptr;
+    for (GameObj* obj : cell->contents) {
+        if (auto* glyph = dynamic_cast<Teleporter*>(obj)) return glyph;
+    }
+    return nullptr;
+}
+
+// What the hero remembers of a level beyond its seen flags: the squares he has had in sight
+// himself (a map read shows the ground, not what lies or stands there), and the glyphs he has
+// stepped on with where each sent him (their pairs are not to be known before).
+struct HeroMemory {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> looked;
+    std::map<Square, bool> glyphs;  // a glyph stepped on: true when it sent him to its partner
+
+    // Starts the memory of a level: whatever it already shows as seen by sight.
+    void Begin(Level* level) {
+        width = level->width;
+        height = level->height;
+        looked.assign(static_cast<size_t>(width * height), 0);
+        glyphs.clear();
+        Look(level);
+    }
+    // Notes the squares in sight now.
+    void Look(Level* level) {
+        for (int32_t y = 0; y < height; ++y) {
+            for (int32_t x = 0; x < width; ++x) {
+                if (InSight(level, x, y)) looked[static_cast<size_t>(y * width + x)] = 1;
+            }
+        }
+    }
+    // Had in sight once. The top of a wall shown beside what is in sight counts: no step
+    // shows more of it.
+    bool Looked(Level* level, int32_t x, int32_t y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return false;
+        if (looked[static_cast<size_t>(y * width + x)] != 0) return true;
+        const LevelCell* cell = level->GetCell(x, y);
+        return cell != nullptr && (cell->flags & SquareFlag::Mapped) != 0 && (cell->flags & SquareFlag::Explored) == 0;
+    }
+    // The hero was on `from` last time and stands on `to` now: a step onto a glyph that sent
+    // him on teaches him where it leads, and one that left him standing on it that it leads
+    // nowhere.
+    void Moved(Level* level, Square from, Square to) {
+        if (from == to) return;
+        if (TeleporterOn(level, to.first, to.second) != nullptr && std::abs(from.first - to.first) <= 1 &&
+            std::abs(from.second - to.second) <= 1) {
+            glyphs[to] = false;
+            return;
+        }
+        static const int32_t kDx[8] = {1, -1, 0, 0, 1, 1, -1, -1};
+        static const int32_t kDy[8] = {0, 0, 1, -1, 1, -1, 1, -1};
+        for (int d = 0; d < 8; ++d) {
+            const Square at(from.first + kDx[d], from.second + kDy[d]);
+            const Teleporter* glyph = TeleporterOn(level, at.first, at.second);
+            if (glyph != nullptr && glyph->partnerX == to.first && glyph->partnerY == to.second) glyphs[at] = true;
+        }
+    }
+    bool Tried(Square glyph) const { return glyphs.count(glyph) != 0; }
+    bool Leads(Square glyph) const {
+        const auto found = glyphs.find(glyph);
+        return found != glyphs.end() && found->second;
+    }
+};
+
+// A seen ally on the square that a step swaps places with; an ally the hero does not see is
+// not his to know of.
+inline bool SeenAllyOn(Level* level, Player* hero, int32_t x, int32_t y) {
+    LevelCell* cell = level->GetCell(x, y);
+    if (cell == nullptr || !Seen(level, x, y)) return false;
+    for (GameObj* obj : cell->contents) {
+        if (obj == nullptr || obj == hero || obj->blocksMovement == 0 || obj->passable == 0) continue;
+        auto* m = dynamic_cast<Monster*>(obj);
+        if (m == nullptr || HeroSees(level, m)) return true;
+    }
+    return false;
+}
+
 // The hostile monsters the hero sees: one next to him (the boss only when no other is), the
 // nearest awake one within eight squares that hunts him, and the final boss.
 struct Sighting {
@@ -74,22 +156,12 @@ inline Sighting LookAround(Level* level, Player* hero) {
     return s;
 }
 
-// The glyph on the square that sends whoever steps on it elsewhere, or null.
-inline Teleporter* TeleporterOn(Level* level, int32_t x, int32_t y) {
-    LevelCell* cell = level->GetCell(x, y);
-    if (cell == nullptr) return nullptr;
-    for (GameObj* obj : cell->contents) {
-        if (auto* glyph = dynamic_cast<Teleporter*>(obj)) return glyph;
-    }
-    return nullptr;
-}
-
 // Breadth-first search from the hero to the first square `goal` accepts (which need not be
 // passable itself); the path without the hero's square, or empty. Only seen squares that
 // `passable` accepts are crossed. A glyph square leads to its partner square only (stepping on
-// it is the way there), and only once the partner square has been seen.
+// it is the way there), and only once the hero has been sent there by it.
 template <typename Passable, typename Goal>
-Path Route(Level* level, Player* hero, Passable passable, Goal goal) {
+Path Route(Level* level, Player* hero, const HeroMemory& memory, Passable passable, Goal goal) {
     const int32_t w = level->width;
     const int32_t h = level->height;
     std::vector<int32_t> from(static_cast<size_t>(w * h), -2);
@@ -112,8 +184,7 @@ Path Route(Level* level, Player* hero, Passable passable, Goal goal) {
         }
         if (at != start && !passable(x, y)) continue;
         if (Teleporter* glyph = at != start ? TeleporterOn(level, x, y) : nullptr) {
-            if (Seen(level, glyph->partnerX, glyph->partnerY) &&
-                level->SquareKind(glyph->partnerX, glyph->partnerY) == SquareType::Floor) {
+            if (memory.Leads(Square(x, y))) {
                 const int32_t n = glyph->partnerY * w + glyph->partnerX;
                 if (from[static_cast<size_t>(n)] == -2) {
                     from[static_cast<size_t>(n)] = at;
@@ -136,21 +207,20 @@ Path Route(Level* level, Player* hero, Passable passable, Goal goal) {
     return {};
 }
 
-// A seen square the hero may cross with a neighbour never seen, or a glyph whose far end he
-// has never seen: a step there shows more. What the unseen squares are is not his to know.
+// A seen square the hero may cross with a neighbour he has never had in sight (a map shows
+// its ground, not what is on it), or a glyph he has never stepped on: a step there shows more.
+// What the unseen squares are, and where a glyph leads, are not his to know.
 template <typename Passable>
-bool Frontier(Level* level, int32_t x, int32_t y, Passable passable) {
+bool Frontier(Level* level, const HeroMemory& memory, int32_t x, int32_t y, Passable passable) {
     if (!Seen(level, x, y) || !passable(x, y)) return false;
     static const int32_t kDx[4] = {1, -1, 0, 0};
     static const int32_t kDy[4] = {0, 0, 1, -1};
     for (int d = 0; d < 4; ++d) {
         const int32_t nx = x + kDx[d];
         const int32_t ny = y + kDy[d];
-        if (level->IsInside(nx, ny) && !Seen(level, nx, ny)) return true;
+        if (level->IsInside(nx, ny) && (!Seen(level, nx, ny) || !memory.Looked(level, nx, ny))) return true;
     }
-    const Teleporter* glyph = TeleporterOn(level, x, y);
-    return glyph != nullptr && level->IsInside(glyph->partnerX, glyph->partnerY) &&
-           !Seen(level, glyph->partnerX, glyph->partnerY);
+    return TeleporterOn(level, x, y) != nullptr && !memory.Tried(Square(x, y));
 }
 
 // Where the hero believes the final boss to be: where he saw it last.
@@ -163,7 +233,7 @@ struct BossMemory {
 // been seen (the hero explores to find it). Seeing it again moves the goal with it; reaching
 // the square without seeing it there forgets it.
 template <typename Passable>
-Path BossRoute(Level* level, Player* hero, BossMemory* memory, Passable passable) {
+Path BossRoute(Level* level, Player* hero, const HeroMemory& seen, BossMemory* memory, Passable passable) {
     if (Monster* boss = LookAround(level, hero).boss) {
         memory->known = true;
         memory->at = Square(boss->x, boss->y);
@@ -172,7 +242,7 @@ Path BossRoute(Level* level, Player* hero, BossMemory* memory, Passable passable
     }
     if (!memory->known) return {};
     const Square goal = memory->at;
-    return Route(level, hero, passable, [&](int32_t x, int32_t y) { return Square(x, y) == goal; });
+    return Route(level, hero, seen, passable, [&](int32_t x, int32_t y) { return Square(x, y) == goal; });
 }
 
 // The debug level boost by as many levels as make the hero's level `wanted`: the level-up

@@ -5,6 +5,7 @@
 
 #include "creatures/monster.h"
 #include "creatures/monster_db.h"
+#include "items_fixtures/passages.h"
 #include "tools/autoplay_policy.h"
 
 namespace {
@@ -88,20 +89,23 @@ TEST_F(AutoplayPolicyTest, TheFinalBossIsFoundByExploringAndGoneForOverSeenSquar
     boss->customName = kFinalBossDisplayName;
     boss->isNamed = true;
     autoplay::BossMemory memory;
+    autoplay::HeroMemory seen;
+    seen.Begin(level);
     const auto open = [](int32_t x, int32_t y) { return Open(x, y); };
     EXPECT_EQ(autoplay::LookAround(level, hero).boss, nullptr);
-    EXPECT_TRUE(autoplay::BossRoute(level, hero, &memory, open).empty());
+    EXPECT_TRUE(autoplay::BossRoute(level, hero, seen, &memory, open).empty());
     // A step east shows the boss: the way to it crosses seen squares only.
     SeeOnly(1, 1, 8, 8);
     EXPECT_EQ(autoplay::LookAround(level, hero).boss, boss);
-    autoplay::Path path = autoplay::BossRoute(level, hero, &memory, open);
+    seen.Look(level);
+    autoplay::Path path = autoplay::BossRoute(level, hero, seen, &memory, open);
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path.back(), autoplay::Square(8, 5));
     for (const autoplay::Square& step : path) EXPECT_TRUE(autoplay::Seen(level, step.first, step.second));
     // It steps out of sight into squares never seen: the hero goes where he saw it last.
     boss->PlaceOnLevel(8, 8, level, 1);
     level->GetCell(8, 8)->flags &= static_cast<uint8_t>(~(SquareFlag::Explored | SquareFlag::Visible));
-    path = autoplay::BossRoute(level, hero, &memory, open);
+    path = autoplay::BossRoute(level, hero, seen, &memory, open);
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path.back(), autoplay::Square(8, 5));
 }
@@ -118,15 +122,117 @@ TEST_F(AutoplayPolicyTest, TheFrontierIsReadFromTheSeenFlagsAlone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SeeOnly(0, 0, 6, 9);
+        autoplay::HeroMemory seen;
+        seen.Begin(level);
         level->GetCell(7, 5)->type = c.unseenKind;
-        EXPECT_TRUE(autoplay::Frontier(level, 6, 5, open));
-        EXPECT_FALSE(autoplay::Frontier(level, 5, 5, open));
+        EXPECT_TRUE(autoplay::Frontier(level, seen, 6, 5, open));
+        EXPECT_FALSE(autoplay::Frontier(level, seen, 5, 5, open));
         // The hero's way goes to the nearest such square.
-        const autoplay::Path path =
-            autoplay::Route(level, hero, open, [&](int32_t x, int32_t y) { return autoplay::Frontier(level, x, y, open); });
+        const autoplay::Path path = autoplay::Route(level, hero, seen, open, [&](int32_t x, int32_t y) {
+            return autoplay::Frontier(level, seen, x, y, open);
+        });
         ASSERT_FALSE(path.empty());
         EXPECT_EQ(path.back(), autoplay::Square(6, 5));
         level->GetCell(7, 5)->type = SquareType::Floor;
+    }
+}
+
+TEST_F(AutoplayPolicyTest, AMapShowsTheGroundButNotWhatIsOnIt) {
+    // The hero has had the west half in sight; a map then shows the whole level. He may walk
+    // over the mapped squares, but the edge of what he has looked at still leads on: the
+    // map does not show what lies or stands there.
+    SeeOnly(1, 1, 5, 8);
+    autoplay::HeroMemory seen;
+    seen.Begin(level);
+    const auto open = [](int32_t x, int32_t y) { return Open(x, y); };
+    for (LevelCell& cell : level->squares) cell.flags |= SquareFlag::Explored | SquareFlag::Mapped;
+    EXPECT_TRUE(autoplay::Frontier(level, seen, 5, 5, open));
+    EXPECT_FALSE(autoplay::Frontier(level, seen, 3, 5, open));
+    const autoplay::Path across =
+        autoplay::Route(level, hero, seen, open, [](int32_t x, int32_t y) { return x == 8 && y == 5; });
+    EXPECT_EQ(across.size(), 3u);
+    // Once he has had the east half in sight, nothing on the map is new to him.
+    for (int32_t y = 1; y <= 8; ++y) level->GetCell(8, y)->flags |= SquareFlag::Visible;
+    for (int32_t y = 1; y <= 8; ++y) level->GetCell(6, y)->flags |= SquareFlag::Visible;
+    for (int32_t y = 1; y <= 8; ++y) level->GetCell(7, y)->flags |= SquareFlag::Visible;
+    seen.Look(level);
+    EXPECT_FALSE(autoplay::Frontier(level, seen, 5, 5, open));
+
+    // The wall tops the sight shows beside what is in sight (mapped, never explored) are no
+    // unknown: no step shows more of them.
+    SeeOnly(1, 1, 5, 8);
+    for (int32_t y = 0; y <= 9; ++y) level->GetCell(6, y)->flags |= SquareFlag::Mapped;
+    seen.Begin(level);
+    EXPECT_FALSE(autoplay::Frontier(level, seen, 5, 5, open));
+}
+
+TEST_F(AutoplayPolicyTest, AGlyphLeadsOnlyWhereItHasSentTheHero) {
+    // A wall at column 3 shuts off the west; a glyph at (6, 5) sends whoever steps on it to
+    // (2, 5). The hero sees all of it, but where the glyph leads is learnt by stepping on it.
+    SeeOnly(0, 0, 9, 9);
+    for (int32_t y = 1; y <= 8; ++y) level->GetCell(3, y)->type = SquareType::Wall;
+    const auto open = [&](int32_t x, int32_t y) { return Open(x, y) && level->SquareKind(x, y) == SquareType::Floor; };
+    const auto west = [](int32_t x, int32_t y) { return x == 2 && y == 5; };
+    struct Case {
+        const char* what;
+        int32_t partnerX, partnerY;
+        autoplay::Square landedOn;  // where the step onto the glyph left the hero
+        bool leads;
+    };
+    const Case cases[] = {
+        {"a glyph that sent him west", 2, 5, {2, 5}, true},
+        {"a glyph onto a wall that left him on it", 3, 5, {6, 5}, false},
+    };
+    auto* glyph = new Teleporter(0, 0);  // the level owns it
+    glyph->PlaceOnLevel(6, 5, level, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        glyph->partnerX = c.partnerX;
+        glyph->partnerY = c.partnerY;
+        autoplay::HeroMemory seen;
+        seen.Begin(level);
+        // Never stepped on: it is a way into the unknown and no way west.
+        EXPECT_TRUE(autoplay::Frontier(level, seen, 6, 5, open));
+        EXPECT_TRUE(autoplay::Route(level, hero, seen, open, west).empty());
+        // One step onto it from (5, 5).
+        seen.Moved(level, {5, 5}, c.landedOn);
+        EXPECT_TRUE(seen.Tried({6, 5}));
+        EXPECT_EQ(seen.Leads({6, 5}), c.leads);
+        EXPECT_FALSE(autoplay::Frontier(level, seen, 6, 5, open));
+        const autoplay::Path path = autoplay::Route(level, hero, seen, open, west);
+        if (c.leads) {
+            ASSERT_EQ(path.size(), 2u);
+            EXPECT_EQ(path.front(), autoplay::Square(6, 5));
+        } else {
+            EXPECT_TRUE(path.empty());
+        }
+    }
+}
+
+TEST_F(AutoplayPolicyTest, AStepSwapsPlacesOnlyWithAnAllyTheHeroSees) {
+    struct Case {
+        const char* what;
+        bool inSight;
+        bool invisible;
+        bool ally;
+    };
+    const Case cases[] = {
+        {"an ally in sight", true, false, true},
+        {"an ally on a square out of sight", false, false, false},
+        {"an invisible ally beyond his trap sense", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SeeOnly(1, 1, 8, 8);
+        hero->stat[kStatTrapSense] = 0;
+        Monster* ally = AddMonster(6, 5);
+        ally->tame = true;
+        ally->passable = 1;
+        ally->invisible = c.invisible;
+        if (!c.inSight) level->GetCell(6, 5)->flags &= static_cast<uint8_t>(~(SquareFlag::Visible | SquareFlag::Explored));
+        EXPECT_EQ(autoplay::SeenAllyOn(level, hero, 6, 5), c.ally);
+        ally->dead = 1;  // out of the next case
+        ally->passable = 0;
     }
 }
 
