@@ -128,6 +128,9 @@ public:
 
     // ---- objects ----------------------------------------------------------------------
     void AddObject(GameObj* obj);
+    // Puts a monster on the monster list unless it is there already (known from the object,
+    // else searched for once).
+    void ListMonster(GameObj* obj);
     // Erases the first occurrence from monsters and from objects; does not delete.
     void RemoveObject(GameObj* obj);
     // The first object whose MatchesRoomID(this, room, roomId) answers true, or null.
