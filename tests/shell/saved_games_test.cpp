@@ -217,6 +217,8 @@ TEST_F(SavedGamesTest, ASaveSyncsTheSaveAndTheIndexThenTheFolderOnce) {
     FreeSaveThumbnail();
     SaveThumbnailSurface = SDL_CreateRGBSurface(SDL_SWSURFACE, 360, 240, 32, 0xFF0000, 0xFF00, 0xFF, 0);
     ASSERT_NE(SaveThumbnailSurface, nullptr);
+    // A save over an earlier one (the first save of a folder also writes the missing index).
+    ASSERT_TRUE(SaveGame("synced.sav"));
     SaveSyncs.clear();
     {
         HookGuard hook(NoteSync);
