@@ -14,7 +14,7 @@
 # Settings (environment):
 #   ROUNDS=7            alternating rounds
 #   BENCH_FILTER=regex  only the benchmarks whose names match (Google Benchmark's filter)
-#   BENCHES="frame_bench generation_bench level_bench turn_bench save_bench"   the programs
+#   BENCHES="frame_bench generation_bench level_bench turn_bench save_bench stairs_bench"   the programs
 #   MIN_TIME=0.2        seconds each benchmark runs per round
 #   JOBS=2              build parallelism
 #
@@ -32,7 +32,7 @@ repo=$(git rev-parse --show-toplevel)
 base=$(git -C "$repo" rev-parse --verify "$1^{commit}")
 head=$(git -C "$repo" rev-parse --verify "$2^{commit}")
 rounds=${ROUNDS:-7}
-benches=${BENCHES:-"frame_bench generation_bench level_bench turn_bench save_bench"}
+benches=${BENCHES:-"frame_bench generation_bench level_bench turn_bench save_bench stairs_bench"}
 min_time=${MIN_TIME:-0.2}
 jobs=${JOBS:-2}
 filter=${BENCH_FILTER:-}
@@ -138,7 +138,7 @@ for path in sorted(glob.glob(os.path.join(folder, "*.json"))):
         for key, value in b.items():
             if key in ("allocs_per_frame", "first_level_ms", "rss_growth_kb", "heap_growth_kb", "sprites_left",
                        "monsters_per_level", "late_heap_growth_kb", "late_sprites_per_level",
-                       "again_heap_growth_kb", "again_sprites_per_level"):
+                       "again_heap_growth_kb", "again_sprites_per_level", "x_full_hud_frame"):
                 counters.setdefault(name, {}).setdefault(side, {}).setdefault(key, []).append(float(value))
 
 print()
@@ -162,6 +162,19 @@ def times_memset(name, side):
     """Median over the rounds of the benchmark's time over the memset's time in that round."""
     mine, floor = per_side(name, side), per_side("BM_ClearScreenMemset", side)
     ratios = [mine[r] / floor[r] for r in mine if r in floor and floor[r] > 0]
+    return statistics.median(ratios) if ratios else None
+
+def full_name(wanted):
+    # Settings such as a fixed iteration count or manual time are appended to a benchmark's name.
+    return next((n for n in order if n == wanted or n.startswith(wanted + "/")), None)
+
+def paired_ratio(first, second, side):
+    """Median over the rounds of (first / its scale) over (second / its scale) in that round."""
+    a, b = full_name(first[0]), full_name(second[0])
+    if a is None or b is None:
+        return None
+    mine, other = per_side(a, side), per_side(b, side)
+    ratios = [(mine[r] / first[1]) / (other[r] / second[1]) for r in mine if r in other and other[r] > 0]
     return statistics.median(ratios) if ratios else None
 
 def counter(name, side, key):
@@ -199,13 +212,27 @@ rows = [
     ("load of a ten-level game (ms)", "BM_LoadGame/10", "time_ms"),
     ("save of a twenty-level game (ms)", "BM_SaveGame/20", "time_ms"),
     ("load of a twenty-level game (ms)", "BM_LoadGame/20", "time_ms"),
+    ("save of ten levels over writing+syncing its bytes once (x)",
+     (("BM_SaveGame/10", 1), ("BM_WriteAndSyncTheSaveBytes/10", 1)), "ratio"),
+    ("turn, 400 hunting monsters (us)", "BM_TurnWithHuntingMonsters/400", "time_us"),
+    ("turn, 1000 hunting monsters (us)", "BM_TurnWithHuntingMonsters/1000", "time_us"),
+    ("turn: cost a monster at 1000 over at 100 (x)",
+     (("BM_TurnWithHuntingMonsters/1000", 1000), ("BM_TurnWithHuntingMonsters/100", 100)), "ratio"),
+    ("stairs down to a visited level, key to first frame (ms)", "BM_TakeStairsDownToAVisitedLevel", "time_ms"),
+    ("stairs down to a new level, key to first frame (ms)", "BM_TakeStairsDownToANewLevel", "time_ms"),
+    ("first frame on arrival, 20 monsters in view (x full-HUD frame)",
+     "BM_FirstFrameOnArrivalWith20MonstersInView", "x_full_hud_frame"),
 ]
 print()
 print("rows of the performance goals")
 print(f"{'row':58} {'base':>12} {'head':>12}")
 for label, wanted, what in rows:
-    # Settings such as a fixed iteration count are appended to a benchmark's name.
-    name = next((n for n in order if n == wanted or n.startswith(wanted + "/")), None)
+    if what == "ratio":
+        values = [show(paired_ratio(wanted[0], wanted[1], side), "x") for side in ("base", "head")]
+        if values != ["-", "-"]:
+            print(f"{label:58} {values[0]:>12} {values[1]:>12}")
+        continue
+    name = full_name(wanted)
     if name is None:
         continue
     values = []

@@ -200,6 +200,48 @@ void BM_LoadGame(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadGame)->Arg(10)->Arg(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The floor a save is measured against: the bytes of the same game's save written once to a
+// new file of the same folder and synced to the disk (what no save can do without), in the
+// same run. compare.sh prints BM_SaveGame over this, round by round.
+void BM_WriteAndSyncTheSaveBytes(benchmark::State& state) {
+    if (!DataReady()) {
+        state.SkipWithError("no game folder found (set VAULTMERE_GAME_ROOT)");
+        return;
+    }
+    std::vector<char> bytes;
+    {
+        QuietStdout quiet;
+        BuildRun(static_cast<int32_t>(state.range(0)));
+        const bool saved = SaveGame("bench.sav");
+        EndCurrentGame();
+        if (!saved) {
+            state.SkipWithError("the save failed");
+            return;
+        }
+    }
+    const std::string saveFile = std::string(UserDir) + "/bench.sav";
+    if (FILE* file = std::fopen(saveFile.c_str(), "rb")) {
+        bytes.resize(static_cast<size_t>(FileSize("bench.sav")));
+        if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) bytes.clear();
+        std::fclose(file);
+    }
+    const std::string copy = std::string(UserDir) + "/bytes.bin";
+    bool ok = !bytes.empty();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        unlink(copy.c_str());
+        const int fd = open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ok = fd >= 0 && write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ok;
+        ok = fd >= 0 && fsync(fd) == 0 && ok;
+        if (fd >= 0) close(fd);
+        state.SetIterationTime(Milliseconds(start) / 1000.0);
+    }
+    unlink(copy.c_str());
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+    if (!ok) state.SkipWithError("the bytes could not be written");
+}
+BENCHMARK(BM_WriteAndSyncTheSaveBytes)->Arg(10)->Arg(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

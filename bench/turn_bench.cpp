@@ -1,5 +1,7 @@
 // Turn benchmark: one world turn (AdvanceTurn) on a 100 x 100 level where 100 awake monsters
-// hunt the hero: stepping, searching paths round each other and striking.
+// hunt the hero: stepping, searching paths round each other and striking. The same turn with
+// 100, 400 and 1000 monsters (BM_TurnWithHuntingMonsters/N, counter "us_per_monster") shows
+// whether a turn grows in step with its monsters.
 // Times are reported in microseconds per turn.
 //
 // The monsters start spread over the level and close in on the hero; every 60 turns (outside
@@ -11,6 +13,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -28,7 +31,6 @@
 namespace {
 
 constexpr int32_t kSide = 100;
-constexpr int32_t kMonsters = 100;
 constexpr int32_t kTurnsPerRound = 60;
 
 void Nothing() {}
@@ -54,7 +56,7 @@ private:
     int saved_ = -1;
 };
 
-void BM_TurnWithAHundredHuntingMonsters(benchmark::State& state) {
+void RunHuntingTurns(benchmark::State& state, int32_t monsterCount) {
     const std::string records = "<monDB><monster name=\"Hunter\"><stats numFig=\"3\" numWiz=\"1\" numRog=\"1\"/></monster></monDB>";
     monDBLoadFromText(records.data(), records.size(), "monDB.xml");
     CSRand(1);
@@ -85,16 +87,20 @@ void BM_TurnWithAHundredHuntingMonsters(benchmark::State& state) {
     CurrentPlayer = hero;
     MonsterRecord* record = monDBFindByName("Hunter");
     std::vector<Monster*> monsters;
-    for (int32_t i = 0; i < kMonsters; ++i) {
+    for (int32_t i = 0; i < monsterCount; ++i) {
         Monster* monster = new Monster(record);
         monster->noticed = true;
         monster->relentless = true;
         monsters.push_back(monster);
     }
-    // Ten rows of ten, spread over the level around the hero.
+    // Rows spread over the level around the hero: ten rows of ten, nine squares apart, for a
+    // hundred; closer together for more.
+    const int32_t columns = static_cast<int32_t>(std::ceil(std::sqrt(static_cast<double>(monsterCount))));
+    const int32_t spacing = std::min<int32_t>(9, (kSide - 10) / columns);
     auto spread = [&]() {
-        for (int32_t i = 0; i < kMonsters; ++i) {
-            monsters[static_cast<size_t>(i)]->PlaceOnLevel(5 + (i % 10) * 9, 5 + (i / 10) * 9, level.get(), 1);
+        for (int32_t i = 0; i < monsterCount; ++i) {
+            monsters[static_cast<size_t>(i)]->PlaceOnLevel(5 + (i % columns) * spacing,
+                                                           5 + (i / columns) * spacing, level.get(), 1);
         }
     };
     spread();
@@ -112,6 +118,9 @@ void BM_TurnWithAHundredHuntingMonsters(benchmark::State& state) {
         }
     }
     state.counters["objects"] = static_cast<double>(level->objects.size());
+    state.counters["us_per_monster"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * monsterCount * 1e-6,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     int32_t beside = 0;
     for (Monster* monster : monsters) beside += monster->IsAdjacentTo(hero) ? 1 : 0;
     state.counters["beside"] = beside;
@@ -126,7 +135,13 @@ void BM_TurnWithAHundredHuntingMonsters(benchmark::State& state) {
     ClearTicker();
     ClearTickerLog();
 }
+void BM_TurnWithAHundredHuntingMonsters(benchmark::State& state) { RunHuntingTurns(state, 100); }
 BENCHMARK(BM_TurnWithAHundredHuntingMonsters)->Unit(benchmark::kMicrosecond);
+
+void BM_TurnWithHuntingMonsters(benchmark::State& state) {
+    RunHuntingTurns(state, static_cast<int32_t>(state.range(0)));
+}
+BENCHMARK(BM_TurnWithHuntingMonsters)->Arg(100)->Arg(400)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

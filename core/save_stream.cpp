@@ -36,15 +36,31 @@ bool operator==(const SaveVersion& a, const SaveVersion& b) {
 
 // ---------------------------------------------------------------- writer
 
-SaveWriter::SaveWriter(size_t reserve) { buffer_.reserve(reserve); }
+// new uint8_t[n] leaves the bytes as they are: the room is only touched where it is written.
+SaveWriter::SaveWriter(size_t reserve) {
+    if (reserve > 0) {
+        memory_.reset(new uint8_t[reserve]);
+        capacity_ = reserve;
+    }
+}
 
 void SaveWriter::Grow(size_t more) {
     const size_t wanted = written_ + more;
-    if (buffer_.size() >= wanted) return;
-    size_t size = buffer_.capacity() > buffer_.size() ? buffer_.capacity() : buffer_.size() * 2;
+    if (capacity_ >= wanted) return;
+    size_t size = capacity_ * 2;
     if (size < 4096) size = 4096;
     while (size < wanted) size *= 2;
-    buffer_.resize(size);
+    std::unique_ptr<uint8_t[]> grown(new uint8_t[size]);
+    if (written_ > 0) std::memcpy(grown.get(), memory_.get(), written_);
+    memory_ = std::move(grown);
+    capacity_ = size;
+}
+
+void SaveWriter::Release() {
+    memory_.reset();
+    capacity_ = 0;
+    written_ = 0;
+    std::vector<uint8_t>().swap(copy_);
 }
 
 SaveWriter::SaveWriter(FILE* file) : file_(file) {}
@@ -54,7 +70,7 @@ bool SaveWriter::WriteBytes(const void* data, size_t size) {
     if (size == 0) return true;
     if (file_ == nullptr) {
         Grow(size);
-        std::memcpy(buffer_.data() + written_, data, size);
+        std::memcpy(memory_.get() + written_, data, size);
         written_ += size;
         return true;
     }

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,8 +59,8 @@ constexpr int kDamageArrayLength = 16;
 
 class SaveWriter {
 public:
-    // Writes into a growing memory buffer (see Buffer()), with room for `reserve` bytes made
-    // at once.
+    // Writes into a growing memory buffer (see Data() and Buffer()), with room for `reserve`
+    // bytes made at once. The room is not filled in advance: only the bytes written touch it.
     explicit SaveWriter(size_t reserve = 0);
     // Writes to an open stream; the writer does not close it.
     explicit SaveWriter(FILE* file);
@@ -71,15 +72,15 @@ public:
     // A save writes millions of words: the memory writer's common case is done in place.
     bool WriteByte(uint8_t value) {
         if (file_ != nullptr || failed_) return WriteBytes(&value, 1);
-        if (buffer_.size() == written_) Grow(1);
-        buffer_[written_++] = value;
+        if (capacity_ == written_) Grow(1);
+        memory_[written_++] = value;
         return true;
     }
     bool WriteInt32(int32_t value) { return WriteUInt32(static_cast<uint32_t>(value)); }
     bool WriteUInt32(uint32_t value) {
         if (file_ != nullptr || failed_) return WriteWordToStream(value);
-        if (buffer_.size() - written_ < 4) Grow(4);
-        uint8_t* bytes = buffer_.data() + written_;
+        if (capacity_ - written_ < 4) Grow(4);
+        uint8_t* bytes = memory_.get() + written_;
         bytes[0] = static_cast<uint8_t>(value & 0xFFu);
         bytes[1] = static_cast<uint8_t>((value >> 8) & 0xFFu);
         bytes[2] = static_cast<uint8_t>((value >> 16) & 0xFFu);
@@ -98,12 +99,22 @@ public:
     bool Failed() const { return failed_; }
     // Why the first failed write failed (the system's words), or "".
     const std::string& Error() const { return error_; }
-    // The bytes written so far (memory writers only).
+    // The bytes written so far (memory writers only): BytesWritten() of them at Data().
+    const uint8_t* Data() const { return memory_.get(); }
+    // A copy of the bytes written so far (memory writers only), kept until the next call.
     const std::vector<uint8_t>& Buffer() const {
-        buffer_.resize(written_);
-        return buffer_;
+        copy_.assign(memory_.get(), memory_.get() + written_);
+        return copy_;
     }
     size_t BytesWritten() const { return written_; }
+    // Forgets what a memory writer wrote after its first `size` bytes, as if it had never been
+    // written (a part that turned out unsavable); a stream writer cannot take bytes back and
+    // is left as it is.
+    void DiscardFrom(size_t size) {
+        if (file_ == nullptr && size < written_) written_ = size;
+    }
+    // Frees the memory buffer of a memory writer (BytesWritten() then counts nothing).
+    void Release();
 
     // Version of the stream being written; gated fields test it.
     SaveVersion version = kCurrentSaveVersion;
@@ -116,7 +127,9 @@ private:
     void Grow(size_t more);
 
     FILE* file_ = nullptr;
-    mutable std::vector<uint8_t> buffer_;
+    std::unique_ptr<uint8_t[]> memory_;
+    size_t capacity_ = 0;
+    mutable std::vector<uint8_t> copy_;
     size_t written_ = 0;
     bool failed_ = false;
     std::string error_;

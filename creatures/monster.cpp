@@ -44,7 +44,27 @@ std::unordered_set<Monster*>& MonsterRegistry() {
     return *monsters;
 }
 
+// The deletion batches under way, and the monsters destroyed in them (compared, never used).
+int32_t DeletionBatchDepth = 0;
+std::unordered_set<const void*> DeletedInBatch;
+
 }  // namespace
+
+MonsterDeletionBatch::MonsterDeletionBatch() { ++DeletionBatchDepth; }
+
+MonsterDeletionBatch::~MonsterDeletionBatch() {
+    if (--DeletionBatchDepth > 0 || DeletedInBatch.empty()) return;
+    std::unordered_set<const void*> gone;
+    gone.swap(DeletedInBatch);
+    const auto isGone = [&gone](const void* p) { return p != nullptr && gone.count(p) != 0; };
+    for (Monster* other : MonsterRegistry()) {
+        if (isGone(other->allyTarget)) other->allyTarget = nullptr;
+        if (isGone(other->commander)) other->commander = nullptr;
+        auto& members = other->hordeMembers;
+        members.erase(std::remove_if(members.begin(), members.end(), isGone), members.end());
+        other->spellTriggers.remove_if([&isGone](const SpellTrigger& trigger) { return isGone(trigger.caster); });
+    }
+}
 
 std::vector<Monster*> LiveMonsters() {
     const std::unordered_set<Monster*>& monsters = MonsterRegistry();
@@ -103,9 +123,7 @@ Monster::Monster(SaveReader& in) : Hittable(in) {
     if (lockdownTurns > 0) statusFlags |= kStatusLockedDown;
     // The GameObj block listed it on its level before it answered IsMonster; it joins the
     // monster list now, and stays listed once among the objects.
-    if (level != nullptr && std::find(level->monsters.begin(), level->monsters.end(), this) == level->monsters.end()) {
-        level->monsters.push_back(this);
-    }
+    if (level != nullptr) level->ListMonster(this);
 }
 
 void Monster::ReadBlock(SaveReader& in, int32_t counters[3]) {
@@ -198,12 +216,16 @@ Monster::~Monster() {
     // Every other monster, wherever it is, lets go of this one: its ally target, its commander,
     // its horde and the timed casts this one set on it.
     MonsterRegistry().erase(this);
-    for (Monster* other : MonsterRegistry()) {
-        if (other->allyTarget == this) other->allyTarget = nullptr;
-        if (other->commander == this) other->commander = nullptr;
-        auto& members = other->hordeMembers;
-        members.erase(std::remove(members.begin(), members.end(), this), members.end());
-        other->DropTriggersCausedBy(this);
+    if (DeletionBatchDepth > 0) {
+        DeletedInBatch.insert(this);
+    } else {
+        for (Monster* other : MonsterRegistry()) {
+            if (other->allyTarget == this) other->allyTarget = nullptr;
+            if (other->commander == this) other->commander = nullptr;
+            auto& members = other->hordeMembers;
+            members.erase(std::remove(members.begin(), members.end(), this), members.end());
+            other->DropTriggersCausedBy(this);
+        }
     }
     if (CurrentPlayer != nullptr) CurrentPlayer->DropTriggersCausedBy(this);
     if (CurrentPlayer != nullptr) {

@@ -204,6 +204,19 @@ private:
 MonsterRecord* FindRecordForSavedName(const std::string& savedName);
 // Every monster that exists now, on whichever level or none, in no particular order.
 std::vector<Monster*> LiveMonsters();
+
+// While one lives, a monster destroyed does not look through every other monster for what
+// points at it; the batch lets go of all the monsters destroyed meanwhile in one look when the
+// outermost batch ends. For many monsters going at once (a game torn down): each going alone
+// would look through all the others. Nothing may use a monster's pointers to other monsters,
+// and no monster may be made, while the batch lives.
+class MonsterDeletionBatch {
+public:
+    MonsterDeletionBatch();
+    ~MonsterDeletionBatch();
+    MonsterDeletionBatch(const MonsterDeletionBatch&) = delete;
+    MonsterDeletionBatch& operator=(const MonsterDeletionBatch&) = delete;
+};
 // The sprite "<name>_<variant>" of the sprite table, loaded from the file with that hue
 // shift when missing.
 Sprite* LoadHueSprite(const std::string& name, int32_t variant);

@@ -150,9 +150,7 @@ std::string Monster::GetInjuryText() const {
 
 void Monster::PlaceOnLevel(int32_t newX, int32_t newY, Level* newLevel, int32_t quiet) {
     GameObj::PlaceOnLevel(newX, newY, newLevel, quiet);
-    if (level != nullptr && std::find(level->monsters.begin(), level->monsters.end(), this) == level->monsters.end()) {
-        level->monsters.push_back(this);
-    }
+    if (level != nullptr) level->ListMonster(this);
     if (quiet != 0 || cell == nullptr) return;
     TriggerSpellMines();
     // Copied: a trap may change what stands on the square.

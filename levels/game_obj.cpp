@@ -1,5 +1,6 @@
 #include "levels/game_obj.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -205,10 +206,13 @@ void GameObj::PlaceOnLevel(int32_t newX, int32_t newY, Level* newLevel, int32_t)
         if (level != nullptr) level->RemoveObject(this);
         level = newLevel;
         if (level != nullptr) level->AddObject(this);
-    } else if (level != nullptr) {
-        bool listed = false;
-        for (GameObj* obj : level->objects) listed = listed || obj == this;
-        if (!listed) level->AddObject(this);
+    } else if (level != nullptr && listedOn != level) {
+        // Not known to be listed: searched for once, then known.
+        if (std::find(level->objects.begin(), level->objects.end(), this) == level->objects.end()) {
+            level->AddObject(this);
+        } else {
+            listedOn = level;
+        }
     }
     if (level == nullptr) return;  // taken off every level
     LevelCell* square = level->GetCell(x, y);

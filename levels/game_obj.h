@@ -127,6 +127,12 @@ public:
     float offsetY = 0.0f;
     LevelCell* cell = nullptr;
     Level* level = nullptr;
+    // The level whose object list holds this object, and the one whose monster list does, as
+    // Level::AddObject and Level::RemoveObject keep them (nullptr: not known to be listed). A
+    // move on the same level finds out from these whether it is listed without searching the
+    // lists. Not saved.
+    Level* listedOn = nullptr;
+    Level* monsterListedOn = nullptr;
     int32_t movable = 1;
     int32_t roomNumber = -1;
     std::string roomID;

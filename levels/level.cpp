@@ -51,6 +51,12 @@ Level::~Level() {
     // of its objects).
     std::vector<GameObj*> doomed;
     doomed.swap(objects);
+    for (GameObj* obj : monsters) {
+        if (obj->monsterListedOn == this) obj->monsterListedOn = nullptr;
+    }
+    for (GameObj* obj : doomed) {
+        if (obj->listedOn == this) obj->listedOn = nullptr;
+    }
     monsters.clear();
     shopkeepers.clear();
     customBlockers.clear();
@@ -249,9 +255,14 @@ void Level::HighlightSquare(int32_t x, int32_t y) {
 
 void Level::AddObject(GameObj* obj) {
     objects.push_back(obj);
-    if (obj->IsMonster() != 0 && std::find(monsters.begin(), monsters.end(), obj) == monsters.end()) {
-        monsters.push_back(obj);
-    }
+    obj->listedOn = this;
+    if (obj->IsMonster() != 0) ListMonster(obj);
+}
+
+void Level::ListMonster(GameObj* obj) {
+    if (obj->monsterListedOn == this) return;
+    if (std::find(monsters.begin(), monsters.end(), obj) == monsters.end()) monsters.push_back(obj);
+    obj->monsterListedOn = this;
 }
 
 void Level::RemoveObject(GameObj* obj) {
@@ -259,6 +270,8 @@ void Level::RemoveObject(GameObj* obj) {
     // destroyed and no longer answers IsMonster: no dangling entry may stay behind.
     EraseFirst(monsters, obj);
     EraseFirst(objects, obj);
+    if (obj->listedOn == this) obj->listedOn = nullptr;
+    if (obj->monsterListedOn == this) obj->monsterListedOn = nullptr;
     // The side lists point at objects too; none may keep a pointer to one that leaves.
     shopkeepers.erase(std::remove(shopkeepers.begin(), shopkeepers.end(), obj), shopkeepers.end());
     customBlockers.erase(std::remove(customBlockers.begin(), customBlockers.end(), obj),

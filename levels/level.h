@@ -128,6 +128,9 @@ public:
 
     // ---- objects ----------------------------------------------------------------------
     void AddObject(GameObj* obj);
+    // Puts a monster on the monster list unless it is there already (known from the object,
+    // else searched for once).
+    void ListMonster(GameObj* obj);
     // Erases the first occurrence from monsters and from objects; does not delete.
     void RemoveObject(GameObj* obj);
     // The first object whose MatchesRoomID(this, room, roomId) answers true, or null.
@@ -174,8 +177,9 @@ public:
 
     // ---- saving (level_save.cpp) -------------------------------------------------------
     // Writes the level record; false when a write failed or an object on it has no save
-    // record of its own class (nothing of the level is then trustworthy). A saved level is
-    // read back by LoadLevel (levelgen/level_load.h), which also rebuilds its doors and tiles.
+    // record of its own class (nothing of the level is then trustworthy: a memory writer is
+    // left as it was before the level). A saved level is read back by LoadLevel
+    // (levelgen/level_load.h), which also rebuilds its doors and tiles.
     bool Save(SaveWriter& out);
     bool SaveRoomScriptState(SaveWriter& out) const;
     void LoadRoomScriptState(SaveReader& in);
@@ -281,6 +285,8 @@ public:
     SightBox sightBox;
 
 private:
+    // The level record itself, for Save.
+    bool SaveParts(SaveWriter& out);
     struct NoBranchLookup {};
     explicit Level(NoBranchLookup) {}
 

@@ -529,11 +529,21 @@ void Level::LoadRoomScriptState(SaveReader& in) {
 }
 
 bool Level::Save(SaveWriter& out) {
-    if (GameObj* unsavable = FindUnsavableObject(this)) {
-        std::printf("Level::Save: a %s on floor %d at (%d, %d) has no save record\n",
-                    MissingSaveRecordClass(unsavable).c_str(), depth, unsavable->x, unsavable->y);
-        return false;
+    // Each square refuses an object without a save record of its own class as it comes to
+    // it; what the level wrote before that is taken back, and the object is named.
+    const size_t start = out.BytesWritten();
+    const bool ok = SaveParts(out);
+    if (!ok) {
+        out.DiscardFrom(start);
+        if (GameObj* unsavable = FindUnsavableObject(this)) {
+            std::printf("Level::Save: a %s on floor %d at (%d, %d) has no save record\n",
+                        MissingSaveRecordClass(unsavable).c_str(), depth, unsavable->x, unsavable->y);
+        }
     }
+    return ok;
+}
+
+bool Level::SaveParts(SaveWriter& out) {
     bool ok = out.WriteInt32(static_cast<int32_t>(rooms.size()));
     for (size_t i = 0; i < rooms.size(); ++i) {
         ok = out.WriteString(i < roomNames.size() ? roomNames[i] : std::string()) && ok;

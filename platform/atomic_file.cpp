@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -21,6 +22,7 @@ const char* StepName(AtomicWriteStep step) {
         case AtomicWriteStep::Sync: return "sync";
         case AtomicWriteStep::Close: return "close";
         case AtomicWriteStep::Rename: return "rename";
+        case AtomicWriteStep::SyncFolder: return "sync the folder of";
     }
     return "write";
 }
@@ -32,15 +34,35 @@ bool HookAllows(AtomicWriteStep step, const std::string& path) {
     return false;
 }
 
-// Makes the rename itself durable. A failure here cannot be undone (the new file is already
-// in place) and is not reported.
-void SyncFolderOf(const std::string& path) {
+std::string FolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
+// Makes the renames in the folder of `path` durable. A failure here cannot be undone (the new
+// file is already in place) and is not reported.
+void SyncFolderNow(const std::string& path) {
+    if (!HookAllows(AtomicWriteStep::SyncFolder, path)) return;
+    const int fd = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     fsync(fd);
     close(fd);
+}
+
+// The batches under way, and for each folder renamed in meanwhile the first path renamed there.
+int BatchDepth = 0;
+std::vector<std::pair<std::string, std::string>> PendingFolders;
+
+void SyncFolderOf(const std::string& path) {
+    if (BatchDepth == 0) {
+        SyncFolderNow(path);
+        return;
+    }
+    const std::string folder = FolderOf(path);
+    for (const auto& pending : PendingFolders) {
+        if (pending.first == folder) return;
+    }
+    PendingFolders.emplace_back(folder, path);
 }
 
 }  // namespace
@@ -117,7 +139,7 @@ bool AtomicFileWriter::Commit() {
     if (!HookAllows(AtomicWriteStep::Flush, path_) || std::fflush(file_) != 0) {
         return Fail(StepName(AtomicWriteStep::Flush));
     }
-    if (!HookAllows(AtomicWriteStep::Sync, path_) || fsync(fileno(file_)) != 0) {
+    if (syncData_ && (!HookAllows(AtomicWriteStep::Sync, path_) || fsync(fileno(file_)) != 0)) {
         return Fail(StepName(AtomicWriteStep::Sync));
     }
     const bool closeAllowed = HookAllows(AtomicWriteStep::Close, path_);
@@ -133,6 +155,15 @@ bool AtomicFileWriter::Commit() {
     }
     SyncFolderOf(path_);
     return true;
+}
+
+FolderSyncBatch::FolderSyncBatch() { ++BatchDepth; }
+
+FolderSyncBatch::~FolderSyncBatch() {
+    if (--BatchDepth > 0) return;
+    std::vector<std::pair<std::string, std::string>> folders;
+    folders.swap(PendingFolders);
+    for (const auto& pending : folders) SyncFolderNow(pending.second);
 }
 
 void AtomicFileWriter::Discard() {

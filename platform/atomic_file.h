@@ -29,9 +29,14 @@ public:
     FILE* file() const { return file_; }
     // Writes bytes; false (and the whole replacement fails) when not all of them were written.
     bool Write(const void* data, size_t size);
-    // Flushes, syncs, closes and renames over the target. False, with error() set, when any
-    // step failed or any earlier write failed; the target is then untouched.
+    // Flushes, syncs, closes and renames over the target, then syncs the folder (or leaves
+    // that to the FolderSyncBatch under way). False, with error() set, when any step failed or
+    // any earlier write failed; the target is then untouched.
     bool Commit();
+    // For a file whose loss in a power cut costs nothing but itself (a picture): Commit() does
+    // not wait for its bytes to reach the disk. A kill of the program still leaves the old
+    // file or the new one whole.
+    void SkipDataSync() { syncData_ = false; }
     // Drops the temporary file; the target is untouched.
     void Discard();
 
@@ -47,6 +52,18 @@ private:
     std::string error_;
     FILE* file_ = nullptr;
     bool failed_ = false;
+    bool syncData_ = true;
+};
+
+// While one lives, the replacements committed make their renames durable together: each
+// folder they renamed in is synced once when the outermost batch ends, not once per file.
+// For several files written one after the other (a save, its picture and the list of saves).
+class FolderSyncBatch {
+public:
+    FolderSyncBatch();
+    ~FolderSyncBatch();
+    FolderSyncBatch(const FolderSyncBatch&) = delete;
+    FolderSyncBatch& operator=(const FolderSyncBatch&) = delete;
 };
 
 // Replaces the file with `size` bytes. True when the new content is in place; on false the old
@@ -57,7 +74,9 @@ bool WriteFileAtomically(const std::string& path, const std::string& content,
                          std::string* error = nullptr);
 
 // The steps of a replacement, in order, for the failure hook below.
-enum class AtomicWriteStep { Open, Write, Flush, Sync, Close, Rename };
+// SyncFolder comes after the rename (or at the end of a FolderSyncBatch, with the path of the
+// first file renamed in that folder); its failure is not reported, as the new file is in place.
+enum class AtomicWriteStep { Open, Write, Flush, Sync, Close, Rename, SyncFolder };
 
 // Test hook: called before each step with the target path; returning false makes that step
 // fail as a full disk or a read-only folder would. Null (the default) lets every step run.

@@ -18,6 +18,7 @@
 #include "shell/startup.h"
 #include "shell/turn_engine.h"
 #include "core/user_text.h"
+#include "creatures/monster.h"
 #include "creatures/player.h"
 #include "creatures/skill_db.h"
 #include "creatures/spell.h"
@@ -157,10 +158,14 @@ void EndCurrentGame() {
     // No queued animation outlives the pictures of the game.
     ClearQueuedAnimations();
     DropCursorItemOfEndingGame();
-    delete CurrentPlayer;
-    CurrentPlayer = nullptr;
-    for (Level* level : GameLevels) delete level;
-    GameLevels.clear();
+    {
+        // Every monster of the game goes: none looks through all the others as it goes.
+        MonsterDeletionBatch monstersGoing;
+        delete CurrentPlayer;
+        CurrentPlayer = nullptr;
+        for (Level* level : GameLevels) delete level;
+        GameLevels.clear();
+    }
     CurrentLevel = nullptr;
     // The quests end with the game whose objects they point at.
     ClearActiveQuests();

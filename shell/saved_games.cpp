@@ -235,6 +235,7 @@ size_t LastSaveBytes = 0;
 
 size_t SaveSizeHint() {
     // About 530 KB a level, and a little more so that a game grown since the last save fits.
+    // Only reserved: the pages the save does not write are never touched.
     const size_t byLevels = GameLevels.size() * (600u << 10);
     const size_t byLast = LastSaveBytes + LastSaveBytes / 8;
     return byLevels > byLast ? byLevels : byLast;
@@ -386,6 +387,10 @@ bool SaveGame(const char* name) {
         SaveError = "the user folder is unavailable";
         return false;
     }
+    // The save, its picture and the list of saves are each synced to the disk before they
+    // replace the old ones (the picture excepted: a power cut may cost it, never the game),
+    // and the renames in the user folder are made durable together at the end.
+    FolderSyncBatch renames;
     // The whole save is put together in memory and written in one piece; the previous save
     // stays whole until the new one is completely on the disk. Half a game is never written:
     // a level holding an object without a save record refuses to be saved.
@@ -396,8 +401,10 @@ bool SaveGame(const char* name) {
                                                 : "the game could not be put into the save's format";
     }
     AtomicFileWriter save(savePath);
-    if (ok) ok = save.Open() && save.Write(out.Buffer().data(), out.Buffer().size()) && save.Commit();
-    if (ok) LastSaveBytes = out.Buffer().size();
+    if (ok) ok = save.Open() && save.Write(out.Data(), out.BytesWritten()) && save.Commit();
+    if (ok) LastSaveBytes = out.BytesWritten();
+    // The bytes are in the file: their memory goes before the cloud copy reads the file.
+    out.Release();
     if (!ok) {
         if (!save.error().empty()) SaveError = save.error();
         if (SaveError.empty()) SaveError = "a part could not be written";
@@ -408,6 +415,7 @@ bool SaveGame(const char* name) {
     RefreshSaveThumbnail();
     if (SaveThumbnailSurface != nullptr) {
         AtomicFileWriter thumb(thumbPath);
+        thumb.SkipDataSync();
         bool thumbOk = thumb.Open();
         if (thumbOk) {
             SDL_RWops* rw = SDL_RWFromFP(thumb.file(), 0);

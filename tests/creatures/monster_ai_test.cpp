@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/input_log.h"
 #include "shell/turn_engine.h"
@@ -319,6 +321,50 @@ TEST_F(MonsterAiTest, ACreatureThatGoesLeavesNoLinkToItBehind) {
         QueueObjectDeletion(holder);
         DeleteQueuedObjects();
     }
+}
+
+// A whole level torn down at once (as the end of a game does, in one deletion batch): the
+// monsters left on another level keep no link to any monster that went with it, and keep the
+// links to those that stayed.
+TEST_F(MonsterAiTest, MonstersGoingTogetherInABatchLeaveNoLinkBehind) {
+    HeroAt(1, 1);
+    Monster* holder = Add(5, 5);
+    Monster* staying = Add(6, 5);
+    Monster* holderOfStaying = Add(7, 5);
+    holderOfStaying->allyTarget = staying;
+    std::unique_ptr<ScopedTestLevel> doomedLevel(new ScopedTestLevel(kRoom));
+    CurrentLevel = room_->get();
+    std::vector<Monster*> doomed;
+    for (int32_t i = 0; i < 4; ++i) {
+        Monster* monster = Add(2 + i, 8);
+        monster->PlaceOnLevel(2 + i, 8, doomedLevel->get(), 1);
+        doomed.push_back(monster);
+    }
+    holder->allyTarget = doomed[0];
+    holder->commander = doomed[1];
+    doomed[1]->hordeMembers.push_back(holder);
+    holder->hordeMembers = {doomed[2], staying};
+    SpellTrigger cast;
+    cast.turnsLeft = 50;
+    cast.caster = doomed[3];
+    holder->spellTriggers.push_back(cast);
+    cast.caster = staying;
+    holder->spellTriggers.push_back(cast);
+    // The doomed monsters point at each other too, as a horde does.
+    doomed[2]->commander = doomed[1];
+    doomed[1]->hordeMembers.push_back(doomed[2]);
+    {
+        MonsterDeletionBatch batch;
+        doomedLevel.reset();
+    }
+    CurrentLevel = room_->get();
+    EXPECT_EQ(holder->allyTarget, nullptr);
+    EXPECT_EQ(holder->commander, nullptr);
+    ASSERT_EQ(holder->hordeMembers.size(), 1u);
+    EXPECT_EQ(holder->hordeMembers[0], staying);
+    ASSERT_EQ(holder->spellTriggers.size(), 1u);
+    EXPECT_EQ(holder->spellTriggers.front().caster, staying);
+    EXPECT_EQ(holderOfStaying->allyTarget, staying);
 }
 
 TEST_F(MonsterAiTest, ACandidateAtSquaredDistanceSixtyFourIsNeverChosen) {

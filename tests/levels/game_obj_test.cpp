@@ -187,6 +187,32 @@ TEST_F(GameObjTest, PlaceOnLevelKeepsListsConsistent) {
     EXPECT_TRUE(second->GetCell(1, 1)->contents.empty());
 }
 
+// A move on the same level does not search the level's list, yet an object taken off the list
+// while it kept its level (as a deletion pass does) is listed again, once, by its next move;
+// so is one whose level was destroyed and another made in its place.
+TEST_F(GameObjTest, AMoveListsTheObjectOnItsLevelExactlyOnce) {
+    Level* level = MakeLevel(0, 0, 5, 5);
+    GameObj obj;
+    for (int32_t step = 0; step < 3; ++step) obj.PlaceOnLevel(step, 1, level, 0);
+    EXPECT_EQ(Count(level->objects, &obj), 1u);
+
+    level->RemoveObject(&obj);
+    ASSERT_EQ(obj.level, level);
+    obj.PlaceOnLevel(3, 1, level, 0);
+    EXPECT_EQ(Count(level->objects, &obj), 1u);
+    obj.PlaceOnLevel(4, 1, level, 0);
+    EXPECT_EQ(Count(level->objects, &obj), 1u);
+    EXPECT_EQ(Count(level->GetCell(4, 1)->contents, &obj), 1u);
+
+    // Listed twice by hand and taken off once: still listed, and not added a third time.
+    level->AddObject(&obj);
+    level->RemoveObject(&obj);
+    obj.PlaceOnLevel(3, 3, level, 0);
+    EXPECT_EQ(Count(level->objects, &obj), 1u);
+    obj.PlaceOnLevel(1, 1, nullptr, 0);
+    EXPECT_EQ(Count(level->objects, &obj), 0u);
+}
+
 TEST_F(GameObjTest, DestroyedObjectLeavesItsSquareAndLevel) {
     Level* level = MakeLevel(0, 0, 3, 3);
     GameObj* obj = new GameObj();

@@ -192,13 +192,46 @@ TEST_F(SavedGamesTest, TheThumbnailIsAWholeBitmapAndItsFailureKeepsTheSave) {
                               static_cast<uint32_t>(static_cast<uint8_t>(bitmap[5])) << 24;
     EXPECT_EQ(declared, bitmap.size());
 
-    FailStep = AtomicWriteStep::Sync;
+    // The picture is not synced (a power cut may cost it, never the game): a full disk is
+    // what makes it fail.
+    FailStep = AtomicWriteStep::Flush;
     FailFile = "bitmap_pic.sav";
     HookGuard hook(FailOneFile);
     testing::internal::CaptureStdout();
     EXPECT_TRUE(SaveGame("pic.sav"));
     EXPECT_NE(testing::internal::GetCapturedStdout().find("picture"), std::string::npos);
     EXPECT_EQ(Read("bitmap_pic.sav"), bitmap);
+}
+
+// The syncs of one save, by the file they are made for.
+std::vector<std::string> SaveSyncs;
+
+bool NoteSync(AtomicWriteStep step, const std::string& path) {
+    const std::string file = path.substr(path.rfind('/') + 1);
+    if (step == AtomicWriteStep::Sync) SaveSyncs.push_back("data " + file);
+    if (step == AtomicWriteStep::SyncFolder) SaveSyncs.push_back("folder");
+    return true;
+}
+
+TEST_F(SavedGamesTest, ASaveSyncsTheSaveAndTheIndexThenTheFolderOnce) {
+    FreeSaveThumbnail();
+    SaveThumbnailSurface = SDL_CreateRGBSurface(SDL_SWSURFACE, 360, 240, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    ASSERT_NE(SaveThumbnailSurface, nullptr);
+    // A save over an earlier one (the first save of a folder also writes the missing index).
+    ASSERT_TRUE(SaveGame("synced.sav"));
+    SaveSyncs.clear();
+    {
+        HookGuard hook(NoteSync);
+        ASSERT_TRUE(SaveGame("synced.sav"));
+    }
+    // The save before it replaces the old one, the list of saves likewise; the picture is not
+    // worth a sync; one folder sync after the last rename makes all three renames durable.
+    const std::vector<std::string> expected = {"data synced.sav", "data loadsave.dat", "folder"};
+    EXPECT_EQ(SaveSyncs, expected);
+    EXPECT_EQ(Read("bitmap_synced.sav").substr(0, 2), "BM");
+    ReadSaveIndex(nullptr);
+    ASSERT_EQ(SaveSlots.size(), 1u);
+    EXPECT_EQ(SaveSlots[0].fileName, "synced.sav");
 }
 
 TEST_F(SavedGamesTest, IndexRecordsStayOneLineEachAndAllReadBack) {

@@ -1,0 +1,329 @@
+// Stairs benchmarks: what a player waits for on the stairs of a ten-level game, from the stairs
+// key (DescendStairs, which the key's step onto a staircase calls) to the first frame of the
+// next level painted, on the game's own 1280 x 720 video surface with the whole HUD (the scene
+// of bench/play_scene.h). The level change autosaves the whole game, then arrives on the level
+// below: one already visited (BM_TakeStairsDownToAVisitedLevel) or a new one, generated then
+// (BM_TakeStairsDownToANewLevel, the level below taken off the game's list meanwhile). Times
+// in milliseconds.
+//
+// BM_FirstFrameOnArrivalWith20MonstersInView paints only the first frame after arriving on a
+// level where 20 monsters stand in view of the stairs (that frame loads the art of the monsters
+// it shows); "x_full_hud_frame" is that frame over a normal full-HUD frame of the same level
+// painted right after it in the same iteration.
+//
+// The ten levels are made as a player makes them: the first is the scene's, the nine below
+// by taking the stairs. Saves go to a temporary user folder, removed at the end. Runs in the
+// assembled game folder (the folder "game" beside this program, or VAULTMERE_GAME_ROOT).
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/game_root.h"
+#include "bench/play_scene.h"
+#include "creatures/monster.h"
+#include "creatures/player.h"
+#include "interface/hud.h"
+#include "interface/layout.h"
+#include "interface/portrait.h"
+#include "levelgen/level_content.h"
+#include "levels/level.h"
+#include "levels/field_of_view.h"
+#include "levels/level_cell.h"
+#include "levels/object_queue.h"
+#include "levels/play_flags.h"
+#include "shell/shell_services.h"
+
+namespace {
+
+char UserDir[] = "/tmp/stairs_bench_XXXXXX";
+
+void RemoveUserDir() {
+    if (DIR* dir = opendir(UserDir)) {
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") unlink((std::string(UserDir) + "/" + name).c_str());
+        }
+        closedir(dir);
+    }
+    rmdir(UserDir);
+}
+
+class QuietStdout {
+public:
+    QuietStdout() {
+        std::fflush(stdout);
+        saved_ = dup(1);
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, 1);
+            close(null);
+        }
+    }
+    ~QuietStdout() {
+        std::fflush(stdout);
+        if (saved_ >= 0) {
+            dup2(saved_, 1);
+            close(saved_);
+        }
+    }
+    QuietStdout(const QuietStdout&) = delete;
+    QuietStdout& operator=(const QuietStdout&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+double Milliseconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
+
+// A staircase of the given kind on the level: its square and index; false when there is none.
+bool FindStaircase(const Level* level, uint8_t kind, int32_t* x, int32_t* y, int32_t* index) {
+    for (int32_t sx = 0; sx < level->width; ++sx) {
+        for (int32_t sy = 0; sy < level->height; ++sy) {
+            const LevelCell* cell = level->GetCell(sx, sy);
+            if (cell->type != kind) continue;
+            *x = sx;
+            *y = sy;
+            *index = cell->stairIndex;
+            return true;
+        }
+    }
+    return false;
+}
+
+Level* LevelAtDepth(int32_t depth) {
+    for (Level* level : GameLevels) {
+        if (level->depth == depth && level->isSideDimension == 0) return level;
+    }
+    return nullptr;
+}
+
+// Down the first staircase down of the hero's level.
+bool GoDown() {
+    int32_t x = 0, y = 0, index = 0;
+    Level* here = CurrentLevel;
+    if (!FindStaircase(here, SquareType::StairsDown, &x, &y, &index)) return false;
+    CurrentPlayer->PlaceOnLevel(x, y, here, 1);
+    DescendStairs(index, here->branchId, here->depth + 1);
+    return CurrentLevel != here;
+}
+
+// Up the staircase the hero stands beside (he arrived by it).
+bool GoUp() {
+    int32_t x = 0, y = 0, index = 0;
+    Level* here = CurrentLevel;
+    if (!FindStaircase(here, SquareType::StairsUp, &x, &y, &index)) return false;
+    AscendStairs(index, here->branchId, here->depth - 1);
+    return CurrentLevel != here;
+}
+
+// The window, the scene, the full HUD and a game of ten levels made by the stairs, once.
+class StairsBench {
+public:
+    static StairsBench& Get() {
+        static StairsBench bench;
+        return bench;
+    }
+    bool ok() const { return ok_; }
+
+    // Puts the hero on the level at `depth`, by the stairs.
+    bool GoTo(int32_t depth) {
+        while (CurrentLevel->depth > depth) {
+            if (!GoUp()) return false;
+        }
+        while (CurrentLevel->depth < depth) {
+            if (!GoDown()) return false;
+        }
+        return true;
+    }
+
+    ~StairsBench() {
+        if (!opened_) return;
+        QuietStdout quiet;
+        // Back on the scene's level, which the scene deletes with the hero; the others go here.
+        Level* first = scene_.level();
+        Player* hero = scene_.hero();
+        CurrentLevel = first;
+        hero->PlaceOnLevel(first->startX, first->startY, first, 1);
+        ApplyDeferredObjectMoves();
+        for (Level* level : GameLevels) {
+            if (level != first) delete level;
+        }
+        GameLevels.clear();
+        scene_.Close();
+    }
+
+private:
+    StairsBench() {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        if (mkdtemp(UserDir) == nullptr) return;
+        std::atexit(RemoveUserDir);
+        setenv("VAULTMERE_USER_DIR", UserDir, 1);
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
+        SDL_Surface* window = SDL_SetVideoMode(1280, 720, 32, 0);
+        if (window == nullptr) return;
+        QuietStdout quiet;
+        opened_ = true;
+        if (!scene_.Open(GameRoot(), window, PlayScene::Setup())) return;
+        MenuBarLoad();
+        LoadPortraits();
+        Layout.minimapSize = 3;
+        TutorialFlag = false;
+        GameLevels.push_back(scene_.level());
+        for (int32_t i = 0; i < 9; ++i) {
+            if (!GoDown()) return;
+        }
+        ok_ = GameLevels.size() == 10;
+    }
+
+    bool opened_ = false;
+    bool ok_ = false;
+    PlayScene scene_;
+};
+
+// The stairs key to the first frame of the level below: a level visited before (depth 4 to 5,
+// the hero back up untimed after each), or a new level, made then (depth 9 to 10, the new
+// level dropped untimed after each).
+void TakeStairsDown(benchmark::State& state, bool toNewLevel) {
+    StairsBench& bench = StairsBench::Get();
+    if (!bench.ok()) {
+        state.SkipWithError("the game folder could not be loaded or the stairs not taken");
+        return;
+    }
+    QuietStdout quiet;
+    bool ok = bench.GoTo(4);
+    // For a new level, the level below is taken off the game's list while the stairs are
+    // timed (the game still holds ten levels: nine and the new one), and put back after.
+    Level* kept = toNewLevel ? LevelAtDepth(5) : nullptr;
+    for (auto _ : state) {
+        if (!ok) break;
+        state.PauseTiming();
+        size_t keptAt = 0;
+        if (kept != nullptr) {
+            for (size_t i = 0; i < GameLevels.size(); ++i) {
+                if (GameLevels[i] == kept) keptAt = i;
+            }
+            GameLevels.erase(GameLevels.begin() + static_cast<std::ptrdiff_t>(keptAt));
+        }
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        ok = GoDown();
+        DrawGameScreen();
+        state.SetIterationTime(Milliseconds(start) / 1000.0);
+        state.PauseTiming();
+        Level* below = CurrentLevel;
+        ok = ok && GoUp();
+        if (kept != nullptr) {
+            for (size_t i = 0; i < GameLevels.size(); ++i) {
+                if (GameLevels[i] == below && below != kept) {
+                    GameLevels.erase(GameLevels.begin() + static_cast<std::ptrdiff_t>(i));
+                    delete below;
+                    break;
+                }
+            }
+            GameLevels.insert(GameLevels.begin() + static_cast<std::ptrdiff_t>(keptAt), kept);
+        }
+        state.ResumeTiming();
+    }
+    state.counters["levels"] = static_cast<double>(GameLevels.size());
+    if (!ok) state.SkipWithError("the stairs could not be taken");
+}
+
+void BM_TakeStairsDownToAVisitedLevel(benchmark::State& state) { TakeStairsDown(state, false); }
+BENCHMARK(BM_TakeStairsDownToAVisitedLevel)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_TakeStairsDownToANewLevel(benchmark::State& state) { TakeStairsDown(state, true); }
+BENCHMARK(BM_TakeStairsDownToANewLevel)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Twenty monsters in the hero's view when he arrives on a level (he is put on a square of it
+// with twenty free squares in view, untimed, after each arrival by the stairs); the first
+// frame after each arrival is timed, and a normal frame after it.
+void BM_FirstFrameOnArrivalWith20MonstersInView(benchmark::State& state) {
+    StairsBench& bench = StairsBench::Get();
+    if (!bench.ok()) {
+        state.SkipWithError("the game folder could not be loaded or the stairs not taken");
+        return;
+    }
+    QuietStdout quiet;
+    // On the level at depth 5, the first square (in steps of three) from which twenty free
+    // squares are in the hero's view: after each arrival the hero is put there (untimed, as
+    // if he had arrived there), and the monsters stand on those squares, asleep.
+    bool ok = bench.GoTo(5);
+    int32_t inView = 0;
+    int32_t spotX = -1;
+    int32_t spotY = -1;
+    std::vector<std::pair<int32_t, int32_t>> squares;
+    Level* level = CurrentLevel;
+    for (int32_t sx = 1; ok && sx < level->width && spotX < 0; sx += 3) {
+        for (int32_t sy = 1; sy < level->height && spotX < 0; sy += 3) {
+            if (!IsWalkableGround(*level, sx, sy) || level->HasObjectAt(sx, sy)) continue;
+            CurrentPlayer->PlaceOnLevel(sx, sy, level, 1);
+            squares.clear();
+            for (int32_t y = sy - kBaseSightRadius; y <= sy + kBaseSightRadius && squares.size() < 20; ++y) {
+                for (int32_t x = sx - kBaseSightRadius; x <= sx + kBaseSightRadius && squares.size() < 20; ++x) {
+                    const LevelCell* cell = level->GetCell(x, y);
+                    if ((x == sx && y == sy) || cell == nullptr || !cell->HasFlag(SquareFlag::Visible) ||
+                        level->HasObjectAt(x, y) || !IsWalkableGround(*level, x, y)) {
+                        continue;
+                    }
+                    squares.emplace_back(x, y);
+                }
+            }
+            if (squares.size() >= 20) {
+                spotX = sx;
+                spotY = sy;
+            }
+        }
+    }
+    if (spotX >= 0) {
+        for (const auto& square : squares) {
+            if (SpawnMonster(*level, square.first, square.second, true, false, false) != nullptr) ++inView;
+        }
+        ApplyDeferredObjectMoves();
+    }
+    double first = 0.0;
+    double normal = 0.0;
+    for (auto _ : state) {
+        if (!ok) break;
+        state.PauseTiming();
+        ok = GoUp() && GoDown();
+        if (ok && spotX >= 0) CurrentPlayer->PlaceOnLevel(spotX, spotY, CurrentLevel, 1);
+        state.ResumeTiming();
+        if (!ok) break;
+        auto start = std::chrono::steady_clock::now();
+        DrawGameScreen();
+        const double ms = Milliseconds(start);
+        state.SetIterationTime(ms / 1000.0);
+        first += ms;
+        state.PauseTiming();
+        start = std::chrono::steady_clock::now();
+        DrawGameScreen();
+        normal += Milliseconds(start);
+        state.ResumeTiming();
+    }
+    state.counters["monsters_in_view"] = inView;
+    state.counters["full_hud_frame_ms"] = state.iterations() > 0 ? normal / static_cast<double>(state.iterations()) : 0.0;
+    state.counters["x_full_hud_frame"] = normal > 0.0 ? first / normal : 0.0;
+    if (!ok) state.SkipWithError("the stairs could not be taken");
+    if (ok && inView < 20) {
+        const std::string why = "only " + std::to_string(inView) + " monsters could be put in view of the stairs";
+        state.SkipWithError(why.c_str());
+    }
+}
+BENCHMARK(BM_FirstFrameOnArrivalWith20MonstersInView)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
