@@ -40,7 +40,7 @@ const Material kMaterials[] = {
     {"studded", {112, 88, 64, 255}},    {"chain", {160, 164, 170, 255}},
     {"scale", {110, 150, 120, 255}},    {"plate", {190, 196, 206, 255}},
     {"mithral", {206, 226, 244, 255}},  {"adamant", {70, 160, 110, 255}},
-    {"titan", {214, 156, 60, 255}},     {"starwoven", {140, 126, 216, 255}},
+    {"titan", {64, 86, 150, 255}},     {"starwoven", {140, 126, 216, 255}},
     {"abyssal", {70, 34, 86, 255}},     {"quilted", {206, 190, 146, 255}},
     {"ringmail", {150, 156, 160, 255}}, {"brigandine", {140, 76, 60, 255}},
     {"banded", {166, 136, 100, 255}},   {"gothic", {96, 100, 110, 255}},
@@ -279,9 +279,20 @@ void DrawShield(const Pen& p, Rgba m, const std::string& form) {
     }
     return;
   }
-  p.Ellipse(0.5f, 0.5f, 0.42f, 0.42f, Shade(m, 0.75f));  // rim
-  p.Ellipse(0.5f, 0.5f, 0.34f, 0.34f, m);
-  p.Ellipse(0.5f, 0.5f, 0.12f, 0.12f, Shade(m, 1.3f));  // boss
+  // Buckler: a small eight-sided shield with crossed iron bands and a spiked boss, its leather
+  // grip showing below, so it never reads as a round cap or ball.
+  std::vector<float> rim, face;
+  for (int i = 0; i < 8; ++i) {
+    const float a = shapes::kPi / 8 + i * shapes::kPi / 4;
+    rim.insert(rim.end(), {0.46f + 0.40f * std::cos(a), 0.44f + 0.40f * std::sin(a)});
+    face.insert(face.end(), {0.46f + 0.31f * std::cos(a), 0.44f + 0.31f * std::sin(a)});
+  }
+  p.Line(0.62f, 0.70f, 0.94f, 0.96f, 0.10f, Rgba{120, 78, 42, 255});  // grip
+  p.Poly(rim, Shade(m, 0.7f));
+  p.Poly(face, m);
+  p.Line(0.46f, 0.10f, 0.46f, 0.78f, 0.06f, Shade(m, 0.55f));
+  p.Line(0.12f, 0.44f, 0.80f, 0.44f, 0.06f, Shade(m, 0.55f));
+  p.Poly({0.46f, 0.26f, 0.58f, 0.44f, 0.46f, 0.62f, 0.34f, 0.44f}, Shade(m, 1.35f));  // boss
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -309,9 +309,13 @@ void DrawOddment(const Pen& p, Rgba m, const std::string& form) {
   } else if (form == "sleeve") {
     p.Poly({0.14f, 0.20f, 0.56f, 0.10f, 0.88f, 0.74f, 0.52f, 0.90f}, m);
     for (int i = 0; i < 3; ++i) p.Spot(0.40f + 0.1f * i, 0.34f + 0.18f * i, 0.05f, 0.04f, kGold);
-  } else if (form == "orb") {
-    p.Ellipse(0.5f, 0.5f, 0.36f, 0.36f, m);
-    p.Spot(0.38f, 0.38f, 0.10f, 0.08f, Rgba{255, 255, 255, 170});
+  } else if (form == "orb") {  // a glass ball held in a claw on a footed stand
+    p.Poly({0.22f, 0.94f, 0.78f, 0.94f, 0.66f, 0.82f, 0.34f, 0.82f}, kGold);
+    p.Box(0.44f, 0.66f, 0.56f, 0.84f, kGold);
+    p.Ellipse(0.5f, 0.38f, 0.30f, 0.30f, m);
+    p.Line(0.30f, 0.70f, 0.22f, 0.50f, 0.06f, kGold);
+    p.Line(0.70f, 0.70f, 0.78f, 0.50f, 0.06f, kGold);
+    p.Spot(0.40f, 0.28f, 0.08f, 0.07f, Rgba{255, 255, 255, 170});
   } else if (form == "reliquary") {
     p.Box(0.16f, 0.40f, 0.84f, 0.88f, m);
     p.Poly({0.16f, 0.40f, 0.5f, 0.14f, 0.84f, 0.40f}, Shade(m, 1.1f));

@@ -4,7 +4,9 @@
 #pragma once
 
 #include "tools/art_fixtures.h"
+#include "tools/art_damage.h"
 #include "tools/art_items.h"
+#include "tools/art_marks.h"
 #include "tools/art_shapes.h"
 #include "tools/art_portrait.h"
 #include "tools/art_scenes.h"
@@ -57,13 +59,16 @@ struct Token {
   size_t end = 0;
 };
 
-// A shape of any table: the plain shapes, items, fixtures, the portrait, skills.
+// A shape of any table: the plain shapes, items, fixtures, the portrait, minimap marks, damage
+// and resistance icons, skills.
 inline ShapeFn FindAnyShape(const std::string& name) {
   if (ShapeFn f = FindShape(name)) return f;
   if (ShapeFn f = FindItemShape(name)) return f;
   if (ShapeFn f = FindFixtureShape(name)) return f;
   if (ShapeFn f = FindPortraitShape(name)) return f;
   if (ShapeFn f = FindSceneShape(name)) return f;
+  if (ShapeFn f = FindMarkShape(name)) return f;
+  if (ShapeFn f = FindDamageShape(name)) return f;
   return FindSkillShape(name);
 }
 

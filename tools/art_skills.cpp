@@ -2,6 +2,7 @@
 // skills have marks of their own.
 #include "tools/art_skills.h"
 
+#include "tools/art_damage.h"
 #include "tools/art_items.h"
 #include "tools/art_pen.h"
 
@@ -112,13 +113,167 @@ void Skill(Canvas& c, const ShapeArgs& a) {
   Paste(c, mark, (c.width - side) / 2, (c.height - side) / 2);
 }
 
+// What each ability shows: "item <kind> [words]" an item picture (a material word colours it,
+// else the family's colour), "damage <type>" a damage-type pictogram, "mark <family>" a skill
+// family's mark, "draw <name>" one of the drawings below. The upgrades of an ability
+// (seasoned_, veteran_, grand_) show its picture with one to three chevrons.
+struct AbilityPicture {
+  const char* name;
+  const char* source;
+};
+
+const AbilityPicture kAbilityPictures[] = {
+    {"riposte_stance", "item shield heater steel"},   {"lunge", "item sword longsword steel"},
+    {"whirling_edge", "draw whirl"},                  {"tempered_grip", "item gloves steel"},
+    {"honed_edge", "item sword gladius blued"},       {"cleaving_blow", "item axe hatchet steel"},
+    {"bark_hide", "item shield buckler wood"},        {"sundering_chop", "draw split"},
+    {"woodcutters_back", "item armour robe copper"},  {"knotted_sinews", "item component silk"},
+    {"skull_knock", "damage necromantic"},            {"iron_will", "item helm iron"},
+    {"quake_slam", "item mace maul iron"},            {"dented_plate", "item armour hauberk iron"},
+    {"stubborn_stance", "item kit anvil"},            {"haymaker", "item gloves"},
+    {"nimble_feet", "item component wing"},           {"flying_knee", "item thrown javelin"},
+    {"calloused_knuckles", "item component lump"},    {"iron_shins", "item greaves iron"},
+    {"crossed_guard", "mark twin"},                   {"flurry", "damage slashing"},
+    {"blade_storm", "item thrown shuriken steel"},    {"ambidexterity", "draw pair"},
+    {"scissor_cut", "draw scissors"},                 {"quarterstaff_sweep", "item staff quarterstaff wood"},
+    {"focus", "item oddment orb silvered"},                    {"arcane_bolt", "damage aethereal"},
+    {"hermits_diet", "item fungus cap"},              {"walking_stick", "item boots"},
+    {"deep_reserves", "item bottle potion blued"},           {"spark_dart", "item wand charged"},
+    {"cinder_burst", "damage blasting"},              {"flame_wreath", "draw wreath"},
+    {"warm_hands", "item gloves emberforged"},        {"banked_coals", "item trapkit flame"},
+    {"rime_shard", "item gemstone"},         {"glacial_grip", "damage hyperborean"},
+    {"winter_veil", "item trapkit frost"},            {"cold_blood", "item bottle vial"},
+    {"frozen_focus", "item fingerring gem silver"},                {"static_jolt", "damage voltaic"},
+    {"forked_arc", "draw fork"},                      {"thunder_step", "item boots skyrender"},
+    {"raised_hairs", "item component hair"},          {"eye_of_the_storm", "damage asphyxiative"},
+    {"steady_aim", "draw crosshair"},                 {"pinning_shot", "damage piercing"},
+    {"bolt_volley", "item bolts bodkin"},             {"waxed_string", "item crossbow windlass"},
+    {"snipers_patience", "damage existential"},       {"quick_flick", "item thrown knife steel"},
+    {"poisoned_tip", "damage toxic"},                 {"fan_of_knives", "draw fan"},
+    {"balanced_blades", "draw balance"},        {"venom_lore", "item oddment book"},
+    {"jimmy_lock", "item oddment lockpick"},          {"shadow_slip", "item oddment sleeve"},
+    {"light_fingers", "item coins 3"},                {"soft_soles", "item boots"},
+    {"dirty_fighting", "item component dust"},        {"keen_gaze", "item component eye"},
+    {"survey", "item oddment scroll"},                {"marked_prey", "draw target"},
+    {"far_horizon", "damage righteous"},              {"watchful", "item amulet"},
+};
+
+// Drawings of their own for the abilities no item or mark shows.
+void Drawing(Canvas& c, const std::string& name, Rgba colour) {
+  Pen p(c);
+  const Rgba steel{206, 212, 222, 255};
+  const Rgba bright = Shade(colour, 1.25f);
+  if (name == "whirl") {  // a blade and the circle it sweeps
+    p.Band(0.5f, 0.5f, 0.46f, 0.36f, 1.0f, bright);
+    p.Poly({0.86f, 0.30f, 0.98f, 0.56f, 0.72f, 0.50f}, bright);
+    p.Line(0.30f, 0.70f, 0.70f, 0.30f, 0.10f, steel);
+  } else if (name == "pair") {  // two blades side by side, points up
+    for (float x : {0.32f, 0.68f}) {
+      p.Poly({x, 0.06f, x + 0.08f, 0.20f, x + 0.08f, 0.66f, x - 0.08f, 0.66f, x - 0.08f, 0.20f}, steel);
+      p.Box(x - 0.16f, 0.66f, x + 0.16f, 0.74f, bright);
+      p.Box(x - 0.05f, 0.74f, x + 0.05f, 0.94f, Rgba{120, 80, 44, 255});
+    }
+  } else if (name == "scissors") {  // two blades crossing at a pin, ring handles below
+    p.Line(0.24f, 0.10f, 0.64f, 0.66f, 0.09f, steel);
+    p.Line(0.76f, 0.10f, 0.36f, 0.66f, 0.09f, steel);
+    p.Band(0.30f, 0.80f, 0.15f, 0.08f, 1.0f, bright);
+    p.Band(0.70f, 0.80f, 0.15f, 0.08f, 1.0f, bright);
+  } else if (name == "wreath") {  // a ring of small flames
+    for (int i = 0; i < 6; ++i) {
+      const float a = i * shapes::kPi / 3, x = 0.5f + 0.32f * std::cos(a), y = 0.5f + 0.32f * std::sin(a);
+      p.Poly({x, y - 0.16f, x + 0.10f, y + 0.06f, x, y + 0.12f, x - 0.10f, y + 0.06f}, Rgba{250, 120, 30, 255});
+      p.Spot(x, y + 0.04f, 0.04f, 0.05f, Rgba{255, 220, 90, 255});
+    }
+  } else if (name == "fork") {  // lightning that splits in two
+    p.Line(0.5f, 0.04f, 0.40f, 0.40f, 0.10f, Rgba{250, 236, 90, 255});
+    p.Line(0.40f, 0.40f, 0.56f, 0.50f, 0.10f, Rgba{250, 236, 90, 255});
+    p.Line(0.56f, 0.50f, 0.18f, 0.94f, 0.09f, Rgba{250, 236, 90, 255});
+    p.Line(0.56f, 0.50f, 0.86f, 0.90f, 0.09f, Rgba{250, 236, 90, 255});
+  } else if (name == "crosshair") {  // an aiming cross in a ring
+    p.Band(0.5f, 0.5f, 0.40f, 0.32f, 1.0f, bright);
+    p.Line(0.5f, 0.04f, 0.5f, 0.36f, 0.07f, bright);
+    p.Line(0.5f, 0.64f, 0.5f, 0.96f, 0.07f, bright);
+    p.Line(0.04f, 0.5f, 0.36f, 0.5f, 0.07f, bright);
+    p.Line(0.64f, 0.5f, 0.96f, 0.5f, 0.07f, bright);
+  } else if (name == "fan") {  // three knives fanned out
+    for (int i = -1; i <= 1; ++i) {
+      const float a = -shapes::kPi / 2 + i * 0.55f;
+      const float tx = 0.5f + 0.44f * std::cos(a), ty = 0.86f + 0.80f * std::sin(a);
+      p.Line(0.5f, 0.86f, tx, ty, 0.09f, steel);
+    }
+    p.Spot(0.5f, 0.86f, 0.10f, 0.08f, Rgba{120, 80, 44, 255});
+  } else if (name == "balance") {  // a pair of scales
+    p.Line(0.5f, 0.10f, 0.5f, 0.86f, 0.08f, bright);
+    p.Box(0.30f, 0.84f, 0.70f, 0.94f, bright);
+    p.Line(0.10f, 0.24f, 0.90f, 0.24f, 0.07f, steel);
+    p.Line(0.16f, 0.24f, 0.08f, 0.56f, 0.04f, steel);
+    p.Line(0.16f, 0.24f, 0.26f, 0.56f, 0.04f, steel);
+    p.Line(0.84f, 0.24f, 0.74f, 0.56f, 0.04f, steel);
+    p.Line(0.84f, 0.24f, 0.92f, 0.56f, 0.04f, steel);
+    p.Poly({0.04f, 0.56f, 0.30f, 0.56f, 0.24f, 0.66f, 0.10f, 0.66f}, steel);
+    p.Poly({0.70f, 0.56f, 0.96f, 0.56f, 0.90f, 0.66f, 0.76f, 0.66f}, steel);
+  } else if (name == "split") {  // a log split in two by a blade
+    p.Poly({0.10f, 0.30f, 0.44f, 0.22f, 0.40f, 0.92f, 0.08f, 0.84f}, Rgba{150, 100, 56, 255});
+    p.Poly({0.56f, 0.22f, 0.90f, 0.30f, 0.92f, 0.84f, 0.60f, 0.92f}, Rgba{150, 100, 56, 255});
+    p.Line(0.5f, 0.04f, 0.5f, 0.60f, 0.12f, steel);
+  } else {  // target: rings round a bull's-eye
+    p.Ellipse(0.5f, 0.5f, 0.44f, 0.44f, Rgba{236, 230, 214, 255});
+    p.Band(0.5f, 0.5f, 0.34f, 0.22f, 1.0f, Rgba{210, 40, 36, 255});
+    p.Spot(0.5f, 0.5f, 0.10f, 0.10f, Rgba{210, 40, 36, 255});
+  }
+  p.Finish();
+}
+
+// Draws the source of an ability picture over the whole canvas; false when it names nothing.
+bool DrawSource(Canvas& c, const std::string& source, Rgba familyColour) {
+  std::stringstream words(source);
+  std::string kind, what;
+  words >> kind >> what;
+  std::string rest;
+  std::getline(words, rest);
+  if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+  if (kind == "item") {
+    const ShapeFn draw = FindItemShape(what);
+    if (!draw) return false;
+    ShapeArgs args;
+    args.colour = familyColour;
+    args.label = rest;
+    draw(c, args);
+    return true;
+  }
+  if (kind == "damage") return DrawDamagePictogram(c, what);
+  if (kind == "mark") {
+    const Family* f = FindFamily(what);
+    if (f) DrawMark(c, *f);
+    return f != nullptr;
+  }
+  if (kind == "draw") {
+    Drawing(c, what, familyColour);
+    return true;
+  }
+  return false;
+}
+
+// The ability's own picture and its rank among the upgrades (0 for the ability itself).
+const AbilityPicture* FindAbilityPicture(std::string name, int* rank) {
+  *rank = 0;
+  const char* prefixes[] = {"seasoned_", "veteran_", "grand_"};
+  for (int i = 0; i < 3; ++i) {
+    const std::string pre = prefixes[i];
+    if (name.compare(0, pre.size(), pre) == 0) {
+      name = name.substr(pre.size());
+      *rank = i + 1;
+    }
+  }
+  for (const AbilityPicture& a : kAbilityPictures)
+    if (name == a.name) return &a;
+  return nullptr;
+}
+
 void Ability(Canvas& c, const ShapeArgs& a) {
   std::stringstream words(a.label);
-  std::string word;
-  int n = 1;
-  words >> word >> n;
-  // The rank in pips: up to four in a row, the ranks above four in a second row over it.
-  n = std::max(1, std::min(8, n));
+  std::string word, name;
+  words >> word >> name;
   const Family* f = FindFamily(word);
   const Rgba rim = f ? f->colour : a.colour;
   const int w = c.width, h = c.height;
@@ -130,22 +285,31 @@ void Ability(Canvas& c, const ShapeArgs& a) {
       if (corner < 3) continue;  // clipped corners
       c.Set(x, y, d < t ? Shade(rim, d == 0 ? 0.5f : 1.1f) : Shade(rim, 0.3f));
     }
-  const int side = h - 2 * t - std::max(4, h / 6);
-  if (f && side > 0) {
+  int rank = 0;
+  const AbilityPicture* picture = FindAbilityPicture(name, &rank);
+  // The picture fills the inside; an upgrade's chevrons sit over its lower edge.
+  const int side = h - 2 * t;
+  if (side > 0) {
     Canvas mark(side, side);
-    DrawMark(mark, *f);
+    if (!picture || !DrawSource(mark, picture->source, rim)) {
+      if (f) DrawMark(mark, *f);
+    }
     Paste(c, mark, (w - side) / 2, t);
   }
-  const int pip = std::max(1, w / 16);
-  for (int row = 0; row * 4 < n; ++row) {
-    const int inRow = std::min(4, n - row * 4);
-    const int y = h - t - pip - 1 - row * (2 * pip + 2);
-    for (int i = 0; i < inRow; ++i) {
-      const int x = w / 2 + (2 * i - (inRow - 1)) * (pip + 1) * 3 / 2;
-      for (int dy = -pip; dy <= pip; ++dy)
-        for (int dx = -pip; dx <= pip; ++dx) c.Set(x + dx, y + dy, Rgba{250, 246, 232, 255});
+  // Chevrons pointing up, side by side above the bottom rim, outlined in black.
+  const Rgba light{250, 246, 232, 255};
+  const int cw = std::max(3, w / 6) | 1, y0 = h - t - 2;
+  Canvas chevrons(w, h);
+  for (int i = 0; i < rank; ++i) {
+    const int cx = w / 2 + (2 * i - (rank - 1)) * (cw + 2) / 2;
+    for (int dx = -cw / 2; dx <= cw / 2; ++dx) {
+      const int y = y0 - (cw / 2 - std::abs(dx));
+      chevrons.Set(cx + dx, y, light);
+      chevrons.Set(cx + dx, y + 1, light);
     }
   }
+  shapes::Outline(chevrons, Rgba{14, 12, 10, 255});
+  Paste(c, chevrons, 0, 0);
 }
 
 }  // namespace

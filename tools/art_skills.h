@@ -1,8 +1,9 @@
 // Skill and ability icons of the art maker: a pictogram per skill family (a sword for
 // swordplay, a flame for ember weaving...) instead of letters, so no two skills share a mark.
 //   skill   <family>          a round icon with the family's pictogram;
-//   ability <family> <n>      a gem with a rim in the family's colour, its pictogram, and n
-//                             pips (1..4) telling the family's abilities apart.
+//   ability <family> <name>   a gem with a rim in the family's colour and the ability's own
+//                             picture (seasoned_, veteran_ and grand_ upgrades show the picture of
+//                             the ability they improve with one to three chevrons).
 #pragma once
 
 #include "tools/art_shapes.h"
