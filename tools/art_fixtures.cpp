@@ -27,7 +27,7 @@ const Rgba kStone{150, 146, 138, 255};
 //   square's outer edge; each leaf closes half the doorway, the two meet in its middle.
 //   ew_bottom (the door of a north-south wall): two squares tall, standing on its own square;
 //   its leaf closes the whole doorway above it, up to the post of ew_top, which shows the post
-//   alone.
+//   and the leaf's catch.
 // The last frame is open; a middle frame of three is half open.
 void DrawDoor(const Pen& p, Rgba m, const std::string& part, int frame, int frames) {
   const float open = frames > 1 ? static_cast<float>(frame) / (frames - 1) : 0.0f;
@@ -67,9 +67,11 @@ void DrawDoor(const Pen& p, Rgba m, const std::string& part, int frame, int fram
     if (open < 0.5f) p.Spot(0.5f, 0.5f / sy, 0.07f, 0.05f / sy * 1.0f, kGold);  // the ring
     return;
   }
-  // ew_top: the post the closed leaf reaches.
+  // ew_top: the post the closed leaf reaches, with the leaf's catch on it: upright under the
+  // post while the door is shut, swung aside with the leaf as it opens.
   p.Box(0.22f, 0.70f, 0.78f, 1.0f, post);
   p.Box(0.22f, 0.70f, 0.78f, 0.80f, postTop);
+  p.Line(0.5f, 0.98f, 0.5f + 0.26f * std::sin(ang), 0.98f - 0.22f * std::cos(ang), 0.10f, m);
 }
 
 // Chest: a box with a lid and a lock plate. Forms: closed, locked, open, broken. A chest of
