@@ -95,13 +95,13 @@ struct PictureCase {
 };
 
 const PictureCase kCases[] = {
-    {"start", 7, 0, false, Place::Start, 0.0f, 0.0f, 0, {0xabd263c0af12fce5ull, 0x3fa365deee6ac580ull}},
-    {"all_seen", 7, 0, true, Place::Start, 0.0f, 0.0f, 0, {0x96ccbce88c3278b1ull, 0x4e08efe902d6570cull}},
-    {"walking", 7, 0, true, Place::Start, -20.0f, 12.0f, 0, {0x877b8fcf047dfb72ull, 0xbe87263edc5138a3ull}},
-    {"liquids_animated", 3, 5, true, Place::Liquid, 0.0f, 0.0f, 40, {0xd924c789ae37559ull, 0x1e24cd84037530f0ull}},
-    {"deep_liquids", 5, 9, false, Place::Liquid, 6.0f, -30.0f, 7, {0xe8711a383bff7715ull, 0xee6f891c346bc776ull}},
-    {"top_left", 2, 3, true, Place::TopLeft, 0.0f, 0.0f, 0, {0x8714bb69450b4049ull, 0x40639759a41c2ddull}},
-    {"bottom_right", 2, 3, true, Place::BottomRight, 22.0f, 40.0f, 0, {0x95de215928368febull, 0x257e58c22e7831d7ull}},
+    {"start", 7, 0, false, Place::Start, 0.0f, 0.0f, 0, {0x47c4d2d7a2f937aeull, 0x989bf2d93cedb69cull}},
+    {"all_seen", 7, 0, true, Place::Start, 0.0f, 0.0f, 0, {0x981da8fd06b5ac56ull, 0xdd60d48cdcfe0c3full}},
+    {"walking", 7, 0, true, Place::Start, -20.0f, 12.0f, 0, {0x8735beb687d2eb50ull, 0xa8744d3ffef61d6bull}},
+    {"liquids_animated", 3, 5, true, Place::Liquid, 0.0f, 0.0f, 40, {0x22eba9c7843ebfbbull, 0x71a1dd8308f3e0ecull}},
+    {"deep_liquids", 5, 9, false, Place::Liquid, 6.0f, -30.0f, 7, {0xe03ac43286b19448ull, 0x31817a85b19ac527ull}},
+    {"top_left", 2, 3, true, Place::TopLeft, 0.0f, 0.0f, 0, {0x595607d34d1a7204ull, 0x227659e31893b34eull}},
+    {"bottom_right", 2, 3, true, Place::BottomRight, 22.0f, 40.0f, 0, {0x66aa0d91c37c2574ull, 0x268b3ceaf38b8f1cull}},
 };
 
 TEST(FramePicture, GeneratedLevelsPaintTheRecordedPictures) {

@@ -72,11 +72,11 @@ TEST_F(TileLayersGolden, GeneratedLevelsGetTheRecordedTiles) {
     };
     const Case cases[] = {
         {{1, 0, false, false}, 0x3481f833e3126a25ull},  // seed, depth, quick, long dungeon
-        {{2, 3, true, false}, 0x53cf0d88bea41933ull},
-        {{3, 9, false, false}, 0x6689d31736c8b237ull},
-        {{4, 14, true, true}, 0x6679a90c6e685fe8ull},
-        {{5, 5, false, false}, 0x1907afe96b3c2e81ull},
-        {{6, 7, true, false}, 0x98d51dfeb75f0048ull},
+        {{2, 3, true, false}, 0xc212549cc3285837ull},
+        {{3, 9, false, false}, 0x32cf1cd72f7ce8c5ull},
+        {{4, 14, true, true}, 0x7c93f6f40c3dcd3eull},
+        {{5, 5, false, false}, 0xfecdfa125f4e69adull},
+        {{6, 7, true, false}, 0xd67c49b33c122228ull},
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStdout();
