@@ -35,6 +35,7 @@
 #include <string>
 
 #include "bench/game_root.h"
+#include "bench/quiet_stdout.h"
 #include "levelgen/level_gen_check.h"
 #include "levelgen/level_gfx.h"
 #include "levelgen/monster_spawning.h"
@@ -76,31 +77,6 @@ long HeapInUseKb() {
     const struct mallinfo2 info = mallinfo2();
     return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
 }
-
-class QuietStdout {
-public:
-    QuietStdout() {
-        std::fflush(stdout);
-        saved_ = dup(1);
-        const int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, 1);
-            close(null);
-        }
-    }
-    ~QuietStdout() {
-        std::fflush(stdout);
-        if (saved_ >= 0) {
-            dup2(saved_, 1);
-            close(saved_);
-        }
-    }
-    QuietStdout(const QuietStdout&) = delete;
-    QuietStdout& operator=(const QuietStdout&) = delete;
-
-private:
-    int saved_ = -1;
-};
 
 // The monsters of every room placed, as a level's first visit places them (written here with
 // calls older commits have too, so that a paired run against them measures the same work).

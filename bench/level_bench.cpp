@@ -18,6 +18,7 @@
 #include <string>
 
 #include "bench/game_root.h"
+#include "bench/quiet_stdout.h"
 #include "levels/field_of_view.h"
 #include "levelgen/level_gen_check.h"
 #include "levelgen/level_gfx.h"
@@ -140,31 +141,6 @@ bool GenerationDataReady() {
 }
 
 // Sends standard output to /dev/null while it lives.
-class QuietStdout {
-public:
-    QuietStdout() {
-        std::fflush(stdout);
-        saved_ = dup(1);
-        const int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, 1);
-            close(null);
-        }
-    }
-    ~QuietStdout() {
-        std::fflush(stdout);
-        if (saved_ >= 0) {
-            dup2(saved_, 1);
-            close(saved_);
-        }
-    }
-    QuietStdout(const QuietStdout&) = delete;
-    QuietStdout& operator=(const QuietStdout&) = delete;
-
-private:
-    int saved_ = -1;
-};
-
 // One whole level (layout, content and tile layers) per iteration, the seeds going round a
 // fixed set, so that runs of different lengths average over the same levels.
 constexpr uint32_t kSeedRound = 32;

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench/game_root.h"
+#include "bench/quiet_stdout.h"
 #include "shell/game_lifecycle.h"
 #include "shell/saved_games.h"
 #include "creatures/player.h"
@@ -79,31 +80,6 @@ bool DataReady() {
     }();
     return ready;
 }
-
-class QuietStdout {
-public:
-    QuietStdout() {
-        std::fflush(stdout);
-        saved_ = dup(1);
-        const int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, 1);
-            close(null);
-        }
-    }
-    ~QuietStdout() {
-        std::fflush(stdout);
-        if (saved_ >= 0) {
-            dup2(saved_, 1);
-            close(saved_);
-        }
-    }
-    QuietStdout(const QuietStdout&) = delete;
-    QuietStdout& operator=(const QuietStdout&) = delete;
-
-private:
-    int saved_ = -1;
-};
 
 // A game of `levels` levels, current: the hero on the start square of the first level. Depths
 // run 0 to 9 and start again, each level with its own seed.

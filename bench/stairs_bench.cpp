@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "bench/game_root.h"
+#include "bench/quiet_stdout.h"
 #include "bench/play_scene.h"
 #include "creatures/monster.h"
 #include "creatures/player.h"
@@ -57,31 +58,6 @@ void RemoveUserDir() {
     }
     rmdir(UserDir);
 }
-
-class QuietStdout {
-public:
-    QuietStdout() {
-        std::fflush(stdout);
-        saved_ = dup(1);
-        const int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, 1);
-            close(null);
-        }
-    }
-    ~QuietStdout() {
-        std::fflush(stdout);
-        if (saved_ >= 0) {
-            dup2(saved_, 1);
-            close(saved_);
-        }
-    }
-    QuietStdout(const QuietStdout&) = delete;
-    QuietStdout& operator=(const QuietStdout&) = delete;
-
-private:
-    int saved_ = -1;
-};
 
 double Milliseconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();

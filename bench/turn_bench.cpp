@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/quiet_stdout.h"
 #include "core/random.h"
 #include "shell/turn_engine.h"
 #include "creatures/monster.h"
@@ -35,26 +36,6 @@ constexpr int32_t kTurnsPerRound = 60;
 
 void Nothing() {}
 void NothingOnLevel(Level*) {}
-
-// Standard output goes to /dev/null while the object lives.
-class QuietStdout {
-public:
-    QuietStdout() {
-        std::fflush(stdout);
-        saved_ = dup(1);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        close(null);
-    }
-    ~QuietStdout() {
-        std::fflush(stdout);
-        dup2(saved_, 1);
-        close(saved_);
-    }
-
-private:
-    int saved_ = -1;
-};
 
 void RunHuntingTurns(benchmark::State& state, int32_t monsterCount) {
     const std::string records = "<monDB><monster name=\"Hunter\"><stats numFig=\"3\" numWiz=\"1\" numRog=\"1\"/></monster></monDB>";

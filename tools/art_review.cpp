@@ -144,7 +144,7 @@ double SilhouetteOverlap(const Canvas& a, const Canvas& b) {
       both += p && q;
       either += p || q;
     }
-  return either ? static_cast<double>(both) / either : 0.0;
+  return either ? static_cast<double>(both) / either : 1.0;
 }
 
 std::string MonsterArtStem(const std::string& spritePath) {

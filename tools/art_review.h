@@ -29,7 +29,7 @@ Lab MeanBodyLab(const Canvas& c, bool* found = nullptr);
 Lab MeanAreaLab(const Canvas& c, int x0, int y0, int w, int h);
 
 // Intersection over union of the opaque pixels (alpha >= 128) of two pictures of one size;
-// 0 when both are empty.
+// 1 when both are empty (two empty pictures are one shape).
 double SilhouetteOverlap(const Canvas& a, const Canvas& b);
 
 // A monster as the level generator places it on a branch.

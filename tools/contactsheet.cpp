@@ -17,31 +17,14 @@
 
 #include "tools/art_draw.h"
 #include "tools/art_writer.h"
+#include "tools/sheet_files.h"
 
 namespace {
 
 constexpr int kCaptionHeight = 22;
 constexpr int kGap = 6;
 
-struct Picture {
-    std::string file;
-    std::string caption;
-};
-
-Picture ParseArgument(const std::string& arg) {
-    Picture p;
-    const size_t eq = arg.find('=');
-    p.file = eq == std::string::npos ? arg : arg.substr(0, eq);
-    if (eq != std::string::npos) {
-        p.caption = arg.substr(eq + 1);
-    } else {
-        const size_t slash = p.file.find_last_of('/');
-        p.caption = slash == std::string::npos ? p.file : p.file.substr(slash + 1);
-        const size_t dot = p.caption.find_last_of('.');
-        if (dot != std::string::npos && dot > 0) p.caption.resize(dot);
-    }
-    return p;
-}
+using Picture = sheets::NamedPicture;
 
 // Shrinks the surface into the w x h box at (x0, y0) of the sheet, keeping its proportions,
 // each sheet pixel the average of the source pixels it covers.
@@ -99,7 +82,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<Picture> pictures;
-    for (int i = 4; i < argc; ++i) pictures.push_back(ParseArgument(argv[i]));
+    for (int i = 4; i < argc; ++i) pictures.push_back(sheets::ParseArgument(argv[i]));
     const int tileH = tileW * 9 / 16;
     const int cellW = tileW + kGap;
     const int cellH = tileH + kCaptionHeight + kGap;
@@ -124,15 +107,7 @@ int main(int argc, char** argv) {
         artw::DrawLabel(sheet, pictures[i].caption, x + tileW / 2, y + tileH + kCaptionHeight / 2, tileW - 4,
                         kCaptionHeight - 4, artw::Rgba{240, 230, 200, 255}, false);
     }
-    const artw::Bytes png = artw::EncodeRgbaPng(sheet);
-    FILE* f = std::fopen(out.c_str(), "wb");
-    if (f == nullptr || png.empty() || std::fwrite(png.data(), 1, png.size(), f) != png.size()) {
-        std::fprintf(stderr, "contactsheet: cannot write %s\n", out.c_str());
-        if (f != nullptr) std::fclose(f);
-        return 1;
-    }
-    std::fclose(f);
-    artw::CloseLabelFonts();
+    if (!sheets::WriteSheet(sheet, out, "contactsheet")) return 1;
     std::printf("contactsheet: %d pictures on %s (%d x %d)\n", count, out.c_str(), sheet.width, sheet.height);
     return missing > 0 ? 2 : 0;
 }

@@ -18,34 +18,18 @@
 
 #include "tools/art_draw.h"
 #include "tools/art_writer.h"
+#include "tools/sheet_files.h"
 
 namespace {
 
 constexpr int kCaptionHeight = 12;
 constexpr int kGap = 4;
 
-struct Picture {
-    std::string file;
-    std::string caption;
+struct Picture : sheets::NamedPicture {
     int w = 0;
     int h = 0;
     std::vector<unsigned char> rgba;
 };
-
-Picture ParseArgument(const std::string& arg) {
-    Picture p;
-    const size_t eq = arg.find('=');
-    p.file = eq == std::string::npos ? arg : arg.substr(0, eq);
-    if (eq != std::string::npos) {
-        p.caption = arg.substr(eq + 1);
-    } else {
-        const size_t slash = p.file.find_last_of('/');
-        p.caption = slash == std::string::npos ? p.file : p.file.substr(slash + 1);
-        const size_t dot = p.caption.find_last_of('.');
-        if (dot != std::string::npos && dot > 0) p.caption.resize(dot);
-    }
-    return p;
-}
 
 bool Load(Picture* p) {
     int n = 0;
@@ -75,7 +59,8 @@ int main(int argc, char** argv) {
     std::vector<Picture> pictures;
     int missing = 0, cellW = 48, cellH = 16;
     for (int i = 5; i < argc; ++i) {
-        pictures.push_back(ParseArgument(argv[i]));
+        pictures.emplace_back();
+        static_cast<sheets::NamedPicture&>(pictures.back()) = sheets::ParseArgument(argv[i]);
         if (!Load(&pictures.back())) {
             std::fprintf(stderr, "iconsheet: cannot read %s\n", pictures.back().file.c_str());
             ++missing;
@@ -109,15 +94,7 @@ int main(int argc, char** argv) {
         artw::DrawLabel(sheet, p.caption, x + cellW / 2, y + cellH + kCaptionHeight / 2, cellW, kCaptionHeight - 2, text,
                         false);
     }
-    const artw::Bytes png = artw::EncodeRgbaPng(sheet);
-    FILE* f = std::fopen(out.c_str(), "wb");
-    if (f == nullptr || png.empty() || std::fwrite(png.data(), 1, png.size(), f) != png.size()) {
-        std::fprintf(stderr, "iconsheet: cannot write %s\n", out.c_str());
-        if (f != nullptr) std::fclose(f);
-        return 1;
-    }
-    std::fclose(f);
-    artw::CloseLabelFonts();
+    if (!sheets::WriteSheet(sheet, out, "iconsheet")) return 1;
     std::printf("iconsheet: %d pictures on %s (%d x %d)\n", count, out.c_str(), sheet.width, sheet.height);
     return missing > 0 ? 2 : 0;
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/sheet_files.h"
 #include "tools/art_draw.h"
 #include "tools/art_manifest.h"
 #include "tools/art_review.h"
@@ -125,15 +126,7 @@ int main(int argc, char** argv) {
     }
     y += ((static_cast<int>(shown[i].size()) + columns - 1) / columns) * (kSquare + kCaption + kGap) + kGap;
   }
-  const artw::Bytes png = artw::EncodeRgbaPng(sheet);
-  FILE* f = std::fopen(out.c_str(), "wb");
-  if (f == nullptr || png.empty() || std::fwrite(png.data(), 1, png.size(), f) != png.size()) {
-    std::fprintf(stderr, "monstersheet: cannot write %s\n", out.c_str());
-    if (f != nullptr) std::fclose(f);
-    return 1;
-  }
-  std::fclose(f);
-  artw::CloseLabelFonts();
+  if (!sheets::WriteSheet(sheet, out, "monstersheet")) return 1;
   std::printf("monstersheet: %d monsters on %zu branch floors in %s (%d x %d)\n", drawn, branches.size(),
               out.c_str(), sheet.width, sheet.height);
   return 0;

@@ -26,12 +26,7 @@ struct AbilityIcon {
 };
 
 std::vector<AbilityIcon> ProjectAbilityIcons() {
-  std::ifstream in(fs::path(VAULTMERE_SOURCE_DIR) / "data" / "art_manifest.txt", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::vector<artw::ManifestEntry> entries;
-  std::string error;
-  EXPECT_TRUE(artw::ParseManifest(text.str(), &entries, &error)) << error;
+  const std::vector<artw::ManifestEntry> entries = artseeing::SourceManifest("data/art_manifest.txt");
   std::vector<AbilityIcon> out;
   for (const artw::ManifestEntry& e : entries) {
     if (e.shapeName != "ability") continue;

@@ -2,6 +2,7 @@
 // the hero walks over, lies low and flat a shade off the floor; coral, which bars the square,
 // stands tall, shaded and in strong contrast. Colour distance is CIE76 (Euclidean distance in
 // CIE L*a*b*, sRGB with the D65 white).
+#include "tests/tools/art_seeing.h"
 #include "tools/art_manifest.h"
 
 #include <gtest/gtest.h>
@@ -15,43 +16,12 @@
 #ifdef VAULTMERE_SOURCE_DIR
 namespace {
 
-std::string ReadSource(const std::string& relative) {
-  std::ifstream in(std::string(VAULTMERE_SOURCE_DIR) + "/" + relative, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-struct Lab {
-  double l = 0, a = 0, b = 0;
-};
-
-Lab ToLab(double r, double g, double b) {
-  auto lin = [](double c) {
-    c /= 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-  };
-  const double R = lin(r), G = lin(g), B = lin(b);
-  const double x = (0.4124 * R + 0.3576 * G + 0.1805 * B) / 0.95047;
-  const double y = 0.2126 * R + 0.7152 * G + 0.0722 * B;
-  const double z = (0.0193 * R + 0.1192 * G + 0.9505 * B) / 1.08883;
-  auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116.0; };
-  return Lab{116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
-}
-
-double DeltaE76(const Lab& p, const Lab& q) {
-  return std::sqrt((p.l - q.l) * (p.l - q.l) + (p.a - q.a) * (p.a - q.a) + (p.b - q.b) * (p.b - q.b));
-}
-
-std::vector<artw::ManifestEntry> Entries() {
-  std::vector<artw::ManifestEntry> entries;
-  std::string error;
-  EXPECT_TRUE(artw::ParseManifest(ReadSource("data/art_manifest_tilesets.txt"), &entries, &error)) << error;
-  return entries;
-}
+using artseeing::DeltaE76;
+using artseeing::Lab;
+using artseeing::ToLab;
 
 artw::Canvas Drawn(const std::string& path) {
-  for (const artw::ManifestEntry& e : Entries())
+  for (const artw::ManifestEntry& e : artseeing::SourceManifest("data/art_manifest_tilesets.txt"))
     if (e.path == path) return artw::DrawEntryFrame(e, 0, 1);
   ADD_FAILURE() << "no " << path;
   return artw::Canvas(1, 1);
@@ -66,7 +36,7 @@ struct Seen {
 };
 
 Seen Look(const artw::Canvas& c, const artw::Rgba& floor) {
-  const Lab floorLab = ToLab(floor.r, floor.g, floor.b);
+  const Lab floorLab = ToLab(floor);
   Seen s;
   int inked = 0, opaque = 0, top = c.height;
   double sumL = 0, sumL2 = 0;
@@ -77,11 +47,10 @@ Seen Look(const artw::Canvas& c, const artw::Rgba& floor) {
       if (p.a < 32) continue;
       ++inked;
       top = std::min(top, y);
-      const double a = p.a / 255.0;
-      const Lab seen = ToLab(p.r * a + floor.r * (1 - a), p.g * a + floor.g * (1 - a), p.b * a + floor.b * (1 - a));
+      const Lab seen = ToLab(artseeing::Over(p, floor));
       s.deltaE += DeltaE76(seen, floorLab);
-      sumL += seen.l;
-      sumL2 += seen.l * seen.l;
+      sumL += seen.L;
+      sumL2 += seen.L * seen.L;
     }
   const double n = std::max(1, inked);
   s.coverage = static_cast<double>(opaque) / (c.width * c.height);

@@ -27,12 +27,7 @@ struct Icons {
 };
 
 Icons ProjectIcons() {
-  std::ifstream in(fs::path(VAULTMERE_SOURCE_DIR) / "data" / "art_manifest.txt", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::vector<artw::ManifestEntry> entries;
-  std::string error;
-  EXPECT_TRUE(artw::ParseManifest(text.str(), &entries, &error)) << error;
+  const std::vector<artw::ManifestEntry> entries = artseeing::SourceManifest("data/art_manifest.txt");
   Icons out;
   const std::string prefix = "ui/icons/dmg_";
   for (const artw::ManifestEntry& e : entries) {

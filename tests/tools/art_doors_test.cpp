@@ -3,6 +3,7 @@
 // east-west wall's door: the left piece by its square's left edge, the right one by its right
 // edge; a north-south wall's door: both centred on their squares, standing on the bottom edge).
 // Shut, the leaves bar the doorway from side to side; open, the doorway is clear.
+#include "tests/tools/art_seeing.h"
 #include "tools/art_manifest.h"
 
 #include <gtest/gtest.h>
@@ -16,22 +17,12 @@
 #ifdef VAULTMERE_SOURCE_DIR
 namespace {
 
-std::string ReadSource(const std::string& relative) {
-  std::ifstream in(std::string(VAULTMERE_SOURCE_DIR) + "/" + relative, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 // Every door's four pieces, by door ("dungeon/door_wood3x3", "dungeon/branch/cellars_door")
 // and piece ("ew_top", ...).
 std::map<std::string, std::map<std::string, artw::ManifestEntry>> Doors() {
   std::map<std::string, std::map<std::string, artw::ManifestEntry>> doors;
   for (const char* file : {"data/art_manifest.txt", "data/art_manifest_tilesets.txt"}) {
-    std::vector<artw::ManifestEntry> entries;
-    std::string error;
-    EXPECT_TRUE(artw::ParseManifest(ReadSource(file), &entries, &error)) << file << ": " << error;
-    for (const artw::ManifestEntry& e : entries) {
+    for (const artw::ManifestEntry& e : artseeing::SourceManifest(file)) {
       if (e.shapeName != "door") continue;
       for (const char* piece : {"ew_top", "ew_bottom", "ns_left", "ns_right"}) {
         const std::string tail = std::string("_") + piece + ".spr";

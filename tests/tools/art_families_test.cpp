@@ -2,6 +2,7 @@
 // view, every monster family has a body shape of its own (a hue variant may paint it in any
 // colour), and every family stands out from each floor it is placed on. Colours are compared in
 // CIELAB with CIEDE2000; shapes by the overlap (intersection over union) of their silhouettes.
+#include "tests/tools/art_seeing.h"
 #include "tools/art_manifest.h"
 #include "tools/art_review.h"
 
@@ -17,20 +18,6 @@
 #ifdef VAULTMERE_SOURCE_DIR
 
 namespace {
-
-std::string ReadText(const std::string& relative) {
-  std::ifstream in(std::string(VAULTMERE_SOURCE_DIR) + "/" + relative, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-std::vector<artw::ManifestEntry> Manifest(const std::string& relative) {
-  std::vector<artw::ManifestEntry> entries;
-  std::string error;
-  EXPECT_TRUE(artw::ParseManifest(ReadText(relative), &entries, &error)) << relative << ": " << error;
-  return entries;
-}
 
 bool Has(const std::string& words, const std::string& word) {
   std::stringstream ss(words);
@@ -49,7 +36,7 @@ struct Family {
 
 std::map<std::string, Family> Families() {
   std::map<std::string, Family> out;
-  for (const artw::ManifestEntry& e : Manifest("data/art_manifest_monsters.txt")) {
+  for (const artw::ManifestEntry& e : artseeing::SourceManifest("data/art_manifest_monsters.txt")) {
     if (e.shapeName != "creature" || e.path.find("_idle_") == std::string::npos || Has(e.label, "wear")) continue;
     const std::string stem = artw::MonsterArtStem(e.path);
     Family& f = out[e.plan];
@@ -67,7 +54,7 @@ std::map<std::string, Family> Families() {
 // he may only show the top of his head above it, so the creature there stays in view.
 TEST(HeroFigure, AboveHisOwnSquareTheHeroShowsNoMoreThanTheTopOfHisHead) {
   int checked = 0;
-  for (const artw::ManifestEntry& e : Manifest("data/art_manifest_hero.txt")) {
+  for (const artw::ManifestEntry& e : artseeing::SourceManifest("data/art_manifest_hero.txt")) {
     if (e.shapeName != "creature") continue;
     // A swing reaches into the square attacked, level-up stars rise and the drowning water
     // fills the picture: those are moments of an action, not the figure.
@@ -132,13 +119,13 @@ TEST(MonsterFamilies, EveryTwoFamiliesDifferInSilhouetteAndInColour) {
 // body colour differs from the floor's mean by at least 20 (CIEDE2000).
 TEST(MonsterFamilies, EveryMonsterStandsOutFromEachFloorItIsPlacedOn) {
   const std::vector<artw::BranchFloor> branches = artw::ReadBranchFloors(
-      ReadText("data/game/branchDB.xml"), ReadText("data/game/monDB.xml"), ReadText("data/game/rooms.xml"));
+      artseeing::ReadSourceFile("data/game/branchDB.xml"), artseeing::ReadSourceFile("data/game/monDB.xml"), artseeing::ReadSourceFile("data/game/rooms.xml"));
   ASSERT_EQ(branches.size(), 5u);
   std::map<std::string, artw::Canvas> sheets;
   std::map<std::string, artw::Canvas> fronts;  // idle-down sprite file -> first frame
-  for (const artw::ManifestEntry& e : Manifest("data/art_manifest_tilesets.txt"))
+  for (const artw::ManifestEntry& e : artseeing::SourceManifest("data/art_manifest_tilesets.txt"))
     if (e.shapeName == "tilesheet") sheets[e.path] = artw::DrawEntryFrame(e, 0, 1);
-  for (const artw::ManifestEntry& e : Manifest("data/art_manifest_monsters.txt"))
+  for (const artw::ManifestEntry& e : artseeing::SourceManifest("data/art_manifest_monsters.txt"))
     if (e.path.find("_idle_d.") != std::string::npos) fronts[e.path] = artw::DrawEntryFrame(e, 0, e.frames);
   std::set<std::string> placed;
   for (const artw::BranchFloor& branch : branches) {

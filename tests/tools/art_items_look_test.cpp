@@ -18,12 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::map<std::string, artw::Canvas> ProjectItemIcons() {
-  std::ifstream in(fs::path(VAULTMERE_SOURCE_DIR) / "data" / "art_manifest.txt", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::vector<artw::ManifestEntry> entries;
-  std::string error;
-  EXPECT_TRUE(artw::ParseManifest(text.str(), &entries, &error)) << error;
+  const std::vector<artw::ManifestEntry> entries = artseeing::SourceManifest("data/art_manifest.txt");
   std::map<std::string, artw::Canvas> out;
   for (const artw::ManifestEntry& e : entries)
     if (e.path.rfind("items/", 0) == 0) out[e.path.substr(6, e.path.size() - 10)] = artw::DrawEntryFrame(e, 0, 1);

@@ -36,12 +36,7 @@ bool MarkOfPath(const std::string& path, std::string* kind) {
 
 // Every mark the project's manifest lists, by size and kind.
 std::map<int, std::map<std::string, artw::Canvas>> ProjectMarks() {
-  std::ifstream in(fs::path(VAULTMERE_SOURCE_DIR) / "data" / "art_manifest.txt", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::vector<artw::ManifestEntry> entries;
-  std::string error;
-  EXPECT_TRUE(artw::ParseManifest(text.str(), &entries, &error)) << error;
+  const std::vector<artw::ManifestEntry> entries = artseeing::SourceManifest("data/art_manifest.txt");
   std::map<int, std::map<std::string, artw::Canvas>> out;
   for (const artw::ManifestEntry& e : entries) {
     std::string kind;

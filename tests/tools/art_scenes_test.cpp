@@ -2,6 +2,7 @@
 // hero's own figure (the frames' opaque pixels lie on the hero's silhouette and grow fewer),
 // the victory picture shows the hero and the fallen final boss, and the zoo banner shows
 // creatures. Colours are compared as CIE76 distances in CIELAB (D65).
+#include "tests/tools/art_seeing.h"
 #include "tools/art_manifest.h"
 
 #include <gtest/gtest.h>
@@ -14,20 +15,6 @@
 #include <vector>
 
 namespace {
-
-std::string ReadText(const std::string& relative) {
-  std::ifstream in(std::string(VAULTMERE_SOURCE_DIR) + "/" + relative, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-std::vector<artw::ManifestEntry> Entries(const std::string& relative) {
-  std::vector<artw::ManifestEntry> entries;
-  std::string error;
-  EXPECT_TRUE(artw::ParseManifest(ReadText(relative), &entries, &error)) << relative << ": " << error;
-  return entries;
-}
 
 const artw::ManifestEntry* Find(const std::vector<artw::ManifestEntry>& entries, const std::string& path) {
   for (const artw::ManifestEntry& e : entries)
@@ -49,26 +36,9 @@ int Count(const std::vector<bool>& mask) {
   return n;
 }
 
-struct Lab {
-  double l, a, b;
-};
-
-Lab ToLab(artw::Rgba c) {
-  auto lin = [](int v) {
-    const double s = v / 255.0;
-    return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-  };
-  const double r = lin(c.r), g = lin(c.g), b = lin(c.b);
-  const double x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047;
-  const double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
-  const double z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
-  auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116.0; };
-  return {116.0 * f(y) - 16.0, 500.0 * (f(x) - f(y)), 200.0 * (f(y) - f(z))};
-}
-
-double DeltaE76(const Lab& a, const Lab& b) {
-  return std::sqrt((a.l - b.l) * (a.l - b.l) + (a.a - b.a) * (a.a - b.a) + (a.b - b.b) * (a.b - b.b));
-}
+using artseeing::DeltaE76;
+using artseeing::Lab;
+using artseeing::ToLab;
 
 // A colour at every lighting from dark (0.3) to bright (1.4), for the distance to the nearest.
 struct LitColour {
@@ -85,7 +55,7 @@ struct LitColour {
 };
 
 TEST(ArtScenes, HeroDeathFramesCrumbleTheHerosOwnSilhouette) {
-  const std::vector<artw::ManifestEntry> entries = Entries("data/art_manifest_hero.txt");
+  const std::vector<artw::ManifestEntry> entries = artseeing::SourceManifest("data/art_manifest_hero.txt");
   struct Case {
     const char* death;
     const char* idle;
@@ -129,7 +99,7 @@ TEST(ArtScenes, HeroDeathFramesCrumbleTheHerosOwnSilhouette) {
 }
 
 TEST(ArtScenes, VictoryPictureShowsTheHeroAndTheFallenBossInTheShownMiddle) {
-  const std::vector<artw::ManifestEntry> entries = Entries("data/art_manifest_menus.txt");
+  const std::vector<artw::ManifestEntry> entries = artseeing::SourceManifest("data/art_manifest_menus.txt");
   const artw::Rgba boss{0x9C, 0x2A, 0x8C, 255};  // the final boss's body (art_manifest_monsters.txt)
   struct Case {
     const char* path;
@@ -165,7 +135,7 @@ TEST(ArtScenes, VictoryPictureShowsTheHeroAndTheFallenBossInTheShownMiddle) {
 }
 
 TEST(ArtScenes, ZooBannerShowsCreaturesUnderItsTitle) {
-  const std::vector<artw::ManifestEntry> entries = Entries("data/art_manifest.txt");
+  const std::vector<artw::ManifestEntry> entries = artseeing::SourceManifest("data/art_manifest.txt");
   const artw::ManifestEntry* e = Find(entries, "ui/monsterZoo.png");
   ASSERT_NE(e, nullptr);
   ASSERT_EQ(e->width, 480);

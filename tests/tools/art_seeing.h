@@ -4,31 +4,24 @@
 // game shows them, and the overlap of two silhouettes (alpha masks).
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include "tools/art_manifest.h"
+#include "tools/art_review.h"
 #include "tools/art_writer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace artseeing {
 
-struct Lab {
-  double L = 0, a = 0, b = 0;
-};
-
-inline double Linear(double c) {
-  c /= 255.0;
-  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-inline Lab ToLab(artw::Rgba c) {
-  const double r = Linear(c.r), g = Linear(c.g), b = Linear(c.b);
-  const double x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047;
-  const double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
-  const double z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
-  auto f = [](double t) { return t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16.0) / 116.0; };
-  const double fx = f(x), fy = f(y), fz = f(z);
-  return Lab{116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz)};
-}
+using artw::Lab;
+using artw::SilhouetteOverlap;  // share of the pixels either covers that both cover: 1 for one shape
+using artw::ToLab;
 
 inline double DeltaE76(const Lab& p, const Lab& q) {
   return std::sqrt((p.L - q.L) * (p.L - q.L) + (p.a - q.a) * (p.a - q.a) + (p.b - q.b) * (p.b - q.b));
@@ -65,18 +58,6 @@ inline double MarkDeltaE(const artw::Canvas& p, const artw::Canvas& q, artw::Rgb
   return n ? sum / n : 0.0;
 }
 
-// Share of the pixels either silhouette covers (alpha >= 128) that both cover: 1 for one shape.
-inline double SilhouetteOverlap(const artw::Canvas& p, const artw::Canvas& q) {
-  int both = 0, either = 0;
-  for (int y = 0; y < p.height; ++y)
-    for (int x = 0; x < p.width; ++x) {
-      const bool a = p.Get(x, y).a >= 128, b = q.Get(x, y).a >= 128;
-      both += a && b;
-      either += a || b;
-    }
-  return either ? static_cast<double>(both) / either : 1.0;
-}
-
 // Mean L*a*b* colour of the opaque pixels (alpha >= 128).
 inline Lab MeanColour(const artw::Canvas& c) {
   Lab sum;
@@ -98,5 +79,24 @@ inline Lab MeanColour(const artw::Canvas& c) {
   }
   return sum;
 }
+
+#ifdef VAULTMERE_SOURCE_DIR
+// A file of the source tree, by its path from the top ("data/art_manifest.txt").
+inline std::string ReadSourceFile(const std::string& relative) {
+  std::ifstream in(std::string(VAULTMERE_SOURCE_DIR) + "/" + relative, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The entries of one of the project's art manifests; a manifest that does not parse fails the
+// test that reads it.
+inline std::vector<artw::ManifestEntry> SourceManifest(const std::string& relative) {
+  std::vector<artw::ManifestEntry> entries;
+  std::string error;
+  EXPECT_TRUE(artw::ParseManifest(ReadSourceFile(relative), &entries, &error)) << relative << ": " << error;
+  return entries;
+}
+#endif
 
 }  // namespace artseeing

@@ -2,6 +2,7 @@
 // the tiles the pass picks, drawn from a shipped tile sheet through the cells branchDB names,
 // show land exactly where the ground around the square is dry.
 #include "levelgen/level_gfx.h"
+#include "tests/tools/art_seeing.h"
 #include "tools/art_manifest.h"
 
 #include <gtest/gtest.h>
@@ -15,13 +16,6 @@
 
 #ifdef VAULTMERE_SOURCE_DIR
 namespace {
-
-std::string ReadSource(const std::string& relative) {
-  std::ifstream in(std::string(VAULTMERE_SOURCE_DIR) + "/" + relative, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // One sample point of a square, in 32ths of its side, and the neighbours whose dryness puts land
 // there: a point on a side's rim shows land when that side is dry; a corner point when either
@@ -50,13 +44,11 @@ std::vector<Probe> Probes() {
 class ShoreSheet {
 public:
   ShoreSheet() {
-    std::vector<artw::ManifestEntry> entries;
-    std::string error;
-    EXPECT_TRUE(artw::ParseManifest(ReadSource("data/art_manifest_tilesets.txt"), &entries, &error)) << error;
+    const std::vector<artw::ManifestEntry> entries = artseeing::SourceManifest("data/art_manifest_tilesets.txt");
     for (const artw::ManifestEntry& e : entries)
       if (e.path == "tilesets/cellars.png") sheet_ = artw::DrawEntryFrame(e, 0, 1);
     size_ = sheet_.width / 8;
-    const std::string xml = ReadSource("data/game/branchDB.xml");
+    const std::string xml = artseeing::ReadSourceFile("data/game/branchDB.xml");
     const std::string first = xml.substr(0, xml.find("</branch>"));
     const std::regex tileRe("<tile name=\"(water[^\"]*)\" startX=\"(\\d+)\" startY=\"(\\d+)\"");
     for (auto t = std::sregex_iterator(first.begin(), first.end(), tileRe); t != std::sregex_iterator(); ++t)
