@@ -169,9 +169,9 @@ private:
     PlayScene scene_;
 };
 
-// The stairs key to the first frame of the level below: a level visited before (depth 4 to 5,
-// the hero back up untimed after each), or a new level, made then (depth 9 to 10, the new
-// level dropped untimed after each).
+// The stairs key to the first frame of the level below, depth 4 to 5, the hero back up untimed
+// after each: the level visited before, or a new level made then (the visited one taken off the
+// game's list while timed, the new one dropped untimed after each).
 void TakeStairsDown(benchmark::State& state, bool toNewLevel) {
     StairsBench& bench = StairsBench::Get();
     if (!bench.ok()) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/input_log.h"
+#include "shell/game_lifecycle.h"
 #include "shell/turn_engine.h"
 #include "creatures/shopkeeper.h"
 #include "interface/play_screen.h"
@@ -668,3 +669,57 @@ TEST_F(MonsterAiTest, InjurySentences) {
 }
 
 }  // namespace
+
+// The end of a game tears down monsters of several levels that point at each other (a horde
+// whose leader is on another level, ally targets both ways, casts set by a monster of the
+// other level): none reaches a monster already gone, and a monster that outlives the game
+// keeps no link to any of them.
+TEST_F(MonsterAiTest, TheEndOfAGameLetsGoOfMonstersThatPointAtEachOtherAcrossLevels) {
+    hero_.PlaceOnLevel(0, 0, nullptr, 0);
+    std::vector<Level*> levels;
+    for (int32_t depth = 1; depth <= 2; ++depth) {
+        Level* level = new Level(0, depth);
+        level->SetSize(8, 8);
+        for (LevelCell& cell : level->squares) cell.type = SquareType::Floor;
+        GameLevels.push_back(level);
+        levels.push_back(level);
+    }
+    std::vector<Monster*> monsters;
+    for (int32_t i = 0; i < 6; ++i) {
+        Monster* monster = Add(1 + i, 1);
+        monster->PlaceOnLevel(1 + i, 1, levels[static_cast<size_t>(i % 2)], 1);
+        monsters.push_back(monster);
+    }
+    Monster* outlives = Add(3, 3);
+    outlives->PlaceOnLevel(0, 0, nullptr, 0);
+    for (size_t i = 0; i < monsters.size(); ++i) {
+        Monster* next = monsters[(i + 1) % monsters.size()];
+        monsters[i]->allyTarget = next;
+        monsters[i]->commander = monsters[0];
+        monsters[0]->hordeMembers.push_back(monsters[i]);
+        SpellTrigger cast;
+        cast.turnsLeft = 20;
+        cast.caster = next;
+        monsters[i]->spellTriggers.push_back(cast);
+        monsters[i]->tame = i % 3 == 0;
+    }
+    outlives->allyTarget = monsters[3];
+    outlives->commander = monsters[0];
+    outlives->hordeMembers = {monsters[1], monsters[4]};
+    SpellTrigger cast;
+    cast.turnsLeft = 20;
+    cast.caster = monsters[5];
+    outlives->spellTriggers.push_back(cast);
+    Player* savedHero = CurrentPlayer;
+    CurrentPlayer = nullptr;
+    EndCurrentGame();
+    CurrentPlayer = savedHero;
+    EXPECT_TRUE(GameLevels.empty());
+    EXPECT_EQ(outlives->allyTarget, nullptr);
+    EXPECT_EQ(outlives->commander, nullptr);
+    EXPECT_TRUE(outlives->hordeMembers.empty());
+    EXPECT_TRUE(outlives->spellTriggers.empty());
+    const std::vector<Monster*> live = LiveMonsters();
+    EXPECT_EQ(live, std::vector<Monster*>{outlives});
+    delete outlives;
+}

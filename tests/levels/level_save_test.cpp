@@ -562,6 +562,40 @@ TEST_F(LevelSaveTest, AnObjectWithoutASaveRecordOfItsClassStopsTheSaveAndIsNamed
     EXPECT_EQ(out.BytesWritten(), 0u);
 }
 
+// A level refused part way takes back only its own bytes: what the writer held before it
+// (the game's header and the levels saved earlier) stays as it was, and the writer goes on
+// from there as if the refused level had never been started.
+TEST_F(LevelSaveTest, ARefusedLevelLeavesTheEarlierBytesOfTheWriterAsTheyWere) {
+    Level* level = MakeSmallLevel();
+    (new GameObj())->PlaceOnLevel(0, 0, level, 0);
+    UnrecordedOrnament* ornament = new UnrecordedOrnament();
+    ornament->PlaceOnLevel(2, 1, level, 0);  // the last square written
+
+    // A writer with little room made in advance, so that the refused level grows it.
+    SaveWriter out(16);
+    std::vector<uint8_t> before;
+    for (int32_t i = 0; i < 3000; ++i) {
+        ASSERT_TRUE(out.WriteInt32(i * 7919));
+        const uint32_t word = static_cast<uint32_t>(i * 7919);
+        for (int k = 0; k < 4; ++k) before.push_back(static_cast<uint8_t>((word >> (8 * k)) & 0xFFu));
+    }
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(level->Save(out));
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(out.BytesWritten(), before.size());
+    EXPECT_EQ(out.Buffer(), before);
+
+    // Without the ornament the same level follows the earlier bytes exactly as it does alone.
+    delete ornament;
+    SaveWriter alone;
+    ASSERT_TRUE(level->Save(alone));
+    ASSERT_TRUE(level->Save(out));
+    std::vector<uint8_t> expected = before;
+    const std::vector<uint8_t> levelBytes = alone.Buffer();
+    expected.insert(expected.end(), levelBytes.begin(), levelBytes.end());
+    EXPECT_EQ(out.Buffer(), expected);
+}
+
 TEST_F(LevelSaveTest, LegacyStreamsNameClassesByTheirIndexInTheOldTable) {
     Level* level = new Level(0, 0);
     level->SetSize(1, 1);

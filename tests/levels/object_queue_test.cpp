@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -151,3 +152,93 @@ TEST_F(ObjectQueueTest, ALevelThatGoesWhileTheMovesAreCarriedOutIsNotReachedAfte
 }
 
 }  // namespace
+
+namespace {
+
+// Whether every object is listed exactly once on the level it stands on and on no other, and
+// whether the level each object remembers holding it really does.
+std::string ListingFaults(const std::vector<Level*>& levels, const std::vector<GameObj*>& objects) {
+    std::string faults;
+    for (GameObj* obj : objects) {
+        const std::string name = NameOf(obj);
+        for (Level* l : levels) {
+            const long listed = std::count(l->objects.begin(), l->objects.end(), obj);
+            const long wanted = obj->level == l ? 1 : 0;
+            if (listed != wanted) faults += name + " listed " + std::to_string(listed) + " times; ";
+            if (obj->listedOn == l && listed == 0) faults += name + " remembers a level that does not list it; ";
+        }
+    }
+    return faults;
+}
+
+}  // namespace
+
+// Objects moved every way the turn moves them: placed, moved on the same level, queued onto
+// another level and off every level, taken off a level as a deletion pass does while another
+// level is the current one, and left behind by a level that is destroyed. After each step
+// every object is listed once on its own level and nowhere else.
+TEST_F(ObjectQueueTest, EveryWayOfMovingKeepsEachObjectListedOnceOnItsOwnLevel) {
+    SetObjectQueueHooks(ObjectQueueHooks{});
+    Level* other = new Level(0, 1);
+    other->SetSize(10, 10);
+    std::vector<Level*> levels = {level, other};
+    Noted* a = new Noted("a");
+    Noted* b = new Noted("b");
+    Noted* c = new Noted("c");
+    const std::vector<GameObj*> all = {a, b, c};
+    a->PlaceOnLevel(1, 1, level, 0);
+    b->PlaceOnLevel(2, 1, level, 0);
+    c->PlaceOnLevel(3, 1, other, 0);
+    EXPECT_EQ(ListingFaults(levels, all), "");
+
+    for (int32_t step = 0; step < 3; ++step) a->PlaceOnLevel(1 + step, 2, level, 0);
+    EXPECT_EQ(ListingFaults(levels, all), "") << "moves on the same level";
+
+    QueueObjectMove(a, 4, 4, other);
+    QueueObjectMove(b, 5, 5, other);
+    QueueObjectMove(c, 6, 6, level);
+    ApplyQueuedMoves();
+    EXPECT_EQ(ListingFaults(levels, all), "") << "queued moves between levels";
+
+    // Off every level and back onto the one it left.
+    QueueObjectMove(a, 0, 0, nullptr);
+    ApplyQueuedMoves();
+    EXPECT_EQ(a->level, nullptr);
+    EXPECT_EQ(ListingFaults(levels, all), "") << "taken off every level";
+    a->PlaceOnLevel(4, 4, other, 0);
+    a->PlaceOnLevel(4, 5, other, 0);
+    EXPECT_EQ(ListingFaults(levels, all), "") << "taken off and put back";
+
+    // Back and forth in one batch, ending where it began.
+    QueueObjectMove(b, 1, 1, level);
+    QueueObjectMove(b, 2, 2, other);
+    QueueObjectMove(b, 3, 3, level);
+    QueueObjectMove(b, 5, 5, other);
+    ApplyQueuedMoves();
+    EXPECT_EQ(b->level, other);
+    b->PlaceOnLevel(5, 6, other, 0);
+    EXPECT_EQ(ListingFaults(levels, all), "") << "there and back in one batch";
+
+    // A deletion pass while `level` is current takes `a` off `other`; `b` stays.
+    CurrentLevel = level;
+    QueueObjectDeletion(a);
+    DeleteQueuedObjects();
+    CurrentLevel = nullptr;
+    const std::vector<GameObj*> left = {b, c};
+    EXPECT_EQ(ListingFaults(levels, left), "") << "a deletion pass";
+    b->PlaceOnLevel(6, 6, other, 0);
+    EXPECT_EQ(ListingFaults(levels, left), "");
+
+    // `other` goes with `b`; a new level may stand where it stood, and `c` moves onto it.
+    delete other;
+    Level* fresh = new Level(0, 1);
+    fresh->SetSize(10, 10);
+    levels = {level, fresh};
+    const std::vector<GameObj*> last = {c};
+    c->PlaceOnLevel(2, 2, fresh, 0);
+    c->PlaceOnLevel(2, 3, fresh, 0);
+    EXPECT_EQ(ListingFaults(levels, last), "") << "onto a level made after one was destroyed";
+    c->PlaceOnLevel(1, 1, level, 0);
+    delete fresh;
+    EXPECT_EQ(ListingFaults({level}, last), "");
+}

@@ -20,10 +20,14 @@
 #include "shell/saved_games.h"
 #include "creatures/player.h"
 #include "interface/play_screen.h"
+#include "levels/game_obj.h"
 #include "levels/level.h"
 #include "platform/atomic_file.h"
 #include "support/platform_fixtures.h"
 #include "support/run_game.h"
+
+// A game object whose class has no save record of its own.
+class UnsavableThing : public GameObj {};
 
 namespace {
 
@@ -122,6 +126,36 @@ TEST_F(SavedGamesTest, AFailedAutosaveKeepsThePreviousSaveAndIndex) {
     ReadSaveIndex(nullptr);
     ASSERT_EQ(SaveSlots.size(), 1u);
     EXPECT_EQ(SaveSlots[0].line1, "Ada the Adventurer");
+}
+
+// An object of the fifth level that has no save record stops the save there: the previous
+// save and index stay as they were, and once the object is gone the next save is the one the
+// game would have written had it never been tried.
+TEST_F(SavedGamesTest, AnUnsavableObjectOnTheFifthLevelKeepsThePreviousSaveAndChangesNothing) {
+    for (int32_t depth = 1; depth < 5; ++depth) {
+        Level* level = new Level(0, depth);
+        level->SetSize(10, 10);
+        GameLevels.push_back(level);
+        (new GameObj())->PlaceOnLevel(depth, depth, level, 0);
+    }
+    ASSERT_TRUE(SaveGame("before.sav"));
+    const std::string expected = Read("before.sav");
+    WriteWholeFile(user_.file("autosave.sav"), "the previous game");
+    const std::string index = Read("loadsave.dat");
+
+    UnsavableThing* thing = new UnsavableThing();
+    thing->PlaceOnLevel(9, 9, GameLevels[4], 0);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(SaveGame("autosave.sav"));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("UnsavableThing"), std::string::npos) << printed;
+    EXPECT_EQ(Read("autosave.sav"), "the previous game");
+    EXPECT_EQ(Read("loadsave.dat"), index);
+    EXPECT_FALSE(FileExists(user_.file("autosave.sav.tmp")));
+
+    delete thing;
+    ASSERT_TRUE(SaveGame("after.sav"));
+    EXPECT_EQ(Read("after.sav"), expected);
 }
 
 TEST_F(SavedGamesTest, DeletingASaveReportsAnIndexThatCannotBeWritten) {
