@@ -373,7 +373,9 @@ TEST_F(DamageNumberTest, NumbersInOneRowReadApartAndKeepClearOfSpeech) {
         std::vector<int32_t> amounts;
         int creatures;
     };
-    const Case cases[] = {{{2, 2}, 1}, {{2, 2, 2}, 1}, {{1, 1, 1, 1}, 1}, {{2, 2}, 2}, {{11, 1, 11, 1}, 2}};
+    const Case cases[] = {{{2, 2}, 1}, {{2, 2, 2}, 1}, {{1, 1, 1, 1}, 1}, {{2, 2}, 2}, {{11, 1, 11, 1}, 2},
+                          // Many hits of one moment: a flurry of blows, a blast over two creatures.
+                          {{2, 2, 2, 2, 2, 2, 2, 2}, 1}, {{7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7}, 2}};
     for (const Case& c : cases) {
         for (uint32_t seed = 1; seed <= 16; ++seed) {
             SCOPED_TRACE(testing::Message() << c.amounts.size() << " numbers on " << c.creatures << " creatures, seed " << seed);

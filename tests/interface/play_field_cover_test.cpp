@@ -40,6 +40,7 @@
 #include "creatures/buff.h"
 #include "tests/interface/frame_test_support.h"
 #include "media/tooltip.h"
+#include "tests/interface/text_contrast_check.h"
 
 namespace {
 
@@ -370,6 +371,28 @@ TEST_F(PlayFieldTooltipScene, TheExperienceNumberHasALabelAndItsTooltip) {
         PointAt(p.x, p.y);
         EXPECT_EQ(TooltipDrawnBy([] { DrawGameScreen(); }), "Experience") << p.where;
     }
+}
+
+// The "XP" label is read on the bottom bar's brown like any other text: 4.5 to 1 at least.
+TEST_F(PlayFieldTooltipScene, TheExperienceLabelStandsOutFromTheBar) {
+    hero_->experience = 0;
+    std::vector<HudDrawCall> calls;
+    SetHudDrawRecorder(&calls);
+    TooltipSlotFree = false;
+    DrawGameScreen();
+    TooltipSlotFree = true;
+    SetHudDrawRecorder(nullptr);
+    const HudDrawCall* label = nullptr;
+    for (const HudDrawCall& call : calls) {
+        if (call.what == "\"XP\"") label = &call;
+    }
+    ASSERT_NE(label, nullptr) << "no label beside the experience number";
+    // Drawn right-aligned: the recorded x is the label's right end.
+    const int32_t w = TextWidth("XP", SmallFont);
+    const int32_t h = TextHeight("XP", SmallFont);
+    const text_contrast::Line line = text_contrast::Measure(ScreenSurface, label->x - w - 2, label->y, w + 4, h);
+    EXPECT_GT(line.inkPixels, 5) << "the label does not stand apart from the bar at all";
+    EXPECT_GE(line.contrast, 4.5) << "letters " << std::hex << line.letters;
 }
 
 }  // namespace

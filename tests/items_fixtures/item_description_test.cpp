@@ -27,6 +27,10 @@ bool StartsWith(const std::string& word, const char* start) { return word.rfind(
 bool StartsWithVowelSound(const std::string& word) {
     const std::string w = Lower(word);
     if (w.empty()) return false;
+    // "un" as the "not" of "unidentified" or "unimportant" is spoken as written.
+    for (const char* notPrefix : {"unid", "unim", "unin"}) {
+        if (StartsWith(w, notPrefix)) return true;
+    }
     for (const char* consonantSound : {"uni", "use", "usu", "uti", "ure", "eu", "ewe", "one", "once"}) {
         if (StartsWith(w, consonantSound)) return false;
     }
@@ -56,6 +60,9 @@ TEST(ItemArticles, TheSoundOfTheNextWordPicksAOrAn) {
         {"A iron blade, balanced for the hand.", {"A iron"}},
         {"An iron blade. A bronze blade. An emberforged hatchet.", {}},
         {"A crafter may still find a use for it, an hour or a unicorn later.", {}},
+        // "un" followed by a stressed syllable is a vowel sound, "uni" as in "unicorn" is not.
+        {"An unidentified ring, an unimportant trinket and a uniform.", {}},
+        {"A unidentified ring.", {"A unidentified"}},
         {"An steel cap and a apple.", {"An steel", "a apple"}},
         // "a" inside a word is no article.
         {"Banana data, a gem.", {}},
