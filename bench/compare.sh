@@ -54,12 +54,24 @@ if command -v ccache >/dev/null 2>&1; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 
-# build SIDE: configures and builds the benchmarks and the game folder of one worktree.
+# build SIDE [lenient]: configures and builds the benchmarks and the game folder of one
+# worktree. Lenient (an older commit with its own benchmarks) builds the benchmarks it has and
+# leaves out those it does not; their rows then show head alone.
 build() {
-    local tree=$1
+    local tree=$1 lenient=${2:-}
     cmake -S "$tree" -B "$tree/build-compare" -DCMAKE_BUILD_TYPE=Release -DVAULTMERE_TESTS=OFF \
-        -DVAULTMERE_BENCH=ON "${launcher[@]}" >"$tree/configure.log" 2>&1 &&
+        -DVAULTMERE_BENCH=ON "${launcher[@]}" >"$tree/configure.log" 2>&1 || return 1
+    if [ -z "$lenient" ]; then
         cmake --build "$tree/build-compare" -j"$jobs" --target $benches gamefolder >"$tree/build.log" 2>&1
+        return
+    fi
+    cmake --build "$tree/build-compare" -j"$jobs" --target gamefolder >"$tree/build.log" 2>&1 || return 1
+    local bench
+    for bench in $benches; do
+        if ! cmake --build "$tree/build-compare" -j"$jobs" --target "$bench" >>"$tree/build.log" 2>&1; then
+            echo "base has no $bench: its rows show head alone"
+        fi
+    done
 }
 
 for side in base head; do
@@ -78,7 +90,7 @@ if ! build "$work/base"; then
     echo "the benchmarks of head do not build at base: base runs its own"
     rm -rf "$work/base/bench"
     git -C "$work/base" checkout -- bench
-    build "$work/base" || { echo "base does not build; see $work/base/build.log" >&2; KEEP=1; exit 1; }
+    build "$work/base" lenient || { echo "base does not build; see $work/base/build.log" >&2; KEEP=1; exit 1; }
 fi
 
 mkdir -p "$work/results"
