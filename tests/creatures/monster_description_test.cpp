@@ -11,15 +11,9 @@
 #include "core/tweak.h"
 #include "creatures/monster.h"
 #include "creatures/monster_db.h"
+#include "support/source_files.h"
 
 namespace {
-
-std::string ReadSource(const char* path) {
-    std::ifstream in(std::string(VAULTMERE_SOURCE_DIR "/") + path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A sentence's end directly followed by the next word, or two spaces in a row.
 bool RunsTogether(const std::string& text, std::string* where) {
@@ -50,7 +44,7 @@ protected:
 };
 
 TEST_F(MonsterDescriptionTest, EveryShippedMonsterTooltipSeparatesItsSentences) {
-    const std::string xml = ReadSource("data/game/monDB.xml");
+    const std::string xml = ReadSourceFile("data/game/monDB.xml");
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     const bool read = monDBLoadFromText(xml.data(), xml.size(), "monDB.xml");

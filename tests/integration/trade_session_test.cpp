@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/run_game.h"
+#include "support/source_files.h"
 
 namespace {
 
@@ -26,12 +27,7 @@ std::string Step(const char* key) { return std::string("keydown ") + key + "\nwa
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-std::string Golden(const char* name) {
-    std::ifstream in(std::string(VAULTMERE_SOURCE_DIR "/tests/integration/golden/") + name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string Golden(const char* name) { return ReadSourceFile(std::string("tests/integration/golden/") + name); }
 
 std::string Line(const std::string& output, const std::string& marker) {
     const size_t at = output.find(marker);

@@ -16,15 +16,9 @@
 #include "items_fixtures/crafting.h"
 #include "items_fixtures/item_db.h"
 #include "interface/toolkit_windows.h"
+#include "support/source_files.h"
 
 namespace {
-
-std::string ReadSource(const char* path) {
-    std::ifstream in(std::string(VAULTMERE_SOURCE_DIR "/") + path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class CraftDataTest : public testing::Test {
 protected:
@@ -34,10 +28,10 @@ protected:
         ClearRecipes();
         ToolkitWindows.clear();
         testing::internal::CaptureStderr();
-        const std::string spells = ReadSource("data/game/spellDB.xml");
+        const std::string spells = ReadSourceFile("data/game/spellDB.xml");
         ASSERT_TRUE(spellDBLoadFromText(spells.data(), spells.size(), "spellDB.xml"));
-        ASSERT_TRUE(itemDBLoadText(ReadSource("data/game/itemDB.xml"), "itemDB.xml"));
-        ASSERT_TRUE(craftDBLoadText(ReadSource("data/game/craftDB.xml"), "craftDB.xml"));
+        ASSERT_TRUE(itemDBLoadText(ReadSourceFile("data/game/itemDB.xml"), "itemDB.xml"));
+        ASSERT_TRUE(craftDBLoadText(ReadSourceFile("data/game/craftDB.xml"), "craftDB.xml"));
         errors_ = testing::internal::GetCapturedStderr();
     }
     void TearDown() override {
@@ -142,7 +136,7 @@ TEST_F(CraftDataTest, AReloadedItemDatabaseHandsEachToolkitWindowItsNewLayout) {
     for (const ToolkitWindow& window : ToolkitWindows) EXPECT_EQ(window.layout, nullptr) << window.kind;
 
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(itemDBLoadText(ReadSource("data/game/itemDB.xml"), "itemDB.xml"));
+    ASSERT_TRUE(itemDBLoadText(ReadSourceFile("data/game/itemDB.xml"), "itemDB.xml"));
     testing::internal::GetCapturedStderr();
     SyncToolkitWindows();
     ASSERT_EQ(ToolkitWindows.size(), windows);

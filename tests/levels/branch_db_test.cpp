@@ -14,6 +14,7 @@
 #include "media/sprite.h"
 #include "support/platform_fixtures.h"
 #include "support/run_game.h"
+#include "support/source_files.h"
 
 namespace {
 
@@ -328,13 +329,6 @@ TEST_F(BranchDBTest, ABadStairCountIsReportedOnceNotWithEveryLevel) {
 
 // ---------------------------------------------------------------------------------------------
 // Our own branch file
-
-std::string ReadSourceFile(const std::string& relative) {
-    std::ifstream in(std::string(VAULTMERE_SOURCE_DIR) + "/" + relative, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 const char* const kTileNames[] = {
     "wall", "stairsup", "stairsdown", "water", "wall_l", "wall_r", "wall_lr",

@@ -12,6 +12,7 @@
 #include "creatures/spell.h"
 #include "support/platform_fixtures.h"
 #include "support/run_game.h"
+#include "support/source_files.h"
 
 namespace {
 
@@ -424,13 +425,6 @@ TEST_F(RoomTemplateTest, RoomScriptTracesFollowTheDebugFlag) {
 
 // ---------------------------------------------------------------------------------------------
 // Our own rooms file
-
-std::string ReadSourceFile(const std::string& relative) {
-    std::ifstream in(std::string(VAULTMERE_SOURCE_DIR) + "/" + relative, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 TEST_F(RoomTemplateTest, OurRoomsLoadQuietlyAndServeEveryDepth) {
     const std::string xml = ReadSourceFile("data/game/rooms.xml");

@@ -18,6 +18,7 @@
 #include "levels/play_flags.h"
 #include "levels/room_templates.h"
 #include "levels/tutorial.h"
+#include "support/source_files.h"
 
 namespace {
 
@@ -261,25 +262,18 @@ TEST_F(TutorialTest, NamedReportsAreKeptWithABoundAndAdvanceTheScript) {
 
 namespace {
 
-std::string ReadSource(const std::string& relative) {
-    std::ifstream in(std::string(VAULTMERE_SOURCE_DIR) + "/" + relative, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 }  // namespace
 
 // Every tutorial names things that exist: its room (with the blockers its steps remove and a
 // floor start square), skills, items, equipment, abilities and its icon in the art manifest.
 TEST_F(TutorialTest, OurTutorialsUseEveryReportedCodeAndNameOnlyWhatExists) {
-    const std::string xml = ReadSource("data/game/tutorial.xml");
+    const std::string xml = ReadSourceFile("data/game/tutorial.xml");
     ASSERT_TRUE(LoadTutorialsFromText(xml.data(), xml.size(), "tutorial.xml"));
-    const std::string rooms = ReadSource("data/game/rooms.xml");
-    const std::string items = ReadSource("data/game/itemDB.xml");
-    const std::string spells = ReadSource("data/game/spellDB.xml");
-    const std::string skills = ReadSource("data/game/skillDB.xml");
-    const std::string manifest = ReadSource("data/art_manifest.txt");
+    const std::string rooms = ReadSourceFile("data/game/rooms.xml");
+    const std::string items = ReadSourceFile("data/game/itemDB.xml");
+    const std::string spells = ReadSourceFile("data/game/spellDB.xml");
+    const std::string skills = ReadSourceFile("data/game/skillDB.xml");
+    const std::string manifest = ReadSourceFile("data/art_manifest.txt");
     ASSERT_TRUE(spellDBLoadFromText(spells.data(), spells.size(), "spellDB.xml"));
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();

@@ -3,6 +3,8 @@
 // liquid tile the tile-layer pass asks for has a cell of its own drawn for its shape.
 #include "levelgen/level_gfx.h"
 #include "tools/art_manifest.h"
+#include "support/source_files.h"
+#include "tests/tools/art_seeing.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +19,6 @@
 namespace {
 
 #ifdef VAULTMERE_SOURCE_DIR
-std::string ReadText(const std::string& relative) {
-  std::ifstream in(std::string(VAULTMERE_SOURCE_DIR) + "/" + relative, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 // The text between each "<branch ...>" and its "</branch>" of branchDB.xml. Cut by hand: a
 // std::regex over a whole branch recurses once per character and overflows the stack of an
 // optimised sanitizer build.
@@ -39,12 +34,6 @@ std::vector<std::string> BranchBodies(const std::string& xml) {
   return bodies;
 }
 
-std::vector<artw::ManifestEntry> Manifest(const std::string& relative) {
-  std::vector<artw::ManifestEntry> entries;
-  std::string error;
-  EXPECT_TRUE(artw::ParseManifest(ReadText(relative), &entries, &error)) << relative << ": " << error;
-  return entries;
-}
 #endif
 
 // The monster sets, drawn: stem -> file stem ("diggle_idle_d") -> frames.
@@ -100,7 +89,7 @@ class MonsterArt : public ::testing::Test {
     plans_ = new std::map<std::string, std::string>;
     badges_ = new std::map<std::string, std::string>;
     paths_ = new std::map<std::string, Frames>;
-    for (const artw::ManifestEntry& e : Manifest("data/art_manifest_monsters.txt")) {
+    for (const artw::ManifestEntry& e : artseeing::SourceManifest("data/art_manifest_monsters.txt")) {
       const std::string stem = e.path.substr(17, e.path.find('/', 17) - 17);  // sprites/monsters/
       const Frames frames = DrawAll(e);
       (*sets_)[stem][FileStem(e.path)] = frames;
@@ -177,7 +166,7 @@ TEST_F(MonsterArt, NoTwoFamiliesDrawTheSamePictureOrWearOneColour) {
 // name their own, draws its own pictures: two records with different names never look alike
 // (the tougher copy of the final boss, shown under the same name, may).
 TEST_F(MonsterArt, NoTwoMonsterRecordsWithDifferentNamesDrawTheSamePicture) {
-  const std::string xml = ReadText("data/game/monDB.xml");
+  const std::string xml = ReadSourceFile("data/game/monDB.xml");
   const std::regex tagRe(R"(<monster\s[^>]*>|</monster>|<idleSprite\s[^>]*>)");
   const std::regex nameRe("\\bname=\"([^\"]*)\"");
   const std::regex shownRe("displayName=\"([^\"]*)\"");
@@ -253,11 +242,11 @@ TEST_F(MonsterArt, AHitFlashesTheCreaturesOwnShapeAndADeathShrinksAndFades) {
 TEST(HeroArt, OneBodyAndColourInEveryActionAndNotTheShopkeepersColour) {
   // The shopkeeper's colour (Brax).
   artw::Rgba keeper{};
-  for (const artw::ManifestEntry& e : Manifest("data/art_manifest_monsters.txt"))
+  for (const artw::ManifestEntry& e : artseeing::SourceManifest("data/art_manifest_monsters.txt"))
     if (e.path == "sprites/monsters/brax/brax_idle_d.spr") keeper = e.colour;
   ASSERT_NE(keeper.a, 0);
   std::map<std::string, std::set<std::string>> looks;  // folder -> "plan colour"
-  for (const artw::ManifestEntry& e : Manifest("data/art_manifest_hero.txt")) {
+  for (const artw::ManifestEntry& e : artseeing::SourceManifest("data/art_manifest_hero.txt")) {
     if (e.shapeName != "creature") continue;
     const std::string folder = e.path.substr(0, e.path.rfind('/'));
     char hex[16];
@@ -381,12 +370,12 @@ TEST(ShoreTiles, EveryLiquidTileOfThePassHasACellDrawnForItsShape) {
 
 #ifdef VAULTMERE_SOURCE_DIR
 TEST(ShoreTiles, EveryBranchMapsTheLiquidTilesOneToOneOntoTheirCells) {
-  const std::string xml = ReadText("data/game/branchDB.xml");
+  const std::string xml = ReadSourceFile("data/game/branchDB.xml");
   const std::regex tileRe("<tile name=\"([^\"]+)\" startX=\"(\\d+)\" startY=\"(\\d+)\"");
   std::map<std::string, std::pair<int, int>> drawn;
   for (const artw::LiquidEdgeCell& e : artw::LiquidEdgeCells()) drawn[e.name] = {e.col, e.row};
   // The sheets are tall enough for every cell.
-  for (const artw::ManifestEntry& e : Manifest("data/art_manifest_tilesets.txt"))
+  for (const artw::ManifestEntry& e : artseeing::SourceManifest("data/art_manifest_tilesets.txt"))
     if (e.shapeName == "tilesheet") {
       for (const auto& [name, cell] : drawn) {
         EXPECT_LT(cell.second, e.height / (e.width / 8)) << e.path << " " << name;
@@ -417,13 +406,13 @@ TEST(ShoreTiles, EveryBranchMapsTheLiquidTilesOneToOneOntoTheirCells) {
 // borders liquid they show water, and no rim crosses the pool.
 TEST(ShoreTiles, ThePassesTilesPutTheShoreAlongTheEdgeOfEveryPool) {
   artw::Canvas sheet;
-  for (const artw::ManifestEntry& e : Manifest("data/art_manifest_tilesets.txt"))
+  for (const artw::ManifestEntry& e : artseeing::SourceManifest("data/art_manifest_tilesets.txt"))
     if (e.path == "tilesets/cellars.png") sheet = artw::DrawEntryFrame(e, 0, 1);
   ASSERT_GT(sheet.width, 0);
   const int size = sheet.width / 8;
   std::map<std::string, std::pair<int, int>> cells;
   {
-    const std::string xml = ReadText("data/game/branchDB.xml");
+    const std::string xml = ReadSourceFile("data/game/branchDB.xml");
     const std::string first = xml.substr(0, xml.find("</branch>"));
     const std::regex tileRe("<tile name=\"(water[^\"]*)\" startX=\"(\\d+)\" startY=\"(\\d+)\"");
     for (auto t = std::sregex_iterator(first.begin(), first.end(), tileRe); t != std::sregex_iterator(); ++t)
@@ -513,9 +502,9 @@ int DifferingPixels(const artw::Canvas& sheet, std::pair<int, int> a, std::pair<
 // stairs are steps into a dark opening that no wall face has, and up and down look different.
 TEST(TileSheetStairs, StairsLeadIntoTheDarkAndUpAndDownDifferFromEachOtherAndTheWalls) {
   std::map<std::string, artw::Canvas> sheets;
-  for (const artw::ManifestEntry& e : Manifest("data/art_manifest_tilesets.txt"))
+  for (const artw::ManifestEntry& e : artseeing::SourceManifest("data/art_manifest_tilesets.txt"))
     if (e.shapeName == "tilesheet") sheets[e.path] = artw::DrawEntryFrame(e, 0, 1);
-  const std::string xml = ReadText("data/game/branchDB.xml");
+  const std::string xml = ReadSourceFile("data/game/branchDB.xml");
   const std::regex sheetRe("<tileset name=\"([^\"]+)\"");
   const std::regex tileRe("<tile name=\"((?:wall|stairs)[^\"]*)\" startX=\"(\\d+)\" startY=\"(\\d+)\"");
   int branches = 0;

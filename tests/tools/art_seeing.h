@@ -9,6 +9,7 @@
 #include "tools/art_manifest.h"
 #include "tools/art_review.h"
 #include "tools/art_writer.h"
+#include "support/source_files.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,12 +83,7 @@ inline Lab MeanColour(const artw::Canvas& c) {
 
 #ifdef VAULTMERE_SOURCE_DIR
 // A file of the source tree, by its path from the top ("data/art_manifest.txt").
-inline std::string ReadSourceFile(const std::string& relative) {
-  std::ifstream in(std::string(VAULTMERE_SOURCE_DIR) + "/" + relative, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using ::ReadSourceFile;
 
 // The entries of one of the project's art manifests; a manifest that does not parse fails the
 // test that reads it.
