@@ -440,7 +440,11 @@ public:
     const ObjectClassFacts& For(GameObj* obj) {
         const std::type_info* type = &typeid(*obj);
         for (const ObjectClassFacts& known : facts_) {
-            if (known.type == type || *known.type == *type) return known;
+            if (known.type == type) return known;
+        }
+        // A class may have more than one type_info object (one per shared library).
+        for (const ObjectClassFacts& known : facts_) {
+            if (*known.type == *type) return known;
         }
         ObjectClassFacts made;
         made.type = type;

@@ -86,6 +86,27 @@ TEST_F(CloudFilesTest, UploadWritesCrcLengthAndAZlibStream) {
     EXPECT_EQ(crc, 0xCBF43926u);
 }
 
+TEST_F(CloudFilesTest, AFileReadInPiecesMakesTheCloudCopyItsWholeBytesMake) {
+    // A save is copied from its file piece by piece: the copy must be the very stream (CRC,
+    // length and compression) that the whole bytes give at once, for sizes on both sides of a
+    // piece.
+    CSRand(5);
+    for (const size_t size : {size_t{1}, size_t{65535}, size_t{65536}, size_t{65537}, size_t{300001}}) {
+        std::string bytes(size, '\0');
+        for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i % 7 == 0 ? CRand() & 0xFF : 'a' + i % 5);
+        const std::string name = "piece" + std::to_string(size) + ".sav";
+        ASSERT_TRUE(MakeFileWithParents(Local(name), bytes));
+        ASSERT_TRUE(UploadCloudFile(Local(name).c_str(), name.c_str())) << size;
+        std::string whole;
+        ASSERT_TRUE(EncodeCloudFile(bytes, &whole));
+        EXPECT_TRUE(CloudBytes(name) == whole) << size;
+        CloudFileHash hash;
+        ASSERT_TRUE(HashLocalFile(Local(name), &hash));
+        EXPECT_EQ(hash.length, size);
+        EXPECT_EQ(hash.crc, LE32(whole, 0)) << size;
+    }
+}
+
 TEST_F(CloudFilesTest, FilesOfEverySizeRoundTrip) {
     CSRand(77);
     std::string random;
