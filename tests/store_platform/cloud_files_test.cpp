@@ -17,6 +17,7 @@
 #include "shell/shell_services.h"
 #include "store_platform/remote_storage.h"
 #include "store_platform/store.h"
+#include "support/memory_limit.h"
 #include "support/platform_fixtures.h"
 #include "support/run_game.h"
 
@@ -226,50 +227,6 @@ TEST_F(CloudFilesTest, CloudNamesAreStoredAsWrittenAndListedSorted) {
     for (const Case& c : cases) EXPECT_EQ(IsSafeCloudName(c.name), c.safe) << c.name;
     EXPECT_FALSE(IsSafeCloudName(nullptr));
 }
-
-namespace {
-
-// Runs `body` in a child process whose heap and other private writable memory may grow by
-// `extra` bytes at most; true when the body returned true there. An allocation beyond the
-// limit throws or fails in the child.
-bool RunWithMemoryLimit(size_t extra, const std::function<bool()>& body) {
-    fflush(stdout);
-    const pid_t child = fork();
-    if (child < 0) return false;
-    if (child == 0) {
-        long dataKb = -1;
-        if (FILE* status = fopen("/proc/self/status", "r")) {
-            char line[256];
-            while (fgets(line, sizeof(line), status) != nullptr) {
-                if (strncmp(line, "VmData:", 7) == 0) dataKb = strtol(line + 7, nullptr, 10);
-            }
-            fclose(status);
-        }
-        if (dataKb < 0) _exit(3);
-        struct rlimit limit;
-        limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(dataKb) * 1024 + extra;
-        if (setrlimit(RLIMIT_DATA, &limit) != 0) _exit(3);
-        bool ok = false;
-        try {
-            ok = body();
-        } catch (...) {
-            ok = false;
-        }
-        fflush(stdout);
-        _exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kMemoryLimitsWork = false;
-#else
-constexpr bool kMemoryLimitsWork = true;
-#endif
-
-}  // namespace
 
 TEST_F(CloudFilesTest, HostileHeadersAreRefusedBeforeAnythingIsAllocated) {
     if (!kMemoryLimitsWork) GTEST_SKIP() << "the sanitizer's shadow memory defeats the limit";
