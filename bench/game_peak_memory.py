@@ -26,16 +26,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from game_builds import find_build, wait_with_peak  # noqa: E402
 from kill_loop import HEADLESS, SAVE_AND_QUIT, escaped, hero_save, levels_in  # noqa: E402
-
-
-def find_build(given):
-    if given:
-        return given
-    for name in ("build-rel", "build"):
-        if os.path.exists(os.path.join(name, "vaultmere")):
-            return name
-    sys.exit("no build folder with vaultmere found; name one")
 
 
 def script_for(floors, turns):
@@ -64,13 +56,12 @@ def run_once(build, floors, turns):
         proc = subprocess.Popen([exe, "-no-initial-config", "-player-random-build", "-debug-flag"],
                                 cwd=os.path.join(build, "game"), env=env, stdin=subprocess.DEVNULL,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        _, status, usage = os.wait4(proc.pid, 0)
-        proc.returncode = os.waitstatus_to_exitcode(status)
+        code, peak = wait_with_peak(proc)
         save = hero_save(user)
         levels = levels_in(os.path.join(user, save)) if save else None
         size = os.path.getsize(os.path.join(user, save)) if save else 0
         cloud = save is not None and os.path.exists(os.path.join(store, "cloud", escaped(save)))
-        return usage.ru_maxrss / 1024.0, levels, size, cloud, proc.returncode
+        return peak, levels, size, cloud, code
     finally:
         shutil.rmtree(root, ignore_errors=True)
 

@@ -23,6 +23,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from game_builds import find_build  # noqa: E402
+
 MENU_LINE = re.compile(r"^\[memory\] menu (\d+): heap (\d+) KB, resident (\d+) KB, sprites (\d+)$")
 
 # The main menu's first button at 1280 x 720 (the menu panel stands at 5/8 of the width and a
@@ -46,15 +49,6 @@ def script_for(games, turns):
         parts.append(SAVE_AND_QUIT)
     parts.append(QUIT)
     return "".join(parts)
-
-
-def find_build(given):
-    if given:
-        return given
-    for name in ("build-rel", "build"):
-        if os.path.exists(os.path.join(name, "vaultmere")):
-            return name
-    sys.exit("no build folder with vaultmere found; name one")
 
 
 def run(build, games, turns):

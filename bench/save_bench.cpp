@@ -11,7 +11,6 @@
 
 #include <chrono>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -26,6 +25,7 @@
 
 #include "bench/game_root.h"
 #include "bench/quiet_stdout.h"
+#include "bench/temp_user_dir.h"
 #include "shell/game_lifecycle.h"
 #include "shell/saved_games.h"
 #include "creatures/player.h"
@@ -38,20 +38,6 @@
 #include "platform/vfs.h"
 
 namespace {
-
-char UserDir[] = "/tmp/save_bench_XXXXXX";
-
-// The temporary user folder goes when the program ends.
-void RemoveUserDir() {
-    if (DIR* dir = opendir(UserDir)) {
-        while (dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..") unlink((std::string(UserDir) + "/" + name).c_str());
-        }
-        closedir(dir);
-    }
-    rmdir(UserDir);
-}
 
 // The heap settings the game starts with (SetUpMemoryAllocator in shell/startup.cpp), set
 // here by hand so that this file also builds at older commits for bench/compare.sh: a level's
@@ -73,9 +59,7 @@ bool DataReady() {
         MountDataTree();
         if (!LoadGenerationData("game")) return false;
         InstallSampleGenerationRecords();
-        if (mkdtemp(UserDir) == nullptr) return false;
-        std::atexit(RemoveUserDir);
-        setenv("VAULTMERE_USER_DIR", UserDir, 1);
+        if (UseTemporaryUserDir("save_bench").empty()) return false;
         return true;
     }();
     return ready;
@@ -195,13 +179,13 @@ void BM_WriteAndSyncTheSaveBytes(benchmark::State& state) {
             return;
         }
     }
-    const std::string saveFile = std::string(UserDir) + "/bench.sav";
+    const std::string saveFile = UseTemporaryUserDir("save_bench") + "/bench.sav";
     if (FILE* file = std::fopen(saveFile.c_str(), "rb")) {
         bytes.resize(static_cast<size_t>(FileSize("bench.sav")));
         if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) bytes.clear();
         std::fclose(file);
     }
-    const std::string copy = std::string(UserDir) + "/bytes.bin";
+    const std::string copy = UseTemporaryUserDir("save_bench") + "/bytes.bin";
     bool ok = !bytes.empty();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();

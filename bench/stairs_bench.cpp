@@ -2,9 +2,9 @@
 // key (DescendStairs, which the key's step onto a staircase calls) to the first frame of the
 // next level painted, on the game's own 1280 x 720 video surface with the whole HUD (the scene
 // of bench/play_scene.h). The level change autosaves the whole game, then arrives on the level
-// below: one already visited (BM_TakeStairsDownToAVisitedLevel) or a new one, generated then
-// (BM_TakeStairsDownToANewLevel, the level below taken off the game's list meanwhile). Times
-// in milliseconds.
+// below: one already visited (BM_TakeStairsDownToAVisitedLevel, from the fifth level) or a new
+// one, generated then (BM_TakeStairsDownToANewLevel, from the tenth level: its autosave holds
+// all ten). Times in milliseconds.
 //
 // BM_FirstFrameOnArrivalWith20MonstersInView paints only the first frame after arriving on a
 // level where 20 monsters stand in view of the stairs (that frame loads the art of the monsters
@@ -17,7 +17,6 @@
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -30,6 +29,7 @@
 
 #include "bench/game_root.h"
 #include "bench/quiet_stdout.h"
+#include "bench/temp_user_dir.h"
 #include "bench/play_scene.h"
 #include "creatures/monster.h"
 #include "creatures/player.h"
@@ -45,19 +45,6 @@
 #include "shell/shell_services.h"
 
 namespace {
-
-char UserDir[] = "/tmp/stairs_bench_XXXXXX";
-
-void RemoveUserDir() {
-    if (DIR* dir = opendir(UserDir)) {
-        while (dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..") unlink((std::string(UserDir) + "/" + name).c_str());
-        }
-        closedir(dir);
-    }
-    rmdir(UserDir);
-}
 
 double Milliseconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
@@ -76,13 +63,6 @@ bool FindStaircase(const Level* level, uint8_t kind, int32_t* x, int32_t* y, int
         }
     }
     return false;
-}
-
-Level* LevelAtDepth(int32_t depth) {
-    for (Level* level : GameLevels) {
-        if (level->depth == depth && level->isSideDimension == 0) return level;
-    }
-    return nullptr;
 }
 
 // Down the first staircase down of the hero's level.
@@ -104,7 +84,8 @@ bool GoUp() {
     return CurrentLevel != here;
 }
 
-// The window, the scene, the full HUD and a game of ten levels made by the stairs, once.
+// The window, the scene, the full HUD and a game of ten levels (of the extended game's fifteen)
+// made by the stairs, once.
 class StairsBench {
 public:
     static StairsBench& Get() {
@@ -144,9 +125,7 @@ private:
     StairsBench() {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        if (mkdtemp(UserDir) == nullptr) return;
-        std::atexit(RemoveUserDir);
-        setenv("VAULTMERE_USER_DIR", UserDir, 1);
+        if (UseTemporaryUserDir("stairs_bench").empty()) return;
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
         SDL_Surface* window = SDL_SetVideoMode(1280, 720, 32, 0);
         if (window == nullptr) return;
@@ -157,6 +136,9 @@ private:
         LoadPortraits();
         Layout.minimapSize = 3;
         TutorialFlag = false;
+        // The longer dungeon of the extended game: the tenth level has stairs down, so the
+        // hero can take them from a game of ten levels to a new eleventh one.
+        scene_.hero()->extendedContent = 1;
         GameLevels.push_back(scene_.level());
         for (int32_t i = 0; i < 9; ++i) {
             if (!GoDown()) return;
@@ -169,9 +151,10 @@ private:
     PlayScene scene_;
 };
 
-// The stairs key to the first frame of the level below, depth 4 to 5, the hero back up untimed
-// after each: the level visited before, or a new level made then (the visited one taken off the
-// game's list while timed, the new one dropped untimed after each).
+// The stairs key to the first frame of the level below, the hero back up untimed after each:
+// from depth 4 to the level at depth 5 visited before, or from depth 9 to a new level at depth
+// 10, made then (its autosave holds all ten levels; the new level is dropped untimed after
+// each, so that every descent makes it anew).
 void TakeStairsDown(benchmark::State& state, bool toNewLevel) {
     StairsBench& bench = StairsBench::Get();
     if (!bench.ok()) {
@@ -179,21 +162,11 @@ void TakeStairsDown(benchmark::State& state, bool toNewLevel) {
         return;
     }
     QuietStdout quiet;
-    bool ok = bench.GoTo(4);
-    // For a new level, the level below is taken off the game's list while the stairs are
-    // timed (the game still holds ten levels: nine and the new one), and put back after.
-    Level* kept = toNewLevel ? LevelAtDepth(5) : nullptr;
+    bool ok = bench.GoTo(toNewLevel ? 9 : 4);
+    size_t savedLevels = 0;
     for (auto _ : state) {
         if (!ok) break;
-        state.PauseTiming();
-        size_t keptAt = 0;
-        if (kept != nullptr) {
-            for (size_t i = 0; i < GameLevels.size(); ++i) {
-                if (GameLevels[i] == kept) keptAt = i;
-            }
-            GameLevels.erase(GameLevels.begin() + static_cast<std::ptrdiff_t>(keptAt));
-        }
-        state.ResumeTiming();
+        savedLevels = GameLevels.size();
         const auto start = std::chrono::steady_clock::now();
         ok = GoDown();
         DrawGameScreen();
@@ -201,19 +174,18 @@ void TakeStairsDown(benchmark::State& state, bool toNewLevel) {
         state.PauseTiming();
         Level* below = CurrentLevel;
         ok = ok && GoUp();
-        if (kept != nullptr) {
+        if (toNewLevel && ok) {
             for (size_t i = 0; i < GameLevels.size(); ++i) {
-                if (GameLevels[i] == below && below != kept) {
+                if (GameLevels[i] == below) {
                     GameLevels.erase(GameLevels.begin() + static_cast<std::ptrdiff_t>(i));
                     delete below;
                     break;
                 }
             }
-            GameLevels.insert(GameLevels.begin() + static_cast<std::ptrdiff_t>(keptAt), kept);
         }
         state.ResumeTiming();
     }
-    state.counters["levels"] = static_cast<double>(GameLevels.size());
+    state.counters["levels_saved"] = static_cast<double>(savedLevels);
     if (!ok) state.SkipWithError("the stairs could not be taken");
 }
 

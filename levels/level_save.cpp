@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "core/class_registry.h"
 #include "core/command_state.h"
@@ -282,10 +283,6 @@ uint32_t ClassKeyFor(GameObj* obj, const SaveVersion& version) {
     return 0xFFFFFFFFu;
 }
 
-bool WriteFlag(SaveWriter& out, const LevelCell& cell, uint8_t flag) {
-    return out.WriteInt32(cell.HasFlag(flag) ? 1 : 0);
-}
-
 void ReadFlag(SaveReader& in, LevelCell& cell, uint8_t flag) {
     if (in.ReadInt32() != 0) {
         cell.flags |= flag;
@@ -415,31 +412,127 @@ void RoomRecord::Load(SaveReader& in) {
 
 // ---- squares -----------------------------------------------------------------------------
 
-bool LevelCell::Save(SaveWriter& out) {
-    bool ok = out.WriteByte(room);
-    ok = out.WriteInt32(type) && ok;
-    ok = out.WriteInt32(doorFlags) && ok;
-    ok = WriteFlag(out, *this, SquareFlag::Blocked) && ok;
-    ok = out.WriteInt32(stairIndex) && ok;
-    ok = WriteFlag(out, *this, SquareFlag::Explored) && ok;
-    ok = WriteFlag(out, *this, SquareFlag::Visible) && ok;
-    ok = WriteFlag(out, *this, SquareFlag::Lit) && ok;
-    ok = WriteFlag(out, *this, SquareFlag::Mapped) && ok;
-    if (out.version.AtLeast(kSaveV1_0_10)) ok = WriteFlag(out, *this, SquareFlag::MarkedWall) && ok;
-    int32_t count = 0;
-    for (GameObj* obj : contents) count += IsDoorObject(obj) ? 0 : 1;
-    ok = out.WriteInt32(count) && ok;
-    for (GameObj* obj : contents) {
-        if (IsDoorObject(obj)) continue;
-        const std::string missing = MissingSaveRecordClass(obj);
-        if (!missing.empty()) {
-            std::printf("LevelCell: a %s at (%d, %d) has no save record\n", missing.c_str(), obj->x, obj->y);
-            return false;
+namespace {
+
+// What a save asks of an object's class: whether it is a door (left out), the class it is
+// missing a save record for ("" when it has one) and its class key. Each depends on the
+// object's dynamic class alone, so a level's save asks once per class, not once per object.
+struct ObjectClassFacts {
+    const std::type_info* type = nullptr;
+    bool door = false;
+    std::string missing;
+    uint32_t key = 0;
+};
+
+// The facts of the classes met while one level is saved; null outside a level's save.
+class ObjectClassFactsCache;
+ObjectClassFactsCache* ActiveClassFacts = nullptr;
+
+class ObjectClassFactsCache {
+public:
+    explicit ObjectClassFactsCache(const SaveVersion& version) : version_(version), outer_(ActiveClassFacts) {
+        ActiveClassFacts = this;
+    }
+    ~ObjectClassFactsCache() { ActiveClassFacts = outer_; }
+    ObjectClassFactsCache(const ObjectClassFactsCache&) = delete;
+    ObjectClassFactsCache& operator=(const ObjectClassFactsCache&) = delete;
+
+    const ObjectClassFacts& For(GameObj* obj) {
+        const std::type_info* type = &typeid(*obj);
+        for (const ObjectClassFacts& known : facts_) {
+            if (known.type == type) return known;
         }
-        ok = out.WriteUInt32(ClassKeyFor(obj, out.version)) && ok;
+        // A class may have more than one type_info object (one per shared library).
+        for (const ObjectClassFacts& known : facts_) {
+            if (*known.type == *type) return known;
+        }
+        ObjectClassFacts made;
+        made.type = type;
+        made.door = IsDoorObject(obj);
+        if (!made.door) {
+            made.missing = MissingSaveRecordClass(obj);
+            made.key = ClassKeyFor(obj, version_);
+        }
+        facts_.push_back(made);
+        return facts_.back();
+    }
+    const SaveVersion& version() const { return version_; }
+
+private:
+    std::vector<ObjectClassFacts> facts_;
+    SaveVersion version_;
+    ObjectClassFactsCache* outer_;
+};
+
+// The little-endian word at `at`; gives the place after it.
+uint8_t* PutWord(uint8_t* at, uint32_t value) {
+    at[0] = static_cast<uint8_t>(value & 0xFFu);
+    at[1] = static_cast<uint8_t>((value >> 8) & 0xFFu);
+    at[2] = static_cast<uint8_t>((value >> 16) & 0xFFu);
+    at[3] = static_cast<uint8_t>((value >> 24) & 0xFFu);
+    return at + 4;
+}
+
+uint32_t FlagWord(const LevelCell& cell, uint8_t flag) { return cell.HasFlag(flag) ? 1u : 0u; }
+
+}  // namespace
+
+bool LevelCell::Save(SaveWriter& out) {
+    // The fixed head of the record is put together here and written in one piece (a level
+    // writes ten thousand of them): the room byte, the kind, the door flags, the blocked flag,
+    // the staircase index, four (from 1.0.10 five) flags, then the count of objects.
+    const bool markedWall = out.version.AtLeast(kSaveV1_0_10);
+    ObjectClassFactsCache* cache =
+        ActiveClassFacts != nullptr && ActiveClassFacts->version() == out.version ? ActiveClassFacts : nullptr;
+    int32_t count = 0;
+    for (GameObj* obj : contents) {
+        const bool door = cache != nullptr ? cache->For(obj).door : IsDoorObject(obj);
+        count += door ? 0 : 1;
+    }
+    uint8_t head[1 + 11 * 4];
+    head[0] = room;
+    uint8_t* at = head + 1;
+    at = PutWord(at, type);
+    at = PutWord(at, doorFlags);
+    at = PutWord(at, FlagWord(*this, SquareFlag::Blocked));
+    at = PutWord(at, stairIndex);
+    at = PutWord(at, FlagWord(*this, SquareFlag::Explored));
+    at = PutWord(at, FlagWord(*this, SquareFlag::Visible));
+    at = PutWord(at, FlagWord(*this, SquareFlag::Lit));
+    at = PutWord(at, FlagWord(*this, SquareFlag::Mapped));
+    if (markedWall) at = PutWord(at, FlagWord(*this, SquareFlag::MarkedWall));
+    at = PutWord(at, static_cast<uint32_t>(count));
+    bool ok = out.WriteBytes(head, static_cast<size_t>(at - head));
+    for (GameObj* obj : contents) {
+        uint32_t key = 0;
+        if (cache != nullptr) {
+            const ObjectClassFacts& facts = cache->For(obj);
+            if (facts.door) continue;
+            if (!facts.missing.empty()) {
+                std::printf("LevelCell: a %s at (%d, %d) has no save record\n", facts.missing.c_str(), obj->x, obj->y);
+                return false;
+            }
+            key = facts.key;
+        } else {
+            if (IsDoorObject(obj)) continue;
+            const std::string missing = MissingSaveRecordClass(obj);
+            if (!missing.empty()) {
+                std::printf("LevelCell: a %s at (%d, %d) has no save record\n", missing.c_str(), obj->x, obj->y);
+                return false;
+            }
+            key = ClassKeyFor(obj, out.version);
+        }
+        ok = out.WriteUInt32(key) && ok;
         ok = obj->Save(out) && ok;
     }
-    ok = out.WriteInt32(static_cast<int32_t>(mines.size())) && ok;
+    uint8_t tail[8];
+    at = PutWord(tail, static_cast<uint32_t>(mines.size()));
+    if (mines.empty()) {
+        at = PutWord(at, kSquareEndMarker);
+        ok = out.WriteBytes(tail, static_cast<size_t>(at - tail)) && ok;
+        return ok && !out.Failed();
+    }
+    ok = out.WriteBytes(tail, 4) && ok;
     for (const SpellMine* mine : mines) {
         ok = out.WriteInt32(mine->value) && ok;
         ok = out.WriteInt32(mine->spellIndex) && ok;
@@ -544,6 +637,7 @@ bool Level::Save(SaveWriter& out) {
 }
 
 bool Level::SaveParts(SaveWriter& out) {
+    ObjectClassFactsCache classFacts(out.version);
     bool ok = out.WriteInt32(static_cast<int32_t>(rooms.size()));
     for (size_t i = 0; i < rooms.size(); ++i) {
         ok = out.WriteString(i < roomNames.size() ? roomNames[i] : std::string()) && ok;

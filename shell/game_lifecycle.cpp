@@ -174,11 +174,11 @@ void EndCurrentGame() {
     // The texts the game drew (ticker lines, names, numbers) go with it: the next game starts
     // from what the menu holds, not from the last game's pictures.
     ClearTextCache();
-#ifdef __GLIBC__
-    // What the game's levels and pictures held is free now: it goes back to the system
-    // rather than staying with the process for the next game to grow around.
-    malloc_trim(0);
-#endif
+    // What the game held is free now but stays with the process: the next game or load takes
+    // it again without a page fault for every page. Handing it back to the system here
+    // (malloc_trim) made the next load of a ten-level game fault in all its memory anew, many
+    // times the cost of the load itself; what stays is the peak of the games played, which
+    // the next game reuses.
 }
 
 void NewGameCommon() {

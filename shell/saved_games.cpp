@@ -201,7 +201,11 @@ bool CloudIndexListsSaves() {
     return IsIndexNumber(count.c_str(), false) && ParseDecimalInt32(count.c_str()) > 0;
 }
 
-bool WriteSaveBody(SaveWriter& out) {
+// Writes the save through `out`; after the head and after each level, `handOver` takes the
+// bytes written so far (out is then empty again). A level that refuses to be saved takes back
+// what it wrote itself, so nothing of it is ever handed over.
+template <typename HandOver>
+bool WriteSaveBody(SaveWriter& out, HandOver handOver) {
     bool ok = out.WriteBytes(kMagic, sizeof kMagic);
     out.version = kCurrentSaveVersion;
     ok = out.WriteInt32(kCurrentSaveVersion.major) && ok;
@@ -212,7 +216,8 @@ bool WriteSaveBody(SaveWriter& out) {
     ok = out.WriteInt32(static_cast<int32_t>(GameLevels.size())) && ok;
     ok = out.WriteInt32(static_cast<int32_t>(ActiveQuests.size())) && ok;
     for (const QuestRecord* quest : ActiveQuests) ok = quest->Write(out) && ok;
-    for (Level* level : LevelsInSaveOrder()) ok = ok && level->Save(out);
+    ok = ok && !out.Failed() && handOver();
+    for (Level* level : LevelsInSaveOrder()) ok = ok && level->Save(out) && !out.Failed() && handOver();
     return ok;
 }
 
@@ -229,17 +234,9 @@ bool ReportUnsavableObject(const char* name) {
     return false;
 }
 
-// The size of the last save written, so that the next one is put together without regrowing
-// its buffer.
-size_t LastSaveBytes = 0;
-
-size_t SaveSizeHint() {
-    // About 530 KB a level, and a little more so that a game grown since the last save fits.
-    // Only reserved: the pages the save does not write are never touched.
-    const size_t byLevels = GameLevels.size() * (600u << 10);
-    const size_t byLast = LastSaveBytes + LastSaveBytes / 8;
-    return byLevels > byLast ? byLevels : byLast;
-}
+// The room the save is put together in before each piece goes to the file: the largest piece
+// (a level, about 530 KB) fits without regrowing, and the memory is reused from save to save.
+constexpr size_t kSavePieceRoom = 1u << 20;
 
 // Reads a saved game whole into memory; false, with a message, for a file that cannot be one.
 bool ReadSaveFile(FILE* file, const char* name, std::vector<uint8_t>* bytes) {
@@ -391,21 +388,28 @@ bool SaveGame(const char* name) {
     // replace the old ones (the picture excepted: a power cut may cost it, never the game),
     // and the renames in the user folder are made durable together at the end.
     FolderSyncBatch renames;
-    // The whole save is put together in memory and written in one piece; the previous save
-    // stays whole until the new one is completely on the disk. Half a game is never written:
-    // a level holding an object without a save record refuses to be saved.
-    SaveWriter out(SaveSizeHint());
-    bool ok = WriteSaveBody(out) && !out.Failed();
-    if (!ok) {
-        SaveError = ReportUnsavableObject(name) ? "an object of the game cannot be saved"
-                                                : "the game could not be put into the save's format";
-    }
+    // The save goes to a temporary file piece by piece: the head, then each level as soon as it
+    // is whole. The previous save stays whole until the new one is completely on the disk, and
+    // half a game is never put in its place: a level holding an object without a save record
+    // refuses to be saved, and the temporary file is then dropped.
     AtomicFileWriter save(savePath);
-    if (ok) ok = save.Open() && save.Write(out.Data(), out.BytesWritten()) && save.Commit();
-    if (ok) LastSaveBytes = out.BytesWritten();
-    // The bytes are in the file: their memory goes before the cloud copy reads the file.
-    out.Release();
+    bool ok = save.Open();
+    if (ok) {
+        SaveWriter out(kSavePieceRoom);
+        ok = WriteSaveBody(out, [&save, &out]() {
+            const bool written = save.Write(out.Data(), out.BytesWritten());
+            out.DiscardFrom(0);
+            return written;
+        });
+        ok = ok && !out.Failed() && save.error().empty();
+        if (!ok && save.error().empty()) {
+            SaveError = ReportUnsavableObject(name) ? "an object of the game cannot be saved"
+                                                    : "the game could not be put into the save's format";
+        }
+    }
+    if (ok) ok = save.Commit();
     if (!ok) {
+        save.Discard();
         if (!save.error().empty()) SaveError = save.error();
         if (SaveError.empty()) SaveError = "a part could not be written";
         std::printf("SaveGame: %s not saved (%s); the previous save is kept\n", name, SaveError.c_str());

@@ -54,25 +54,37 @@ uint32_t Crc32(const unsigned char* data, size_t length) {
     return static_cast<uint32_t>(crc);
 }
 
-// Compresses `length` bytes behind the header, handing each finished piece to `sink`; false
-// when compression or the sink fails.
-bool EncodeStream(const unsigned char* data, size_t length, const std::function<bool(const void*, size_t)>& sink) {
+// Hands the input of a compression to deflate: fills `buffer` (of `room` bytes) with the next
+// bytes and gives their number; 0 at the end. A failed read gives SIZE_MAX.
+using PieceSource = std::function<size_t(unsigned char* buffer, size_t room)>;
+
+// Compresses `length` bytes of CRC-32 `crc`, read from `source`, behind the header, handing
+// each finished piece to `sink`; false when the source, compression or the sink fails or the
+// source gives a length other than the one stated. The stream does not depend on how the
+// source cuts the bytes: deflate is only told to finish after the last of them.
+bool EncodePieces(uint32_t crc, uint32_t length, const PieceSource& source,
+                  const std::function<bool(const void*, size_t)>& sink) {
     unsigned char header[8];
-    PutLE32(header, Crc32(data, length));
-    PutLE32(header + 4, static_cast<uint32_t>(length));
+    PutLE32(header, crc);
+    PutLE32(header + 4, length);
     if (!sink(header, sizeof(header))) return false;
     z_stream z = {};
     if (deflateInit(&z, kCloudCompressionLevel) != Z_OK) return false;
+    std::vector<unsigned char> in(kChunk);
     std::vector<unsigned char> out(kChunk);
-    z.next_in = const_cast<Bytef*>(data);
-    size_t left = length;
+    uint64_t left = length;
     int rc = Z_OK;
     bool ok = true;
     do {
         if (z.avail_in == 0 && left > 0) {
-            const uInt piece = static_cast<uInt>(std::min<size_t>(left, 1u << 30));
-            z.avail_in = piece;
-            left -= piece;
+            const size_t got = source(in.data(), static_cast<size_t>(std::min<uint64_t>(left, in.size())));
+            if (got == 0 || got == SIZE_MAX || got > left) {
+                ok = false;
+                break;
+            }
+            z.next_in = in.data();
+            z.avail_in = static_cast<uInt>(got);
+            left -= got;
         }
         const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
         z.next_out = out.data();
@@ -90,6 +102,20 @@ bool EncodeStream(const unsigned char* data, size_t length, const std::function<
     } while (rc != Z_STREAM_END);
     deflateEnd(&z);
     return ok;
+}
+
+// Compresses `length` bytes behind the header, handing each finished piece to `sink`; false
+// when compression or the sink fails.
+bool EncodeStream(const unsigned char* data, size_t length, const std::function<bool(const void*, size_t)>& sink) {
+    size_t offset = 0;
+    return EncodePieces(Crc32(data, length), static_cast<uint32_t>(length),
+                        [data, length, &offset](unsigned char* buffer, size_t room) {
+                            const size_t n = std::min(room, length - offset);
+                            std::memcpy(buffer, data + offset, n);
+                            offset += n;
+                            return n;
+                        },
+                        sink);
 }
 
 // Inflates the stream behind a header stating `length` bytes, handing each piece to `sink`.
@@ -201,21 +227,64 @@ bool DecodeCloudFile(const std::string& cloud, std::string* data, uint32_t* crc)
     return true;
 }
 
-// Maps a regular file only: a named pipe or a device would block the open or never end.
-static const void* MapRegularFile(const char* path, uint32_t* size) {
-    FILE* f = OpenRegularFile(path);
-    if (f == nullptr) return nullptr;
-    fclose(f);
-    return MapFileToMemory(path, size);
-}
+// A local file read in pieces, never whole: a save of several megabytes is compressed and
+// hashed without its bytes being held (or mapped) in the game's memory. Regular files only: a
+// named pipe or a device would block the open or never end.
+class LocalFilePieces {
+public:
+    explicit LocalFilePieces(const char* path) : file_(OpenRegularFile(path)) {
+        struct stat st;
+        if (file_ != nullptr && (fstat(fileno(file_), &st) != 0 || st.st_size < 0 ||
+                                 static_cast<uint64_t>(st.st_size) > UINT32_MAX)) {
+            fclose(file_);
+            file_ = nullptr;
+        }
+        if (file_ != nullptr) size_ = static_cast<uint32_t>(st.st_size);
+    }
+    ~LocalFilePieces() {
+        if (file_ != nullptr) fclose(file_);
+    }
+    LocalFilePieces(const LocalFilePieces&) = delete;
+    LocalFilePieces& operator=(const LocalFilePieces&) = delete;
+
+    bool Opened() const { return file_ != nullptr; }
+    uint32_t Size() const { return size_; }
+    // Back to the first byte.
+    bool Rewind() { return file_ != nullptr && fseek(file_, 0, SEEK_SET) == 0; }
+    // The next bytes, at most `room` of them; 0 at the end, SIZE_MAX when the read failed.
+    size_t Read(unsigned char* buffer, size_t room) {
+        const size_t got = fread(buffer, 1, room, file_);
+        return got == 0 && ferror(file_) ? SIZE_MAX : got;
+    }
+    // The CRC-32 of the whole file, read from the first byte; false when a read failed or the
+    // file is not the size it was when opened.
+    bool Crc(uint32_t* crc) {
+        if (!Rewind()) return false;
+        std::vector<unsigned char> buffer(kChunk);
+        uLong sum = crc32(0L, Z_NULL, 0);
+        uint64_t total = 0;
+        for (;;) {
+            const size_t got = Read(buffer.data(), buffer.size());
+            if (got == SIZE_MAX) return false;
+            if (got == 0) break;
+            sum = crc32(sum, buffer.data(), static_cast<uInt>(got));
+            total += got;
+        }
+        *crc = static_cast<uint32_t>(sum);
+        return total == size_;
+    }
+
+private:
+    FILE* file_ = nullptr;
+    uint32_t size_ = 0;
+};
 
 bool HashLocalFile(const std::string& path, CloudFileHash* hash) {
-    uint32_t size = 0;
-    const void* view = MapRegularFile(path.c_str(), &size);
-    if (view == nullptr) return false;
-    hash->length = size;
-    hash->crc = Crc32(static_cast<const unsigned char*>(view), size);
-    UnmapFile(view);
+    LocalFilePieces file(path.c_str());
+    uint32_t crc = 0;
+    if (!file.Opened() || !file.Crc(&crc)) return false;
+    hash->length = file.Size();
+    hash->crc = crc;
     return true;
 }
 
@@ -256,10 +325,9 @@ bool UploadCloudFile(const char* local, const char* cloudName, CloudFileHash* ha
         std::fflush(stdout);
         raise(SIGKILL);
     }
-    uint32_t size = 0;
-    const void* view = MapRegularFile(local, &size);
-    if (view == nullptr) return false;
-    const unsigned char* bytes = static_cast<const unsigned char*>(view);
+    LocalFilePieces file(local);
+    if (!file.Opened()) return false;
+    const uint32_t size = file.Size();
     CloudFileHash uploaded;
     uploaded.length = size;
     bool ok = false;
@@ -267,14 +335,16 @@ bool UploadCloudFile(const char* local, const char* cloudName, CloudFileHash* ha
         ok = storage->FileWrite(cloudName, "", 0);
     } else if (size > kMaxCloudFileLength) {
         printf("'%s' is too large for the cloud (%u bytes)\n", local, size);
-    } else if (const CloudWriteStream_t stream = storage->FileWriteStreamOpen(cloudName)) {
-        uploaded.crc = Crc32(bytes, size);
-        ok = EncodeStream(bytes, size, [storage, stream](const void* piece, size_t n) {
-            return storage->FileWriteStreamWriteChunk(stream, piece, static_cast<int32_t>(n));
-        });
-        ok = ok ? storage->FileWriteStreamClose(stream) : (storage->FileWriteStreamCancel(stream), false);
+    } else if (file.Crc(&uploaded.crc) && file.Rewind()) {
+        if (const CloudWriteStream_t stream = storage->FileWriteStreamOpen(cloudName)) {
+            ok = EncodePieces(uploaded.crc, size,
+                              [&file](unsigned char* buffer, size_t room) { return file.Read(buffer, room); },
+                              [storage, stream](const void* piece, size_t n) {
+                                  return storage->FileWriteStreamWriteChunk(stream, piece, static_cast<int32_t>(n));
+                              });
+            ok = ok ? storage->FileWriteStreamClose(stream) : (storage->FileWriteStreamCancel(stream), false);
+        }
     }
-    UnmapFile(view);
     if (!ok) return false;
     if (hash != nullptr) *hash = uploaded;
     if (IsRecordedUserFile(local, cloudName)) NoteCopy(cloudName, uploaded, uploaded);

@@ -23,6 +23,7 @@
 #include "levels/object_queue.h"
 #include "levels/room_templates.h"
 #include "media/sprite.h"
+#include "support/memory_limit.h"
 #include "support/platform_fixtures.h"
 #include "support/run_game.h"
 
@@ -104,6 +105,17 @@ TEST(WholeRunSave, TenGeneratedLevelsSaveLoadAndSaveAgainToTheSameBytes) {
     const std::string second = ReadWholeFile(user.file("again.sav"));
     EXPECT_EQ(second.size(), first.size());
     EXPECT_TRUE(second == first) << "the second save differs";
+    // The save goes to the disk as it is made: saving the ten levels (five megabytes) needs
+    // less memory than a copy of them would (its file is written in a child process, with its
+    // memory held to two megabytes more than it holds now).
+    if (kMemoryLimitsWork) {
+        testing::internal::CaptureStdout();
+        const bool savedWithLittleMemory = RunWithMemoryLimit(2u << 20, [] { return SaveGame("lean.sav"); });
+        testing::internal::GetCapturedStdout();
+        EXPECT_GT(first.size(), 4u << 20);
+        EXPECT_TRUE(savedWithLittleMemory);
+        EXPECT_TRUE(ReadWholeFile(user.file("lean.sav")) == first) << "the save made with little memory differs";
+    }
 
     EndCurrentGame();
     ClearActiveQuests();

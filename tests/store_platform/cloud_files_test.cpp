@@ -17,6 +17,7 @@
 #include "shell/shell_services.h"
 #include "store_platform/remote_storage.h"
 #include "store_platform/store.h"
+#include "support/memory_limit.h"
 #include "support/platform_fixtures.h"
 #include "support/run_game.h"
 
@@ -84,6 +85,27 @@ TEST_F(CloudFilesTest, UploadWritesCrcLengthAndAZlibStream) {
     ASSERT_TRUE(DecodeCloudFile(cloud, &back, &crc));
     EXPECT_EQ(back, "123456789");
     EXPECT_EQ(crc, 0xCBF43926u);
+}
+
+TEST_F(CloudFilesTest, AFileReadInPiecesMakesTheCloudCopyItsWholeBytesMake) {
+    // A save is copied from its file piece by piece: the copy must be the very stream (CRC,
+    // length and compression) that the whole bytes give at once, for sizes on both sides of a
+    // piece.
+    CSRand(5);
+    for (const size_t size : {size_t{1}, size_t{65535}, size_t{65536}, size_t{65537}, size_t{300001}}) {
+        std::string bytes(size, '\0');
+        for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i % 7 == 0 ? CRand() & 0xFF : 'a' + i % 5);
+        const std::string name = "piece" + std::to_string(size) + ".sav";
+        ASSERT_TRUE(MakeFileWithParents(Local(name), bytes));
+        ASSERT_TRUE(UploadCloudFile(Local(name).c_str(), name.c_str())) << size;
+        std::string whole;
+        ASSERT_TRUE(EncodeCloudFile(bytes, &whole));
+        EXPECT_TRUE(CloudBytes(name) == whole) << size;
+        CloudFileHash hash;
+        ASSERT_TRUE(HashLocalFile(Local(name), &hash));
+        EXPECT_EQ(hash.length, size);
+        EXPECT_EQ(hash.crc, LE32(whole, 0)) << size;
+    }
 }
 
 TEST_F(CloudFilesTest, FilesOfEverySizeRoundTrip) {
@@ -205,50 +227,6 @@ TEST_F(CloudFilesTest, CloudNamesAreStoredAsWrittenAndListedSorted) {
     for (const Case& c : cases) EXPECT_EQ(IsSafeCloudName(c.name), c.safe) << c.name;
     EXPECT_FALSE(IsSafeCloudName(nullptr));
 }
-
-namespace {
-
-// Runs `body` in a child process whose heap and other private writable memory may grow by
-// `extra` bytes at most; true when the body returned true there. An allocation beyond the
-// limit throws or fails in the child.
-bool RunWithMemoryLimit(size_t extra, const std::function<bool()>& body) {
-    fflush(stdout);
-    const pid_t child = fork();
-    if (child < 0) return false;
-    if (child == 0) {
-        long dataKb = -1;
-        if (FILE* status = fopen("/proc/self/status", "r")) {
-            char line[256];
-            while (fgets(line, sizeof(line), status) != nullptr) {
-                if (strncmp(line, "VmData:", 7) == 0) dataKb = strtol(line + 7, nullptr, 10);
-            }
-            fclose(status);
-        }
-        if (dataKb < 0) _exit(3);
-        struct rlimit limit;
-        limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(dataKb) * 1024 + extra;
-        if (setrlimit(RLIMIT_DATA, &limit) != 0) _exit(3);
-        bool ok = false;
-        try {
-            ok = body();
-        } catch (...) {
-            ok = false;
-        }
-        fflush(stdout);
-        _exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kMemoryLimitsWork = false;
-#else
-constexpr bool kMemoryLimitsWork = true;
-#endif
-
-}  // namespace
 
 TEST_F(CloudFilesTest, HostileHeadersAreRefusedBeforeAnythingIsAllocated) {
     if (!kMemoryLimitsWork) GTEST_SKIP() << "the sanitizer's shadow memory defeats the limit";
