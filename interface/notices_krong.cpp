@@ -107,12 +107,9 @@ void ShowKrongDialog(Item* artifact, bool pleased, const char* text) {
     }
     RunNotice(NoticePictureOf(pleased ? kPictureKrongPleased : kPictureKrongDispleased),
               [&](int32_t x, int32_t y) {
-                  // Dark letters on the pleased god's light gold, light ones on his displeasure's
-                  // deep red.
-                  const SDL_Color ink = pleased ? kTextBlack : kTextWhite;
                   DrawItemIcon(artifact, x + 153, y + 168);
                   const int32_t t =
-                      DrawTextWrapped(text, x + 304, y + 192, x + 512, y + 200, TickerFont, ink, ScreenSurface);
+                      DrawTextWrapped(text, x + 304, y + 192, x + 512, y + 200, TickerFont, kTextBlack, ScreenSurface);
                   int32_t top = y + 192 + t + 18;
                   for (const std::vector<KrongEntry>& row : rows) {
                       const int32_t n = static_cast<int32_t>(row.size());
@@ -127,7 +124,7 @@ void ShowKrongDialog(Item* artifact, bool pleased, const char* text) {
                   for (const std::string& power : powers) {
                       if (power.empty()) continue;
                       const int32_t h = DrawTextWrapped(power.c_str(), x + 304, top, x + 504, y + 200, TickerFont,
-                                                        ink, ScreenSurface);
+                                                        kTextBlack, ScreenSurface);
                       top += h + 18;
                   }
               });

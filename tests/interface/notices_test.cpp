@@ -315,7 +315,9 @@ TEST_F(NoticeTest, ItemNoticesDrawTheirPictureAndTheIconInPlace) {
 }
 
 // Every line a notice writes stands out from its picture by at least 4.5 to 1 (the letters'
-// colour against the median of the line's band, measured on the screen drawn).
+// colour against the median of the line's band, measured on the screen drawn), and the notices'
+// own texts keep their black: the picture gives them light ground, not the letters another
+// colour. The headings and the zoo and theft lines are the notices' additions, in gold.
 TEST_F(NoticeTest, NoticeTextStandsOutFromItsPicture) {
     Item item;
     item.iconSprite = icon_;
@@ -325,21 +327,30 @@ TEST_F(NoticeTest, NoticeTextStandsOutFromItsPicture) {
         const char* name;
         const char* picture;
         SDL_Rect band;  // one line of text, relative to the picture
+        bool black;     // drawn in black
         std::function<void()> show;
     };
     const Case cases[] = {
-        {"tithe tally", "ui/gameplay/lutefisk_god_bg.png", {80, 340, 370, 26}, [] { ShowLutefiskTitheDialog(12); }},
-        {"tithe heading", "ui/gameplay/lutefisk_god_bg.png", {90, kLutefiskHeadingTop, 350, 36},
+        {"tithe tally", "ui/gameplay/lutefisk_god_bg.png", {80, 340, 370, 26}, true, [] { ShowLutefiskTitheDialog(12); }},
+        {"tithe heading", "ui/gameplay/lutefisk_god_bg.png", {90, kLutefiskHeadingTop, 350, 36}, false,
          [] { ShowLutefiskTitheDialog(12); }},
-        {"lutefisk gift", "ui/gameplay/lutefisk_god_bg_slot.png", {32, 331, 456, 26}, [&] { ShowLutefiskGiftDialog(&item); }},
-        {"quest reward", "ui/gameplay/questcomplete_bg.png", {88, 300, 287, 26}, [&] { ShowQuestCompleteDialog(&item); }},
-        {"fountain", "ui/fountain_bg_text.png", {52, 280, 314, 26}, [] { ShowFountainTextDialog("Cold and clear."); }},
-        {"zoo cleared", "ui/gameplay/monster_zoo_cleared.png", {32, 96, 376, 26}, [&] { ShowZooClearedDialog(&item); }},
-        {"theft", "ui/gameplay/dialog_steal.png", {210, 100, 190, 26}, [&] { ShowStealDialog(&item); }},
-        {"Krong pleased", "ui/gameplay/krong_pleased.png", {300, 190, 212, 18},
+        {"lutefisk gift", "ui/gameplay/lutefisk_god_bg_slot.png", {32, 331, 456, 26}, true,
+         [&] { ShowLutefiskGiftDialog(&item); }},
+        {"quest reward", "ui/gameplay/questcomplete_bg.png", {88, 300, 287, 26}, true,
+         [&] { ShowQuestCompleteDialog(&item); }},
+        {"fountain", "ui/fountain_bg_text.png", {52, 280, 314, 26}, true, [] { ShowFountainTextDialog("Cold and clear."); }},
+        {"zoo cleared", "ui/gameplay/monster_zoo_cleared.png", {32, 96, 376, 26}, false,
+         [&] { ShowZooClearedDialog(&item); }},
+        {"theft", "ui/gameplay/dialog_steal.png", {210, 100, 190, 26}, false, [&] { ShowStealDialog(&item); }},
+        {"Krong pleased", "ui/gameplay/krong_pleased.png", {300, 190, 212, 18}, true,
          [] { ShowKrongDialog(nullptr, true, "Blessed be you, for Krong has"); }},
-        {"Krong displeased", "ui/gameplay/krong_displeased.png", {300, 190, 212, 18},
+        {"Krong displeased", "ui/gameplay/krong_displeased.png", {300, 190, 212, 18}, true,
          [] { ShowKrongDialog(nullptr, false, "Woe unto you, for Krong has"); }},
+        {"Krong displeased, third line", "ui/gameplay/krong_displeased.png", {300, 224, 212, 18}, true,
+         [] {
+             ShowKrongDialog(nullptr, false,
+                             "Woe unto you, for Krong has encrusted your artifact with potent runes of cursing!");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -350,6 +361,9 @@ TEST_F(NoticeTest, NoticeTextStandsOutFromItsPicture) {
                                                                 c.band.h);
         EXPECT_GT(line.inkPixels, 40) << "no text in the band";
         EXPECT_GE(line.contrast, 4.5) << "letters " << std::hex << line.letters;
+        if (c.black) {
+            EXPECT_EQ(line.letters, 0u) << "letters " << std::hex << line.letters;
+        }
     }
     CurrentPlayer = nullptr;
 }
