@@ -596,6 +596,28 @@ TEST_F(KrongTest, EntriesUseTheTooltipIconsAndColours) {
     }
 }
 
+// The values beside the icons are read on the pleased god's light gold, not on a tooltip's
+// dark box: each stands out from the gold by 4.5 to 1, as the words above them do.
+TEST_F(KrongTest, BonusValuesStandOutFromTheGold) {
+    const struct {
+        const char* what;
+        std::function<void(Buff&)> fill;
+    } cases[] = {
+        {"voltaic damage", [](Buff& b) { b.damage[kDamageVoltaic] = 4; }},
+        {"toxic resistance", [](Buff& b) { b.resist[kDamageToxic] = -3; }},
+        {"second primary", [](Buff& b) { b.primaryMods[1] = 7; }},
+        {"sight", [](Buff& b) { b.secondaryMods[kStatSight] = 2; }},
+    };
+    for (const auto& c : cases) {
+        c.fill(Bonus());
+        Show();
+        const Place at = Corner("ui/gameplay/krong_pleased.png");
+        const text_contrast::Line line = text_contrast::Measure(ScreenSurface, at.x + 322, at.y + 210, 30, 18);
+        EXPECT_GT(line.inkPixels, 5) << c.what << ": the value does not stand apart from the gold at all";
+        EXPECT_GE(line.contrast, 4.5) << c.what << ": letters " << std::hex << line.letters;
+    }
+}
+
 TEST(TooltipRows, OutsideTheTablesNoIconAndWhite) {
     LoadStatIcons();
     struct Case {
