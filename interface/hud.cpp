@@ -131,7 +131,7 @@ void DrawBarNumbers(BarLabel& label, const SDL_Rect& bar, int32_t a, int32_t b, 
 }
 
 const char* const kExperienceLabelText = "XP";
-const SDL_Color kExperienceLabelColour = {214, 196, 150, 0};
+const SDL_Color kExperienceLabelColour = {238, 228, 198, 0};
 
 // Where the experience number was last drawn (its white text), or an empty box before.
 SDL_Rect ExperienceNumberRect(bool large) {

@@ -250,8 +250,8 @@ void ShowLutefiskGiftDialog(Item* item) {
     const std::string name = item != nullptr ? item->GetItemName() : std::string();
     RunNotice(NoticePictureOf(kPictureLutefiskGodSlot), [item, &name](int32_t x, int32_t y) {
         DrawItemIcon(item, x + 227, y + 164);
-        // Gold: black letters on the god's deep teal were hard to read.
-        DrawTextWrappedCentered(name.c_str(), x + 32, y + 331, x + 488, y + 381, MediumFont, kTextGold, ScreenSurface);
+        // Black, on the light scroll the picture holds under the name.
+        DrawTextWrappedCentered(name.c_str(), x + 32, y + 331, x + 488, y + 381, MediumFont, kTextBlack, ScreenSurface);
     });
 }
 
@@ -274,7 +274,7 @@ void ShowLutefiskTitheDialog(int32_t count) {
     RunNotice(NoticePictureOf(kPictureLutefiskGod), [&line, &statue](int32_t x, int32_t y) {
         DrawLargeTextCenteredGold(x + 264, y + kLutefiskHeadingTop, kLutefiskHeading);
         if (statue) DrawPicture(statue, x + 264 - statue->w / 2, y + kLutefiskStatueBottom - statue->h);
-        DrawMediumTextCenteredGold(x + 264, y + 344, line.c_str());
+        DrawMediumTextCentered(x + 264, y + 344, line.c_str());
     });
 }
 

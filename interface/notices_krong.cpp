@@ -2,6 +2,8 @@
 // recipe found on a bookshelf. Both borrow the tooltip module's icons, colours and boxes.
 #include "interface/notices.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -56,6 +58,48 @@ void DrawTitleTooltip(const std::string& title) {
     DrawTooltip(title.c_str(), nullptr, nullptr);
 }
 
+// The contrast ratio of a colour against black, as the web's accessibility guidelines reckon
+// it from the colour's relative luminance.
+double RatioOnBlack(SDL_Color colour) {
+    auto linear = [](Uint8 v) {
+        const double c = v / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const double luminance = 0.2126 * linear(colour.r) + 0.7152 * linear(colour.g) + 0.0722 * linear(colour.b);
+    return (luminance + 0.05) / 0.05;
+}
+
+void Fill(int32_t x, int32_t y, int32_t w, int32_t h, Uint8 r, Uint8 g, Uint8 b) {
+    if (ScreenSurface == nullptr || w <= 0 || h <= 0) return;
+    SDL_Rect box = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w), static_cast<Uint16>(h)};
+    SDL_FillRect(ScreenSurface, &box, SDL_MapRGB(ScreenSurface->format, r, g, b));
+}
+
+// The strip under a row of the verdict, across the text column.
+constexpr int32_t kKrongStripLeft = 302;
+constexpr int32_t kKrongStripRight = 514;
+
+// One row of the verdict: each icon with its value beside it in its own colour. The icons and
+// colours are the tooltip's, made to be read on its black, so the row lies on a black strip;
+// a value too dark to read on black (under 4.5 to 1) stands on a white tag of its own.
+
+void DrawKrongRow(const std::vector<KrongEntry>& row, int32_t x, int32_t top) {
+    const int32_t n = static_cast<int32_t>(row.size());
+    Fill(x + kKrongStripLeft, top - 1, kKrongStripRight - kKrongStripLeft, 18, 0, 0, 0);
+    for (int32_t k = 0; k < n; ++k) {
+        const int32_t iconX = x + KrongIconOffset(k, n);
+        Blit(row[k].icon, iconX, top);
+        const std::string value = std::to_string(row[k].value);
+        if (RatioOnBlack(row[k].colour) < 4.5) {
+            // The tag runs on a little past the value, short of the next icon.
+            const int32_t textW = TextWidth(value, TickerFont);
+            const int32_t room = KrongIconOffset(1, n) - KrongIconOffset(0, n) - 18;
+            Fill(iconX + 16, top - 1, std::max(textW + 4, std::min(textW + 16, room)), 18, 255, 255, 255);
+        }
+        DrawText(iconX + 18, top, value, row[k].colour, ScreenSurface, TickerFont);
+    }
+}
+
 bool Inside(int32_t mx, int32_t my, int32_t left, int32_t top, int32_t right, int32_t bottom) {
     return mx >= left && mx <= right && my >= top && my <= bottom;
 }
@@ -107,27 +151,18 @@ void ShowKrongDialog(Item* artifact, bool pleased, const char* text) {
     }
     RunNotice(NoticePictureOf(pleased ? kPictureKrongPleased : kPictureKrongDispleased),
               [&](int32_t x, int32_t y) {
-                  // Dark letters on the pleased god's light gold, light ones on his displeasure's
-                  // deep red.
-                  const SDL_Color ink = pleased ? kTextBlack : kTextWhite;
                   DrawItemIcon(artifact, x + 153, y + 168);
                   const int32_t t =
-                      DrawTextWrapped(text, x + 304, y + 192, x + 512, y + 200, TickerFont, ink, ScreenSurface);
+                      DrawTextWrapped(text, x + 304, y + 192, x + 512, y + 200, TickerFont, kTextBlack, ScreenSurface);
                   int32_t top = y + 192 + t + 18;
                   for (const std::vector<KrongEntry>& row : rows) {
-                      const int32_t n = static_cast<int32_t>(row.size());
-                      for (int32_t k = 0; k < n; ++k) {
-                          const int32_t iconX = x + KrongIconOffset(k, n);
-                          Blit(row[k].icon, iconX, top);
-                          DrawText(iconX + 18, top, std::to_string(row[k].value), row[k].colour, ScreenSurface,
-                                   TickerFont);
-                      }
+                      DrawKrongRow(row, x, top);
                       top += 18;
                   }
                   for (const std::string& power : powers) {
                       if (power.empty()) continue;
                       const int32_t h = DrawTextWrapped(power.c_str(), x + 304, top, x + 504, y + 200, TickerFont,
-                                                        ink, ScreenSurface);
+                                                        kTextBlack, ScreenSurface);
                       top += h + 18;
                   }
               });

@@ -95,13 +95,13 @@ struct PictureCase {
 };
 
 const PictureCase kCases[] = {
-    {"start", 7, 0, false, Place::Start, 0.0f, 0.0f, 0, {0x47c4d2d7a2f937aeull, 0x989bf2d93cedb69cull}},
-    {"all_seen", 7, 0, true, Place::Start, 0.0f, 0.0f, 0, {0x981da8fd06b5ac56ull, 0xdd60d48cdcfe0c3full}},
-    {"walking", 7, 0, true, Place::Start, -20.0f, 12.0f, 0, {0x8735beb687d2eb50ull, 0xa8744d3ffef61d6bull}},
-    {"liquids_animated", 3, 5, true, Place::Liquid, 0.0f, 0.0f, 40, {0x22eba9c7843ebfbbull, 0x71a1dd8308f3e0ecull}},
-    {"deep_liquids", 5, 9, false, Place::Liquid, 6.0f, -30.0f, 7, {0xe03ac43286b19448ull, 0x31817a85b19ac527ull}},
-    {"top_left", 2, 3, true, Place::TopLeft, 0.0f, 0.0f, 0, {0x595607d34d1a7204ull, 0x227659e31893b34eull}},
-    {"bottom_right", 2, 3, true, Place::BottomRight, 22.0f, 40.0f, 0, {0x66aa0d91c37c2574ull, 0x268b3ceaf38b8f1cull}},
+    {"start", 7, 0, false, Place::Start, 0.0f, 0.0f, 0, {0xd003b89ad43d0201ull, 0x2f33270a2747f5edull}},
+    {"all_seen", 7, 0, true, Place::Start, 0.0f, 0.0f, 0, {0xd06eec547cba4869ull, 0xc477385e64486bc2ull}},
+    {"walking", 7, 0, true, Place::Start, -20.0f, 12.0f, 0, {0xb49fcca64efc2c83ull, 0xdaff9670282e1486ull}},
+    {"liquids_animated", 3, 5, true, Place::Liquid, 0.0f, 0.0f, 40, {0x4d966dbe0f0e435cull, 0x99f4e498f58c44a5ull}},
+    {"deep_liquids", 5, 9, false, Place::Liquid, 6.0f, -30.0f, 7, {0x7b259a68dcfdd26full, 0x7b6eae5d1154c33eull}},
+    {"top_left", 2, 3, true, Place::TopLeft, 0.0f, 0.0f, 0, {0xb32fc214306829a3ull, 0x64dac096e896099full}},
+    {"bottom_right", 2, 3, true, Place::BottomRight, 22.0f, 40.0f, 0, {0xebf5fcacfda3f883ull, 0x2bb36956d8bb336dull}},
 };
 
 TEST(FramePicture, GeneratedLevelsPaintTheRecordedPictures) {

@@ -315,7 +315,9 @@ TEST_F(NoticeTest, ItemNoticesDrawTheirPictureAndTheIconInPlace) {
 }
 
 // Every line a notice writes stands out from its picture by at least 4.5 to 1 (the letters'
-// colour against the median of the line's band, measured on the screen drawn).
+// colour against the median of the line's band, measured on the screen drawn), and the notices'
+// own texts keep their black: the picture gives them light ground, not the letters another
+// colour. The headings and the zoo and theft lines are the notices' additions, in gold.
 TEST_F(NoticeTest, NoticeTextStandsOutFromItsPicture) {
     Item item;
     item.iconSprite = icon_;
@@ -325,21 +327,30 @@ TEST_F(NoticeTest, NoticeTextStandsOutFromItsPicture) {
         const char* name;
         const char* picture;
         SDL_Rect band;  // one line of text, relative to the picture
+        bool black;     // drawn in black
         std::function<void()> show;
     };
     const Case cases[] = {
-        {"tithe tally", "ui/gameplay/lutefisk_god_bg.png", {80, 340, 370, 26}, [] { ShowLutefiskTitheDialog(12); }},
-        {"tithe heading", "ui/gameplay/lutefisk_god_bg.png", {90, kLutefiskHeadingTop, 350, 36},
+        {"tithe tally", "ui/gameplay/lutefisk_god_bg.png", {80, 340, 370, 26}, true, [] { ShowLutefiskTitheDialog(12); }},
+        {"tithe heading", "ui/gameplay/lutefisk_god_bg.png", {90, kLutefiskHeadingTop, 350, 36}, false,
          [] { ShowLutefiskTitheDialog(12); }},
-        {"lutefisk gift", "ui/gameplay/lutefisk_god_bg_slot.png", {32, 331, 456, 26}, [&] { ShowLutefiskGiftDialog(&item); }},
-        {"quest reward", "ui/gameplay/questcomplete_bg.png", {88, 300, 287, 26}, [&] { ShowQuestCompleteDialog(&item); }},
-        {"fountain", "ui/fountain_bg_text.png", {52, 280, 314, 26}, [] { ShowFountainTextDialog("Cold and clear."); }},
-        {"zoo cleared", "ui/gameplay/monster_zoo_cleared.png", {32, 96, 376, 26}, [&] { ShowZooClearedDialog(&item); }},
-        {"theft", "ui/gameplay/dialog_steal.png", {210, 100, 190, 26}, [&] { ShowStealDialog(&item); }},
-        {"Krong pleased", "ui/gameplay/krong_pleased.png", {300, 190, 212, 18},
+        {"lutefisk gift", "ui/gameplay/lutefisk_god_bg_slot.png", {32, 331, 456, 26}, true,
+         [&] { ShowLutefiskGiftDialog(&item); }},
+        {"quest reward", "ui/gameplay/questcomplete_bg.png", {88, 300, 287, 26}, true,
+         [&] { ShowQuestCompleteDialog(&item); }},
+        {"fountain", "ui/fountain_bg_text.png", {52, 280, 314, 26}, true, [] { ShowFountainTextDialog("Cold and clear."); }},
+        {"zoo cleared", "ui/gameplay/monster_zoo_cleared.png", {32, 96, 376, 26}, false,
+         [&] { ShowZooClearedDialog(&item); }},
+        {"theft", "ui/gameplay/dialog_steal.png", {210, 100, 190, 26}, false, [&] { ShowStealDialog(&item); }},
+        {"Krong pleased", "ui/gameplay/krong_pleased.png", {300, 190, 212, 18}, true,
          [] { ShowKrongDialog(nullptr, true, "Blessed be you, for Krong has"); }},
-        {"Krong displeased", "ui/gameplay/krong_displeased.png", {300, 190, 212, 18},
+        {"Krong displeased", "ui/gameplay/krong_displeased.png", {300, 190, 212, 18}, true,
          [] { ShowKrongDialog(nullptr, false, "Woe unto you, for Krong has"); }},
+        {"Krong displeased, third line", "ui/gameplay/krong_displeased.png", {300, 224, 212, 18}, true,
+         [] {
+             ShowKrongDialog(nullptr, false,
+                             "Woe unto you, for Krong has encrusted your artifact with potent runes of cursing!");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -350,6 +361,9 @@ TEST_F(NoticeTest, NoticeTextStandsOutFromItsPicture) {
                                                                 c.band.h);
         EXPECT_GT(line.inkPixels, 40) << "no text in the band";
         EXPECT_GE(line.contrast, 4.5) << "letters " << std::hex << line.letters;
+        if (c.black) {
+            EXPECT_EQ(line.letters, 0u) << "letters " << std::hex << line.letters;
+        }
     }
     CurrentPlayer = nullptr;
 }
@@ -465,7 +479,7 @@ protected:
         return *armour_->artifactRecord.grantedBuff;
     }
     // The row tops and icon places the notice drew, as the screen shows them: true when the
-    // screen at (x + dx, rowTop) holds the icon picture of the entry.
+    // screen at (x + dx, rowTop) holds the icon picture of the entry, on the row's black strip.
     bool IconDrawn(SDL_Surface* icon, int dx, int top) {
         if (icon == nullptr) return false;
         const Place at = Corner("ui/gameplay/krong_pleased.png");
@@ -473,6 +487,9 @@ protected:
         SDL_Surface* ref = NewScreenSized(1280, 720);
         SDL_Rect bgAt = {static_cast<Sint16>(at.x), static_cast<Sint16>(at.y), 0, 0};
         SDL_BlitSurface(bg, nullptr, ref, &bgAt);
+        SDL_Rect strip = {static_cast<Sint16>(at.x + dx), static_cast<Sint16>(at.y + top),
+                          static_cast<Uint16>(icon->w), static_cast<Uint16>(icon->h)};
+        SDL_FillRect(ref, &strip, SDL_MapRGB(ref->format, 0, 0, 0));
         SDL_Rect iconAt = {static_cast<Sint16>(at.x + dx), static_cast<Sint16>(at.y + top), 0, 0};
         SDL_BlitSurface(icon, nullptr, ref, &iconAt);
         const int differing =
@@ -579,6 +596,92 @@ TEST_F(KrongTest, EntriesUseTheTooltipIconsAndColours) {
         EXPECT_TRUE(IconDrawn(entry.icon, 304, 210)) << c.what;
         const Place at = Corner("ui/gameplay/krong_pleased.png");
         EXPECT_GT(PixelsOfColour(at.x + 322, at.y + 210, 30, 18, colour), 0) << c.what << ": the value in its colour";
+    }
+}
+
+// The values beside the icons are read on the pleased god's light gold, not on a tooltip's
+// dark box: each stands out from the gold by 4.5 to 1, as the words above them do.
+TEST_F(KrongTest, BonusValuesStandOutFromTheGold) {
+    const struct {
+        const char* what;
+        std::function<void(Buff&)> fill;
+    } cases[] = {
+        {"voltaic damage", [](Buff& b) { b.damage[kDamageVoltaic] = 4; }},
+        {"toxic resistance", [](Buff& b) { b.resist[kDamageToxic] = -3; }},
+        {"second primary", [](Buff& b) { b.primaryMods[1] = 7; }},
+        {"sight", [](Buff& b) { b.secondaryMods[kStatSight] = 2; }},
+    };
+    for (const auto& c : cases) {
+        c.fill(Bonus());
+        Show();
+        const Place at = Corner("ui/gameplay/krong_pleased.png");
+        const text_contrast::Line line = text_contrast::Measure(ScreenSurface, at.x + 322, at.y + 210, 30, 18);
+        EXPECT_GT(line.inkPixels, 5) << c.what << ": the value does not stand apart from the gold at all";
+        EXPECT_GE(line.contrast, 4.5) << c.what << ": letters " << std::hex << line.letters;
+    }
+}
+
+// Every value the verdict can show reads on what lies under it, in the colour of its damage
+// type or statistic: by 4.5 to 1 at least between the letters and the median of the value's
+// own text box, on both pictures, under the words the anvil really says.
+TEST_F(KrongTest, EveryBonusValueReadsOnItsGround) {
+    struct Kind {
+        const char* name;
+        int count;
+        int tooltipRow;
+        std::function<void(Buff&, int, int)> set;  // (bonus block, index, value)
+    };
+    const Kind kinds[] = {
+        {"damage", kDamageTypeCount, kTooltipRowDamage, [](Buff& b, int i, int v) { b.damage[i] = v; }},
+        {"resistance", kDamageTypeCount, kTooltipRowResist, [](Buff& b, int i, int v) { b.resist[i] = v; }},
+        {"primary", kPrimaryStatCount, kTooltipRowBase, [](Buff& b, int i, int v) { b.primaryMods[i] = v; }},
+        {"secondary", kSecondaryStatCount, kTooltipRowSecondary, [](Buff& b, int i, int v) { b.secondaryMods[i] = v; }},
+    };
+    const struct {
+        bool pleased;
+        const char* text;
+        const char* picture;
+        int value;
+    } verdicts[] = {
+        {true, "Blessed be you, for Krong has added new powers to your artifact!", "ui/gameplay/krong_pleased.png", 3},
+        {false, "Woe unto you, for Krong has encrusted your artifact with potent runes of cursing!",
+         "ui/gameplay/krong_displeased.png", -2},
+    };
+    for (const auto& verdict : verdicts) {
+        const int top = 192 + MeasureTextWrapped(verdict.text, 304, 192, 512, 200, TickerFont) + 18;
+        const Place at = Corner(verdict.picture);
+        for (const Kind& kind : kinds) {
+            // Four entries a row, as far apart as the row's rule puts four.
+            for (int first = 0; first < kind.count; first += 4) {
+                const int n = std::min(4, kind.count - first);
+                Buff& bonus = Bonus();
+                for (int k = 0; k < n; ++k) kind.set(bonus, first + k, verdict.value);
+                Run("wait 40\nkey return", [&] { ShowKrongDialog(armour_.get(), verdict.pleased, verdict.text); });
+                const std::string value = std::to_string(verdict.value);
+                const int w = TextWidth(value, TickerFont);
+                const int h = TextHeight(value, TickerFont);
+                for (int k = 0; k < n; ++k) {
+                    const SDL_Color colour = TooltipRowColour(kind.tooltipRow, first + k);
+                    const uint32_t rgb = (uint32_t(colour.r) << 16) | (uint32_t(colour.g) << 8) | colour.b;
+                    const int left = at.x + KrongIconOffset(k, n) + 18;
+                    std::vector<double> ground;
+                    int letters = 0;
+                    for (int y = at.y + top; y < at.y + top + h; ++y)
+                        for (int x = left; x < left + w; ++x) {
+                            const uint32_t shown = MenuPixelRgb(ScreenSurface, x, y);
+                            letters += shown == rgb;
+                            ground.push_back(text_contrast::Luminance(shown));
+                        }
+                    std::nth_element(ground.begin(), ground.begin() + ground.size() / 2, ground.end());
+                    const double contrast =
+                        text_contrast::Ratio(text_contrast::Luminance(rgb), ground[ground.size() / 2]);
+                    EXPECT_GT(letters, 0) << verdict.picture << ", " << kind.name << " " << first + k
+                                          << ": the value is not drawn in its colour";
+                    EXPECT_GE(contrast, 4.5) << verdict.picture << ", " << kind.name << " " << first + k
+                                             << ": colour " << std::hex << rgb;
+                }
+            }
+        }
     }
 }
 

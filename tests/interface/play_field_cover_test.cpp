@@ -22,6 +22,7 @@
 #include "media/text.h"
 #include "media/font.h"
 #include "interface/hud_draw.h"
+#include "interface/hud_surfaces.h"
 #include "interface/inventory_window.h"
 #include "interface/layout.h"
 #include "interface/menu_bar.h"
@@ -108,6 +109,7 @@ protected:
         if (tileset_ != nullptr) SDL_FreeSurface(tileset_);
         ClearPlayFieldCovers();
         FreeQuestUIArt();
+        if (hudImages_) FreeHudImages();
         TooltipSlotFree = true;
         MenuScreenTest::TearDown();
     }
@@ -141,10 +143,30 @@ protected:
         return LastTooltipTitle() == "(none)" ? std::string() : LastTooltipTitle();
     }
 
+    // Draws a frame with no experience yet and gives the "XP" label's recorded text call (its
+    // right end and top); false when no label was drawn.
+    bool DrawExperienceLabel(HudDrawCall* label) {
+        hero_->experience = 0;
+        std::vector<HudDrawCall> calls;
+        SetHudDrawRecorder(&calls);
+        TooltipSlotFree = false;
+        DrawGameScreen();
+        TooltipSlotFree = true;
+        SetHudDrawRecorder(nullptr);
+        bool found = false;
+        for (const HudDrawCall& call : calls) {
+            if (call.what != "\"XP\"") continue;
+            *label = call;
+            found = true;
+        }
+        return found;
+    }
+
     Player* savedPlayer_ = nullptr;
     Player* hero_ = nullptr;
     SDL_Surface* tileset_ = nullptr;
     std::unique_ptr<ScopedTestLevel> level_;
+    bool hudImages_ = false;  // the real HUD pictures are loaded
 };
 
 TEST_F(PlayFieldTooltipScene, TheSquareUnderTheOpenPointerShowsItsTooltip) {
@@ -328,18 +350,8 @@ TEST_F(PlayFieldTooltipScene, TheInventoryDraggedOverTheBottomBarHidesTheBarsToo
 // tooltip (the number is drawn three pixels above the bar, and with no experience yet the bar
 // itself draws nothing).
 TEST_F(PlayFieldTooltipScene, TheExperienceNumberHasALabelAndItsTooltip) {
-    hero_->experience = 0;
-    std::vector<HudDrawCall> calls;
-    SetHudDrawRecorder(&calls);
-    TooltipSlotFree = false;
-    DrawGameScreen();
-    TooltipSlotFree = true;
-    SetHudDrawRecorder(nullptr);
-    const HudDrawCall* label = nullptr;
-    for (const HudDrawCall& call : calls) {
-        if (call.what == "\"XP\"") label = &call;
-    }
-    ASSERT_NE(label, nullptr) << "no label beside the experience number";
+    HudDrawCall label;
+    ASSERT_TRUE(DrawExperienceLabel(&label)) << "no label beside the experience number";
     const SDL_Rect bar = GetExperienceBarRect();
     // The number's white pixels, over the bar's middle: from three pixels above the bar down.
     int32_t x0 = 10000, x1 = -1, y0 = 10000, y1 = -1;
@@ -354,9 +366,9 @@ TEST_F(PlayFieldTooltipScene, TheExperienceNumberHasALabelAndItsTooltip) {
             y1 = std::max(y1, y);
         }
     ASSERT_GE(x1, 0) << "no experience number drawn";
-    EXPECT_LT(label->x, x0) << "the label ends left of the number";
-    EXPECT_GE(label->x, x0 - 12) << "the label stands just left of the number";
-    EXPECT_LE(std::abs(label->y - y0), 3) << "the label stands on the number's line";
+    EXPECT_LT(label.x, x0) << "the label ends left of the number";
+    EXPECT_GE(label.x, x0 - 12) << "the label stands just left of the number";
+    EXPECT_LE(std::abs(label.y - y0), 3) << "the label stands on the number's line";
     const int32_t labelW = TextWidth("XP", SmallFont);
     const struct {
         const char* where;
@@ -364,7 +376,7 @@ TEST_F(PlayFieldTooltipScene, TheExperienceNumberHasALabelAndItsTooltip) {
     } points[] = {
         {"the number's top left", x0, y0},
         {"the number's bottom right", x1, y1},
-        {"the label", label->x - labelW / 2, label->y + 3},
+        {"the label", label.x - labelW / 2, label.y + 3},
         {"the bar", bar.x + 5, bar.y + bar.h - 1},
     };
     for (const auto& p : points) {
@@ -373,24 +385,20 @@ TEST_F(PlayFieldTooltipScene, TheExperienceNumberHasALabelAndItsTooltip) {
     }
 }
 
-// The "XP" label is read on the bottom bar's brown like any other text: 4.5 to 1 at least.
+// The "XP" label is read on the bottom bar like any other text: 4.5 to 1 at least, measured
+// where it stands on the bar's own picture (the shipped art, not a bare screen).
 TEST_F(PlayFieldTooltipScene, TheExperienceLabelStandsOutFromTheBar) {
-    hero_->experience = 0;
-    std::vector<HudDrawCall> calls;
-    SetHudDrawRecorder(&calls);
-    TooltipSlotFree = false;
-    DrawGameScreen();
-    TooltipSlotFree = true;
-    SetHudDrawRecorder(nullptr);
-    const HudDrawCall* label = nullptr;
-    for (const HudDrawCall& call : calls) {
-        if (call.what == "\"XP\"") label = &call;
-    }
-    ASSERT_NE(label, nullptr) << "no label beside the experience number";
+    LoadHudImages();
+    hudImages_ = true;
+    UpdateScreenLayout();
+    ASSERT_NE(CurrentBottomBarImage(), nullptr) << "the bar's picture";
+    HudDrawCall label;
+    ASSERT_TRUE(DrawExperienceLabel(&label)) << "no label beside the experience number";
+    ASSERT_GE(label.y, BottomBarTop()) << "the label stands on the bar";
     // Drawn right-aligned: the recorded x is the label's right end.
     const int32_t w = TextWidth("XP", SmallFont);
     const int32_t h = TextHeight("XP", SmallFont);
-    const text_contrast::Line line = text_contrast::Measure(ScreenSurface, label->x - w - 2, label->y, w + 4, h);
+    const text_contrast::Line line = text_contrast::Measure(ScreenSurface, label.x - w - 2, label.y, w + 4, h);
     EXPECT_GT(line.inkPixels, 5) << "the label does not stand apart from the bar at all";
     EXPECT_GE(line.contrast, 4.5) << "letters " << std::hex << line.letters;
 }
