@@ -1,15 +1,17 @@
-// A horde leader, a champion and a tinted record are drawn in a hue variant rolled at random
-// (any shift of 0 to 356 degrees). Whatever hue it rolls, the creature must still stand out
-// from every floor of each branch that places it, as its plain colours do.
-#include "media/image.h"
+// A horde leader, a named monster and every monster of a tinted record are drawn in a hue
+// variant: the drawn number 0..356 is spread over the turns of the colour wheel that the art set
+// may take (SafeHueShift). Whatever number is drawn, the creature must still stand out from every
+// floor of each branch that places it (CIEDE2000 of the mean body colour and the floor cell's mean
+// colour, at least 20), as its plain colours do; and the variants still differ in hue.
+#include "creatures/monster_hues.h"
+#include "tests/tools/art_seeing.h"
 #include "tools/art_manifest.h"
 #include "tools/art_review.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,47 +19,33 @@
 
 namespace {
 
-std::string ReadText(const std::string& relative) {
-  std::ifstream in(std::string(VAULTMERE_SOURCE_DIR) + "/" + relative, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+struct Rolled {
+  int shift = 0;
+  artw::Lab body;
+};
 
-artw::Canvas Shifted(const artw::Canvas& c, int degrees) {
-  artw::Canvas out = c;
-  for (int y = 0; y < c.height; ++y)
-    for (int x = 0; x < c.width; ++x) {
-      artw::Rgba px = c.Get(x, y);
-      const uint8_t in[3] = {px.r, px.g, px.b};
-      uint8_t o[3];
-      HueShiftColour(in, static_cast<float>(degrees), o);
-      px.r = o[0];
-      px.g = o[1];
-      px.b = o[2];
-      out.Set(x, y, px);
-    }
+// Every shift the game may roll for the set, with the mean body colour it gives.
+std::vector<Rolled> RolledHues(const artw::Canvas& front, const std::string& idleDown) {
+  std::set<int> shifts;
+  for (int draw = 0; draw <= kMaxHueDraw; ++draw) shifts.insert(SafeHueShift(idleDown, draw));
+  std::vector<Rolled> out;
+  for (int shift : shifts) out.push_back({shift, artw::MeanBodyLabShifted(front, shift)});
   return out;
 }
 
 }  // namespace
 
 TEST(MonsterHueVariants, EveryHueAMonsterMayRollStandsOutFromEachFloorItIsPlacedOn) {
-  std::vector<artw::ManifestEntry> entries;
-  std::string error;
-  ASSERT_TRUE(artw::ParseManifest(ReadText("data/art_manifest_monsters.txt"), &entries, &error)) << error;
-  std::vector<artw::ManifestEntry> tiles;
-  ASSERT_TRUE(artw::ParseManifest(ReadText("data/art_manifest_tilesets.txt"), &tiles, &error)) << error;
   std::map<std::string, artw::Canvas> sheets, fronts;
-  for (const artw::ManifestEntry& e : tiles)
+  for (const artw::ManifestEntry& e : artseeing::SourceManifest("data/art_manifest_tilesets.txt"))
     if (e.shapeName == "tilesheet") sheets[e.path] = artw::DrawEntryFrame(e, 0, 1);
-  for (const artw::ManifestEntry& e : entries)
+  for (const artw::ManifestEntry& e : artseeing::SourceManifest("data/art_manifest_monsters.txt"))
     if (e.path.find("_idle_d.") != std::string::npos) fronts[e.path] = artw::DrawEntryFrame(e, 0, e.frames);
   const std::vector<artw::BranchFloor> branches = artw::ReadBranchFloors(
-      ReadText("data/game/branchDB.xml"), ReadText("data/game/monDB.xml"), ReadText("data/game/rooms.xml"));
+      artseeing::ReadSourceFile("data/game/branchDB.xml"), artseeing::ReadSourceFile("data/game/monDB.xml"),
+      artseeing::ReadSourceFile("data/game/rooms.xml"));
   ASSERT_FALSE(branches.empty());
-  constexpr int kStep = 6, kMaxShift = 356;  // a rolled variant is a random draw / 92
-  std::map<std::string, std::vector<artw::Lab>> hues;  // idle-down file -> mean body colour per step
+  std::map<std::string, std::vector<Rolled>> hues;  // idle-down file -> every hue it may roll
   int hidden = 0;
   for (const artw::BranchFloor& branch : branches) {
     ASSERT_TRUE(sheets.count(branch.tileset)) << branch.tileset;
@@ -65,16 +53,17 @@ TEST(MonsterHueVariants, EveryHueAMonsterMayRollStandsOutFromEachFloorItIsPlaced
     const int size = sheet.width / 8;
     for (const artw::PlacedMonster& m : branch.monsters) {
       ASSERT_TRUE(fronts.count(m.idleDown)) << m.idleDown;
-      std::vector<artw::Lab>& labs = hues[m.idleDown];
-      if (labs.empty())
-        for (int d = 0; d <= kMaxShift; d += kStep) labs.push_back(artw::MeanBodyLab(Shifted(fronts[m.idleDown], d)));
+      std::vector<Rolled>& rolled = hues[m.idleDown];
+      if (rolled.empty()) rolled = RolledHues(fronts[m.idleDown], m.idleDown);
+      // Variants differ in hue: at least a quarter of the wheel is open to every set.
+      EXPECT_GE(rolled.size(), 90u) << m.name << " (" << artw::MonsterArtStem(m.idleDown) << ")";
       double worst = 1e9;
       int worstShift = 0;
       for (const auto& [col, row] : branch.floorCells) {
         const artw::Lab floor = artw::MeanAreaLab(sheet, col * size, row * size, size, size);
-        for (size_t i = 0; i < labs.size(); ++i) {
-          const double d = artw::DeltaE2000(labs[i], floor);
-          if (d < worst) worst = d, worstShift = static_cast<int>(i) * kStep;
+        for (const Rolled& r : rolled) {
+          const double d = artw::DeltaE2000(r.body, floor);
+          if (d < worst) worst = d, worstShift = r.shift;
         }
       }
       if (worst < 20.0) ++hidden;
@@ -83,6 +72,24 @@ TEST(MonsterHueVariants, EveryHueAMonsterMayRollStandsOutFromEachFloorItIsPlaced
     }
   }
   EXPECT_EQ(hidden, 0);
+}
+
+// The drawn number is spread evenly, in order, over the safe runs; with every shift safe it is
+// the number itself.
+TEST(MonsterHueVariants, ADrawIsSpreadEvenlyOverTheSafeRuns) {
+  const std::vector<HueRange> runs = {{0, 29}, {300, 329}};  // 60 safe shifts
+  EXPECT_EQ(SpreadHueDraw(runs, 0), 0);
+  EXPECT_EQ(SpreadHueDraw(runs, 178), 29);   // 178 * 60 / 357 = 29: the last of the first run
+  EXPECT_EQ(SpreadHueDraw(runs, 179), 300);  // 30: the first of the second
+  EXPECT_EQ(SpreadHueDraw(runs, kMaxHueDraw), 329);
+  std::set<int> seen;
+  for (int draw = 0; draw <= kMaxHueDraw; ++draw) {
+    const int shift = SpreadHueDraw(runs, draw);
+    EXPECT_TRUE((shift >= 0 && shift <= 29) || (shift >= 300 && shift <= 329)) << draw;
+    seen.insert(shift);
+  }
+  EXPECT_EQ(seen.size(), 60u);  // every safe shift can be rolled
+  for (int draw : {0, 91, 356}) EXPECT_EQ(SpreadHueDraw({}, draw), draw);
 }
 
 #endif  // VAULTMERE_SOURCE_DIR
