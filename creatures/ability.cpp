@@ -4,6 +4,7 @@
 
 AbilityRecord::~AbilityRecord() {
     if (iconPicture_ != nullptr) SDL_FreeSurface(iconPicture_);
+    if (largeIconPicture_ != nullptr) SDL_FreeSurface(largeIconPicture_);
 }
 
 SDL_Surface* AbilityRecord::IconPicture() const {
@@ -14,7 +15,14 @@ SDL_Surface* AbilityRecord::IconPicture() const {
     return iconPicture_;
 }
 
+SDL_Surface* AbilityRecord::LargeIconPicture() const {
+    if (largeIconPicture_ == nullptr) largeIconPicture_ = NewIconAtLeast(IconPicture(), kLargeIconSide);
+    return largeIconPicture_;
+}
+
 void AbilityRecord::SetIconPicture(SDL_Surface* picture) {
     if (iconPicture_ != nullptr) SDL_FreeSurface(iconPicture_);
+    if (largeIconPicture_ != nullptr) SDL_FreeSurface(largeIconPicture_);
+    largeIconPicture_ = nullptr;
     iconPicture_ = picture;
 }

@@ -71,6 +71,10 @@ struct AbilityRecord {
     // record was read (a placeholder when the file was missing or cannot be decoded); the record
     // owns it.
     SDL_Surface* IconPicture() const;
+    // The icon at the large interface's size (kLargeIconSide square): the picture doubled until it
+    // fills that square, made once when first drawn; the record owns it.
+    SDL_Surface* LargeIconPicture() const;
+    static constexpr int kLargeIconSide = 64;
     // The bytes of the icon file as read with the record, kept until they are decoded.
     void KeepIconFile(std::vector<char> bytes) { iconFile_ = std::move(bytes); }
     bool IconDecoded() const { return iconPicture_ != nullptr; }
@@ -79,6 +83,7 @@ struct AbilityRecord {
 
 private:
     mutable SDL_Surface* iconPicture_ = nullptr;
+    mutable SDL_Surface* largeIconPicture_ = nullptr;
     mutable std::vector<char> iconFile_;
 };
 

@@ -1,6 +1,7 @@
 #include "creatures/icon_art.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "media/image.h"
 #include "media/sprite.h"
@@ -98,3 +99,36 @@ SDL_Surface* DecodeIconImage(const std::vector<char>& bytes, const std::string& 
 }
 
 SDL_Surface* NewPlaceholderIcon() { return MakePlaceholderSurface(); }
+
+SDL_Surface* NewIconAtLeast(SDL_Surface* picture, int side) {
+    if (picture == nullptr) return nullptr;
+    SDL_Surface* out = SDL_CreateRGBSurface(SDL_SWSURFACE | SDL_SRCALPHA, picture->w, picture->h, 32, 0x000000FF,
+                                            0x0000FF00, 0x00FF0000, 0xFF000000);
+    if (out == nullptr) return nullptr;
+    // Copied pixel by pixel so that a colour key or per-pixel alpha both end as alpha.
+    if (SDL_MUSTLOCK(picture)) SDL_LockSurface(picture);
+    for (int y = 0; y < picture->h; ++y) {
+        for (int x = 0; x < picture->w; ++x) {
+            const uint8_t* row = static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch;
+            Uint32 pixel = 0;
+            const int bpp = picture->format->BytesPerPixel;
+            std::memcpy(&pixel, row + x * bpp, static_cast<size_t>(bpp));
+            Uint8 r = 0, g = 0, b = 0, a = 255;
+            SDL_GetRGBA(pixel, picture->format, &r, &g, &b, &a);
+            if ((picture->flags & SDL_SRCCOLORKEY) != 0 && pixel == picture->format->colorkey) a = 0;
+            static_cast<Uint32*>(out->pixels)[y * (out->pitch / 4) + x] = SDL_MapRGBA(out->format, r, g, b, a);
+        }
+    }
+    if (SDL_MUSTLOCK(picture)) SDL_UnlockSurface(picture);
+    while (out->w < side || out->h < side) {
+        SDL_Surface* doubled = SDL_CreateRGBSurface(SDL_SWSURFACE | SDL_SRCALPHA, out->w * 2, out->h * 2, 32,
+                                                    0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000);
+        if (doubled == nullptr) break;
+        DoublePixels32(static_cast<const uint32_t*>(out->pixels), out->w, out->h, out->pitch,
+                       static_cast<uint32_t*>(doubled->pixels), doubled->pitch, false);
+        SDL_FreeSurface(out);
+        out = doubled;
+    }
+    SDL_SetAlpha(out, SDL_SRCALPHA, SDL_ALPHA_OPAQUE);
+    return out;
+}

@@ -27,3 +27,7 @@ bool ReadIconFile(const std::string& file, const std::string& owner, std::vector
 SDL_Surface* DecodeIconImage(const std::vector<char>& bytes, const std::string& file);
 // A new placeholder surface (the caller owns it).
 SDL_Surface* NewPlaceholderIcon();
+// A new 32-bit surface with the picture at least `side` pixels wide and high: doubled (2x2 blocks,
+// alpha kept) as often as it takes, or a plain copy when it is that large already (the caller
+// owns it; null for a null picture).
+SDL_Surface* NewIconAtLeast(SDL_Surface* picture, int side);

@@ -14,6 +14,7 @@
 #include "core/random.h"
 #include "creatures/monster.h"
 #include "creatures/monster_db.h"
+#include "creatures/monster_hues.h"
 #include "creatures/status_overlays.h"
 #include "levels/level.h"
 #include "levels/level_cell.h"
@@ -221,7 +222,8 @@ void Monster::LoadAnimations() {
 }
 
 void Monster::LoadAnimationVariant(int32_t variant) {
-    if (variant == -1) variant = CRand() / 92;
+    // The drawn turn is spread over those that keep the creature clear of its floors.
+    if (variant == -1) variant = SafeHueShift(record->idleSprite[3], CRand() / 92);
     LoadSpriteSet(variant);
 }
 

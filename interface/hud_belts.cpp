@@ -60,7 +60,7 @@ void DrawSelectionFrame(int32_t x, int32_t y) {
 void DrawSkillItem(Item* item, int32_t x, int32_t y, const std::string& what) {
     if (Large()) {
         SkillItem* skill = dynamic_cast<SkillItem*>(item);
-        SDL_Surface* picture = skill != nullptr && skill->ability != nullptr ? skill->ability->IconPicture() : nullptr;
+        SDL_Surface* picture = skill != nullptr && skill->ability != nullptr ? skill->ability->LargeIconPicture() : nullptr;
         HudBlit(picture, what, x, y);
     } else {
         HudSprite(item->bob.sprite, item->bob.frame, what, x, y);

@@ -251,7 +251,7 @@ void DrawAbilityPicker(int32_t beltSlot) {
             if (ScreenSurface != nullptr) {
                 SDL_Rect at = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
                 SDL_Rect part = {0, 0, static_cast<Uint16>(PickerIcon()), static_cast<Uint16>(PickerIcon())};
-                BlitSurface(ability->IconPicture(), &part, ScreenSurface, &at);
+                BlitSurface(Large() ? ability->LargeIconPicture() : ability->IconPicture(), &part, ScreenSurface, &at);
             }
             if (PointInRect(mx, my, x, y, x + PickerIcon(), y + PickerIcon())) {
                 DrawPicture(Large() ? selectLarge.get() : select.get(), x, y);

@@ -126,7 +126,7 @@ void ShowSkillTome() {
                 if (ability == nullptr || ability->skillId != skillId || !AbilitySquare(ability, left, rowTop, &x, &y)) {
                     continue;
                 }
-                DrawPicture(ability->IconPicture(), x, y);
+                DrawPicture(ability->LargeIconPicture(), x, y);
                 const bool pointerOn = PointInRect(mx, my, x, y, x + kIcon, y + kIcon);
                 if (hero->GetSkillLevel(skillId) <= ability->level) DrawPicture(art.dither, x, y);
                 if (AbilityLearnable(ability)) {

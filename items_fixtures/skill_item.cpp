@@ -33,7 +33,7 @@ Sprite* GetAbilityBigIcon(const AbilityRecord* ability) {
     if (ability == nullptr) return nullptr;
     const std::string key = ability->icon + "_big";
     if (Sprite* shared = SpriteMgr_Find(key.c_str())) return shared;
-    SDL_Surface* picture = ability->IconPicture();
+    SDL_Surface* picture = ability->LargeIconPicture();
     if (picture == nullptr) return nullptr;
     // The ability keeps its own picture; the sprite takes a copy.
     SDL_Surface* copy = SDL_ConvertSurface(picture, picture->format, picture->flags);

@@ -32,7 +32,7 @@ const std::vector<BodyPlan>& BodyPlans() {
       {"maw", Build::Round, 0.85f, 0, 0, 0, 1, 1, 3, false, 0},
       {"eye", Build::Float, 0.85f, 0, 0, 0, 3, 1, 0, false, 0, 1.42f},
       {"wyrm", Build::Quad, 1.00f, 4, 3, 1, 1, 2, 2, false, 4, 0.70f},
-      {"sorcerer", Build::Upright, 0.69f, 0, 0, 0, 1, -2, 0, true, 5, 1.75f},
+      {"sorcerer", Build::Upright, 0.88f, 0, 0, 1, 1, -2, 0, true, 5, 1.00f},
       {"merchant", Build::Upright, 0.57f, 2, 0, 0, 8, 2, 0, true, 5, 1.01f},
       {"wraith", Build::Float, 0.90f, 0, 0, 0, 5, -2, 0, true, 0},
       {"bat", Build::Float, 0.60f, 0, 0, 1, 4, 2, 2, false, 0, 0.86f},
@@ -47,10 +47,10 @@ const std::vector<BodyPlan>& BodyPlans() {
       {"gargoyle", Build::Upright, 0.72f, 2, 0, 1, 1, -1, 2, true, 4, 0.93f},
       {"naga", Build::Serpent, 0.92f, 0, 1, 0, 2, 2, 2, true, 3, 0.84f},
       {"broodmother", Build::Round, 0.92f, 6, 0, 0, 2, 5, 3, false, 1},
-      {"siren", Build::Serpent, 0.76f, 0, 2, 0, 2, -2, 0, true, 3, 0.77f},
-      {"abbot", Build::Upright, 0.94f, 0, 0, 0, 5, -1, 0, true, 5, 1.74f},
-      {"forgemaster", Build::Upright, 0.63f, 2, 0, 0, 7, -1, 4, true, 4, 1.52f},
-      {"hollowking", Build::Float, 0.99f, 0, 0, 0, 2, -2, 3, true, 0, 0.65f},
+      {"siren", Build::Serpent, 0.74f, 0, 2, 0, 2, -2, 0, true, 3, 1.50f},
+      {"abbot", Build::Upright, 0.97f, 0, 0, 0, 5, -1, 0, true, 5, 1.74f},
+      {"forgemaster", Build::Upright, 1.18f, 2, 0, 0, 7, -1, 4, true, 4, 1.10f},
+      {"hollowking", Build::Float, 1.00f, 0, 0, 0, 2, -2, 3, true, 0, 1.10f},
       {"hero", Build::Upright, 0.86f, 2, 0, 0, 0, 2, 0, true, 0},
   };
   return plans;

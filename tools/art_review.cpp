@@ -1,6 +1,8 @@
 // Measures of the generated art (see art_review.h).
 #include "tools/art_review.h"
 
+#include "media/image.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -236,6 +238,58 @@ std::vector<BranchFloor> ReadBranchFloors(const std::string& branchXml, const st
       if (here) branch.monsters.push_back(monster);
     }
   return branches;
+}
+
+Lab MeanBodyLabShifted(const Canvas& picture, int degrees) {
+  std::map<uint32_t, int> counts;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const Rgba p = picture.Get(x, y);
+      if (p.a < 128) continue;
+      ++counts[(uint32_t{p.r} << 24) | (uint32_t{p.g} << 16) | (uint32_t{p.b} << 8) | p.a];
+    }
+  Lab sum;
+  int n = 0;
+  for (const auto& [key, count] : counts) {
+    const uint8_t in[3] = {static_cast<uint8_t>(key >> 24), static_cast<uint8_t>(key >> 16),
+                           static_cast<uint8_t>(key >> 8)};
+    uint8_t turned[3];
+    HueShiftColour(in, static_cast<float>(degrees), turned);
+    const Rgba p{turned[0], turned[1], turned[2], static_cast<uint8_t>(key)};
+    if (IsOutline(p)) continue;
+    const Lab l = ToLab(p);
+    sum.L += l.L * count;
+    sum.a += l.a * count;
+    sum.b += l.b * count;
+    n += count;
+  }
+  if (n == 0) return sum;
+  return Lab{sum.L / n, sum.a / n, sum.b / n};
+}
+
+std::vector<int> ShiftsStandingOut(const Canvas& picture, const std::vector<Lab>& floors, double minDelta,
+                                   int maxShift) {
+  std::vector<int> out;
+  for (int d = 0; d <= maxShift; ++d) {
+    const Lab body = MeanBodyLabShifted(picture, d);
+    bool clear = true;
+    for (const Lab& floor : floors)
+      if (DeltaE2000(body, floor) < minDelta) clear = false;
+    if (clear) out.push_back(d);
+  }
+  return out;
+}
+
+std::string ShiftRuns(const std::vector<int>& shifts) {
+  std::string out;
+  for (size_t i = 0; i < shifts.size();) {
+    size_t j = i;
+    while (j + 1 < shifts.size() && shifts[j + 1] == shifts[j] + 1) ++j;
+    if (!out.empty()) out += ' ';
+    out += std::to_string(shifts[i]) + "-" + std::to_string(shifts[j]);
+    i = j + 1;
+  }
+  return out;
 }
 
 }  // namespace artw

@@ -55,4 +55,16 @@ std::vector<BranchFloor> ReadBranchFloors(const std::string& branchXml, const st
 // The art stem of a monster sprite path ("sprites/monsters/<stem>/...").
 std::string MonsterArtStem(const std::string& spritePath);
 
+// The mean body colour (as MeanBodyLab) of the picture turned round the colour wheel by
+// `degrees`, each pixel as the game turns a monster's art for a hue variant (HueShiftColour).
+Lab MeanBodyLabShifted(const Canvas& picture, int degrees);
+
+// The whole-degree hue shifts 0..maxShift in which the picture's mean body colour stays at least
+// `minDelta` (CIEDE2000) from every one of the floor colours.
+std::vector<int> ShiftsStandingOut(const Canvas& picture, const std::vector<Lab>& floors, double minDelta,
+                                   int maxShift);
+
+// The same shifts written as runs "first-last" joined by spaces ("0-356" when all stand out).
+std::string ShiftRuns(const std::vector<int>& shifts);
+
 }  // namespace artw

@@ -3,9 +3,13 @@
 // monsters that melt into their floor or look like one another.
 //
 //   monstersheet SOURCE_DIR OUT.png [COLUMNS]
+//   monstersheet SOURCE_DIR --hues > creatures/monster_hue_table.inc
 //
 // SOURCE_DIR is the source folder (its data/ is read: the art manifests, branchDB.xml,
 // monDB.xml and rooms.xml). The pictures are drawn as the art maker draws them.
+// With --hues it writes instead the game's table of the hue shifts each monster set may be
+// drawn in (a hue variant must stand out from every floor that places the set by CIEDE2000
+// 20, as its plain colours do): one row per set that some shift would hide.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -50,11 +54,48 @@ void Paste(artw::Canvas& sheet, const artw::Canvas& pic, int sx, int sy, int w, 
     for (int x = 0; x < w * scale; ++x) sheet.Blend(x0 + x, y0 + y, pic.Get(sx + x / scale, sy + y / scale));
 }
 
+// The rows of the safe hue table: every set placed on some floor whose shifts are not all safe.
+int WriteHueTable(const std::vector<artw::BranchFloor>& branches, const std::vector<artw::ManifestEntry>& monsters,
+                  const std::vector<artw::ManifestEntry>& tiles) {
+  constexpr double kMinDelta = 20.0;
+  constexpr int kMaxShift = 356;  // the largest hue draw, rand() / 92
+  std::map<std::string, std::vector<artw::Lab>> floors;  // idle-down file -> floors under it
+  for (const artw::BranchFloor& b : branches) {
+    artw::Canvas tileSheet;
+    for (const artw::ManifestEntry& e : tiles)
+      if (e.path == b.tileset) tileSheet = artw::DrawEntryFrame(e, 0, 1);
+    const int cell = tileSheet.width / 8;
+    if (cell <= 0) continue;
+    for (const artw::PlacedMonster& m : b.monsters)
+      for (const auto& [col, row] : b.floorCells)
+        floors[m.idleDown].push_back(artw::MeanAreaLab(tileSheet, col * cell, row * cell, cell, cell));
+  }
+  std::printf("// Made by tools/monstersheet --hues: do not edit by hand.\n");
+  for (const auto& [idleDown, under] : floors) {
+    const artw::ManifestEntry* entry = nullptr;
+    for (const artw::ManifestEntry& e : monsters)
+      if (e.path == idleDown) entry = &e;
+    if (entry == nullptr) {
+      std::fprintf(stderr, "monstersheet: %s is not made by the manifest\n", idleDown.c_str());
+      return 1;
+    }
+    const std::vector<int> shifts =
+        artw::ShiftsStandingOut(artw::DrawEntryFrame(*entry, 0, entry->frames), under, kMinDelta, kMaxShift);
+    if (static_cast<int>(shifts.size()) == kMaxShift + 1) continue;
+    if (shifts.empty()) {
+      std::fprintf(stderr, "monstersheet: %s stands out from its floors in no hue\n", idleDown.c_str());
+      return 1;
+    }
+    std::printf("{\"%s\", \"%s\"},\n", idleDown.c_str(), artw::ShiftRuns(shifts).c_str());
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: monstersheet SOURCE_DIR OUT.png [COLUMNS]\n");
+    std::fprintf(stderr, "usage: monstersheet SOURCE_DIR OUT.png [COLUMNS] | monstersheet SOURCE_DIR --hues\n");
     return 1;
   }
   const std::string src = argv[1];
@@ -71,6 +112,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "monstersheet: no branches in %s/data/game/branchDB.xml\n", src.c_str());
     return 1;
   }
+  if (out == "--hues") return WriteHueTable(branches, monsters, tiles);
   std::map<std::string, const artw::ManifestEntry*> byPath;
   for (const artw::ManifestEntry& e : monsters) byPath[e.path] = &e;
 
