@@ -6,8 +6,9 @@
 // the logged input as a player's keys and clicks would be.
 //
 // The policy is plain: fight what stands next to the hero or hunts it, drink or eat when low,
-// rest when nothing is in sight, pick up what lies about, explore toward unexplored squares,
-// take the stairs down once the level is explored (or after a while), and on the last level
+// rest when badly hurt and nothing is in sight (until fit to go on, not to full), pick up what
+// lies about, explore toward unexplored squares, take the stairs down (fit) once the level is
+// explored (or after a while), and on the last level
 // explore until the final boss is seen and go for it. It plays by what the hero knows: the
 // squares he has seen and the monsters he sees now (tools/autoplay_policy.h).
 //
@@ -157,6 +158,7 @@ struct DriverState {
     int32_t lastTurns = -1;
     int32_t answers = 0;
     int32_t menuAnswers = 0;
+    autoplay::RestPolicy rest;  // whether a rest is under way
     int32_t restStreak = 0;
     int32_t restStartHealth = 0;
     bool restingUseless = false;
@@ -520,6 +522,22 @@ void Rest(Player* hero) {
     AdvanceTurn();
 }
 
+// Rests a turn when the rest policy asks for one (`atTheStairs`: the stairs down are the next
+// goal). A rest that brings no life back in 60 turns is given up on this level.
+bool RestIfHurt(Player* hero, bool threatened, bool atTheStairs) {
+    if (D.restingUseless || !D.rest.Rest(hero->health, hero->stat[0], threatened, atTheStairs)) {
+        D.restStreak = 0;
+        return false;
+    }
+    if (D.restStreak == 0) D.restStartHealth = hero->health;
+    if (++D.restStreak % 60 == 0) {
+        if (hero->health <= D.restStartHealth) D.restingUseless = true;
+        D.restStartHealth = hero->health;
+    }
+    Rest(hero);
+    return true;
+}
+
 // ---- the driver
 
 void Setup(Player* hero) {
@@ -584,6 +602,7 @@ void NoteLevel(Level* level, Player* hero) {
     D.memory = &D.memories[key];
     D.lastSquare = here;
     D.lookedRound = false;
+    D.rest = autoplay::RestPolicy();
     D.restStreak = 0;
     D.restingUseless = false;
 }
@@ -633,17 +652,8 @@ void Act(Player* hero, Level* level) {
             return;
         }
     }
-    // Nothing in sight: rest back to (nearly) full health before going on.
-    if (!threatened && !D.restingUseless && hero->health * 100 < maxHealth * 90) {
-        if (D.restStreak == 0) D.restStartHealth = hero->health;
-        if (++D.restStreak % 60 == 0) {
-            if (hero->health <= D.restStartHealth) D.restingUseless = true;
-            D.restStartHealth = hero->health;
-        }
-        Rest(hero);
-        return;
-    }
-    D.restStreak = 0;
+    // Nothing in sight and badly hurt: rest until fit to go on (walking heals as well).
+    if (RestIfHurt(hero, threatened, false)) return;
     // Things to pick up in sight. The square chosen stays the goal until its things are picked
     // up: what is in sight changes with every step, and two things that take turns being the
     // nearest in sight kept the hero stepping to and fro.
@@ -694,7 +704,7 @@ void Act(Player* hero, Level* level) {
     const int32_t turnsHere = HeroInputTurns - D.levelStartTurn;
     // Healthy, and a modest look round this level done: on to the stairs down once they are
     // known, rather than clearing every square (exploring goes on while they are not).
-    const bool longEnough = turnsHere > kExploreTurnsPerLevel && hero->health * 100 >= maxHealth * 80;
+    const bool longEnough = turnsHere > kExploreTurnsPerLevel && autoplay::RestPolicy::Fit(hero->health, maxHealth);
     if (!longEnough) {
         path = Route(level, hero, false, [&](int32_t x, int32_t y) { return Frontier(level, hero, x, y); });
         if (!path.empty()) {
@@ -732,6 +742,8 @@ void Act(Player* hero, Level* level) {
         if (seeking) break;
         path = Route(level, hero, zoo, [&](int32_t x, int32_t y) { return level->SquareKind(x, y) == SquareType::StairsDown; });
         if (!path.empty()) {
+            // A level he does not know is no place to arrive hurt: a rest first.
+            if (RestIfHurt(hero, threatened, true)) return;
             StepAlong(hero, path, "stairs down");
             return;
         }

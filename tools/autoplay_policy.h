@@ -245,6 +245,35 @@ Path BossRoute(Level* level, Player* hero, const HeroMemory& seen, BossMemory* m
     return Route(level, hero, seen, passable, [&](int32_t x, int32_t y) { return Square(x, y) == goal; });
 }
 
+// When the hero stops to rest, with nothing in sight that threatens him. Walking heals as fast
+// as the rest key, and the rest key brings the next wandering monster ten turns sooner: the hero
+// rests only when hurt enough that going on would be rash, and only until he is fit to go on,
+// not to full. Before the stairs down, with nothing left to explore on the way, he rests until
+// he is fit for a level he does not know.
+struct RestPolicy {
+    static constexpr int32_t kStartBelow = 50;  // percent of full life below which a rest begins
+    static constexpr int32_t kFit = 70;         // a rest goes on until this percent; the stairs want it
+    bool resting = false;
+
+    static bool Fit(int32_t health, int32_t maxHealth) {
+        return static_cast<int64_t>(health) * 100 >= static_cast<int64_t>(std::max(1, maxHealth)) * kFit;
+    }
+    // True when the hero rests this turn. `threatened`: a hostile monster he sees stands next to
+    // him or hunts him. `atTheStairs`: the stairs down are his next goal.
+    bool Rest(int32_t health, int32_t maxHealth, bool threatened, bool atTheStairs) {
+        if (threatened) {
+            resting = false;
+            return false;
+        }
+        if (static_cast<int64_t>(health) * 100 < static_cast<int64_t>(std::max(1, maxHealth)) * kStartBelow) {
+            resting = true;
+        }
+        if (atTheStairs && !Fit(health, maxHealth)) resting = true;
+        if (Fit(health, maxHealth)) resting = false;
+        return resting;
+    }
+};
+
 // The debug level boost by as many levels as make the hero's level `wanted`: the level-up
 // itself brings the last one (and its skill point and full heal).
 inline void RaiseHeroLevel(Player* hero, int32_t wanted) {

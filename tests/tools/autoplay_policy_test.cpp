@@ -262,4 +262,54 @@ TEST_F(AutoplayPolicyTest, PuttingOnABackpackItemCostsTheTurnsItsRightClickCosts
     }
 }
 
+TEST(AutoplayRest, TheHeroRestsOnlyWhenHurtAndOnlyUntilHeIsFitToGoOn) {
+    // A hero of 40 life. Each case: his life, whether a rest is under way, whether a monster he
+    // sees threatens him, and whether the stairs down are his next goal.
+    struct Case {
+        const char* what;
+        int32_t health;
+        bool resting;
+        bool threatened;
+        bool atTheStairs;
+        bool rests;
+    };
+    const Case cases[] = {
+        {"lightly hurt, exploring", 30, false, false, false, false},
+        {"hurt below half, exploring", 18, false, false, false, true},
+        {"resting and not yet fit", 24, true, false, false, true},
+        {"resting and fit to go on, though not full", 30, true, false, false, false},
+        {"badly hurt with a monster hunting him", 10, false, true, false, false},
+        {"resting when a monster comes", 24, true, true, false, false},
+        {"lightly hurt before the stairs down", 24, false, false, true, true},
+        {"fit before the stairs down, though not full", 32, false, false, true, false},
+        {"whole", 40, false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        autoplay::RestPolicy policy;
+        policy.resting = c.resting;
+        EXPECT_EQ(policy.Rest(c.health, 40, c.threatened, c.atTheStairs), c.rests);
+    }
+}
+
+TEST(AutoplayRest, ARestFromHalfLifeIsShortAndBringsFewWanderers) {
+    // A hero of 40 life at 19 regains one point every 3 turns, resting or walking. The rest key
+    // brings a wandering monster one turn in ten sooner (one comes every 100 turns). He rests
+    // until fit and walks on: the rest is under 40 turns and brings fewer than five wanderers,
+    // where resting to full would take 63 turns and bring six.
+    autoplay::RestPolicy policy;
+    int32_t health = 19;
+    int32_t restTurns = 0;
+    int32_t wanderTurns = 0;
+    for (int32_t turn = 1; turn <= 200 && policy.Rest(health, 40, false, false); ++turn) {
+        ++restTurns;
+        wanderTurns += 11;
+        if (turn % 3 == 0) ++health;
+    }
+    EXPECT_GT(restTurns, 0);
+    EXPECT_LT(restTurns, 40);
+    EXPECT_LT(wanderTurns / 100, 5);
+    EXPECT_GE(health * 100, 40 * 60);
+}
+
 }  // namespace
