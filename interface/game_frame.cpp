@@ -249,6 +249,10 @@ void DrawGameScreen() {
         const LevelCell* cell = obj != nullptr ? level->GetCell(obj->x, obj->y) : nullptr;
         if (cell != nullptr && cell->HasFlag(SquareFlag::Visible)) obj->DrawOverlay(Layout.view);
     }
+    // Floating numbers and icons belong to the play field: what the interface draws over the
+    // field (the ticker's strip, the bars, windows, the zoo banner, the game-over picture)
+    // covers them.
+    DrawEyeCandy();
 
     // The strip behind the ticker.
     SDL_Rect strip;
@@ -273,8 +277,6 @@ void DrawGameScreen() {
     if (hero->dead != 0 && hero->bob.finished) {
         BlitCentred(GameOverPicture(), ScreenSurface->w / 2, 300);
     }
-
-    DrawEyeCandy();
 
     if (CursorVisible) {
         Item* held = GetCursorItem();

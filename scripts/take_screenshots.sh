@@ -161,6 +161,11 @@ click 1 704 340
 wait 800
 screenshot
 '
+# Moves the pointer to the screen's left edge, below the ticker's strip, clear of a notice's
+# text, before a picture of the notice.
+pointer_aside='move 4 120
+wait 300
+'
 # Leaves a game through the game menu (Escape; its "Save and quit" at (585, 426)), then ends
 # the program from the main menu.
 leave="wait 300
@@ -769,8 +774,8 @@ wait 600
 move 640 480
 wait 100
 click 1 640 480
-wait 600
-screenshot
+wait 300
+${pointer_aside}screenshot
 key return
 wait 300
 $leave" -no-initial-config -player-random-build -debug-flag -testroom "Quest Test Chapel" -x 4 -y 2
@@ -789,7 +794,12 @@ click 1 359 206
 wait 300
 key c
 wait 300
-${use_above}key return
+move 704 340
+wait 100
+click 1 704 340
+wait 300
+${pointer_aside}screenshot
+key return
 wait 300
 $leave"
 keep 0 krong_verdict

@@ -41,6 +41,8 @@
 #include "creatures/buff.h"
 #include "tests/interface/frame_test_support.h"
 #include "media/tooltip.h"
+#include "media/image.h"
+#include "media/eye_candy.h"
 #include "tests/interface/text_contrast_check.h"
 
 namespace {
@@ -343,6 +345,60 @@ TEST_F(PlayFieldTooltipScene, TheInventoryDraggedOverTheBottomBarHidesTheBarsToo
     hero_->quickSlots[0] = nullptr;
     hero_->abilitySlots[0] = nullptr;
     delete zapItem;
+}
+
+// A number floating up from a creature belongs to the play field: where the zoo banner or the
+// game-over picture stands over the field, it is hidden under them, and beside them it shows.
+TEST_F(PlayFieldTooltipScene, FloatingNumbersGoUnderTheBannerAndTheGameOverPicture) {
+    Sprite* number = MakeSolidSprite(240, 40, 0xE0, 0x1C, 0xB4);
+    SDL_Surface* banner = SDL_CreateRGBSurface(SDL_SWSURFACE, 200, 100, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    SDL_FillRect(banner, nullptr, SDL_MapRGB(banner->format, 0x20, 0x60, 0x20));
+    const uint32_t magenta = 0xE01CB4;
+    struct Case {
+        const char* name;
+        std::function<SDL_Rect()> show;  // puts the cover up; where it stands
+    };
+    const Case cases[] = {
+        {"zoo banner",
+         [&] {
+             ZooBannerImage = banner;
+             ZooBannerMs = 2000;
+             return SDL_Rect{static_cast<Sint16>(Layout.halfScreenWidth - 100), 250, 200, 100};
+         }},
+        {"game over",
+         [&] {
+             hero_->dead = 1;
+             hero_->bob.finished = 1;
+             SDL_Surface* over = LoadImage("ui/gameover.png");
+             EXPECT_NE(over, nullptr);
+             const SDL_Rect at = {static_cast<Sint16>(ScreenSurface->w / 2 - (over ? over->w : 0) / 2),
+                                  static_cast<Sint16>(300 - (over ? over->h : 0) / 2),
+                                  static_cast<Uint16>(over ? over->w : 0), static_cast<Uint16>(over ? over->h : 0)};
+             SDL_FreeSurface(over);
+             return at;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SDL_Rect cover = c.show();
+        ASSERT_GT(cover.w, 0);
+        // Half the number over the cover's middle, half beside it on the field.
+        SpawnEyeCandy(cover.x - 120, cover.y + cover.h / 2 - 20, number, 0, 0);
+        TooltipSlotFree = false;
+        DrawGameScreen();
+        TooltipSlotFree = true;
+        int inside = 0;
+        for (int y = cover.y; y < cover.y + cover.h; ++y)
+            for (int x = cover.x; x < cover.x + cover.w; ++x) inside += MenuPixelRgb(ScreenSurface, x, y) == magenta;
+        EXPECT_EQ(inside, 0) << "the number is drawn over the " << c.name;
+        EXPECT_EQ(MenuPixelRgb(ScreenSurface, cover.x - 60, cover.y + cover.h / 2), magenta) << "beside it, it shows";
+        ClearEyeCandy();
+        ZooBannerMs = 0;
+        ZooBannerImage = nullptr;
+        hero_->dead = 0;
+    }
+    SDL_FreeSurface(banner);
+    delete number;
 }
 
 // The experience number under the ability belt is named: an "XP" label stands just left of it
