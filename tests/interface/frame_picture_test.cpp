@@ -98,8 +98,8 @@ const PictureCase kCases[] = {
     {"start", 7, 0, false, Place::Start, 0.0f, 0.0f, 0, {0x47c4d2d7a2f937aeull, 0x989bf2d93cedb69cull}},
     {"all_seen", 7, 0, true, Place::Start, 0.0f, 0.0f, 0, {0x981da8fd06b5ac56ull, 0xdd60d48cdcfe0c3full}},
     {"walking", 7, 0, true, Place::Start, -20.0f, 12.0f, 0, {0x8735beb687d2eb50ull, 0xa8744d3ffef61d6bull}},
-    {"liquids_animated", 3, 5, true, Place::Liquid, 0.0f, 0.0f, 40, {0x22eba9c7843ebfbbull, 0x71a1dd8308f3e0ecull}},
-    {"deep_liquids", 5, 9, false, Place::Liquid, 6.0f, -30.0f, 7, {0xe03ac43286b19448ull, 0x31817a85b19ac527ull}},
+    {"liquids_animated", 3, 5, true, Place::Liquid, 0.0f, 0.0f, 40, {0x22eba9c7843ebfbbull, 0x4af8272401d55a71ull}},
+    {"deep_liquids", 5, 9, false, Place::Liquid, 6.0f, -30.0f, 7, {0xe03ac43286b19448ull, 0x71d460aa09616abbull}},
     {"top_left", 2, 3, true, Place::TopLeft, 0.0f, 0.0f, 0, {0x595607d34d1a7204ull, 0x227659e31893b34eull}},
     {"bottom_right", 2, 3, true, Place::BottomRight, 22.0f, 40.0f, 0, {0x66aa0d91c37c2574ull, 0x268b3ceaf38b8f1cull}},
 };
