@@ -52,7 +52,7 @@ void AnnounceZoo() {
     if (MonsterSpawner.zooAnnounced) return;
     MonsterSpawner.zooAnnounced = true;
     ShowZooAnnouncement();
-    PlayMusic(kZooTuneOpening, kZooTuneLoop);
+    PlayMusic("tunes/brawl-open.ogg", "tunes/brawl-repeat.ogg");
     HoldCurrentTune();
     AddText(
         "You gaze in upon what appears to be a menagerie of strange and horrible creatures, that have not yet "

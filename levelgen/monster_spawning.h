@@ -19,10 +19,6 @@ struct MonsterSpawnerState {
 
 extern MonsterSpawnerState MonsterSpawner;
 
-// The brawl tune the zoo announcement plays: an opening piece, then the looping track.
-constexpr const char* kZooTuneOpening = "tunes/brawl-open.ogg";
-constexpr const char* kZooTuneLoop = "tunes/brawl-repeat.ogg";
-
 // Resets the spawner (before every new game and tutorial).
 void InitMonsterSpawning();
 // Called by creature code: flag 0 adds 10 points of suppression.

@@ -26,7 +26,6 @@
 #include "items_fixtures/item_kinds.h"
 #include "levels/level.h"
 #include "levels/object_queue.h"
-#include "levelgen/monster_spawning.h"
 #include "media/music.h"
 #include "media/sound.h"
 #include "media/ticker.h"
@@ -133,12 +132,9 @@ void HandlePlayerEnteredSquare() {
     const int32_t x = hero->x;
     const int32_t y = hero->y;
     hero->currentRoom = cell->room;
-    // Stepping into a monster zoo holds the zoo's brawl tune, which its announcement started,
-    // against the dungeon rotation. Only that tune is held: the announcement comes once a game,
-    // so after a load inside a zoo or in a later zoo a dungeon track plays and rotates on.
     if (cell->type == SquareType::ZooFloor && !HeroInMonsterZoo) {
         HeroInMonsterZoo = true;
-        if (CurrentMusicLoop() == kZooTuneLoop) HeldTrackFlag = true;
+        HeldTrackFlag = true;
     }
     const bool shopSquare = cell->type == SquareType::ShopFloor;
     if (shopSquare && HeroInShopFlag == 0 && level->shopkeepersAngry == 0) {

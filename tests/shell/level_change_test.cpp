@@ -19,8 +19,6 @@
 #include "creatures/player.h"
 #include "items_fixtures/quest.h"
 #include "levels/branch_db.h"
-#include "levelgen/monster_spawning.h"
-#include "shell/shell_services.h"
 #include "levelgen/level_gen_check.h"
 #include "levels/level.h"
 #include "levels/room_templates.h"
@@ -342,58 +340,6 @@ TEST_F(LevelChangeTest, AfterALoadTheWayBackFromASideDimensionLeadsToTheLevelItW
         EXPECT_EQ(CurrentPlayer->y, 7);
         EndCurrentGame();
     }
-}
-
-// The zoo's brawl tune comes with its announcement, once a game. In the zoo of a later level,
-// and after a load inside a zoo, a dungeon track plays as the hero steps on zoo floor, and it is
-// not held: the rotation goes on.
-TEST_F(LevelChangeTest, InALaterZooOrAfterALoadSteppingOnZooFloorHoldsNoDungeonTrack) {
-    LoadOurGenerationData();
-    Level* top = AddLevel(0);
-    PutStairs(top, 3, 3, SquareType::StairsDown, 0);
-    Level* below = AddLevel(1);
-    PutStairs(below, 2, 9, SquareType::StairsUp, 0);
-    for (Level* level : {top, below})
-        for (int32_t x = 5; x <= 7; ++x) level->GetCell(x, 6)->type = SquareType::ZooFloor;
-    StartOn(top, 4, 6);
-    auto step = [](int32_t x, int32_t y) {
-        CurrentPlayer->PlaceOnLevel(x, y, CurrentLevel, 0);
-        HandlePlayerEnteredSquare();
-    };
-    // The first zoo of the game: its announcement plays the brawl tune and holds it.
-    MonsterSpawner.zooAnnounced = true;
-    PlayMusic(kZooTuneOpening, kZooTuneLoop);
-    HoldCurrentTune();
-    step(5, 6);
-    EXPECT_TRUE(HeroInMonsterZoo);
-    EXPECT_TRUE(HeldTrackFlag);
-
-    // Down to the next level, whose zoo is not announced: a dungeon track, free to rotate.
-    testing::internal::CaptureStdout();
-    DescendStairs(0, top->branchId, 1);
-    testing::internal::GetCapturedStdout();
-    ASSERT_EQ(CurrentLevel, below);
-    EXPECT_NE(CurrentMusicLoop(), kZooTuneLoop);
-    step(5, 6);
-    EXPECT_TRUE(HeroInMonsterZoo);
-    EXPECT_FALSE(HeldTrackFlag) << "a later zoo held the dungeon track";
-
-    // Saved there and loaded: the load's dungeon track is not held either.
-    testing::internal::CaptureStdout();
-    EXPECT_TRUE(SaveGame("zoo.sav"));
-    EndCurrentGame();
-    ResetGameState();
-    HeldTrackFlag = false;
-    const bool loaded = LoadGame("zoo.sav");
-    const std::string loading = testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(loaded) << loading;
-    RotateDungeonMusic(true);
-    EXPECT_FALSE(HeroInMonsterZoo);
-    step(6, 6);
-    EXPECT_TRUE(HeroInMonsterZoo);
-    EXPECT_FALSE(HeldTrackFlag) << "the zoo held the dungeon track after a load";
-    InitMonsterSpawning();
-    HeroInMonsterZoo = false;
 }
 
 TEST_F(LevelChangeTest, ALoadedOrNewGameStartsWithoutTheTrapdoorSquaresOfAnEarlierGame) {

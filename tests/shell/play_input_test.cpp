@@ -8,7 +8,6 @@
 #include "core/random.h"
 #include "items_fixtures/item_db.h"
 #include "levels/object_queue.h"
-#include "levelgen/monster_spawning.h"
 #include "media/music.h"
 #include "media/screen.h"
 #include "shell/level_change.h"
@@ -93,33 +92,17 @@ TEST_F(PlayRoutinesTest, EnteringASquareSetsTheRoomAndTellsWhatLiesThereUntilThe
     EXPECT_EQ(last->entries, 0) << "the hero was moved away before its turn";
 }
 
-// Inside a monster zoo the brawl tune its announcement started is held against the dungeon
-// rotation until the level changes, as a shop's is; a dungeon track playing as the hero steps
-// in (after a load inside the zoo, or in a later zoo, which is not announced) is not held.
-TEST_F(PlayRoutinesTest, EnteringAMonsterZooHoldsItsBrawlTuneAndNoOther) {
+// Inside a monster zoo the brawl tune is held against the dungeon rotation until the level
+// changes, as a shop's is.
+TEST_F(PlayRoutinesTest, EnteringAMonsterZooHoldsItsTuneUntilTheLevelChanges) {
     level->GetCell(6, 5)->type = SquareType::ZooFloor;
-    const struct {
-        const char* opening;
-        const char* loop;
-        bool held;
-    } cases[] = {
-        {kZooTuneOpening, kZooTuneLoop, true},
-        {"tunes/pits-open.ogg", "tunes/pits-repeat.ogg", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.loop);
-        PlayMusic(c.opening, c.loop);
-        HeldTrackFlag = false;
-        HeroInMonsterZoo = false;
-        Enter(6, 5);
-        EXPECT_TRUE(HeroInMonsterZoo);
-        EXPECT_EQ(HeldTrackFlag, c.held);
-        Enter(7, 5);
-        EXPECT_EQ(HeldTrackFlag, c.held) << "leaving the zoo floor changes nothing";
-        EXPECT_EQ(CurrentMusicLoop(), c.loop) << "stepping in starts no tune";
-    }
     HeroInMonsterZoo = false;
-    HeldTrackFlag = false;
+    Enter(6, 5);
+    EXPECT_TRUE(HeroInMonsterZoo);
+    EXPECT_TRUE(HeldTrackFlag);
+    Enter(7, 5);
+    EXPECT_TRUE(HeldTrackFlag) << "leaving the zoo floor does not end the brawl";
+    HeroInMonsterZoo = false;
 }
 
 TEST_F(PlayRoutinesTest, ShopMusicPlaysOnceOnEntryAndLeavingPaidUpGoesBackToTheDungeonTunes) {
