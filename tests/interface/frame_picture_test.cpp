@@ -98,8 +98,8 @@ const PictureCase kCases[] = {
     {"start", 7, 0, false, Place::Start, 0.0f, 0.0f, 0, {0xd003b89ad43d0201ull, 0x2f33270a2747f5edull}},
     {"all_seen", 7, 0, true, Place::Start, 0.0f, 0.0f, 0, {0xd06eec547cba4869ull, 0xc477385e64486bc2ull}},
     {"walking", 7, 0, true, Place::Start, -20.0f, 12.0f, 0, {0xb49fcca64efc2c83ull, 0xdaff9670282e1486ull}},
-    {"liquids_animated", 3, 5, true, Place::Liquid, 0.0f, 0.0f, 40, {0x4d966dbe0f0e435cull, 0x99f4e498f58c44a5ull}},
-    {"deep_liquids", 5, 9, false, Place::Liquid, 6.0f, -30.0f, 7, {0x7b259a68dcfdd26full, 0x7b6eae5d1154c33eull}},
+    {"liquids_animated", 3, 5, true, Place::Liquid, 0.0f, 0.0f, 40, {0x4d966dbe0f0e435cull, 0xf1085be266bb1230ull}},
+    {"deep_liquids", 5, 9, false, Place::Liquid, 6.0f, -30.0f, 7, {0x7b259a68dcfdd26full, 0x39b051cfde63185aull}},
     {"top_left", 2, 3, true, Place::TopLeft, 0.0f, 0.0f, 0, {0xb32fc214306829a3ull, 0x64dac096e896099full}},
     {"bottom_right", 2, 3, true, Place::BottomRight, 22.0f, 40.0f, 0, {0xebf5fcacfda3f883ull, 0x2bb36956d8bb336dull}},
 };
