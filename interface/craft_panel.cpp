@@ -95,8 +95,16 @@ const TabArt& TabFor(const ToolkitWindow& window) {
     return Tabs.back();
 }
 
-int32_t PanelWidth() { return Art.background.surface != nullptr ? Art.background.surface->w : kPanelWidth; }
-int32_t PanelHeight() { return Art.background.surface != nullptr ? Art.background.surface->h : kPanelHeight; }
+void EnsureArt();
+
+int32_t PanelWidth() {
+    EnsureArt();
+    return Art.background.surface != nullptr ? Art.background.surface->w : kPanelWidth;
+}
+int32_t PanelHeight() {
+    EnsureArt();
+    return Art.background.surface != nullptr ? Art.background.surface->h : kPanelHeight;
+}
 
 bool Inside(int32_t x, int32_t y, int32_t left, int32_t top, int32_t width, int32_t height) {
     return x >= left && x <= left + width && y >= top && y <= top + height;
@@ -281,6 +289,14 @@ void SetUpArt() {
 
 bool ArtNamed = false;
 
+// The pictures are read when the open panel is first drawn or measured, not when the game
+// starts: a game that never opens the panel never holds them.
+void EnsureArt() {
+    if (ArtNamed) return;
+    SetUpArt();
+    ArtNamed = true;
+}
+
 }  // namespace
 
 // The tab pictures go back to the heap at exit, before the list that holds them is destroyed.
@@ -299,8 +315,7 @@ void LoadCraftPanelArt() {
     Art.loaded = true;
     Tabs.clear();
     std::atexit(FreeTabPictures);
-    SetUpArt();
-    ArtNamed = true;
+    ArtNamed = false;  // named again, and read, at the first use
 }
 
 CraftPanelBox CraftPanelBounds() { return CraftPanelBox{0, 0, PanelWidth(), PanelHeight()}; }
@@ -342,10 +357,7 @@ CraftPanelBox CraftPanelScrollBox(int32_t button) {
 
 void DrawCraftPanel(int32_t mouseX, int32_t mouseY) {
     if (!CraftPanel.open) return;
-    if (!ArtNamed) {
-        SetUpArt();
-        ArtNamed = true;
-    }
+    EnsureArt();
     const int32_t px = CraftPanel.x;
     const int32_t py = CraftPanel.y;
     // The label of the control under the pointer, shown after the rows.

@@ -17,7 +17,6 @@
 #include "levels/level_cell.h"
 #include "media/font.h"
 #include "media/image.h"
-#include "media/image_batch.h"
 #include "media/text.h"
 
 namespace {
@@ -185,29 +184,21 @@ std::vector<std::string> RecipeBookArtFiles() {
 
 namespace {
 
-// The crafting panel's pictures decode in the background from LoadRecipeBookArt on; the
-// first use collects them.
-PictureBatch& RecipeBookBatch() {
-    static PictureBatch batch;
-    return batch;
-}
-
-void CollectRecipeBookArt() {
-    if (!RecipeBookBatch().Pending()) return;
-    const std::vector<SDL_Surface*> loaded = RecipeBookBatch().Finish();
-    for (size_t i = 0; i < loaded.size() && i < static_cast<size_t>(kRecipeBookPictures); ++i) {
-        SDL_FreeSurface(recipePictures[i]);
-        recipePictures[i] = loaded[i];
-    }
-}
+// Set by LoadRecipeBookArt: from then on each picture is read at its first use and kept. Of
+// the whole book only the tools' pictures are ever drawn, so the rest never take memory.
+bool recipeBookNamed = false;
+bool recipePictureRead[kRecipeBookPictures] = {};  // read once, even when it gave nothing
 
 }  // namespace
 
 void LoadRecipeBookArt() {
-    CollectRecipeBookArt();
-    std::vector<std::string> files = RecipeBookArtFiles();
-    if (files.size() > static_cast<size_t>(kRecipeBookPictures)) files.resize(kRecipeBookPictures);
-    RecipeBookBatch().Start(files);
+    // Pictures read before are let go: the next use reads the files as they are now.
+    for (SDL_Surface*& picture : recipePictures) {
+        SDL_FreeSurface(picture);
+        picture = nullptr;
+    }
+    for (bool& read : recipePictureRead) read = false;
+    recipeBookNamed = true;
 }
 
 SDL_Surface* RecipeToolPicture(int32_t tool) {
@@ -219,7 +210,11 @@ SDL_Surface* RecipeToolPicture(int32_t tool) {
 }
 
 SDL_Surface* RecipeBookPicture(int32_t index) {
-    if (index < 0 || index >= kRecipeBookPictures) return nullptr;
-    CollectRecipeBookArt();
+    if (index < 0 || index >= kRecipeBookPictures || !recipeBookNamed) return nullptr;
+    if (!recipePictureRead[index]) {
+        recipePictureRead[index] = true;
+        const std::vector<std::string> files = RecipeBookArtFiles();
+        recipePictures[index] = LoadImage(files[static_cast<size_t>(index)].c_str());
+    }
     return recipePictures[index];
 }

@@ -2,7 +2,7 @@
 // The inventory window over the play screen: the backpack grid with its items, the sort and
 // close buttons and, on a peaceful shop's floor, the quick-sell button. Its corner is
 // (Layout.inventoryX, Layout.inventoryY); it is open while Layout.inventoryOpen is set.
-// LoadRecipeBookArt (hud.h) loads the crafting panel's pictures.
+// LoadRecipeBookArt (hud.h) names the crafting panel's pictures; each is read at its first use.
 #include <SDL.h>
 
 #include <cstdint>
@@ -34,7 +34,8 @@ bool ShowInventoryHoverTooltip(int32_t x, int32_t y);
 // True when an item made from the definition lies in the backpack or on the belt.
 bool InventoryHasItem(const ItemDef* def);
 
-// The 41 files LoadRecipeBookArt loads, in order, and the pictures it loaded (same order).
+// The 41 files of the recipe book's art, in order, and their pictures (same order), each read
+// at its first use once LoadRecipeBookArt has named them (null before, or when unreadable).
 std::vector<std::string> RecipeBookArtFiles();
 SDL_Surface* RecipeBookPicture(int32_t index);
 // The first picture of a crafting tool's pair (tool 0..6, in the order of the tool names);

@@ -164,6 +164,8 @@ void ShowQuestLog() {
         return;
     }
     PlaySFX("questopen");
+    // The pictures are held only while the log is open.
+    QuestUIArtLoad();
     int32_t tab = 0;
     int32_t page = 0;
     bool rebuild = true;
@@ -282,6 +284,7 @@ void ShowQuestLog() {
         }
         if (close) {
             PlaySFX("questclose");
+            FreeQuestUIArt();
             return;
         }
     }

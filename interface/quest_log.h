@@ -1,7 +1,8 @@
 #pragma once
 // The quest log: a modal panel over the live play screen listing the active quests in two
 // tabs (in progress, completed), four to a page, each with a checkbox and an abandon button.
-// ShowQuestLog (interface/dialogs.h) runs it; QuestUIArtLoad (interface/hud.h) reads its art.
+// ShowQuestLog (interface/dialogs.h) runs it; QuestUIArtLoad (interface/hud.h) reads its art,
+// which ShowQuestLog does as the log opens, and lets go (FreeQuestUIArt) as it closes.
 #include <cstdint>
 #include <vector>
 

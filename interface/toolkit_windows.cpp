@@ -32,10 +32,15 @@ constexpr int32_t kTitleStripRightMargin = 20;
 int32_t dragLastX = 0;
 int32_t dragLastY = 0;
 
-// The pictures a layout names, loaded on first draw (null when missing), with the names they
-// were loaded for.
+// The pictures a layout names (null when missing), with the names they were loaded for and the
+// background's size. Placing the windows reads every layout's pictures once for their sizes;
+// only a window that is open, drawn or clicked keeps them, and they are let go again once it
+// is closed (the sizes stay).
 struct WindowArt {
     std::string names;
+    bool held = false;  // the pictures below are loaded
+    int32_t width = kDefaultWindowSize;
+    int32_t height = kDefaultWindowSize;
     SDL_Surface* background = nullptr;
     SDL_Surface* craftButton[3] = {};
     SDL_Surface* recipeButton[2] = {};
@@ -50,11 +55,23 @@ std::string PictureNames(const ToolkitLayout& layout) {
     return layout.bg + "\n" + layout.craftButton + "\n" + layout.recipeButton + "\n" + layout.autofillButton;
 }
 
-void FreeArt(WindowArt& art) {
+// Lets the pictures go; the names and the size stay.
+void ReleasePictures(WindowArt& art) {
     SDL_FreeSurface(art.background);
-    for (SDL_Surface* picture : art.craftButton) SDL_FreeSurface(picture);
-    for (SDL_Surface* picture : art.recipeButton) SDL_FreeSurface(picture);
-    for (SDL_Surface* picture : art.fillButton) SDL_FreeSurface(picture);
+    for (SDL_Surface*& picture : art.craftButton) SDL_FreeSurface(picture);
+    for (SDL_Surface*& picture : art.recipeButton) SDL_FreeSurface(picture);
+    for (SDL_Surface*& picture : art.fillButton) SDL_FreeSurface(picture);
+    const std::string names = art.names;
+    const int32_t width = art.width;
+    const int32_t height = art.height;
+    art = WindowArt();
+    art.names = names;
+    art.width = width;
+    art.height = height;
+}
+
+void FreeArt(WindowArt& art) {
+    ReleasePictures(art);
     art = WindowArt();
 }
 
@@ -83,7 +100,7 @@ SDL_Surface* LoadPicture(const std::string& name) {
     return LoadImage(file.c_str());
 }
 
-// The window's pictures as loaded so far (none before its first draw).
+// The window's pictures and size as known so far (none before it is first placed).
 const WindowArt& ArtOf(const ToolkitWindow& window) {
     if (window.layout == nullptr) return kNoArt;
     const auto found = LoadedArt.find(window.layout);
@@ -92,12 +109,17 @@ const WindowArt& ArtOf(const ToolkitWindow& window) {
 }
 
 void LoadWindowArt(const ToolkitWindow& window) {
-    if (window.layout == nullptr || &ArtOf(window) != &kNoArt) return;
+    if (window.layout == nullptr) return;
+    const WindowArt& known = ArtOf(window);
+    if (&known != &kNoArt && known.held) return;
     const ToolkitLayout& layout = *window.layout;
     WindowArt& art = LoadedArt[window.layout];
     FreeArt(art);
     art.names = PictureNames(layout);
+    art.held = true;
     art.background = LoadPicture(layout.bg);
+    art.width = art.background != nullptr ? art.background->w : kDefaultWindowSize;
+    art.height = art.background != nullptr ? art.background->h : kDefaultWindowSize;
     if (!layout.craftButton.empty()) {
         for (int32_t i = 0; i < 3; ++i) art.craftButton[i] = LoadPicture(layout.craftButton + std::to_string(i) + ".png");
     }
@@ -107,15 +129,22 @@ void LoadWindowArt(const ToolkitWindow& window) {
     }
 }
 
+// Lets a closed window's pictures go (they load again when it next opens).
+void ReleaseClosedWindowArt() {
+    for (const ToolkitWindow& window : ToolkitWindows) {
+        if (window.open || window.layout == nullptr) continue;
+        const auto found = LoadedArt.find(window.layout);
+        if (found != LoadedArt.end() && found->second.held) ReleasePictures(found->second);
+    }
+}
+
 // The background's size, or 256 x 256 without one.
 int32_t WindowWidth(const ToolkitWindow& window) {
-    const SDL_Surface* background = ArtOf(window).background;
-    return background != nullptr ? background->w : kDefaultWindowSize;
+    return ArtOf(window).width;
 }
 
 int32_t WindowHeight(const ToolkitWindow& window) {
-    const SDL_Surface* background = ArtOf(window).background;
-    return background != nullptr ? background->h : kDefaultWindowSize;
+    return ArtOf(window).height;
 }
 
 // A button's box at its offset: the picture's size, or 64 x 32 without one.
@@ -163,6 +192,7 @@ void LayOutWindows() {
             y += h;
         }
     }
+    ReleaseClosedWindowArt();
 }
 
 }  // namespace
@@ -175,6 +205,7 @@ void FreeToolkitWindowArt() {
 
 void DrawToolkitWindows(int32_t mouseX, int32_t mouseY) {
     LayOutWindows();
+    ReleaseClosedWindowArt();
     for (ToolkitWindow& window : ToolkitWindows) {
         if (!window.open || window.kind != "lutefisk" || window.layout == nullptr) continue;
         LoadWindowArt(window);
@@ -257,7 +288,9 @@ bool ClickToolkitWindows(int32_t x, int32_t y) {
 }
 
 bool ClickToolkitWindow(ToolkitWindow& window, int32_t x, int32_t y) {
-    if (window.layout == nullptr || x < 0 || y < 0 || x >= WindowWidth(window) || y >= WindowHeight(window)) return false;
+    if (window.layout == nullptr) return false;
+    LoadWindowArt(window);
+    if (x < 0 || y < 0 || x >= WindowWidth(window) || y >= WindowHeight(window)) return false;
     const ToolkitLayout& layout = *window.layout;
     const WindowArt& art = ArtOf(window);
     if (InCloseBox(layout, x, y)) {

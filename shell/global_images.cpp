@@ -6,6 +6,8 @@
 #include "interface/craft_panel.h"
 #include "interface/game_frame.h"
 #include "interface/hud.h"
+#include "interface/hud_surfaces.h"
+#include "interface/layout.h"
 #include "items_fixtures/item.h"
 #include "levels/level_draw.h"
 #include "media/display_settings.h"
@@ -26,6 +28,13 @@ SDL_Surface* Image(const char* name) {
     SDL_Surface* surface = WarnIfArtMissing(name) ? LoadImage(file.c_str()) : nullptr;
     if (surface == nullptr) surface = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
     return surface;
+}
+
+// The picture the HUD already holds for the same file, when it holds one; else one loaded
+// here. The HUD's holders keep (and at exit free) what they loaded: the play screen draws
+// from them, and a second copy of the same pixels would only take memory.
+SDL_Surface* Shared(SDL_Surface* held, const char* name) {
+    return held != nullptr ? held : Image(name);
 }
 
 Sprite* SprFile(const char* file, int32_t nativeSize = 0) {
@@ -58,8 +67,8 @@ void LoadGlobalImages() {
     LoadStatIcons();
     LoadMinimapIcons();
     LoadGlints();
-    g.quickbarSelect = Image("ui/ability_quickbar_select.png");
-    g.quickbarSelect64 = Image("ui/ability_quickbar_select64.png");
+    g.quickbarSelect = Shared(Hud.quickbarSelect, "ui/ability_quickbar_select.png");
+    g.quickbarSelect64 = Shared(Hud.quickbarSelect64, "ui/ability_quickbar_select64.png");
     g.closeButton[0] = Image("ui/button_xclose0.png");
     g.closeButton[1] = Image("ui/button_xclose1.png");
     for (int32_t i = 0; i < 3; ++i) {
@@ -114,27 +123,34 @@ void LoadGlobalImages() {
     Point(StatusOverlays.walkDestination, g.gotoMark);
     g.guideArrow.SetSprite(enableColourBlind != 0 ? g.helpfulArrowColourBlind : g.helpfulArrow);
 
-    g.dither32 = Image("ui/32x32_dither.png");
-    g.dither64 = Image("ui/64x64_dither.png");
-    for (int32_t i = 0; i < 10; ++i) g.digits[i] = Image(("ui/digit_" + std::to_string(i) + ".png").c_str());
+    g.dither32 = Shared(Hud.dither32, "ui/32x32_dither.png");
+    g.dither64 = Shared(Hud.dither64, "ui/64x64_dither.png");
+    for (int32_t i = 0; i < 10; ++i) {
+        g.digits[i] = Shared(Hud.digits[i], ("ui/digit_" + std::to_string(i) + ".png").c_str());
+    }
     g.scrollBackground = Image("ui/scroll_bg.png");
     g.tileOverlay[0] = Image("ui/tile_overlay2_64.png");
     g.tileOverlay[1] = Image("ui/tile_overlay1_64.png");
     g.tileOverlay[2] = Image("ui/tile_overlay0_64.png");
-    g.inventory = Image("ui/gameplay/inventory.png");
-    g.inventory2x = Image("ui/gameplay/2x_inventory.png");
+    // The inventory backgrounds are the inventory window's own (Layout): they keep the
+    // blending the window draws them with.
+    const bool ownInventory = Layout.inventoryImage == nullptr;
+    const bool ownInventory2x = Layout.inventoryImageLarge == nullptr;
+    g.inventory = Shared(Layout.inventoryImage, "ui/gameplay/inventory.png");
+    g.inventory2x = Shared(Layout.inventoryImageLarge, "ui/gameplay/2x_inventory.png");
     for (int32_t i = 0; i < 3; ++i) {
-        g.inventorySort[i] = Image(("ui/gameplay/inventory_sort" + std::to_string(i) + ".png").c_str());
+        g.inventorySort[i] =
+            Shared(Hud.inventorySort[i], ("ui/gameplay/inventory_sort" + std::to_string(i) + ".png").c_str());
     }
     for (int32_t i = 0; i < 3; ++i) {
-        g.inventorySort2x[i] = Image(("ui/gameplay/2x_inventory_sort" + std::to_string(i) + ".png").c_str());
+        g.inventorySort2x[i] =
+            Shared(Hud.inventorySort2x[i], ("ui/gameplay/2x_inventory_sort" + std::to_string(i) + ".png").c_str());
     }
-    g.inventoryQuickSell[0] = Image("ui/gameplay/inventory_quicksell0.png");
-    g.inventoryQuickSell[1] = Image("ui/gameplay/inventory_quicksell1.png");
+    g.inventoryQuickSell[0] = Shared(Hud.inventoryQuickSell[0], "ui/gameplay/inventory_quicksell0.png");
+    g.inventoryQuickSell[1] = Shared(Hud.inventoryQuickSell[1], "ui/gameplay/inventory_quicksell1.png");
     g.recipesBackground = Image("ui/crafting/recipes_bg.png");
-    for (SDL_Surface* background : {g.inventory, g.inventory2x}) {
-        if (background != nullptr) SDL_SetAlpha(background, SDL_SRCALPHA | SDL_RLEACCEL, 0);
-    }
+    if (ownInventory) SDL_SetAlpha(g.inventory, SDL_SRCALPHA | SDL_RLEACCEL, 0);
+    if (ownInventory2x) SDL_SetAlpha(g.inventory2x, SDL_SRCALPHA | SDL_RLEACCEL, 0);
     LoadCharPanelArt();
     g.gameOver = Image("ui/gameover.png");
     LoadCraftPanelArt();

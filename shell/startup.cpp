@@ -278,7 +278,7 @@ bool LoadGameData(const std::string& commandLineSave) {
     MenuBarLoad();
     LogLoadProgress("MenuBarLoad");
     LogLoadProgress("QuestUIArtLoad");
-    // The play screen's art (the quest log's pictures, the minimap icons, the impact series,
+    // The play screen's art (the minimap icons, the impact series,
     // the bottom bar and the shared pictures) waits for the first game: the menus never show it.
     GameplayArtPending = true;
     LogLoadProgress("ui/gamplay images");
@@ -378,9 +378,9 @@ void LoadGameplayArt() {
     if (!GameplayArtPending) return;
     GameplayArtPending = false;
     DropTitlePictureLoad();  // a game started from the command line: the menu reads it again
-    QuestUIArtLoad();
-    // The notice pictures are read when each notice first shows; the recipe book and the
-    // portraits decode in the background and their first use collects them.
+    // The notice pictures and the recipe book's are read when each is first shown, the quest
+    // log's while it is open; the portraits decode in the background and their first use
+    // collects them.
     LoadNoticePictures();
     LoadRecipeBookArt();
     LoadPortraits();
