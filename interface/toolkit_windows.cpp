@@ -203,6 +203,12 @@ void FreeToolkitWindowArt() {
     CraftPanel.windowsLaidOut = false;
 }
 
+int32_t ToolkitWindowsHoldingPictures() {
+    int32_t holding = 0;
+    for (const auto& entry : LoadedArt) holding += entry.second.held ? 1 : 0;
+    return holding;
+}
+
 void DrawToolkitWindows(int32_t mouseX, int32_t mouseY) {
     LayOutWindows();
     ReleaseClosedWindowArt();

@@ -2,7 +2,9 @@
 // The pictures the play screen, its panels and the status overlays share, loaded once by the
 // first game of the run (LoadGameplayArt) and kept until exit. The status overlays over creatures are the Bobs of
 // creatures/status_overlays.h, pointed at their sprites here. The step loads the tooltip icons
-// first (LoadStatIcons), then the minimap icons and the character-panel art.
+// first (LoadStatIcons), then the minimap icons and the character-panel art. A picture the HUD
+// already holds (Hud, Layout's inventory backgrounds: LoadHudImages runs first) is shared, not
+// loaded twice; the HUD's holders own it.
 #include <SDL.h>
 
 #include "media/bob.h"

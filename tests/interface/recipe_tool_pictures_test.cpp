@@ -36,5 +36,27 @@ TEST_F(RecipeToolPictures, EachToolShowsTheFirstPictureOfItsPair) {
     EXPECT_EQ(RecipeToolPicture(7), nullptr);
 }
 
+// Each picture is read once and kept: a damaged one is reported once, not at every frame that
+// asks for it, and a good one is the same surface at every use.
+TEST_F(RecipeToolPictures, EachPictureIsReadOnceAndKept) {
+    Put("ui/crafting/recipes_tools_alchemy_kit0.png", EncodePng(5, 3, 4, std::vector<uint8_t>(5 * 3 * 4, 9)));
+    Put("ui/crafting/recipes_tools_distilling_kit0.png", "not a picture at all");
+    Mount();
+    LoadRecipeBookArt();
+    testing::internal::CaptureStdout();
+    SDL_Surface* first = RecipeToolPicture(0);
+    for (int32_t frame = 0; frame < 3; ++frame) {
+        EXPECT_EQ(RecipeToolPicture(0), first);
+        EXPECT_EQ(RecipeToolPicture(1), nullptr);
+    }
+    const std::string printed = testing::internal::GetCapturedStdout();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->w, 5);
+    size_t reports = 0;
+    const std::string report = "Could not load resource 'ui/crafting/recipes_tools_distilling_kit0.png'";
+    for (size_t at = printed.find(report); at != std::string::npos; at = printed.find(report, at + 1)) ++reports;
+    EXPECT_EQ(reports, 1u) << printed;
+}
+
 }  // namespace
 }  // namespace media_test

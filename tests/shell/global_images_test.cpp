@@ -7,6 +7,8 @@
 #include <new>
 
 #include "creatures/status_overlays.h"
+#include "interface/hud_surfaces.h"
+#include "interface/layout.h"
 #include "interface/game_frame.h"
 #include "items_fixtures/item.h"
 #include "media/display_settings.h"
@@ -85,6 +87,40 @@ TEST_F(GlobalImagesTest, EveryHolderIsFilledAndTheOverlaysPointAtTheirSprites) {
     EXPECT_EQ(g.guideArrow.sprite, g.helpfulArrowColourBlind);
     enableColourBlind = 0;
     EXPECT_EQ(g.guideArrow.sprite, g.helpfulArrowColourBlind);
+}
+
+// A picture the HUD already holds is the one the shared set holds too, never a second copy of
+// the same pixels; the HUD's picture keeps the blending it is drawn with.
+TEST_F(GlobalImagesTest, PicturesTheHudHoldsAreSharedNotLoadedTwice) {
+    SDL_Surface** holders[] = {&Layout.inventoryImage, &Layout.inventoryImageLarge, &Hud.quickbarSelect64,
+                               &Hud.dither32,          &Hud.digits[7],              &Hud.inventorySort2x[2],
+                               &Hud.inventoryQuickSell[1]};
+    constexpr size_t kHolders = sizeof(holders) / sizeof(holders[0]);
+    SDL_Surface* saved[kHolders] = {};
+    SDL_Surface* standIns[kHolders] = {};
+    for (size_t i = 0; i < kHolders; ++i) {
+        saved[i] = *holders[i];
+        standIns[i] = SDL_CreateRGBSurface(SDL_SWSURFACE, 3, 2, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
+        ASSERT_NE(standIns[i], nullptr);
+        *holders[i] = standIns[i];
+    }
+    const Uint32 inventoryFlags = standIns[0]->flags;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    LoadGlobalImages();
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    const GlobalImageSet& g = GlobalImages;
+    const SDL_Surface* const shared[kHolders] = {g.inventory, g.inventory2x,       g.quickbarSelect64,
+                                                 g.dither32,  g.digits[7],        g.inventorySort2x[2],
+                                                 g.inventoryQuickSell[1]};
+    for (size_t i = 0; i < kHolders; ++i) EXPECT_EQ(shared[i], standIns[i]) << "holder " << i;
+    EXPECT_EQ(standIns[0]->flags, inventoryFlags) << "the inventory window's background keeps its blending";
+    EXPECT_NE(g.dither64, nullptr) << "a picture the HUD does not hold is loaded (or stood in for)";
+    for (size_t i = 0; i < kHolders; ++i) {
+        *holders[i] = saved[i];
+        SDL_FreeSurface(standIns[i]);
+    }
 }
 
 }  // namespace
