@@ -129,12 +129,13 @@ void LoadWindowArt(const ToolkitWindow& window) {
     }
 }
 
-// Lets a closed window's pictures go (they load again when it next opens).
+// Lets the pictures of layouts no open window shows go (they load again when one opens).
 void ReleaseClosedWindowArt() {
-    for (const ToolkitWindow& window : ToolkitWindows) {
-        if (window.open || window.layout == nullptr) continue;
-        const auto found = LoadedArt.find(window.layout);
-        if (found != LoadedArt.end() && found->second.held) ReleasePictures(found->second);
+    for (auto& entry : LoadedArt) {
+        if (!entry.second.held) continue;
+        bool shown = false;
+        for (const ToolkitWindow& window : ToolkitWindows) shown = shown || (window.open && window.layout == entry.first);
+        if (!shown) ReleasePictures(entry.second);
     }
 }
 
