@@ -88,10 +88,9 @@ SDL_Rect SkillTomePlaces::AbilityRect(int32_t r, int32_t level) const {
 }
 
 SDL_Rect SkillTomePlaces::NameRect(int32_t r, int32_t w, int32_t h) const {
-    // Two pixels below the abilities' squares (whose bottom edge counts as theirs).
-    const SDL_Rect last = AbilityRect(r, 7);
-    return SDL_Rect{static_cast<Sint16>(last.x + last.w - w), static_cast<Sint16>(last.y + last.h + 2),
-                    static_cast<Uint16>(w), static_cast<Uint16>(h)};
+    // Its bottom a pixel above the row's frame (which the row above ends 16 pixels over).
+    return SDL_Rect{static_cast<Sint16>(left + 40), static_cast<Sint16>(RowTop(r) + 47 - h), static_cast<Uint16>(w),
+                    static_cast<Uint16>(h)};
 }
 
 bool PointInRect(int32_t x, int32_t y, int32_t left, int32_t top, int32_t right, int32_t bottom) {

@@ -116,13 +116,13 @@ void ShowSkillTome() {
             DrawPicture(art.widgets[0], left + 24, rowTop + 48);
             const int32_t skillId = hero->skillIds[slot];
             if (skillId == kNoSkillId) continue;
-            // The row's label: the skill's name and the hero's level in it, under its abilities.
+            // The row's heading: the skill's name and the hero's level in it, above its frame.
             if (const SkillRecord* skill = FindSkillById(skillId)) {
                 const std::string label = skill->name + "  " + std::to_string(hero->GetSkillLevel(skillId));
                 const SDL_Color ink = {70, 45, 20, 0};  // dark brown: readable on the parchment
-                const SDL_Rect at = tome.NameRect(slot - TomeScroll, TextWidth(label, TickerFont),
-                                                  TextHeight(label, TickerFont));
-                DrawText(at.x, at.y, label, ink, nullptr, TickerFont);
+                const SDL_Rect at =
+                    tome.NameRect(slot - TomeScroll, TextWidth(label, LabelFont), TextHeight(label, LabelFont));
+                DrawText(at.x, at.y, label, ink, nullptr, LabelFont);
             }
             for (AbilityRecord* ability : AbilityList) {
                 int32_t x = 0, y = 0;

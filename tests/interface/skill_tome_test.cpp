@@ -376,10 +376,10 @@ TEST_F(SkillTomeWindowTest, ThePickerOnTopOfATomeAbilityShowsItsOwnTooltip) {
     EXPECT_GT(checked, 0) << "the picker covers no tome ability in this layout";
 }
 
-// The row labels (a skill's name and the hero's level in it) and the ability squares, drawn
-// and pointed at from the rectangles the layout gives: no label of a shipped skill touches
-// an ability square of any row, in the normal and the doubled interface, on narrow and wide
-// screens, and every label lies inside the window.
+// The row headings (a skill's name and the hero's level in it) and the ability squares, drawn
+// and pointed at from the rectangles the layout gives: no heading of a shipped skill touches
+// an ability square or a row's frame, in the normal and the doubled interface, on narrow and
+// wide screens, and every heading lies inside the window.
 TEST_F(SkillTomeWindowTest, NoAbilitySquareCoversARowLabel) {
 #ifdef VAULTMERE_SOURCE_DIR
     std::ifstream file(std::string(VAULTMERE_SOURCE_DIR) + "/data/game/skillDB.xml");
@@ -397,6 +397,9 @@ TEST_F(SkillTomeWindowTest, NoAbilitySquareCoversARowLabel) {
         return label.x <= square.x + square.w && square.x <= label.x + label.w && label.y <= square.y + square.h &&
                square.y <= label.y + label.h;
     };
+    const auto overlaps = [](const SDL_Rect& a, const SDL_Rect& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
     struct Screen {
         int32_t width, height;
     };
@@ -408,7 +411,7 @@ TEST_F(SkillTomeWindowTest, NoAbilitySquareCoversARowLabel) {
             const SkillTomePlaces tome = SkillTomeLayout(kSkillTomeHeight);
             for (const std::string& name : names) {
                 const std::string label = name + "  " + std::to_string(10);
-                const int32_t w = TextWidth(label, TickerFont), h = TextHeight(label, TickerFont);
+                const int32_t w = TextWidth(label, LabelFont), h = TextHeight(label, LabelFont);
                 ASSERT_GT(w, 0);
                 for (int32_t r = 0; r < kTomeRows; ++r) {
                     SCOPED_TRACE(label + ", row " + std::to_string(r) + (large != 0 ? ", large" : ", normal") + " " +
@@ -418,7 +421,11 @@ TEST_F(SkillTomeWindowTest, NoAbilitySquareCoversARowLabel) {
                     EXPECT_EQ(at.h, h);
                     EXPECT_GE(at.x, tome.left);
                     EXPECT_LE(at.y + at.h, tome.top + kSkillTomeHeight);
+                    EXPECT_LE(at.x + at.w, tome.left + kSkillTomeWidth);
                     for (int32_t other = 0; other < kTomeRows; ++other) {
+                        const SDL_Rect frame = {static_cast<Sint16>(tome.left + 24),
+                                                static_cast<Sint16>(tome.RowTop(other) + 48), 760, 80};
+                        EXPECT_FALSE(overlaps(at, frame)) << "the frame of row " << other;
                         for (int32_t level = 0; level < 8; ++level) {
                             EXPECT_FALSE(touches(at, tome.AbilityRect(other, level)))
                                 << "the ability of level " << level << " in row " << other;
