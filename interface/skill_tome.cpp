@@ -88,8 +88,9 @@ SDL_Rect SkillTomePlaces::AbilityRect(int32_t r, int32_t level) const {
 }
 
 SDL_Rect SkillTomePlaces::NameRect(int32_t r, int32_t w, int32_t h) const {
-    // Its bottom a pixel above the row's frame (which the row above ends 16 pixels over).
-    return SDL_Rect{static_cast<Sint16>(left + 40), static_cast<Sint16>(RowTop(r) + 47 - h), static_cast<Uint16>(w),
+    // Its bottom row the one above the row's frame; the frame and the abilities of the row
+    // above end 16 pixels higher (the abilities' squares counting their bottom edge).
+    return SDL_Rect{static_cast<Sint16>(left + 40), static_cast<Sint16>(RowTop(r) + 48 - h), static_cast<Uint16>(w),
                     static_cast<Uint16>(h)};
 }
 

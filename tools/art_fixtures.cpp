@@ -17,13 +17,14 @@ const Rgba kDark{20, 16, 18, 255};
 const Rgba kIron{88, 90, 98, 255};
 const Rgba kGold{226, 186, 64, 255};
 const Rgba kStone{150, 146, 138, 255};
+const Rgba kPaleStone{200, 196, 184, 255};
 
 // Door pieces, seen from above. A door is three squares of a wall: two side pieces round the
-// doorway between them, which has no picture of its own. Each side piece is a stone jamb that
-// fills its own square across the wall's thickness, so the wall reads as running on up to the
-// doorway whether the door is shut or open, and the leaf hinged on the jamb's corner at the
-// doorway. Shut, the leaves bar the doorway from jamb to jamb; opening, a leaf swings through
-// the room side and lies back along its jamb, inside its own square, leaving the doorway clear.
+// doorway between them, which has no picture of its own. Each side piece is a jamb of the wall
+// tops' pale stone that fills its own square, so the wall reads as running on up to the doorway
+// whether the door is shut or open, and the leaf hinged on the jamb's corner at the doorway.
+// Shut, the leaves bar the doorway from jamb to jamb; opening, a leaf swings on through the room
+// side past a right angle and lies back along its jamb, leaving the doorway clear.
 //   ns_left / ns_right (the door of an east-west wall): 1.5 squares wide, anchored on their own
 //   square's outer edge; each leaf closes half the doorway, the two meet in its middle.
 //   ew_bottom (the door of a north-south wall): two squares tall, standing on its own square;
@@ -33,7 +34,8 @@ const Rgba kStone{150, 146, 138, 255};
 void DrawDoor(const Pen& p, Rgba m, const std::string& part, int frame, int frames) {
   const float open = frames > 1 ? static_cast<float>(frame) / (frames - 1) : 0.0f;
   const float swing = open * shapes::kPi;  // shut along the doorway, open back along the jamb
-  const Rgba stone = kStone, stoneTop = Shade(kStone, 1.14f), joint = Shade(kStone, 0.62f);
+  // The pale stone of the wall tops, so that the jambs read as the wall's ends.
+  const Rgba stone = kPaleStone, stoneTop = Shade(kPaleStone, 1.08f), joint = Shade(kPaleStone, 0.7f);
   float sx = 1.0f, sy = 1.0f;  // the canvas in squares
   // A block of masonry from (x0, y0) to (x1, y1), in squares: lit along its top, jointed.
   const auto jamb = [&](float x0, float y0, float x1, float y1, bool courses) {
@@ -62,23 +64,23 @@ void DrawDoor(const Pen& p, Rgba m, const std::string& part, int frame, int fram
     const bool left = part == "ns_left";
     // Drawn as the left piece; the right one is its mirror image.
     const auto X = [left](float x) { return left ? x : 1.5f - x; };
-    jamb(std::min(X(0.04f), X(0.86f)), 0.14f, std::max(X(0.04f), X(0.86f)), 0.70f, true);
+    // A pixel short of the doorway, so that its outline stays out of it.
+    jamb(std::min(X(0.0f), X(0.96f)), 0.0f, std::max(X(0.0f), X(0.96f)), 1.0f, true);
     // Hinged at the jamb's corner on the room side; shut it reaches the doorway's middle.
     const float dir = left ? 1.0f : -1.0f;
-    leaf(X(0.86f), 0.78f, 0.64f, dir, 0.0f, 0.0f, 1.0f);
-    if (open < 0.5f) p.Spot(X(1.3f) / sx, 0.78f, 0.05f, 0.07f, kGold);  // the ring
-    // The swing runs on past a right angle, so the open leaf lies back on the room side.
+    leaf(X(0.84f), 0.82f, 0.66f, dir, 0.0f, 0.0f, 1.0f);
+    if (open < 0.5f) p.Spot(X(1.3f) / sx, 0.82f, 0.05f, 0.07f, kGold);  // the ring
     return;
   }
   if (part == "ew_bottom") {
     sy = 2.0f;  // the doorway above, then its own square
-    jamb(0.12f, 1.04f, 0.66f, 1.96f, false);
-    leaf(0.80f, 1.12f, 1.12f, 0.0f, -1.0f, 1.0f, 0.0f);
+    jamb(0.0f, 1.04f, 1.0f, 2.0f, false);
+    leaf(0.80f, 1.16f, 1.16f, 0.0f, -1.0f, 1.0f, 0.0f);
     if (open < 0.5f) p.Spot(0.80f, 0.5f / sy, 0.07f, 0.05f / sy, kGold);  // the ring
     return;
   }
   // ew_top: the jamb the shut leaf reaches, with the leaf's catch at its foot.
-  jamb(0.12f, 0.04f, 0.66f, 0.96f, false);
+  jamb(0.0f, 0.0f, 1.0f, 0.96f, false);
   if (open < 0.5f) p.FlatBox(0.66f, 0.82f, 0.94f, 0.98f, kIron);
 }
 

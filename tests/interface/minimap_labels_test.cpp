@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "creatures/player.h"
+#include "interface/hud.h"
 #include "interface/hud_draw.h"
 #include "interface/menu_test_fixture.h"
 #include "interface/minimap.h"

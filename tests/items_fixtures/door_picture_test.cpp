@@ -2,9 +2,11 @@
 // 64-pixel squares: a door stands in an east-west wall and another in a north-south one, each
 // with the floor the generator lays round a doorway. Open or shut, the door's side squares
 // show its frame rather than bare floor (otherwise an open door reads as a gap three squares
-// wide), and the doorway itself shows whether the door is open.
+// wide), and the doorway itself shows whether the door is open. The pictures are written to
+// "door_picture_depth<N>_shut.png" and "..._open.png" in the test's working folder.
 #include <gtest/gtest.h>
 #include <physfs.h>
+#include <stb_image_write.h>
 
 #include <SDL.h>
 
@@ -14,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/random.h"
 #include "interface/layout.h"
 #include "items_fixtures/passages.h"
 #include "levelgen/level_gfx.h"
@@ -96,6 +99,9 @@ Picture DrawMap(const std::vector<std::string>& map, int32_t depth, DoorState st
             }
         }
         if (state != DoorState::None) FixBadDoors(level);
+        // The same floor and wall variants in every picture.
+        CSRand(7);
+        MTSeed(7);
         GenLevelGFXRep(&level, 0, 0, level.width, level.height);
         const MapView view;  // 64-pixel squares from the top-left one
         level.DrawFluids(view);
@@ -118,6 +124,18 @@ Picture DrawMap(const std::vector<std::string>& map, int32_t depth, DoorState st
 }
 
 Picture DrawDoors(int32_t depth, DoorState state) { return DrawMap(kMap, depth, state); }
+
+// Writes the picture to a PNG file of that path, for a reviewer to look at.
+void WritePicture(const Picture& picture, const std::string& name) {
+    std::vector<uint8_t> rgb;
+    rgb.reserve(picture.size() * 3);
+    for (uint32_t p : picture) {
+        rgb.push_back(static_cast<uint8_t>(p >> 16));
+        rgb.push_back(static_cast<uint8_t>(p >> 8));
+        rgb.push_back(static_cast<uint8_t>(p));
+    }
+    EXPECT_NE(stbi_write_png(name.c_str(), kScreenW, kScreenH, 3, rgb.data(), kScreenW * 3), 0) << name;
+}
 
 // The mean colour of a square, in CIE L*a*b*.
 artw::Lab MeanLab(const Picture& picture, Square s) {
@@ -157,6 +175,9 @@ protected:
         savedTileW_ = Layout.view.tileWidth;
         savedTileH_ = Layout.view.tileHeight;
         Layout.view.tileWidth = Layout.view.tileHeight = kSide;
+        char here[4096];
+        ASSERT_NE(getcwd(here, sizeof here), nullptr);
+        outputFolder_ = here;
         wasInit_ = PHYSFS_isInit() != 0;
         if (wasInit_) PHYSFS_deinit();
         cwd_.reset(new ScopedWorkingDir(VAULTMERE_GAME_ROOT));
@@ -181,20 +202,32 @@ protected:
     std::vector<BranchRecord*> savedBranches_;
     int32_t savedTileW_ = 0, savedTileH_ = 0;
     bool wasInit_ = false;
+    std::string outputFolder_;  // the working folder the test started in
     std::unique_ptr<ScopedWorkingDir> cwd_;
 };
 
 TEST_F(DoorPictureTest, AnOpenDoorKeepsItsFrameAndShowsItsDoorwayOpen) {
-    // Each branch's own door (at its first depth) and the default door (at a depth no branch
-    // starts at).
+    // Each branch's own door (at its first depth) and the default door (at a later depth of a
+    // branch, where no branch starts).
     std::vector<int32_t> depths;
     for (const BranchRecord* branch : Branches) depths.push_back(branch->minDepth);
-    depths.push_back(99);
+    for (const BranchRecord* branch : Branches) {
+        bool starts = false;
+        for (const BranchRecord* other : Branches) starts = starts || other->minDepth == branch->minDepth + 1;
+        if (!starts && branch->maxDepth > branch->minDepth) {
+            depths.push_back(branch->minDepth + 1);
+            break;
+        }
+    }
+    ASSERT_GT(depths.size(), Branches.size()) << "no depth shows the default door";
     for (int32_t depth : depths) {
         const Picture bare = DrawDoors(depth, DoorState::None);
         const Picture shut = DrawDoors(depth, DoorState::Shut);
         const Picture open = DrawDoors(depth, DoorState::Open);
         ASSERT_FALSE(bare.empty());
+        const std::string name = outputFolder_ + "/door_picture_depth" + std::to_string(depth);
+        WritePicture(shut, name + "_shut.png");
+        WritePicture(open, name + "_open.png");
         for (const DoorSquares& door : kDoors) {
             SCOPED_TRACE(std::string("depth ") + std::to_string(depth) + ", a door in " + door.wall);
             for (const Square& side : door.sides) {
