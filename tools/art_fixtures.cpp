@@ -79,9 +79,11 @@ void DrawDoor(const Pen& p, Rgba m, const std::string& part, int frame, int fram
     if (open < 0.5f) p.Spot(0.80f, 0.5f / sy, 0.07f, 0.05f / sy, kGold);  // the ring
     return;
   }
-  // ew_top: the jamb the shut leaf reaches, with the leaf's catch at its foot.
+  // ew_top: the jamb the shut leaf reaches, with the leaf's catch at its foot: upright while
+  // the door is shut, turned aside as it opens.
   jamb(0.0f, 0.0f, 1.0f, 0.96f, false);
-  if (open < 0.5f) p.FlatBox(0.66f, 0.82f, 0.94f, 0.98f, kIron);
+  const float turn = open * shapes::kPi / 2;
+  p.Line(0.80f, 0.92f, 0.80f - 0.26f * std::sin(turn), 0.92f - 0.22f * std::cos(turn), 0.10f, m);
 }
 
 // Chest: a box with a lid and a lock plate. Forms: closed, locked, open, broken. A chest of
