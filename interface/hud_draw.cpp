@@ -72,14 +72,17 @@ void HudShade(const SDL_Rect& area, std::string_view what) {
     if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
 }
 
+SDL_Rect HudTextBacking(int32_t x, int32_t y, int32_t w, int32_t h) {
+    constexpr int32_t kPad = 3;
+    return SDL_Rect{static_cast<Sint16>(x - kPad), static_cast<Sint16>(y - kPad / 2 - 1),
+                    static_cast<Uint16>(w + 2 * kPad), static_cast<Uint16>(h > 0 ? h + kPad : 0)};
+}
+
 void HudBackedText(int32_t x, int32_t y, const std::string& text, SDL_Color colour, TTF_Font* font,
                    std::string_view what) {
-    constexpr int32_t kPad = 3;
     const int32_t w = font != nullptr ? TextWidth(text, font) : 0;
     const int32_t h = font != nullptr ? TextHeight(text, font) : 0;
-    SDL_Rect backing = {static_cast<Sint16>(x - kPad), static_cast<Sint16>(y - kPad / 2 - 1),
-                        static_cast<Uint16>(w + 2 * kPad), static_cast<Uint16>(h > 0 ? h + kPad : 0)};
-    HudShade(backing, what);
+    HudShade(HudTextBacking(x, y, w, h), what);
     HudRecordText(text, x, y);
     DrawText(x, y, text, colour, nullptr, font);
 }

@@ -43,7 +43,9 @@ void HudSprite(Sprite* sprite, int32_t frame, std::string_view what, int32_t x, 
 // white label readable over whatever map or picture lies under it (a white label on it has a
 // contrast of at least 10:1).
 void HudShade(const SDL_Rect& area, std::string_view what);
-// A label on such a backing, a few pixels wider than the text on every side; the backing is
-// written down as `what`, then the text. Nothing is drawn without a font.
+// The backing of a text of w x h pixels drawn at (x, y): a few pixels wider on every side.
+SDL_Rect HudTextBacking(int32_t x, int32_t y, int32_t w, int32_t h);
+// A label on such a backing (HudTextBacking); the backing is written down as `what`, then the
+// text. Nothing is drawn without a font.
 void HudBackedText(int32_t x, int32_t y, const std::string& text, SDL_Color colour, TTF_Font* font,
                    std::string_view what);

@@ -1,5 +1,6 @@
 #include "interface/minimap.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -215,6 +216,16 @@ HudPoint MinimapIconPoint(int32_t size, int32_t x, int32_t y, int32_t W) {
     return p;
 }
 
+HudPoint MinimapLevelLabelPoint(int32_t size, int32_t textWidth, int32_t W) {
+    const int32_t c = size + 1;
+    // The backing reaches 3 pixels beyond the text on either side; a pixel's gap is left.
+    const int32_t mapLeft = std::min(W - 100 * c - 10, MinimapIconPoint(size, 0, 0, W).x);
+    HudPoint p;
+    p.x = mapLeft - 1 - 3 - textWidth;
+    p.y = 7;
+    return p;
+}
+
 bool MinimapEnlargeHover(int32_t mx, int32_t my, int32_t W) {
     return mx >= W - 28 && mx <= W - 14 && my <= 14;
 }
@@ -391,9 +402,6 @@ void DrawMinimap() {
         const HudPoint p = MinimapIconPoint(size, hero->x, hero->y, W);
         HudRecord("minimap hero", p.x, p.y);
         if (ScreenSurface != nullptr) hero->DrawOnMinimap(p.x, p.y, size);
-        const std::string depth = "LEVEL " + std::to_string(level->depth + 1);
-        // After the squares and their icons, on its own backing: explored squares never hide it.
-        HudBackedText(W - 100 * c - 4, 7, depth, kTextWhite, SmallFont, "minimap level backing");
         int mx = 0;
         int my = 0;
         LoggedGetMouseState(&mx, &my);
@@ -402,6 +410,11 @@ void DrawMinimap() {
     }
     DrawTicker();
     if (level == nullptr || hero == nullptr) return;
+    // Beside the map, on its own backing, and after the ticker, whose lines may run up to it
+    // on a narrow screen: it hides no square or mark, and nothing hides it.
+    const std::string depth = "LEVEL " + std::to_string(level->depth + 1);
+    const HudPoint label = MinimapLevelLabelPoint(size, SmallFont != nullptr ? TextWidth(depth, SmallFont) : 0, W);
+    HudBackedText(label.x, label.y, depth, kTextWhite, SmallFont, "minimap level backing");
     const LevelCell* heroCell = level->GetCell(hero->x, hero->y);
     if (heroCell != nullptr) {
         const std::string& room = level->GetRoomName(heroCell->room);

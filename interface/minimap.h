@@ -25,6 +25,10 @@ Sprite* MinimapIcon(int32_t kind, int32_t size);
 void BuildMinimapPixels(const Level& level, int32_t c, uint8_t* pixels, int32_t pitch);
 // The point where an object on square (x, y) draws its icon, for the size and screen width.
 HudPoint MinimapIconPoint(int32_t size, int32_t x, int32_t y, int32_t screenWidth);
+// Where the "LEVEL N" label of a text `textWidth` pixels wide is drawn (HudBackedText): left
+// of the map's background and of the leftmost marks, level with the map's top row, so that
+// neither the label nor its backing covers a square of the map or a mark drawn on one.
+HudPoint MinimapLevelLabelPoint(int32_t size, int32_t textWidth, int32_t screenWidth);
 // The enlarge and shrink buttons are highlighted for this pointer position.
 bool MinimapEnlargeHover(int32_t mx, int32_t my, int32_t screenWidth);
 bool MinimapShrinkHover(int32_t mx, int32_t my, int32_t screenWidth);

@@ -82,6 +82,18 @@ SkillTomePlaces SkillTomeLayout(int32_t height) {
     return p;
 }
 
+SDL_Rect SkillTomePlaces::AbilityRect(int32_t r, int32_t level) const {
+    return SDL_Rect{static_cast<Sint16>(left + 136 + 80 * level), static_cast<Sint16>(RowTop(r) + 64),
+                    kTomeAbilitySide, kTomeAbilitySide};
+}
+
+SDL_Rect SkillTomePlaces::NameRect(int32_t r, int32_t w, int32_t h) const {
+    // Its bottom row the one above the row's frame; the frame and the abilities of the row
+    // above end 16 pixels higher (the abilities' squares counting their bottom edge).
+    return SDL_Rect{static_cast<Sint16>(left + 40), static_cast<Sint16>(RowTop(r) + 48 - h), static_cast<Uint16>(w),
+                    static_cast<Uint16>(h)};
+}
+
 bool PointInRect(int32_t x, int32_t y, int32_t left, int32_t top, int32_t right, int32_t bottom) {
     return left <= x && x <= right && top <= y && y <= bottom;
 }

@@ -53,12 +53,20 @@ struct SkillTomePlaces {
     int32_t upY = 0;
     int32_t downY = 0;
     int32_t pointsY = 0;  // the line of unspent skill points
-    // The top of shown row r (0..4): its widget at (left + 24, top + 48) from there, its
-    // abilities at (left + 136 + 80 level, top + 64).
+    // The top of shown row r (0..4): its widget (the row's frame, 760 by 80) at (left + 24,
+    // top + 48) from there, its abilities at (left + 136 + 80 level, top + 64).
     int32_t RowTop(int32_t r) const { return top + 96 * r; }
+    // The square of the ability of level 0..7 in shown row r, 64 by 64: drawn there and clicked
+    // and pointed at there (edges included).
+    SDL_Rect AbilityRect(int32_t r, int32_t level) const;
+    // The row's heading, the skill's name and the hero's level in it, for a text w by h pixels
+    // (at most 15 high): above the row's frame, from its inner left edge, in the parchment
+    // between that frame and the one above, clear of every ability and every frame.
+    SDL_Rect NameRect(int32_t r, int32_t w, int32_t h) const;
 };
 constexpr int32_t kSkillTomeWidth = 832;
 constexpr int32_t kSkillTomeHeight = 592;  // without its picture
+constexpr int32_t kTomeAbilitySide = 64;
 SkillTomePlaces SkillTomeLayout(int32_t height);
 
 // The picker's rows: for the skill slots 0..6 in order, the abilities of each slot that pass

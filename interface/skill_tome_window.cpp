@@ -29,7 +29,7 @@ int32_t SkillTomeOpenings = 0;
 
 namespace {
 
-constexpr int32_t kIcon = 64;
+constexpr int32_t kIcon = kTomeAbilitySide;
 constexpr const char* kUnknownAbility = "You do not know anything about this ability yet.";
 
 struct TomeArt {
@@ -52,11 +52,12 @@ struct TomeArt {
     }
 };
 
-// Where an ability of a shown skill slot lies: its square's top-left corner.
-bool AbilitySquare(const AbilityRecord* ability, int32_t left, int32_t rowTop, int32_t* x, int32_t* y) {
+// Where an ability of shown row r lies: its square's top-left corner.
+bool AbilitySquare(const AbilityRecord* ability, const SkillTomePlaces& tome, int32_t r, int32_t* x, int32_t* y) {
     if (ability->level < 0 || ability->level > 7) return false;
-    *x = left + 136 + 80 * ability->level;
-    *y = rowTop + 64;
+    const SDL_Rect square = tome.AbilityRect(r, ability->level);
+    *x = square.x;
+    *y = square.y;
     return true;
 }
 
@@ -115,15 +116,18 @@ void ShowSkillTome() {
             DrawPicture(art.widgets[0], left + 24, rowTop + 48);
             const int32_t skillId = hero->skillIds[slot];
             if (skillId == kNoSkillId) continue;
-            // The row's label: the skill's name and the hero's level in it, at the row's right end.
+            // The row's heading: the skill's name and the hero's level in it, above its frame.
             if (const SkillRecord* skill = FindSkillById(skillId)) {
                 const std::string label = skill->name + "  " + std::to_string(hero->GetSkillLevel(skillId));
                 const SDL_Color ink = {70, 45, 20, 0};  // dark brown: readable on the parchment
-                DrawTextRightAligned(left + 776, rowTop + 104, label.c_str(), ink, nullptr, TickerFont);
+                const SDL_Rect at =
+                    tome.NameRect(slot - TomeScroll, TextWidth(label, LabelFont), TextHeight(label, LabelFont));
+                DrawText(at.x, at.y, label, ink, nullptr, LabelFont);
             }
             for (AbilityRecord* ability : AbilityList) {
                 int32_t x = 0, y = 0;
-                if (ability == nullptr || ability->skillId != skillId || !AbilitySquare(ability, left, rowTop, &x, &y)) {
+                if (ability == nullptr || ability->skillId != skillId ||
+                    !AbilitySquare(ability, tome, slot - TomeScroll, &x, &y)) {
                     continue;
                 }
                 DrawPicture(ability->LargeIconPicture(), x, y);
@@ -211,11 +215,10 @@ void ShowSkillTome() {
                 CheckMenuBarHover(x, y);
             } else if (hero != nullptr) {
                 for (int32_t slot = TomeScroll; slot < TomeScroll + kTomeRows && slot < kBuildSkillCount; ++slot) {
-                    const int32_t rowTop = tome.RowTop(slot - TomeScroll);
                     for (AbilityRecord* ability : AbilityList) {
                         int32_t ax = 0, ay = 0;
                         if (ability == nullptr || ability->skillId != hero->skillIds[slot] ||
-                            !AbilitySquare(ability, left, rowTop, &ax, &ay)) {
+                            !AbilitySquare(ability, tome, slot - TomeScroll, &ax, &ay)) {
                             continue;
                         }
                         if (PointInRect(x, y, ax, ay, ax + kIcon, ay + kIcon) && AbilityLearnable(ability)) {

@@ -17,61 +17,73 @@ const Rgba kDark{20, 16, 18, 255};
 const Rgba kIron{88, 90, 98, 255};
 const Rgba kGold{226, 186, 64, 255};
 const Rgba kStone{150, 146, 138, 255};
+const Rgba kPaleStone{200, 196, 184, 255};
 
 // Door pieces, seen from above. A door is three squares of a wall: two side pieces round the
-// doorway between them, which has no picture of its own. Each side piece carries a stone post
-// and the leaf hinged on it; the side pictures reach across into the doorway, so that the
-// closed leaves bar it from post to post and the open ones lie back inside their own squares,
-// leaving the doorway clear.
+// doorway between them, which has no picture of its own. Each side piece is a jamb of the wall
+// tops' pale stone that fills its own square, so the wall reads as running on up to the doorway
+// whether the door is shut or open, and the leaf hinged on the jamb's corner at the doorway.
+// Shut, the leaves bar the doorway from jamb to jamb; opening, a leaf swings on through the room
+// side past a right angle and lies back along its jamb, leaving the doorway clear.
 //   ns_left / ns_right (the door of an east-west wall): 1.5 squares wide, anchored on their own
 //   square's outer edge; each leaf closes half the doorway, the two meet in its middle.
 //   ew_bottom (the door of a north-south wall): two squares tall, standing on its own square;
-//   its leaf closes the whole doorway above it, up to the post of ew_top, which shows the post
-//   and the leaf's catch.
+//   its leaf closes the whole doorway above it, up to the jamb of ew_top, which carries the
+//   leaf's catch.
 // The last frame is open; a middle frame of three is half open.
 void DrawDoor(const Pen& p, Rgba m, const std::string& part, int frame, int frames) {
   const float open = frames > 1 ? static_cast<float>(frame) / (frames - 1) : 0.0f;
-  const float ang = open * shapes::kPi / 2;
-  const Rgba post = kStone, postTop = Shade(kStone, 1.12f);
-  // A leaf from the hinge (hx, hy) to (ex, ey), in squares; planked, an iron strap along it.
-  const auto leaf = [&](float sx, float sy, float hx, float hy, float ex, float ey) {
-    const float thick = 0.30f / sx;  // a third of a square wide, in units of the width
+  const float swing = open * shapes::kPi;  // shut along the doorway, open back along the jamb
+  // The pale stone of the wall tops, so that the jambs read as the wall's ends.
+  const Rgba stone = kPaleStone, stoneTop = Shade(kPaleStone, 1.08f), joint = Shade(kPaleStone, 0.7f);
+  float sx = 1.0f, sy = 1.0f;  // the canvas in squares
+  // A block of masonry from (x0, y0) to (x1, y1), in squares: lit along its top, jointed.
+  const auto jamb = [&](float x0, float y0, float x1, float y1, bool courses) {
+    p.Box(x0 / sx, y0 / sy, x1 / sx, y1 / sy, stone);
+    p.FlatBox(x0 / sx, y0 / sy, x1 / sx, (y0 + 0.08f) / sy, stoneTop);
+    if (courses) {  // joints across a jamb running along x
+      p.FlatBox(x0 / sx, (0.5f * (y0 + y1) - 0.02f) / sy, x1 / sx, (0.5f * (y0 + y1) + 0.02f) / sy, joint);
+      p.FlatBox((0.5f * (x0 + x1) - 0.02f) / sx, y0 / sy, (0.5f * (x0 + x1) + 0.02f) / sx,
+                (0.5f * (y0 + y1)) / sy, joint);
+    } else {  // joints across a jamb running along y
+      for (float y = y0 + 0.32f; y < y1 - 0.1f; y += 0.32f) p.FlatBox(x0 / sx, (y - 0.02f) / sy, x1 / sx, (y + 0.02f) / sy, joint);
+    }
+  };
+  // A leaf from the hinge (hx, hy), `reach` squares long, turned from the direction (dx, dy)
+  // by the swing towards (tx, ty); planked, an iron strap along it.
+  const auto leaf = [&](float hx, float hy, float reach, float dx, float dy, float tx, float ty) {
+    const float c = std::cos(swing), s = std::sin(swing);
+    const float ex = hx + reach * (dx * c + tx * s), ey = hy + reach * (dy * c + ty * s);
+    const float thick = 0.28f / sx;  // in units of the width
     p.Line(hx / sx, hy / sy, ex / sx, ey / sy, thick, m);
     p.Line(hx / sx, hy / sy, ex / sx, ey / sy, thick * 0.35f, Shade(m, 0.62f));
     p.Line(hx / sx, hy / sy, ex / sx, ey / sy, thick * 0.12f, kIron);
   };
   if (part == "ns_left" || part == "ns_right") {
+    sx = 1.5f;
     const bool left = part == "ns_left";
-    const float sx = 1.5f, sy = 1.0f;  // the canvas in squares
-    // The post stands at the doorway's side of its own square.
-    const float p0 = left ? 0.70f : 0.50f, p1 = left ? 1.0f : 0.80f;
-    p.Box(p0 / sx, 0.22f, p1 / sx, 0.78f, post);
-    p.Box(p0 / sx, 0.22f, p1 / sx, 0.34f, postTop);
-    const float hx = left ? 0.85f : 0.65f, hy = 0.5f;
+    // Drawn as the left piece; the right one is its mirror image.
+    const auto X = [left](float x) { return left ? x : 1.5f - x; };
+    // A pixel short of the doorway, so that its outline stays out of it.
+    jamb(std::min(X(0.0f), X(0.96f)), 0.0f, std::max(X(0.0f), X(0.96f)), 1.0f, true);
+    // Hinged at the jamb's corner on the room side; shut it reaches the doorway's middle.
     const float dir = left ? 1.0f : -1.0f;
-    // Closed: to the middle of the doorway; open: swung back along the post, inside its square.
-    const float reach = 0.65f;
-    const float ex = hx + dir * reach * std::cos(ang), ey = hy + std::min(0.45f, reach * std::sin(ang));
-    leaf(sx, sy, hx, hy, ex, ey);
-    if (open < 0.5f) p.Spot((hx + dir * 0.5f) / sx, 0.5f, 0.05f, 0.07f, kGold);  // the ring
+    leaf(X(0.84f), 0.82f, 0.66f, dir, 0.0f, 0.0f, 1.0f);
+    if (open < 0.5f) p.Spot(X(1.3f) / sx, 0.82f, 0.05f, 0.07f, kGold);  // the ring
     return;
   }
   if (part == "ew_bottom") {
-    const float sx = 1.0f, sy = 2.0f;  // the doorway above, then its own square
-    p.Box(0.22f, 1.0f / sy, 0.78f, 1.30f / sy, post);
-    p.Box(0.22f, 1.0f / sy, 0.78f, 1.10f / sy, postTop);
-    const float hx = 0.5f, hy = 1.15f;
-    const float reach = 1.15f;  // up to the top post
-    const float ex = hx + 0.45f * std::sin(ang), ey = hy - reach * std::cos(ang);
-    leaf(sx, sy, hx, hy, std::min(0.95f, ex), std::min(hy, std::max(0.0f, ey)));
-    if (open < 0.5f) p.Spot(0.5f, 0.5f / sy, 0.07f, 0.05f / sy * 1.0f, kGold);  // the ring
+    sy = 2.0f;  // the doorway above, then its own square
+    jamb(0.0f, 1.04f, 1.0f, 2.0f, false);
+    leaf(0.80f, 1.16f, 1.16f, 0.0f, -1.0f, 1.0f, 0.0f);
+    if (open < 0.5f) p.Spot(0.80f, 0.5f / sy, 0.07f, 0.05f / sy, kGold);  // the ring
     return;
   }
-  // ew_top: the post the closed leaf reaches, with the leaf's catch on it: upright under the
-  // post while the door is shut, swung aside with the leaf as it opens.
-  p.Box(0.22f, 0.70f, 0.78f, 1.0f, post);
-  p.Box(0.22f, 0.70f, 0.78f, 0.80f, postTop);
-  p.Line(0.5f, 0.98f, 0.5f + 0.26f * std::sin(ang), 0.98f - 0.22f * std::cos(ang), 0.10f, m);
+  // ew_top: the jamb the shut leaf reaches, with the leaf's catch at its foot: upright while
+  // the door is shut, turned aside as it opens.
+  jamb(0.0f, 0.0f, 1.0f, 0.96f, false);
+  const float turn = open * shapes::kPi / 2;
+  p.Line(0.80f, 0.92f, 0.80f - 0.26f * std::sin(turn), 0.92f - 0.22f * std::cos(turn), 0.10f, m);
 }
 
 // Chest: a box with a lid and a lock plate. Forms: closed, locked, open, broken. A chest of

@@ -32,6 +32,8 @@
 #include "levels/level.h"
 #include "levels/level_cell.h"
 #include "levels/level_test_map.h"
+#include "media/font.h"
+#include "media/text.h"
 #include "media/tooltip.h"
 #include "tests/interface/frame_test_support.h"
 
@@ -626,7 +628,10 @@ TEST_F(HudPanels, MinimapDrawsLevelNumberRoomNameAndZooCount) {
     calls_.clear();
     DrawMinimap();
     ASSERT_NE(Find("\"LEVEL 1\""), nullptr);
-    EXPECT_EQ(Find("\"LEVEL 1\"")->x, 1280 - 200 - 4);
+    // Beside the map, left of its background, level with its top.
+    EXPECT_EQ(Find("\"LEVEL 1\"")->x, MinimapLevelLabelPoint(1, TextWidth("LEVEL 1", SmallFont), 1280).x);
+    EXPECT_LT(Find("\"LEVEL 1\"")->x + TextWidth("LEVEL 1", SmallFont), 1280 - 210);
+    EXPECT_EQ(Find("\"LEVEL 1\"")->y, 7);
     EXPECT_EQ(Find("minimap hero")->x, 1280 - 209 + 6);
     EXPECT_EQ(Find("minimap background")->x, 1280 - 210);
     // The room name needs the font to be measured; without it nothing is written, with it

@@ -1,5 +1,5 @@
-// The minimap's labels - "LEVEL N" over the map's corner, the room name and the zoo count
-// under it - stay readable over whatever lies beneath: each sits on a dark backing drawn after
+// The minimap's labels - "LEVEL N" beside the map's top corner, the room name and the zoo count
+// under it - hide no mark of the map and stay readable over whatever lies beneath: each sits on a dark backing drawn after
 // the explored squares, and white text on it keeps a WCAG contrast of at least 4.5:1.
 #include <gtest/gtest.h>
 
@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "creatures/player.h"
+#include "interface/hud.h"
 #include "interface/hud_draw.h"
 #include "interface/menu_test_fixture.h"
 #include "interface/minimap.h"
 #include "levels/level.h"
 #include "levels/level_cell.h"
 #include "media/font.h"
+#include "media/sprite.h"
 #include "media/text.h"
 #include "tests/levels/level_test_map.h"
 
@@ -33,6 +35,11 @@ double Contrast(uint32_t a, uint32_t b) {
     const double la = Luminance(a);
     const double lb = Luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Whether two rectangles share a pixel.
+bool Overlap(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
 class MinimapLabelsTest : public MenuScreenTest {
@@ -122,7 +129,7 @@ TEST_F(MinimapLabelsTest, LabelsSitOnABackingDrawnAfterTheExploredSquares) {
         };
         const std::string zoo = "3 monsters left in zoo";
         const Label labels[] = {
-            {"LEVEL 5", SmallFont, W - 100 * c - 4, 7},
+            {"LEVEL 5", SmallFont, MinimapLevelLabelPoint(size, TextWidth("LEVEL 5", SmallFont), W).x, 7},
             {"Hall of Mops", TickerFont, W - TextWidth("Hall of Mops", TickerFont) - 16, 100 * c + 16},
             {zoo, TickerFont, W - TextWidth(zoo, TickerFont) - 16, 100 * c + 34},
         };
@@ -133,6 +140,64 @@ TEST_F(MinimapLabelsTest, LabelsSitOnABackingDrawnAfterTheExploredSquares) {
             EXPECT_TRUE(inked) << l.text << " at size " << size;
         }
     }
+}
+
+// Marks are drawn wherever a seen square is, corners included; the "LEVEL N" label and its
+// backing lie on none of them, at every size of the map, on a narrow and a wide screen, and
+// the label is drawn where its rectangle says.
+TEST_F(MinimapLabelsTest, NoMarkAnywhereOnTheMapLiesUnderTheLevelLabel) {
+    LoadMinimapIcons();
+    level_.reset(new ScopedTestLevel(kMinimapSquares, kMinimapSquares, SquareType::Floor));
+    Level& level = *level_->get();
+    for (LevelCell& cell : level.squares) cell.flags = SquareFlag::Explored;
+    hero_.reset(new Player());
+    hero_->PlaceOnLevel(0, 0, &level, 0);
+    CurrentPlayer = hero_.get();
+    for (int32_t depth : {0, 14, 98}) {
+        level.depth = depth;
+        const std::string text = "LEVEL " + std::to_string(depth + 1);
+        for (int32_t W : {1024, 1280}) {
+            for (int32_t size = 0; size < 4; ++size) {
+                SCOPED_TRACE(text + ", screen " + std::to_string(W) + ", size " + std::to_string(size));
+                const HudPoint at = MinimapLevelLabelPoint(size, TextWidth(text, SmallFont), W);
+                const SDL_Rect label = HudTextBacking(at.x, at.y, TextWidth(text, SmallFont), TextHeight(text, SmallFont));
+                EXPECT_GE(label.x, 0);
+                EXPECT_GT(label.h, 0);
+                // The map's squares and every mark on any of them.
+                const int32_t c = size + 1;
+                const SDL_Rect map = {static_cast<Sint16>(W - 100 * c - 5), 5, static_cast<Uint16>(100 * c),
+                                      static_cast<Uint16>(100 * c)};
+                EXPECT_FALSE(Overlap(label, map));
+                int32_t marks = 0;
+                for (int32_t kind = 0; kind < kMinimapIconKinds; ++kind) {
+                    Sprite* icon = MinimapIcon(kind, size);
+                    ASSERT_NE(icon, nullptr) << kMinimapIconKindNames[kind];
+                    ASSERT_GT(icon->frameCount, 0);
+                    const int32_t w = icon->frames[0]->w, h = icon->frames[0]->h;
+                    for (int32_t y = 0; y < kMinimapSquares; ++y) {
+                        for (int32_t x = 0; x < kMinimapSquares; ++x) {
+                            const HudPoint p = MinimapIconPoint(size, x, y, W);
+                            const SDL_Rect mark = {static_cast<Sint16>(p.x), static_cast<Sint16>(p.y),
+                                                   static_cast<Uint16>(w), static_cast<Uint16>(h)};
+                            if (Overlap(label, mark)) ++marks;
+                        }
+                    }
+                }
+                EXPECT_EQ(marks, 0) << "marks under the label";
+                if (W != ScreenSurface->w) continue;
+                // Drawn from the same rectangle.
+                Layout.minimapSize = size;
+                calls_.clear();
+                DrawMinimap();
+                const size_t backing = IndexOf("minimap level backing");
+                ASSERT_LT(backing, calls_.size());
+                EXPECT_EQ(calls_[backing].x, label.x);
+                EXPECT_EQ(calls_[backing].y, label.y);
+                EXPECT_EQ(IndexOf("\"" + text + "\""), backing + 1);
+            }
+        }
+    }
+    SpriteMgr_FreeAll();
 }
 
 }  // namespace

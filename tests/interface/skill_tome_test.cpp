@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +20,9 @@
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/skill_item.h"
 #include "levels/object_queue.h"
+#include "media/font.h"
 #include "media/sound.h"
+#include "media/text.h"
 #include "media/tooltip.h"
 #include "store_platform/store.h"
 #include "support/platform_fixtures.h"
@@ -371,6 +374,68 @@ TEST_F(SkillTomeWindowTest, ThePickerOnTopOfATomeAbilityShowsItsOwnTooltip) {
         }
     }
     EXPECT_GT(checked, 0) << "the picker covers no tome ability in this layout";
+}
+
+// The row headings (a skill's name and the hero's level in it) and the ability squares, drawn
+// and pointed at from the rectangles the layout gives: no heading of a shipped skill touches
+// an ability square or a row's frame, in the normal and the doubled interface, on narrow and
+// wide screens, and every heading lies inside the window.
+TEST_F(SkillTomeWindowTest, NoAbilitySquareCoversARowLabel) {
+#ifdef VAULTMERE_SOURCE_DIR
+    std::ifstream file(std::string(VAULTMERE_SOURCE_DIR) + "/data/game/skillDB.xml");
+    ASSERT_TRUE(file.good());
+    std::vector<std::string> names;
+    for (std::string line; std::getline(file, line);) {
+        const size_t at = line.find("<skill name=\"");
+        if (at == std::string::npos) continue;
+        const size_t from = at + 13;
+        names.push_back(line.substr(from, line.find('"', from) - from));
+    }
+    ASSERT_GE(names.size(), 7u);
+    // Edges are included when an ability is pointed at or clicked.
+    const auto touches = [](const SDL_Rect& label, const SDL_Rect& square) {
+        return label.x <= square.x + square.w && square.x <= label.x + label.w && label.y <= square.y + square.h &&
+               square.y <= label.y + label.h;
+    };
+    const auto overlaps = [](const SDL_Rect& a, const SDL_Rect& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    struct Screen {
+        int32_t width, height;
+    };
+    for (const int32_t large : {0, 1}) {
+        for (const Screen screen : {Screen{1024, 768}, Screen{1280, 720}, Screen{1920, 1080}}) {
+            Layout.largeInterface = large;
+            Layout.screenWidth = screen.width;
+            Layout.screenHeight = screen.height;
+            const SkillTomePlaces tome = SkillTomeLayout(kSkillTomeHeight);
+            for (const std::string& name : names) {
+                const std::string label = name + "  " + std::to_string(10);
+                const int32_t w = TextWidth(label, LabelFont), h = TextHeight(label, LabelFont);
+                ASSERT_GT(w, 0);
+                for (int32_t r = 0; r < kTomeRows; ++r) {
+                    SCOPED_TRACE(label + ", row " + std::to_string(r) + (large != 0 ? ", large" : ", normal") + " " +
+                                 std::to_string(screen.width) + " x " + std::to_string(screen.height));
+                    const SDL_Rect at = tome.NameRect(r, w, h);
+                    EXPECT_EQ(at.w, w);
+                    EXPECT_EQ(at.h, h);
+                    EXPECT_GE(at.x, tome.left);
+                    EXPECT_LE(at.y + at.h, tome.top + kSkillTomeHeight);
+                    EXPECT_LE(at.x + at.w, tome.left + kSkillTomeWidth);
+                    for (int32_t other = 0; other < kTomeRows; ++other) {
+                        const SDL_Rect frame = {static_cast<Sint16>(tome.left + 24),
+                                                static_cast<Sint16>(tome.RowTop(other) + 48), 760, 80};
+                        EXPECT_FALSE(overlaps(at, frame)) << "the frame of row " << other;
+                        for (int32_t level = 0; level < 8; ++level) {
+                            EXPECT_FALSE(touches(at, tome.AbilityRect(other, level)))
+                                << "the ability of level " << level << " in row " << other;
+                        }
+                    }
+                }
+            }
+        }
+    }
+#endif
 }
 
 }  // namespace
