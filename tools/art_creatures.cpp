@@ -144,7 +144,7 @@ void DrawWings(const Painter& p, const Scene& s) {
   if (!s.plan.wings) return;
   const float z = Sz(s);
   const float flap = std::sin(s.phase * 2 * kPi) * 0.06f;
-  const Rgba col = s.plan.wings == 1 ? Shade(s.dark, 0.7f) : s.light;
+  const Rgba col = s.plan.wings == 1 ? s.dark : s.light;  // membrane in the body's shade; feathers light
   const float y = (s.plan.build == Build::Upright ? 0.55f : 0.4f) * z;
   auto wing = [&](float side) {
     p.Poly({0.08f * side, y, 0.44f * side, y + 0.2f + flap, 0.36f * side, y - 0.05f,

@@ -122,6 +122,23 @@ Lab MeanBodyLab(const Canvas& c, bool* found) {
   return Lab{sum.L / n, sum.a / n, sum.b / n};
 }
 
+double ShareOfBodyApartFrom(const Canvas& c, const Lab& colour, double minDelta) {
+  std::map<uint32_t, int> counts;  // a creature is drawn in a few colours: measure each once
+  for (int y = 0; y < c.height; ++y)
+    for (int x = 0; x < c.width; ++x) {
+      const Rgba p = c.Get(x, y);
+      if (p.a < 128 || IsOutline(p)) continue;
+      ++counts[(uint32_t{p.r} << 16) | (uint32_t{p.g} << 8) | p.b];
+    }
+  int body = 0, apart = 0;
+  for (const auto& [key, count] : counts) {
+    const Rgba p{static_cast<uint8_t>(key >> 16), static_cast<uint8_t>(key >> 8), static_cast<uint8_t>(key), 255};
+    body += count;
+    if (DeltaE2000(ToLab(p), colour) >= minDelta) apart += count;
+  }
+  return body == 0 ? 0.0 : static_cast<double>(apart) / body;
+}
+
 Lab MeanAreaLab(const Canvas& c, int x0, int y0, int w, int h) {
   Lab sum;
   int n = 0;

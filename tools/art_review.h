@@ -25,6 +25,10 @@ double DeltaE2000(const Lab& x, const Lab& y);
 // outline every creature is drawn with; `found` is false when nothing is left.
 Lab MeanBodyLab(const Canvas& c, bool* found = nullptr);
 
+// The share (0..1) of the picture's body pixels (as MeanBodyLab counts them) whose colour differs
+// from `colour` by at least `minDelta` (CIEDE2000); 0 when the picture has no body.
+double ShareOfBodyApartFrom(const Canvas& c, const Lab& colour, double minDelta);
+
 // The mean CIELAB colour of the pixels of a rectangle.
 Lab MeanAreaLab(const Canvas& c, int x0, int y0, int w, int h);
 

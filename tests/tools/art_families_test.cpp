@@ -150,6 +150,74 @@ TEST(MonsterFamilies, EveryMonsterStandsOutFromEachFloorItIsPlacedOn) {
   EXPECT_TRUE(placed.count("Forgemaster Ulgrath"));
 }
 
+// A hue variant may paint a family in another's colour, but the plain members of two families
+// differ clearly in colour from whichever side they are seen: in each facing their mean body
+// colours are at least 12 apart (CIEDE2000).
+TEST(MonsterFamilies, EveryTwoFamiliesDifferInColourInEveryFacing) {
+  const std::map<std::string, Family> families = Families();
+  ASSERT_GE(families.size(), 39u);
+  constexpr double kMinColourDistance = 12.0;
+  int alike = 0;
+  for (auto a = families.begin(); a != families.end(); ++a) {
+    ASSERT_EQ(a->second.idle.size(), 4u) << a->first;
+    for (auto b = std::next(a); b != families.end(); ++b)
+      for (const auto& [facing, picture] : a->second.idle) {
+        const double d =
+            artw::DeltaE2000(artw::MeanBodyLab(picture), artw::MeanBodyLab(b->second.idle.at(facing)));
+        if (d < kMinColourDistance) ++alike;
+        EXPECT_GE(d, kMinColourDistance) << a->first << " (" << a->second.stem << ") and " << b->first << " ("
+                                         << b->second.stem << ") are one colour seen from facing " << facing;
+      }
+  }
+  EXPECT_EQ(alike, 0);
+}
+
+// A mean colour can be kept from the floor's by a bright crown and eyes while most of the body
+// sits on the floor's colour. So in every facing, most of the body's pixels (more than half of
+// those MeanBodyLab counts) of every monster set a branch places differ by at least 20
+// (CIEDE2000) from the mean of each of that branch's floor cells.
+TEST(MonsterFamilies, MostOfEveryMonstersBodyStandsOutFromEachFloorItIsPlacedOn) {
+  const std::vector<artw::BranchFloor> branches = artw::ReadBranchFloors(
+      artseeing::ReadSourceFile("data/game/branchDB.xml"), artseeing::ReadSourceFile("data/game/monDB.xml"),
+      artseeing::ReadSourceFile("data/game/rooms.xml"));
+  ASSERT_EQ(branches.size(), 5u);
+  std::map<std::string, artw::Canvas> sheets;
+  std::map<std::string, artw::Canvas> idle;  // idle sprite file -> first frame
+  for (const artw::ManifestEntry& e : artseeing::SourceManifest("data/art_manifest_tilesets.txt"))
+    if (e.shapeName == "tilesheet") sheets[e.path] = artw::DrawEntryFrame(e, 0, 1);
+  for (const artw::ManifestEntry& e : artseeing::SourceManifest("data/art_manifest_monsters.txt"))
+    if (e.path.find("_idle_") != std::string::npos) idle[e.path] = artw::DrawEntryFrame(e, 0, e.frames);
+  int hidden = 0, checked = 0;
+  for (const artw::BranchFloor& branch : branches) {
+    ASSERT_TRUE(sheets.count(branch.tileset)) << branch.name << ": " << branch.tileset;
+    ASSERT_FALSE(branch.floorCells.empty()) << branch.name;
+    const artw::Canvas& sheet = sheets[branch.tileset];
+    const int size = sheet.width / 8;
+    std::set<std::string> seen;  // a set placed by several records is measured once per branch
+    for (const artw::PlacedMonster& m : branch.monsters) {
+      if (!seen.insert(m.idleDown).second) continue;
+      const size_t at = m.idleDown.find("_idle_d.");
+      ASSERT_NE(at, std::string::npos) << m.name << ": " << m.idleDown;
+      for (const char facing : {'u', 'd', 'l', 'r'}) {
+        std::string file = m.idleDown;
+        file[at + 6] = facing;
+        ASSERT_TRUE(idle.count(file)) << m.name << ": " << file;
+        for (const auto& [col, row] : branch.floorCells) {
+          const artw::Lab floor = artw::MeanAreaLab(sheet, col * size, row * size, size, size);
+          const double share = artw::ShareOfBodyApartFrom(idle[file], floor, 20.0);
+          ++checked;
+          if (share <= 0.5) ++hidden;
+          EXPECT_GT(share, 0.5) << m.name << " (" << file << "): only " << share * 100
+                                << "% of its body stands out from the " << branch.name << " floor " << col
+                                << "," << row;
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 400);
+  EXPECT_EQ(hidden, 0);
+}
+
 #endif  // VAULTMERE_SOURCE_DIR
 
 TEST(ArtMeasures, CiedeDifferencesMatchPublishedPairsAndSilhouettesOverlapAsDrawn) {
@@ -181,4 +249,19 @@ TEST(ArtMeasures, CiedeDifferencesMatchPublishedPairsAndSilhouettesOverlapAsDraw
   bool found = true;
   artw::MeanBodyLab(a, &found);  // all outline ink: no body
   EXPECT_FALSE(found);
+  EXPECT_EQ(artw::ShareOfBodyApartFrom(a, white, 20.0), 0.0);
+
+  // Three body pixels of a floor's grey and one red: a quarter stands out from the grey, all of
+  // it from black; the outline ink is not body.
+  artw::Canvas c(4, 1);
+  c.Set(0, 0, {120, 120, 120, 255});
+  c.Set(1, 0, {121, 120, 119, 255});
+  c.Set(2, 0, {120, 120, 120, 255});
+  c.Set(3, 0, {200, 30, 30, 255});
+  artw::Canvas inked = c;
+  inked.Set(1, 0, {1, 1, 1, 255});
+  const artw::Lab grey = artw::ToLab({120, 120, 120, 255});
+  EXPECT_DOUBLE_EQ(artw::ShareOfBodyApartFrom(c, grey, 20.0), 0.25);
+  EXPECT_DOUBLE_EQ(artw::ShareOfBodyApartFrom(inked, grey, 20.0), 1.0 / 3.0);
+  EXPECT_DOUBLE_EQ(artw::ShareOfBodyApartFrom(c, artw::ToLab({0, 0, 0, 255}), 20.0), 1.0);
 }
