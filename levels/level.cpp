@@ -16,8 +16,8 @@ Level* LevelBeingLoaded = nullptr;
 
 namespace {
 
-template <class T>
-bool EraseFirst(std::vector<T*>& list, T* item) {
+template <class List, class T>
+bool EraseFirst(List& list, T* item) {
     auto found = std::find(list.begin(), list.end(), item);
     if (found == list.end()) return false;
     list.erase(found);
