@@ -208,7 +208,9 @@ void BM_FirstFrameOnArrivalWith20MonstersInView(benchmark::State& state) {
     // in view from it, else the first floor square (in steps of three) from which they are:
     // the staircase he arrives by is moved there (untimed, once), so that he arrives in view
     // of them. The monsters stand on those squares, asleep.
-    bool ok = bench.GoTo(5);
+    // Up and down once first: the square the hero arrives on by the stairs each iteration
+    // takes (down the first staircase of the level above).
+    bool ok = bench.GoTo(5) && GoUp() && GoDown();
     int32_t inView = 0;
     int32_t spotX = -1;
     int32_t spotY = -1;
