@@ -7,9 +7,9 @@
 // all ten). Times in milliseconds.
 //
 // BM_FirstFrameOnArrivalWith20MonstersInView paints only the first frame after arriving on a
-// level where 20 monsters stand in view of the stairs (that frame loads the art of the monsters
-// it shows); "x_full_hud_frame" is that frame over a normal full-HUD frame of the same level
-// painted right after it in the same iteration.
+// level where 20 monsters stand in view of the stairs (the level change has read the art of
+// the monsters in view); "x_full_hud_frame" is that frame over a normal full-HUD frame of the
+// same level painted right after it in the same iteration.
 //
 // The ten levels are made as a player makes them: the first is the scene's, the nine below
 // by taking the stairs. Saves go to a temporary user folder, removed at the end. Runs in the
@@ -195,9 +195,8 @@ BENCHMARK(BM_TakeStairsDownToAVisitedLevel)->UseManualTime()->Unit(benchmark::kM
 void BM_TakeStairsDownToANewLevel(benchmark::State& state) { TakeStairsDown(state, true); }
 BENCHMARK(BM_TakeStairsDownToANewLevel)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Twenty monsters in the hero's view when he arrives on a level (he is put on a square of it
-// with twenty free squares in view, untimed, after each arrival by the stairs); the first
-// frame after each arrival is timed, and a normal frame after it.
+// Twenty monsters in the hero's view when he arrives on a level by the stairs; the first frame
+// after each arrival is timed, and a normal frame after it.
 void BM_FirstFrameOnArrivalWith20MonstersInView(benchmark::State& state) {
     StairsBench& bench = StairsBench::Get();
     if (!bench.ok()) {
@@ -205,37 +204,59 @@ void BM_FirstFrameOnArrivalWith20MonstersInView(benchmark::State& state) {
         return;
     }
     QuietStdout quiet;
-    // On the level at depth 5, the first square (in steps of three) from which twenty free
-    // squares are in the hero's view: after each arrival the hero is put there (untimed, as
-    // if he had arrived there), and the monsters stand on those squares, asleep.
-    bool ok = bench.GoTo(5);
+    // On the level at depth 5, the square the hero arrives on when twenty free squares are
+    // in view from it, else the first floor square (in steps of three) from which they are:
+    // the staircase he arrives by is moved there (untimed, once), so that he arrives in view
+    // of them. The monsters stand on those squares, asleep.
+    // Up and down once first: the square the hero arrives on by the stairs each iteration
+    // takes (down the first staircase of the level above).
+    bool ok = bench.GoTo(5) && GoUp() && GoDown();
     int32_t inView = 0;
     int32_t spotX = -1;
     int32_t spotY = -1;
     std::vector<std::pair<int32_t, int32_t>> squares;
     Level* level = CurrentLevel;
+    const int32_t arrivalX = CurrentPlayer->x;
+    const int32_t arrivalY = CurrentPlayer->y;
+    auto freeSquaresInView = [&](int32_t sx, int32_t sy) {
+        CurrentPlayer->PlaceOnLevel(sx, sy, level, 1);
+        squares.clear();
+        for (int32_t y = sy - kBaseSightRadius; y <= sy + kBaseSightRadius && squares.size() < 20; ++y) {
+            for (int32_t x = sx - kBaseSightRadius; x <= sx + kBaseSightRadius && squares.size() < 20; ++x) {
+                const LevelCell* cell = level->GetCell(x, y);
+                if ((x == sx && y == sy) || cell == nullptr || !cell->HasFlag(SquareFlag::Visible) ||
+                    level->HasObjectAt(x, y) || !IsWalkableGround(*level, x, y)) {
+                    continue;
+                }
+                squares.emplace_back(x, y);
+            }
+        }
+        return squares.size() >= 20;
+    };
+    if (ok && freeSquaresInView(arrivalX, arrivalY)) {
+        spotX = arrivalX;
+        spotY = arrivalY;
+    }
     for (int32_t sx = 1; ok && sx < level->width && spotX < 0; sx += 3) {
         for (int32_t sy = 1; sy < level->height && spotX < 0; sy += 3) {
-            if (!IsWalkableGround(*level, sx, sy) || level->HasObjectAt(sx, sy)) continue;
-            CurrentPlayer->PlaceOnLevel(sx, sy, level, 1);
-            squares.clear();
-            for (int32_t y = sy - kBaseSightRadius; y <= sy + kBaseSightRadius && squares.size() < 20; ++y) {
-                for (int32_t x = sx - kBaseSightRadius; x <= sx + kBaseSightRadius && squares.size() < 20; ++x) {
-                    const LevelCell* cell = level->GetCell(x, y);
-                    if ((x == sx && y == sy) || cell == nullptr || !cell->HasFlag(SquareFlag::Visible) ||
-                        level->HasObjectAt(x, y) || !IsWalkableGround(*level, x, y)) {
-                        continue;
-                    }
-                    squares.emplace_back(x, y);
-                }
+            if (level->SquareKind(sx, sy) != SquareType::Floor || !IsWalkableGround(*level, sx, sy) ||
+                level->HasObjectAt(sx, sy)) {
+                continue;
             }
-            if (squares.size() >= 20) {
+            if (freeSquaresInView(sx, sy)) {
                 spotX = sx;
                 spotY = sy;
             }
         }
     }
     if (spotX >= 0) {
+        if (spotX != arrivalX || spotY != arrivalY) {
+            LevelCell* from = level->GetCell(arrivalX, arrivalY);
+            LevelCell* to = level->GetCell(spotX, spotY);
+            to->type = from->type;
+            to->stairIndex = from->stairIndex;
+            from->type = SquareType::Floor;
+        }
         for (const auto& square : squares) {
             if (SpawnMonster(*level, square.first, square.second, true, false, false) != nullptr) ++inView;
         }
@@ -246,8 +267,7 @@ void BM_FirstFrameOnArrivalWith20MonstersInView(benchmark::State& state) {
     for (auto _ : state) {
         if (!ok) break;
         state.PauseTiming();
-        ok = GoUp() && GoDown();
-        if (ok && spotX >= 0) CurrentPlayer->PlaceOnLevel(spotX, spotY, CurrentLevel, 1);
+        ok = GoUp() && GoDown() && (spotX < 0 || (CurrentPlayer->x == spotX && CurrentPlayer->y == spotY));
         state.ResumeTiming();
         if (!ok) break;
         auto start = std::chrono::steady_clock::now();

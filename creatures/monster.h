@@ -66,6 +66,10 @@ public:
     // the frame it would have shown anyway. Nothing happens once the art is taken.
     void TakeArt();
     bool ArtTaken() const { return !artWaiting_; }
+    // Takes the art (TakeArt) and reads the frames of the picture the monster shows now, so
+    // that the next frame drawing it only draws: a level change does this for every monster
+    // in view on arrival.
+    void LoadShownArt();
     // ---- turn and AI (monster_ai.cpp)
     void Update() override;
     void TakeAllyTurn();

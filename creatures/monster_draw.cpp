@@ -293,6 +293,11 @@ void Monster::TakeArt() {
     unshownMs_ = 0;
 }
 
+void Monster::LoadShownArt() {
+    TakeArt();
+    if (bob.sprite != nullptr) bob.sprite->Resolve();
+}
+
 void Monster::ShowIdleSlot(int32_t slot) {
     if (slot < 0 || slot > 3) return;
     if (artWaiting_) {

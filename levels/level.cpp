@@ -16,8 +16,8 @@ Level* LevelBeingLoaded = nullptr;
 
 namespace {
 
-template <class T>
-bool EraseFirst(std::vector<T*>& list, T* item) {
+template <class List, class T>
+bool EraseFirst(List& list, T* item) {
     auto found = std::find(list.begin(), list.end(), item);
     if (found == list.end()) return false;
     list.erase(found);
@@ -185,16 +185,15 @@ bool Level::IsSquarePassable(GameObj* mover, int32_t x, int32_t y, bool ignoreOb
                              bool allowLiquid) const {
     const LevelCell* cell = GetCell(x, y);
     if (cell == nullptr) return false;
-    bool moverIsHero = IsHero(mover);
+    // Who moves is asked only where it matters: on a liquid and on a square with objects.
     if (IsLiquidSquareType(cell->type)) {
-        bool heroCrosses = moverIsHero && mover->CrossesLiquid();
-        if (allowLiquid || heroCrosses) return true;
+        if (allowLiquid || (IsHero(mover) && mover->CrossesLiquid())) return true;
     }
     if (cell->HasFlag(SquareFlag::Blocked)) return false;
     if (!IsWalkableSquareType(cell->type)) return false;
     if (ignoreObjects || cell->contents.empty()) return true;
     // The hero's own bump logic handles what stands in its way.
-    if (moverIsHero) return true;
+    if (IsHero(mover)) return true;
     for (GameObj* obj : cell->contents) {
         if (obj->blocksMovement != 0 && obj->passable == 0 && obj != mover && !obj->IsPlayer()) {
             return false;

@@ -29,7 +29,7 @@ LevelCell::~LevelCell() {
     for (SpellMine* mine : mines) delete mine;
     mines.clear();
     // Owned decorations go first: each one's destructor unlinks it from every square.
-    std::vector<std::unique_ptr<Bob>> owned;
+    CompactList<std::unique_ptr<Bob>> owned;
     owned.swap(decorations);
     owned.clear();
     // A Bob still linked here (owned elsewhere) must not keep a pointer to a square that

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/compact_list.h"
 #include "levels/path_finding.h"
 
 class Bob;
@@ -72,7 +73,10 @@ struct SpellMine {
     int32_t turnsLeft = -1;  // counted down every turn; -1 never expires
 };
 
-class LevelCell {
+// One cache line a square: the turn reads the squares around every monster, and a square
+// that straddled two lines would cost two misses. The lists take one pointer each while
+// empty, which most of them are.
+class alignas(64) LevelCell {
 public:
     LevelCell();
     // Deletes its spell mines and decorations, unlinks the Bobs still linked to it and
@@ -108,9 +112,10 @@ public:
     uint8_t stairIndex = 0;
     uint8_t doorFlags = 0;
     uint8_t flags = 0;
-    std::vector<std::unique_ptr<Bob>> decorations;
-    std::vector<SpellMine*> mines;   // owned
-    std::vector<GameObj*> contents;  // not owned: the level's objects own them
-    std::vector<Bob*> bobs;          // Bobs drawn with this square, not owned
+    CompactList<std::unique_ptr<Bob>> decorations;
+    CompactList<SpellMine*> mines;   // owned
+    CompactList<GameObj*> contents;  // not owned: the level's objects own them
+    CompactList<Bob*> bobs;          // Bobs drawn with this square, not owned (a BobList)
     AStarSquare pathNode;
 };
+static_assert(sizeof(LevelCell) == 64, "a square fills one cache line");

@@ -183,8 +183,8 @@ PathNode* PathSearch::AllocateNode() {
 
 void PathSearch::FreeNode(PathNode* node) {
     if (node == nullptr) return;
-    if (node->square != nullptr && node->square->searchRecord == node) {
-        node->square->searchRecord = nullptr;
+    if (node->square != nullptr && node->square->searchRecord == RecordIndex(node)) {
+        node->square->searchRecord = -1;
     }
     node->list = 0;
     if (node->prev != nullptr) node->prev->next = node->next;
@@ -256,15 +256,16 @@ void PathSearch::SetStartAndGoal(aiNode* start, aiNode* goal) {
     openList.push_back(startNode);
     std::push_heap(openList.begin(), openList.end(), HeapGreater);
     startNode->list = 1;
-    start->searchRecord = startNode;
+    start->searchRecord = RecordIndex(startNode);
     start->searchSerial = serial_;
     steps = 0;
 }
 
 PathNode* PathSearch::FindListedRecord(aiNode* square) const {
     if (square->searchSerial != serial_) return nullptr;
-    PathNode* record = square->searchRecord;
-    if (record == nullptr || record->list == 0) return nullptr;
+    if (square->searchRecord < 0 || square->searchRecord >= pool.capacity) return nullptr;
+    PathNode* record = &pool.storage[square->searchRecord];
+    if (record->list == 0) return nullptr;
     return record;
 }
 
@@ -344,7 +345,7 @@ int32_t PathSearch::SearchStep() {
         openList.push_back(s);
         std::push_heap(openList.begin(), openList.end(), HeapGreater);
         s->list = 1;
-        s->square->searchRecord = s;
+        s->square->searchRecord = RecordIndex(s);
         s->square->searchSerial = serial_;
     }
     successors.clear();

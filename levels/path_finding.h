@@ -22,10 +22,12 @@ public:
     virtual int32_t GetNumNeighbours() = 0;
     virtual aiNode* GetNeighbour(int32_t index) = 0;
 
-    // Bookkeeping of the search running now: the node's record in the open or closed list,
-    // valid only while searchSerial equals that search's serial number. It lets a search
-    // find a node's record without walking its lists.
-    PathNode* searchRecord = nullptr;
+    // Bookkeeping of the search running now: the index in that search's record pool of the
+    // node's record in the open or closed list (-1 for none), valid only while searchSerial
+    // equals that search's serial number. It lets a search find a node's record without
+    // walking its lists. An index rather than a pointer keeps the node, which every square
+    // of every level in memory embeds, at 16 bytes beside its coordinates.
+    int32_t searchRecord = -1;
     uint32_t searchSerial = 0;
 
 protected:
@@ -158,6 +160,8 @@ private:
     void AddSuccessors(PathNode* node);
     // The record of the node's square in the open or closed list, or null.
     PathNode* FindListedRecord(aiNode* square) const;
+    // The index of a record of this search's pool.
+    int32_t RecordIndex(const PathNode* node) const { return static_cast<int32_t>(node - pool.storage); }
     void RemoveFromOpen(PathNode* node);
     void RemoveFromClosed(PathNode* node);
 

@@ -115,18 +115,18 @@ int32_t Bob::FrameHeight() const {
     return sprite->frames[i] != nullptr ? sprite->frames[i]->h : 0;
 }
 
-void Bob::LinkInto(std::vector<Bob*>* list) {
+void Bob::LinkInto(BobList* list) {
     if (list == nullptr) return;
     list->push_back(this);
     linkedLists.push_back(list);
 }
 
-void Bob::ForgetList(const std::vector<Bob*>* list) {
+void Bob::ForgetList(const BobList* list) {
     linkedLists.erase(std::remove(linkedLists.begin(), linkedLists.end(), list), linkedLists.end());
 }
 
 void Bob::UnlinkFromTiles() {
-    for (std::vector<Bob*>* list : linkedLists) {
+    for (BobList* list : linkedLists) {
         list->erase(std::remove(list->begin(), list->end(), this), list->end());
     }
     linkedLists.clear();

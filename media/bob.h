@@ -5,8 +5,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/compact_list.h"
+
 class Bob;
 class Sprite;
+
+// A list of Bobs drawn together (the Bob list of a level square).
+using BobList = CompactList<Bob*>;
 
 // Every frame delay is divided by this: 1, 2, 4 or 8.
 extern int32_t AnimationSpeedDivisor;
@@ -46,9 +51,9 @@ public:
 
     // Adds this Bob to a list of Bobs drawn together (a level square's list) and remembers
     // the list, so the Bob leaves it when it is destroyed.
-    void LinkInto(std::vector<Bob*>* list);
+    void LinkInto(BobList* list);
     // Forgets a list that is going away without touching it.
-    void ForgetList(const std::vector<Bob*>* list);
+    void ForgetList(const BobList* list);
     // Removes this Bob from every list it was linked into.
     void UnlinkFromTiles();
 
@@ -63,6 +68,6 @@ public:
     int32_t frame = 0;
     int32_t frameTimer = 0;
     Sprite* sprite = nullptr;  // owned by the sprite table
-    std::vector<std::vector<Bob*>*> linkedLists;  // one entry per link, repeats kept
+    std::vector<BobList*> linkedLists;  // one entry per link, repeats kept
     bool highlight = false;
 };

@@ -67,6 +67,17 @@ void LoadArrivalSprites(Level* level) {
     ReloadMonsterAnimations(level);
 }
 
+// The art of every monster the hero sees on arrival, read now, while the change is under
+// way, rather than by the first frame drawn on the level.
+void LoadArtInView(Level* level) {
+    for (GameObj* obj : level->monsters) {
+        const LevelCell* cell = obj->cell;
+        if (cell == nullptr || !cell->HasFlag(SquareFlag::Visible)) continue;
+        Monster* monster = dynamic_cast<Monster*>(obj);
+        if (monster != nullptr) monster->LoadShownArt();
+    }
+}
+
 // The last steps of every change, on level L at (x, y).
 void ArriveOn(Level* level, int32_t x, int32_t y) {
     HeroInMonsterZoo = false;
@@ -78,6 +89,7 @@ void ArriveOn(Level* level, int32_t x, int32_t y) {
     level->previousRoom = -1;
     BuildAStarForLevel();
     CurrentPlayer->SetIdleAnimation();
+    LoadArtInView(level);
     FlushInput();
     AfterLevelChange();
 }
@@ -265,6 +277,7 @@ void TravelThroughPortal() {
             CurrentLevel = back;
             back->previousRoom = -1;
             BuildAStarForLevel();
+            LoadArtInView(back);
             FlushInput();
             AfterLevelChange();
             return;
@@ -294,6 +307,7 @@ void TravelThroughPortal() {
     HeroInShopFlag = 0;
     hero->PlaceOnLevel(side->startX, side->startY, side, 0);
     hero->SetIdleAnimation();
+    LoadArtInView(side);
     FlushInput();
     AfterLevelChange();
     hero->walkingBob.UnlinkFromTiles();

@@ -1,10 +1,11 @@
 // Level changes: stairs down and up between listed and new levels with the autosave, a portal
-// trip into a side dimension and back, the trapdoor keys, and a change abandoned because the
-// new level has no staircase up.
+// trip into a side dimension and back, the trapdoor keys, a change abandoned because the
+// new level has no staircase up, and the art of the monsters in view read on arrival.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/command_state.h"
 #include "core/input_log.h"
@@ -16,6 +17,8 @@
 #include "shell/turn_engine.h"
 #include "core/text_db.h"
 #include "core/tweak.h"
+#include "creatures/monster.h"
+#include "creatures/monster_db.h"
 #include "creatures/player.h"
 #include "items_fixtures/quest.h"
 #include "levels/branch_db.h"
@@ -479,4 +482,63 @@ TEST_F(LevelChangeTest, ArrivingByStairsDiscoversTheRoomAroundTheStaircaseAtOnce
         EndCurrentGame();
         CurrentLevel = nullptr;
     }
+}
+
+// The monsters the hero sees when he arrives have their art read by the change itself, so
+// the first frame on the level only draws them; those out of sight still wait for theirs.
+TEST_F(LevelChangeTest, ArrivalReadsTheArtOfEveryMonsterInViewAndOfNoneOutOfSight) {
+    const std::string records =
+        "<monDB><monster name=\"Watcher\"><stats numFig=\"3\"/><idleSprite right=\"watch_r.spr\" "
+        "left=\"watch_l.spr\" up=\"watch_u.spr\" down=\"watch_d.spr\"/></monster></monDB>";
+    ASSERT_TRUE(monDBLoadFromText(records.data(), records.size(), "monDB.xml"));
+    struct Case {
+        const char* how;
+        bool down;
+    };
+    for (const Case c : {Case{"down", true}, Case{"up", false}}) {
+        SCOPED_TRACE(c.how);
+        Level* top = AddLevel(0);
+        Level* below = AddLevel(1);
+        Level* from = c.down ? top : below;
+        Level* to = c.down ? below : top;
+        PutStairs(from, 3, 3, c.down ? SquareType::StairsDown : SquareType::StairsUp, 0);
+        PutStairs(to, 2, 5, c.down ? SquareType::StairsUp : SquareType::StairsDown, 0);
+        // A wall from top to bottom hides the east half of the arrival level.
+        for (int32_t y = 0; y < 12; ++y) to->GetCell(6, y)->type = SquareType::Wall;
+        std::vector<Monster*> seen;
+        std::vector<Monster*> hidden;
+        for (int32_t i = 0; i < 3; ++i) {
+            Monster* near = new Monster(monDBFindByName("Watcher"));
+            near->PlaceOnLevel(3 + i, 4, to, 1);
+            seen.push_back(near);
+            Monster* far = new Monster(monDBFindByName("Watcher"));
+            far->PlaceOnLevel(8 + i, 5, to, 1);
+            hidden.push_back(far);
+        }
+        StartOn(from, 3, 3);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();  // the watchers' art is missing here: placeholders
+        if (c.down) {
+            DescendStairs(0, from->branchId, 1);
+        } else {
+            AscendStairs(0, from->branchId, 0);
+        }
+        testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(CurrentLevel, to);
+        for (Monster* monster : seen) {
+            ASSERT_TRUE(to->GetCell(monster->x, monster->y)->HasFlag(SquareFlag::Visible));
+            EXPECT_TRUE(monster->ArtTaken()) << monster->x;
+            ASSERT_NE(monster->bob.sprite, nullptr) << monster->x;
+            EXPECT_FALSE(monster->bob.sprite->Pending()) << monster->x;
+        }
+        for (Monster* monster : hidden) {
+            ASSERT_FALSE(to->GetCell(monster->x, monster->y)->HasFlag(SquareFlag::Visible));
+            EXPECT_FALSE(monster->ArtTaken()) << monster->x;
+        }
+        EndCurrentGame();
+        CurrentLevel = nullptr;
+        SpriteMgr_FreeAll();
+    }
+    ClearMonsterDB();
 }
