@@ -143,6 +143,10 @@ const std::vector<MaskCase>& LiquidCases() {
         {2, {"~~~", "oXo", "~o~"}, "water_vert_cap_b", ""},
         {3, {"~o~", "oX~", "~o~"}, "water_horiz_cap_l", ""},
         {4, {"~o~", "~Xo", "~o~"}, "water_horiz_cap_r", ""},
+        // A lone square (all four sides dry, whatever its corners) is a pool of its own.
+        {1, {"~o~", "oXo", "~o~"}, "water_pool", ""},
+        {1, {"ooo", "oXo", "ooo"}, "water_pool", ""},
+        {1, {"oo~", "oXo", "~oo"}, "water_pool", ""},
         {5, {"ooo", "~X~", "~o~"}, "water_horiz", ""},
         {6, {"~o~", "~X~", "ooo"}, "water_horiz", ""},
         {7, {"o~~", "oXo", "o~~"}, "water_vert", ""},
