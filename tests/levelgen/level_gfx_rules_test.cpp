@@ -249,8 +249,9 @@ TEST(LevelGfxRules, EveryLiquidKindTakesTheEdgeRulesAndTheGridEdgeIsDry) {
         Level level(0, 1);
         FillLevelFromMap(level, {std::string(1, letter)});
         GenLevelGFXRep(&level, 0, 0, 1, 1);
-        // Every neighbour lies outside the grid: dry all round, the first rule.
-        EXPECT_EQ(branch.NameOf(level.BaseTile(0, 0)), "water_vert_cap_t") << letter;
+        // Every neighbour lies outside the grid: dry all round, a lone pool.
+        EXPECT_EQ(branch.NameOf(level.BaseTile(0, 0)), "water_pool") << letter;
+        EXPECT_EQ(level.WallTile(0, 0), nullptr) << letter;
     }
     Level mixed(0, 1);
     FillLevelFromMap(mixed, {"LGI", "~~~", "I~G"});
