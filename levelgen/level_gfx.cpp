@@ -27,6 +27,7 @@ const char* const kTileNames[static_cast<int>(LevelTile::Count)] = {
     "water_corner_ul", "water_corner_ur", "water_corner_dl", "water_corner_dr",
     "water_corner_ul_dl", "water_corner_ur_dr", "water_corner_ul_ur", "water_corner_dl_dr",
     "water_l_ur_dr", "water_r_ul_dl", "water_d_ul_ur", "water_u_dl_dr", "water_l_ur", "water_l_dr",
+    "water_pool",
     "fluid_water", "fluid_ice", "fluid_lava", "fluid_goo",
 };
 
@@ -39,7 +40,7 @@ LevelTile FamilyOf(LevelTile tile) {
     if (t > static_cast<int>(LevelTile::TopC) && t <= static_cast<int>(LevelTile::TopDiaDR)) {
         return LevelTile::TopC;
     }
-    if (t > static_cast<int>(LevelTile::Water) && t <= static_cast<int>(LevelTile::WaterLDR)) {
+    if (t > static_cast<int>(LevelTile::Water) && t <= static_cast<int>(LevelTile::WaterPool)) {
         return LevelTile::Water;
     }
     return LevelTile::None;
@@ -252,6 +253,7 @@ uint8_t ShoreOf(LevelTile tile) {
         case T::WaterUDLDR: return U | DL | DR;
         case T::WaterLUR: return L | UR;
         case T::WaterLDR: return L | DR;
+        case T::WaterPool: return U | D | L | R;
         default: return 0;
     }
 }
@@ -274,7 +276,7 @@ uint8_t ShoreOf(const LiquidEdgeTiles& tiles) { return ShoreOf(tiles.base) | Sho
 // The tiles that show exactly the wanted shore: one tile when one does, else the first pair
 // (the base tile before the second in the tiles' order).
 LiquidEdgeTiles TilesShowing(uint8_t land) {
-    const int first = static_cast<int>(LevelTile::Water), last = static_cast<int>(LevelTile::WaterLDR);
+    const int first = static_cast<int>(LevelTile::Water), last = static_cast<int>(LevelTile::WaterPool);
     for (int b = first; b <= last; ++b) {
         if (ShoreOf(static_cast<LevelTile>(b)) == land) return {static_cast<LevelTile>(b), LevelTile::None};
     }

@@ -27,6 +27,7 @@ enum class LevelTile : uint8_t {
     WaterCornerUL, WaterCornerUR, WaterCornerDL, WaterCornerDR,
     WaterCornerULDL, WaterCornerURDR, WaterCornerULUR, WaterCornerDLDR,
     WaterLURDR, WaterRULDL, WaterDULUR, WaterUDLDR, WaterLUR, WaterLDR,
+    WaterPool,  // a lone square: land all round a rounded pool
     FluidWater, FluidIce, FluidLava, FluidGoo,
     Count
 };

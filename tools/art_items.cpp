@@ -279,20 +279,27 @@ void DrawShield(const Pen& p, Rgba m, const std::string& form) {
     }
     return;
   }
-  // Buckler: a small eight-sided shield with crossed iron bands and a spiked boss, its leather
-  // grip showing below, so it never reads as a round cap or ball.
+  // Buckler: a small eight-sided shield seen from the front, strapped to the forearm so that
+  // no grip shows: a darker rim studded at every corner, crossed bands and a raised boss.
+  const float cx = 0.5f, cy = 0.5f;
   std::vector<float> rim, face;
   for (int i = 0; i < 8; ++i) {
     const float a = shapes::kPi / 8 + i * shapes::kPi / 4;
-    rim.insert(rim.end(), {0.46f + 0.40f * std::cos(a), 0.44f + 0.40f * std::sin(a)});
-    face.insert(face.end(), {0.46f + 0.31f * std::cos(a), 0.44f + 0.31f * std::sin(a)});
+    rim.insert(rim.end(), {cx + 0.42f * std::cos(a), cy + 0.42f * std::sin(a)});
+    face.insert(face.end(), {cx + 0.31f * std::cos(a), cy + 0.31f * std::sin(a)});
   }
-  p.Line(0.62f, 0.70f, 0.94f, 0.96f, 0.10f, Rgba{120, 78, 42, 255});  // grip
   p.Poly(rim, Shade(m, 0.7f));
   p.Poly(face, m);
-  p.Line(0.46f, 0.10f, 0.46f, 0.78f, 0.06f, Shade(m, 0.55f));
-  p.Line(0.12f, 0.44f, 0.80f, 0.44f, 0.06f, Shade(m, 0.55f));
-  p.Poly({0.46f, 0.26f, 0.58f, 0.44f, 0.46f, 0.62f, 0.34f, 0.44f}, Shade(m, 1.35f));  // boss
+  const Rgba band = Shade(m, 0.55f);
+  p.Line(cx, cy - 0.33f, cx, cy + 0.33f, 0.07f, band);
+  p.Line(cx - 0.33f, cy, cx + 0.33f, cy, 0.07f, band);
+  const Rgba stud = Shade(m, 1.45f);
+  for (int i = 0; i < 8; ++i) {
+    const float a = shapes::kPi / 8 + i * shapes::kPi / 4;
+    p.Spot(cx + 0.365f * std::cos(a), cy + 0.365f * std::sin(a), 0.035f, 0.035f, stud);
+  }
+  p.Ellipse(cx, cy, 0.11f, 0.11f, Shade(m, 1.3f));  // boss
+  p.Spot(cx - 0.035f, cy - 0.035f, 0.03f, 0.03f, Rgba{255, 255, 255, 170});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -50,6 +50,7 @@ const std::vector<LiquidEdgeCell>& LiquidEdgeCells() {
       {"water_u_dl_dr", kU, kDL | kDR},
       {"water_l_ur", kL, kUR},
       {"water_l_dr", kL, kDR},
+      {"water_pool", kL | kR | kU | kD, 0},  // a lone square: a rounded pool in land
   };
   static const std::vector<LiquidEdgeCell> cells = [] {
     std::vector<LiquidEdgeCell> out;

@@ -23,7 +23,7 @@ struct LiquidEdgeCell {
   uint8_t corners;  // shore::kUL ...
 };
 
-// The 33 liquid tiles the tile-layer pass asks for ("water", bare, and the 32 shore pieces),
+// The 34 liquid tiles the tile-layer pass asks for ("water", bare, and the 33 shore pieces),
 // each in a cell of its own: row 2 of the sheet, then rows 4 and on.
 const std::vector<LiquidEdgeCell>& LiquidEdgeCells();
 

@@ -162,14 +162,14 @@ TEST(LevelGfxPass, ARegionPassTouchesOnlyItsSquares) {
 TEST(LevelGfxPass, MissingVariantsFallBackToTheirFamilyTile) {
     TestBranch branch;
     branch.record()->tiles.erase("top_u");
-    branch.record()->tiles.erase("water_vert_cap_t");
+    branch.record()->tiles.erase("water_pool");
     branch.record()->tiles["wall_l"].startX = -1;  // a tile naming no cells of the tileset
     Level level(0, 1);
     FillLevelFromMap(level, {"   ", " ##", " ..", "~  "});
     GenLevelGFXRep(&level, 0, 0, 3, 4);
     EXPECT_EQ(branch.NameOf(level.BaseTile(1, 1)), "wall");       // instead of wall_l
     EXPECT_EQ(branch.NameOf(level.TopTile(2, 3)), "top_c");       // instead of top_u
-    EXPECT_EQ(branch.NameOf(level.BaseTile(0, 3)), "water");      // instead of the cap
+    EXPECT_EQ(branch.NameOf(level.BaseTile(0, 3)), "water");      // instead of the lone pool
     // Without the family tile too, the square stays empty rather than pointing anywhere.
     branch.record()->tiles.erase("top_c");
     GenLevelGFXRep(&level, 0, 0, 3, 4);

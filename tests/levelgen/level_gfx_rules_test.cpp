@@ -143,6 +143,10 @@ const std::vector<MaskCase>& LiquidCases() {
         {2, {"~~~", "oXo", "~o~"}, "water_vert_cap_b", ""},
         {3, {"~o~", "oX~", "~o~"}, "water_horiz_cap_l", ""},
         {4, {"~o~", "~Xo", "~o~"}, "water_horiz_cap_r", ""},
+        // A lone square (all four sides dry, whatever its corners) is a pool of its own.
+        {1, {"~o~", "oXo", "~o~"}, "water_pool", ""},
+        {1, {"ooo", "oXo", "ooo"}, "water_pool", ""},
+        {1, {"oo~", "oXo", "~oo"}, "water_pool", ""},
         {5, {"ooo", "~X~", "~o~"}, "water_horiz", ""},
         {6, {"~o~", "~X~", "ooo"}, "water_horiz", ""},
         {7, {"o~~", "oXo", "o~~"}, "water_vert", ""},
@@ -245,8 +249,9 @@ TEST(LevelGfxRules, EveryLiquidKindTakesTheEdgeRulesAndTheGridEdgeIsDry) {
         Level level(0, 1);
         FillLevelFromMap(level, {std::string(1, letter)});
         GenLevelGFXRep(&level, 0, 0, 1, 1);
-        // Every neighbour lies outside the grid: dry all round, the first rule.
-        EXPECT_EQ(branch.NameOf(level.BaseTile(0, 0)), "water_vert_cap_t") << letter;
+        // Every neighbour lies outside the grid: dry all round, a lone pool.
+        EXPECT_EQ(branch.NameOf(level.BaseTile(0, 0)), "water_pool") << letter;
+        EXPECT_EQ(level.WallTile(0, 0), nullptr) << letter;
     }
     Level mixed(0, 1);
     FillLevelFromMap(mixed, {"LGI", "~~~", "I~G"});

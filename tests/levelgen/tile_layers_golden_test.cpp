@@ -73,7 +73,7 @@ TEST_F(TileLayersGolden, GeneratedLevelsGetTheRecordedTiles) {
     const Case cases[] = {
         {{1, 0, false, false}, 0x3481f833e3126a25ull},  // seed, depth, quick, long dungeon
         {{2, 3, true, false}, 0xc212549cc3285837ull},
-        {{3, 9, false, false}, 0x32cf1cd72f7ce8c5ull},
+        {{3, 9, false, false}, 0x4eb332b0f739d47bull},  // its two lone pools
         {{4, 14, true, true}, 0x7c93f6f40c3dcd3eull},
         {{5, 5, false, false}, 0xfecdfa125f4e69adull},
         {{6, 7, true, false}, 0xd67c49b33c122228ull},

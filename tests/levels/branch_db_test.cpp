@@ -343,7 +343,7 @@ const char* const kTileNames[] = {
     "water_r", "water_l", "water_u", "water_d", "water_ul", "water_ur", "water_dl", "water_dr",
     "water_corner_ul", "water_corner_ur", "water_corner_dl", "water_corner_dr", "water_corner_ul_dl",
     "water_corner_ur_dr", "water_corner_ul_ur", "water_corner_dl_dr", "water_l_ur_dr", "water_r_ul_dl",
-    "water_d_ul_ur", "water_u_dl_dr", "water_l_ur", "water_l_dr",
+    "water_d_ul_ur", "water_u_dl_dr", "water_l_ur", "water_l_dr", "water_pool",
     "fluid_water", "fluid_ice", "fluid_lava", "fluid_goo"};
 
 TEST_F(BranchDBTest, OurBranchFileLoadsQuietlyAndDressesEveryDepth) {

@@ -205,12 +205,12 @@ TEST_F(LevelDrawTest, LiquidsWithoutEdgeTilesShowTheirSheetRowAtTheFluidFrame) {
     EXPECT_EQ(Square(0, 0), 0x123456u);
 }
 
-// A lone pool square needs two shore tiles (no single tile rings a square): the second, in
-// the wall layer, is drawn over the base, so the shore closes all round.
+// A square dry on its right and across its two left corners needs two shore tiles (the right
+// rim and the two spits): the second, in the wall layer, is drawn over the base.
 TEST_F(LevelDrawTest, ALiquidsSecondShoreTileIsDrawnOverItsBase) {
     TestBranch branch;
     Level level(0, 1);
-    FillLevelFromMap(level, {"...", ".~.", "..."});
+    FillLevelFromMap(level, {".~.", "~~.", ".~."});
     SetAllFlags(level, kSeen);
     GenLevelGFXRep(&level, 0, 0, 3, 3);
     ASSERT_NE(level.BaseTile(1, 1), nullptr);
@@ -222,7 +222,7 @@ TEST_F(LevelDrawTest, ALiquidsSecondShoreTileIsDrawnOverItsBase) {
     FillCell(branch.record()->tilesetImage->surface, 7, 3, 0x345678);
     DrawBoth(level, 0, 0, 0, 0);
     EXPECT_EQ(Square(1, 1), 0x345678u);
-    EXPECT_EQ(Square(0, 1), kFloorColour);
+    EXPECT_EQ(Square(2, 1), kFloorColour);
 }
 
 TEST_F(LevelDrawTest, OnlyExploredSquaresShowTheirBaseAndOnlyMappedOnesTheirTop) {

@@ -310,10 +310,10 @@ TEST(CreatureManifest, PlansAreOptionalAndBadCreatureWordsAreRefusedWithAReason)
 
 namespace {
 
-// The 33 liquid tiles of the tile-layer pass, named as the pass names them.
+// The 34 liquid tiles of the tile-layer pass, named as the pass names them.
 std::vector<std::string> PassLiquidNames() {
   std::vector<std::string> names;
-  for (int t = static_cast<int>(LevelTile::Water); t <= static_cast<int>(LevelTile::WaterLDR); ++t)
+  for (int t = static_cast<int>(LevelTile::Water); t <= static_cast<int>(LevelTile::WaterPool); ++t)
     names.push_back(LevelTileName(static_cast<LevelTile>(t)));
   return names;
 }
@@ -324,7 +324,7 @@ bool Opaque(const artw::Canvas& c, int x, int y) { return c.Get(x, y).a >= 128; 
 
 TEST(ShoreTiles, EveryLiquidTileOfThePassHasACellDrawnForItsShape) {
   const std::vector<std::string> names = PassLiquidNames();
-  ASSERT_EQ(names.size(), 33u);
+  ASSERT_EQ(names.size(), 34u);
   std::map<std::string, const artw::LiquidEdgeCell*> cells;
   std::set<std::pair<int, int>> places;
   for (const artw::LiquidEdgeCell& e : artw::LiquidEdgeCells()) {
@@ -418,9 +418,8 @@ TEST(ShoreTiles, ThePassesTilesPutTheShoreAlongTheEdgeOfEveryPool) {
     for (auto t = std::sregex_iterator(first.begin(), first.end(), tileRe); t != std::sregex_iterator(); ++t)
       cells[(*t)[1]] = {std::stoi((*t)[2]), std::stoi((*t)[3])};
   }
-  // (A lone liquid square has no tile of its own among the pass's rules: it takes the cap
-  // open at the bottom.)
   const std::vector<std::vector<std::string>> pools = {
+      {"~"},
       {"~~~~"},
       {"~", "~", "~"},
       {"~~~", "~~~", "~~~"},

@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -41,6 +44,72 @@ TEST(ItemIconLooks, BucklersHaveAShieldsOutlineNotACapsOrAnOrbs) {
       const double overlap = artseeing::SilhouetteOverlap(i.second, icons.at(round));
       EXPECT_LE(overlap, 0.75) << i.first << " has the outline of " << round << " (overlap " << overlap << ")";
     }
+  }
+  EXPECT_GE(bucklers, 5);
+}
+
+// Share of the convex hull of the opaque pixels (alpha >= 128, each a unit square) that they
+// fill: near 1 for a compact shape, lower when a handle or spike sticks out of it.
+double Solidity(const artw::Canvas& c) {
+  std::vector<std::pair<long, long>> corners;
+  long filled = 0;
+  for (int y = 0; y < c.height; ++y)
+    for (int x = 0; x < c.width; ++x) {
+      if (c.Get(x, y).a < 128) continue;
+      ++filled;
+      for (int dy = 0; dy < 2; ++dy)
+        for (int dx = 0; dx < 2; ++dx) corners.push_back({x + dx, y + dy});
+    }
+  std::sort(corners.begin(), corners.end());
+  corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+  if (corners.size() < 3) return 0.0;
+  auto cross = [](std::pair<long, long> o, std::pair<long, long> a, std::pair<long, long> b) {
+    return (a.first - o.first) * (b.second - o.second) - (a.second - o.second) * (b.first - o.first);
+  };
+  // Andrew's monotone chain.
+  std::vector<std::pair<long, long>> hull(2 * corners.size());
+  size_t k = 0;
+  for (size_t i = 0; i < corners.size(); ++i) {
+    while (k >= 2 && cross(hull[k - 2], hull[k - 1], corners[i]) <= 0) --k;
+    hull[k++] = corners[i];
+  }
+  for (size_t i = corners.size() - 1, lower = k + 1; i-- > 0;) {
+    while (k >= lower && cross(hull[k - 2], hull[k - 1], corners[i]) <= 0) --k;
+    hull[k++] = corners[i];
+  }
+  hull.resize(k - 1);
+  long twiceArea = 0;
+  for (size_t i = 0; i < hull.size(); ++i) {
+    const auto& a = hull[i];
+    const auto& b = hull[(i + 1) % hull.size()];
+    twiceArea += a.first * b.second - b.first * a.second;
+  }
+  return twiceArea > 0 ? 2.0 * static_cast<double>(filled) / static_cast<double>(twiceArea) : 0.0;
+}
+
+TEST(ItemIconLooks, SolidityOfPlainShapes) {
+  artw::Canvas square(32, 32), withHandle(32, 32);
+  for (int y = 4; y < 20; ++y)
+    for (int x = 4; x < 20; ++x) {
+      square.Set(x, y, artw::Rgba{200, 200, 200, 255});
+      withHandle.Set(x, y, artw::Rgba{200, 200, 200, 255});
+    }
+  for (int i = 0; i < 12; ++i)  // a thin handle running off the corner
+    for (int w = 0; w < 3; ++w) withHandle.Set(19 + i, 19 + i - w, artw::Rgba{120, 80, 40, 255});
+  EXPECT_NEAR(Solidity(square), 1.0, 1e-9);
+  EXPECT_LT(Solidity(withHandle), 0.8);
+  EXPECT_EQ(Solidity(artw::Canvas(32, 32)), 0.0);
+}
+
+// A buckler is a small shield strapped to the forearm: nothing sticks out of its outline, which
+// would make it read as a hand mirror or a pan.
+TEST(ItemIconLooks, BucklersHaveNoHandleStickingOut) {
+  const auto icons = ProjectItemIcons();
+  int bucklers = 0;
+  for (const auto& i : icons) {
+    if (!EndsWith(i.first, "_buckler")) continue;
+    ++bucklers;
+    EXPECT_GE(Solidity(i.second), 0.9) << i.first << " has something sticking out of its outline";
   }
   EXPECT_GE(bucklers, 5);
 }

@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <map>
+#include <utility>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -69,6 +70,23 @@ public:
     return false;
   }
 
+  // The square as the game paints it: the base tile, then the second one over it.
+  artw::Canvas Drawn(const LiquidEdgeTiles& tiles) const {
+    artw::Canvas out(size_, size_);
+    for (LevelTile t : {tiles.base, tiles.second}) {
+      if (t == LevelTile::None) continue;
+      const auto cell = cells_.find(LevelTileName(t));
+      EXPECT_NE(cell, cells_.end()) << LevelTileName(t);
+      if (cell == cells_.end()) continue;
+      for (int y = 0; y < size_; ++y)
+        for (int x = 0; x < size_; ++x) {
+          const artw::Rgba px = sheet_.Get(cell->second.first * size_ + x, cell->second.second * size_ + y);
+          if (px.a >= 128) out.Set(x, y, px);
+        }
+    }
+    return out;
+  }
+
 private:
   artw::Canvas sheet_;
   int size_ = 0;
@@ -81,7 +99,46 @@ std::string Pattern(uint8_t dry) {
   return std::string{c(UL), c(U), c(UR), '/', c(L), 'X', c(R), '/', c(DL), c(D), c(DR)};
 }
 
+bool Water(const artw::Canvas& c, int x, int y) { return c.Get(x, y).a < 128; }
+
+// The light line of foam that marks where the land meets the water (the earth is dark).
+bool Foam(const artw::Canvas& c, int x, int y) { return !Water(c, x, y) && artseeing::ToLab(c.Get(x, y)).L > 65; }
+
 }  // namespace
+
+// Foam is drawn only where the shore meets the water. Two tiles drawn over each other may
+// leave one tile's foam on the other's land; a lone pool drawn as two caps did so in its
+// rounded corners.
+TEST(ShorePatterns, TheShoreLineOfTheDrawnSquareBordersWaterEverywhere) {
+  const ShoreSheet sheet;
+  ASSERT_TRUE(sheet.Ready());
+  int wrong = 0, foamSeen = 0;
+  for (int mask = 0; mask < 256; ++mask) {
+    const uint8_t dry = static_cast<uint8_t>(mask);
+    const LiquidEdgeTiles tiles = LiquidTilesForDryNeighbours(dry);
+    const artw::Canvas drawn = sheet.Drawn(tiles);
+    int stray = 0;
+    for (int y = 0; y < drawn.height; ++y)
+      for (int x = 0; x < drawn.width; ++x) {
+        if (!Foam(drawn, x, y)) continue;
+        ++foamSeen;
+        bool bordersWater = false;
+        for (const auto& [dx, dy] : {std::pair<int, int>{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+          const int nx = x + dx, ny = y + dy;
+          if (nx >= 0 && ny >= 0 && nx < drawn.width && ny < drawn.height && Water(drawn, nx, ny))
+            bordersWater = true;
+        }
+        stray += bordersWater ? 0 : 1;
+      }
+    if (stray > 0) {
+      ++wrong;
+      ADD_FAILURE() << Pattern(dry) << " (o dry) drawn as " << LevelTileName(tiles.base) << " + "
+                    << LevelTileName(tiles.second) << ": " << stray << " foam pixels on dry ground";
+    }
+  }
+  EXPECT_GT(foamSeen, 0) << "no foam found on any shore";
+  EXPECT_EQ(wrong, 0) << "neighbourhoods drawn with foam away from the water";
+}
 
 TEST(ShorePatterns, EveryNeighbourhoodShowsLandExactlyWhereTheGroundIsDry) {
   const ShoreSheet sheet;
