@@ -283,14 +283,6 @@ uint32_t ClassKeyFor(GameObj* obj, const SaveVersion& version) {
     return 0xFFFFFFFFu;
 }
 
-void ReadFlag(SaveReader& in, LevelCell& cell, uint8_t flag) {
-    if (in.ReadInt32() != 0) {
-        cell.flags |= flag;
-    } else {
-        cell.flags &= static_cast<uint8_t>(~flag);
-    }
-}
-
 }  // namespace
 
 const char* LegacyRoomTemplateName(int32_t storedIndex, const SaveVersion& version) {
@@ -465,15 +457,20 @@ private:
 };
 
 // The little-endian word at `at`; gives the place after it.
-uint8_t* PutWord(uint8_t* at, uint32_t value) {
+// On a little-endian host the word is stored as it is, in one move.
+inline uint8_t* PutWord(uint8_t* at, uint32_t value) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::memcpy(at, &value, 4);
+#else
     at[0] = static_cast<uint8_t>(value & 0xFFu);
     at[1] = static_cast<uint8_t>((value >> 8) & 0xFFu);
     at[2] = static_cast<uint8_t>((value >> 16) & 0xFFu);
     at[3] = static_cast<uint8_t>((value >> 24) & 0xFFu);
+#endif
     return at + 4;
 }
 
-uint32_t FlagWord(const LevelCell& cell, uint8_t flag) { return cell.HasFlag(flag) ? 1u : 0u; }
+inline uint32_t FlagWord(const LevelCell& cell, uint8_t flag) { return cell.HasFlag(flag) ? 1u : 0u; }
 
 // The longest fixed head of a square record: the room byte and eleven words.
 constexpr size_t kSquareHeadBytes = 1 + 11 * 4;
@@ -483,7 +480,7 @@ constexpr size_t kBareSquareBytes = kSquareHeadBytes + 2 * 4;
 // Puts the fixed head of a square record at `at`, with `objects` as its count of objects: the
 // room byte, the kind, the door flags, the blocked flag, the staircase index, four (from 1.0.10
 // five) flags, then the count. Gives the place after it.
-uint8_t* PutSquareHead(uint8_t* at, const LevelCell& cell, bool markedWall, int32_t objects) {
+inline uint8_t* PutSquareHead(uint8_t* at, const LevelCell& cell, bool markedWall, int32_t objects) {
     *at++ = cell.room;
     at = PutWord(at, cell.type);
     at = PutWord(at, cell.doorFlags);
@@ -590,16 +587,33 @@ bool LevelCell::Save(SaveWriter& out) {
 }
 
 void LevelCell::Load(SaveReader& in) {
-    room = in.ReadByte();
-    type = static_cast<uint8_t>(in.ReadInt32());
-    doorFlags = static_cast<uint8_t>(in.ReadInt32());
-    ReadFlag(in, *this, SquareFlag::Blocked);
-    stairIndex = static_cast<uint8_t>(in.ReadInt32());
-    ReadFlag(in, *this, SquareFlag::Explored);
-    ReadFlag(in, *this, SquareFlag::Visible);
-    ReadFlag(in, *this, SquareFlag::Lit);
-    ReadFlag(in, *this, SquareFlag::Mapped);
-    if (in.version.AtLeast(kSaveV1_0_10)) ReadFlag(in, *this, SquareFlag::MarkedWall);
+    // The fixed head before the count of objects, read in one piece (a level reads ten thousand
+    // of them): the room byte, then the kind, the door flags, the blocked flag, the staircase
+    // index and four (from 1.0.10 five) flags, one word each. Of the kind, the door flags and the
+    // index the low byte is kept; a flag word sets its flag when it is not 0. A stream cut short
+    // fails the reader (the bytes it lacks read as 0) and the load is thrown away.
+    const bool markedWall = in.version.AtLeast(kSaveV1_0_10);
+    uint8_t head[1 + 9 * 4];
+    const size_t words = markedWall ? 9 : 8;
+    in.ReadBytes(head, 1 + words * 4);
+    const uint8_t* word = head + 1;
+    auto flagFrom = [this](const uint8_t* at, uint8_t flag) {
+        if ((at[0] | at[1] | at[2] | at[3]) != 0) {
+            flags |= flag;
+        } else {
+            flags &= static_cast<uint8_t>(~flag);
+        }
+    };
+    room = head[0];
+    type = word[0];
+    doorFlags = word[4];
+    flagFrom(word + 8, SquareFlag::Blocked);
+    stairIndex = word[12];
+    flagFrom(word + 16, SquareFlag::Explored);
+    flagFrom(word + 20, SquareFlag::Visible);
+    flagFrom(word + 24, SquareFlag::Lit);
+    flagFrom(word + 28, SquareFlag::Mapped);
+    if (markedWall) flagFrom(word + 32, SquareFlag::MarkedWall);
     const int32_t objectCount = in.ReadCount(kMinObjectBytes);
     for (int32_t i = 0; i < objectCount && !in.Failed(); ++i) {
         const uint32_t key = in.ReadUInt32();
