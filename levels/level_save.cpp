@@ -283,14 +283,6 @@ uint32_t ClassKeyFor(GameObj* obj, const SaveVersion& version) {
     return 0xFFFFFFFFu;
 }
 
-void ReadFlag(SaveReader& in, LevelCell& cell, uint8_t flag) {
-    if (in.ReadInt32() != 0) {
-        cell.flags |= flag;
-    } else {
-        cell.flags &= static_cast<uint8_t>(~flag);
-    }
-}
-
 }  // namespace
 
 const char* LegacyRoomTemplateName(int32_t storedIndex, const SaveVersion& version) {
@@ -465,45 +457,56 @@ private:
 };
 
 // The little-endian word at `at`; gives the place after it.
-uint8_t* PutWord(uint8_t* at, uint32_t value) {
+// On a little-endian host the word is stored as it is, in one move.
+inline uint8_t* PutWord(uint8_t* at, uint32_t value) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::memcpy(at, &value, 4);
+#else
     at[0] = static_cast<uint8_t>(value & 0xFFu);
     at[1] = static_cast<uint8_t>((value >> 8) & 0xFFu);
     at[2] = static_cast<uint8_t>((value >> 16) & 0xFFu);
     at[3] = static_cast<uint8_t>((value >> 24) & 0xFFu);
+#endif
     return at + 4;
 }
 
-uint32_t FlagWord(const LevelCell& cell, uint8_t flag) { return cell.HasFlag(flag) ? 1u : 0u; }
+inline uint32_t FlagWord(const LevelCell& cell, uint8_t flag) { return cell.HasFlag(flag) ? 1u : 0u; }
 
-}  // namespace
+// The longest fixed head of a square record: the room byte and eleven words.
+constexpr size_t kSquareHeadBytes = 1 + 11 * 4;
+// A square with neither objects nor mines: its head, then no mines and the end marker.
+constexpr size_t kBareSquareBytes = kSquareHeadBytes + 2 * 4;
 
-bool LevelCell::Save(SaveWriter& out) {
-    // The fixed head of the record is put together here and written in one piece (a level
-    // writes ten thousand of them): the room byte, the kind, the door flags, the blocked flag,
-    // the staircase index, four (from 1.0.10 five) flags, then the count of objects.
-    const bool markedWall = out.version.AtLeast(kSaveV1_0_10);
-    ObjectClassFactsCache* cache =
-        ActiveClassFacts != nullptr && ActiveClassFacts->version() == out.version ? ActiveClassFacts : nullptr;
+// Puts the fixed head of a square record at `at`, with `objects` as its count of objects: the
+// room byte, the kind, the door flags, the blocked flag, the staircase index, four (from 1.0.10
+// five) flags, then the count. Gives the place after it.
+inline uint8_t* PutSquareHead(uint8_t* at, const LevelCell& cell, bool markedWall, int32_t objects) {
+    *at++ = cell.room;
+    at = PutWord(at, cell.type);
+    at = PutWord(at, cell.doorFlags);
+    at = PutWord(at, FlagWord(cell, SquareFlag::Blocked));
+    at = PutWord(at, cell.stairIndex);
+    at = PutWord(at, FlagWord(cell, SquareFlag::Explored));
+    at = PutWord(at, FlagWord(cell, SquareFlag::Visible));
+    at = PutWord(at, FlagWord(cell, SquareFlag::Lit));
+    at = PutWord(at, FlagWord(cell, SquareFlag::Mapped));
+    if (markedWall) at = PutWord(at, FlagWord(cell, SquareFlag::MarkedWall));
+    return PutWord(at, static_cast<uint32_t>(objects));
+}
+
+// Writes the record of a square that holds objects or mines (a square without either is
+// written whole by the caller). With `cache`, each object's class is asked about once per
+// level; without, every time.
+bool SaveSquareWithObjects(LevelCell& cell, SaveWriter& out, ObjectClassFactsCache* cache, bool markedWall) {
     int32_t count = 0;
-    for (GameObj* obj : contents) {
+    for (GameObj* obj : cell.contents) {
         const bool door = cache != nullptr ? cache->For(obj).door : IsDoorObject(obj);
         count += door ? 0 : 1;
     }
-    uint8_t head[1 + 11 * 4];
-    head[0] = room;
-    uint8_t* at = head + 1;
-    at = PutWord(at, type);
-    at = PutWord(at, doorFlags);
-    at = PutWord(at, FlagWord(*this, SquareFlag::Blocked));
-    at = PutWord(at, stairIndex);
-    at = PutWord(at, FlagWord(*this, SquareFlag::Explored));
-    at = PutWord(at, FlagWord(*this, SquareFlag::Visible));
-    at = PutWord(at, FlagWord(*this, SquareFlag::Lit));
-    at = PutWord(at, FlagWord(*this, SquareFlag::Mapped));
-    if (markedWall) at = PutWord(at, FlagWord(*this, SquareFlag::MarkedWall));
-    at = PutWord(at, static_cast<uint32_t>(count));
+    uint8_t head[kSquareHeadBytes];
+    uint8_t* at = PutSquareHead(head, cell, markedWall, count);
     bool ok = out.WriteBytes(head, static_cast<size_t>(at - head));
-    for (GameObj* obj : contents) {
+    for (GameObj* obj : cell.contents) {
         uint32_t key = 0;
         if (cache != nullptr) {
             const ObjectClassFacts& facts = cache->For(obj);
@@ -526,14 +529,14 @@ bool LevelCell::Save(SaveWriter& out) {
         ok = obj->Save(out) && ok;
     }
     uint8_t tail[8];
-    at = PutWord(tail, static_cast<uint32_t>(mines.size()));
-    if (mines.empty()) {
+    at = PutWord(tail, static_cast<uint32_t>(cell.mines.size()));
+    if (cell.mines.empty()) {
         at = PutWord(at, kSquareEndMarker);
         ok = out.WriteBytes(tail, static_cast<size_t>(at - tail)) && ok;
         return ok && !out.Failed();
     }
     ok = out.WriteBytes(tail, 4) && ok;
-    for (const SpellMine* mine : mines) {
+    for (const SpellMine* mine : cell.mines) {
         ok = out.WriteInt32(mine->value) && ok;
         ok = out.WriteInt32(mine->spellIndex) && ok;
     }
@@ -541,17 +544,76 @@ bool LevelCell::Save(SaveWriter& out) {
     return ok && !out.Failed();
 }
 
+// The bare squares of a level (most of its ten thousand) gathered into one piece before they
+// go to the writer, so that a square costs a few stores and not a call into the stream.
+class BareSquareRun {
+public:
+    explicit BareSquareRun(SaveWriter& out) : out_(out) {}
+    // Adds the whole record of a square without objects and mines; false when the writer
+    // refused the gathered squares.
+    bool Add(const LevelCell& cell, bool markedWall) {
+        if (sizeof(bytes_) - used_ < kBareSquareBytes && !Flush()) return false;
+        uint8_t* at = PutSquareHead(bytes_ + used_, cell, markedWall, 0);
+        at = PutWord(at, 0);
+        at = PutWord(at, kSquareEndMarker);
+        used_ = static_cast<size_t>(at - bytes_);
+        return true;
+    }
+    // Hands the gathered squares to the writer (before anything else is written to it).
+    bool Flush() {
+        const bool ok = used_ == 0 || out_.WriteBytes(bytes_, used_);
+        used_ = 0;
+        return ok;
+    }
+
+private:
+    SaveWriter& out_;
+    uint8_t bytes_[64 * kBareSquareBytes];
+    size_t used_ = 0;
+};
+
+bool IsBareSquare(const LevelCell& cell) { return cell.contents.empty() && cell.mines.empty(); }
+
+}  // namespace
+
+bool LevelCell::Save(SaveWriter& out) {
+    const bool markedWall = out.version.AtLeast(kSaveV1_0_10);
+    ObjectClassFactsCache* cache =
+        ActiveClassFacts != nullptr && ActiveClassFacts->version() == out.version ? ActiveClassFacts : nullptr;
+    if (!IsBareSquare(*this)) return SaveSquareWithObjects(*this, out, cache, markedWall);
+    BareSquareRun run(out);
+    const bool ok = run.Add(*this, markedWall) && run.Flush();
+    return ok && !out.Failed();
+}
+
 void LevelCell::Load(SaveReader& in) {
-    room = in.ReadByte();
-    type = static_cast<uint8_t>(in.ReadInt32());
-    doorFlags = static_cast<uint8_t>(in.ReadInt32());
-    ReadFlag(in, *this, SquareFlag::Blocked);
-    stairIndex = static_cast<uint8_t>(in.ReadInt32());
-    ReadFlag(in, *this, SquareFlag::Explored);
-    ReadFlag(in, *this, SquareFlag::Visible);
-    ReadFlag(in, *this, SquareFlag::Lit);
-    ReadFlag(in, *this, SquareFlag::Mapped);
-    if (in.version.AtLeast(kSaveV1_0_10)) ReadFlag(in, *this, SquareFlag::MarkedWall);
+    // The fixed head before the count of objects, read in one piece (a level reads ten thousand
+    // of them): the room byte, then the kind, the door flags, the blocked flag, the staircase
+    // index and four (from 1.0.10 five) flags, one word each. Of the kind, the door flags and the
+    // index the low byte is kept; a flag word sets its flag when it is not 0. A stream cut short
+    // fails the reader (the bytes it lacks read as 0) and the load is thrown away.
+    const bool markedWall = in.version.AtLeast(kSaveV1_0_10);
+    uint8_t head[1 + 9 * 4];
+    const size_t words = markedWall ? 9 : 8;
+    in.ReadBytes(head, 1 + words * 4);
+    const uint8_t* word = head + 1;
+    auto flagFrom = [this](const uint8_t* at, uint8_t flag) {
+        if ((at[0] | at[1] | at[2] | at[3]) != 0) {
+            flags |= flag;
+        } else {
+            flags &= static_cast<uint8_t>(~flag);
+        }
+    };
+    room = head[0];
+    type = word[0];
+    doorFlags = word[4];
+    flagFrom(word + 8, SquareFlag::Blocked);
+    stairIndex = word[12];
+    flagFrom(word + 16, SquareFlag::Explored);
+    flagFrom(word + 20, SquareFlag::Visible);
+    flagFrom(word + 24, SquareFlag::Lit);
+    flagFrom(word + 28, SquareFlag::Mapped);
+    if (markedWall) flagFrom(word + 32, SquareFlag::MarkedWall);
     const int32_t objectCount = in.ReadCount(kMinObjectBytes);
     for (int32_t i = 0; i < objectCount && !in.Failed(); ++i) {
         const uint32_t key = in.ReadUInt32();
@@ -648,9 +710,20 @@ bool Level::SaveParts(SaveWriter& out) {
     ok = out.WriteInt32(height) && ok;
     ok = out.WriteInt32(depth) && ok;
     ok = out.WriteInt32(branchId) && ok;
+    // Column by column; the bare squares go in runs, each flushed before a square with objects.
+    const bool markedWall = out.version.AtLeast(kSaveV1_0_10);
+    BareSquareRun bare(out);
     for (int32_t x = 0; x < width && ok; ++x) {
-        for (int32_t y = 0; y < height && ok; ++y) ok = GetCell(x, y)->Save(out) && ok;
+        for (int32_t y = 0; y < height && ok; ++y) {
+            LevelCell& cell = *GetCell(x, y);
+            if (IsBareSquare(cell)) {
+                ok = bare.Add(cell, markedWall);
+            } else {
+                ok = bare.Flush() && SaveSquareWithObjects(cell, out, &classFacts, markedWall);
+            }
+        }
     }
+    ok = ok && bare.Flush();
     if (out.version.AtLeast(kSaveV1_0_8)) ok = SaveRoomScriptState(out) && ok;
     if (out.version.AtLeast(kSaveV1_0_9)) {
         ok = out.WriteBool(isSideDimension) && ok;

@@ -42,6 +42,10 @@ constexpr size_t kMaxSaveBaseLength = 200;
 // Why the last save failed.
 std::string SaveError;
 
+// ReadSaveIndex; a user index rebuilt from the saves on disk is written only with
+// `writeRebuilt` (a caller about to write the list anyway does not).
+void ReadSaveIndexFile(const char* path, bool writeRebuilt);
+
 // "" when the user folder is unavailable: nothing is then read or written at all.
 std::string UserFile(const std::string& name) {
     return UserFilePath(name);
@@ -435,7 +439,9 @@ bool SaveGame(const char* name) {
                         thumb.error().empty() ? SDL_GetError() : thumb.error().c_str());
         }
     }
-    ReadSaveIndex(nullptr);
+    // A missing or damaged index is made again from the saves on disk, this one among them,
+    // and written once, with this save's record at its head.
+    ReadSaveIndexFile(nullptr, false);
     RemoveSaveSlot(name);
     SaveSlots.insert(SaveSlots.begin(), MakeSlotForHero(name));
     if (!WriteSaveIndex()) {
@@ -508,6 +514,12 @@ bool LoadGame(const char* name) {
 }
 
 void ReadSaveIndex(const char* path) {
+    ReadSaveIndexFile(path, true);
+}
+
+namespace {
+
+void ReadSaveIndexFile(const char* path, bool writeRebuilt) {
     SaveSlots.clear();
     const bool userIndex = path == nullptr;
     const std::string file = userIndex ? UserFile(kIndexName) : std::string(path);
@@ -527,8 +539,10 @@ void ReadSaveIndex(const char* path) {
     if (IndexRebuildPauses > 0) return;
     if (state == IndexState::Damaged) SetDamagedSaveIndexAside();
     SaveSlots = SaveSlotsFromDisk();
-    if (!SaveSlots.empty()) WriteSaveIndex();
+    if (writeRebuilt && !SaveSlots.empty()) WriteSaveIndex();
 }
+
+}  // namespace
 
 bool SetDamagedSaveIndexAside() {
     const std::string file = UserFile(kIndexName);

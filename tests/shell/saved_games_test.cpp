@@ -9,8 +9,10 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -126,6 +128,67 @@ TEST_F(SavedGamesTest, AFailedAutosaveKeepsThePreviousSaveAndIndex) {
     ReadSaveIndex(nullptr);
     ASSERT_EQ(SaveSlots.size(), 1u);
     EXPECT_EQ(SaveSlots[0].line1, "Ada the Adventurer");
+}
+
+namespace {
+
+// The writes made to the save file "autosave.sav" so far, and the one of them that fails as a
+// full disk would (0: none fails).
+int SaveFileWrites = 0;
+int FailingSaveFileWrite = 0;
+
+bool FailOneWriteOfTheSave(AtomicWriteStep step, const std::string& path) {
+    if (step != AtomicWriteStep::Write || !EndsWith(path, "/autosave.sav")) return true;
+    return ++SaveFileWrites != FailingSaveFileWrite;
+}
+
+}  // namespace
+
+// A five-level game goes to the disk in six pieces (the head, then each level). Whichever of
+// them fails, the previous save and index stay byte for byte, nothing temporary is left, the
+// player is told why, and the next save is the one a save that never failed writes.
+TEST_F(SavedGamesTest, AWriteErrorAtAnyPieceOfTheSaveKeepsThePreviousSaveAndIndex) {
+    for (int32_t depth = 1; depth < 5; ++depth) {
+        Level* level = new Level(0, depth);
+        level->SetSize(10, 10);
+        GameLevels.push_back(level);
+        (new GameObj())->PlaceOnLevel(depth, depth, level, 0);
+    }
+    SaveFileWrites = 0;
+    FailingSaveFileWrite = 0;
+    {
+        HookGuard hook(FailOneWriteOfTheSave);
+        ASSERT_TRUE(SaveGame("autosave.sav"));
+    }
+    ASSERT_GE(SaveFileWrites, 6);
+    const std::string unfailed = Read("autosave.sav");
+    ASSERT_EQ(unfailed.substr(0, 4), "ZNCH");
+    const std::string diskFull = std::strerror(ENOSPC);
+    for (int failing = 1; failing <= 6; ++failing) {
+        SCOPED_TRACE("write " + std::to_string(failing) + " fails");
+        WriteWholeFile(user_.file("autosave.sav"), "the previous game");
+        WriteWholeFile(user_.file("loadsave.dat"), kOldIndex);
+        SaveFileWrites = 0;
+        FailingSaveFileWrite = failing;
+        std::string printed;
+        {
+            HookGuard hook(FailOneWriteOfTheSave);
+            testing::internal::CaptureStdout();
+            EXPECT_FALSE(SaveGame("autosave.sav"));
+            printed = testing::internal::GetCapturedStdout();
+        }
+        EXPECT_TRUE(Read("autosave.sav") == "the previous game") << "the previous save was replaced";
+        EXPECT_EQ(Read("loadsave.dat"), kOldIndex);
+        EXPECT_FALSE(FileExists(user_.file("autosave.sav.tmp")));
+        EXPECT_FALSE(FileExists(user_.file("loadsave.dat.tmp")));
+        EXPECT_NE(LastSaveGameError().find(diskFull), std::string::npos) << LastSaveGameError();
+        EXPECT_NE(printed.find("autosave.sav not saved"), std::string::npos) << printed;
+        EXPECT_NE(printed.find(diskFull), std::string::npos) << printed;
+
+        ASSERT_TRUE(SaveGame("autosave.sav"));
+        EXPECT_TRUE(Read("autosave.sav") == unfailed) << "the save after the failure differs";
+        EXPECT_TRUE(LastSaveGameError().empty());
+    }
 }
 
 // An object of the fifth level that has no save record stops the save there: the previous
@@ -251,17 +314,19 @@ TEST_F(SavedGamesTest, ASaveSyncsTheSaveAndTheIndexThenTheFolderOnce) {
     FreeSaveThumbnail();
     SaveThumbnailSurface = SDL_CreateRGBSurface(SDL_SWSURFACE, 360, 240, 32, 0xFF0000, 0xFF00, 0xFF, 0);
     ASSERT_NE(SaveThumbnailSurface, nullptr);
-    // A save over an earlier one (the first save of a folder also writes the missing index).
-    ASSERT_TRUE(SaveGame("synced.sav"));
-    SaveSyncs.clear();
-    {
-        HookGuard hook(NoteSync);
-        ASSERT_TRUE(SaveGame("synced.sav"));
-    }
     // The save before it replaces the old one, the list of saves likewise; the picture is not
-    // worth a sync; one folder sync after the last rename makes all three renames durable.
+    // worth a sync; one folder sync after the last rename makes all three renames durable. The
+    // first save of a folder makes the missing list of saves and writes it once, like any other.
     const std::vector<std::string> expected = {"data synced.sav", "data loadsave.dat", "folder"};
-    EXPECT_EQ(SaveSyncs, expected);
+    for (const char* which : {"the first save of the folder", "a save over an earlier one"}) {
+        SCOPED_TRACE(which);
+        SaveSyncs.clear();
+        {
+            HookGuard hook(NoteSync);
+            ASSERT_TRUE(SaveGame("synced.sav"));
+        }
+        EXPECT_EQ(SaveSyncs, expected);
+    }
     EXPECT_EQ(Read("bitmap_synced.sav").substr(0, 2), "BM");
     ReadSaveIndex(nullptr);
     ASSERT_EQ(SaveSlots.size(), 1u);

@@ -1,8 +1,18 @@
 // A whole run of ten generated levels (depths 0 to 9) with the hero, monsters and items saves,
-// loads and saves again to the same bytes. Generated objects whose classes have no save
+// loads and saves again to the same bytes, saves to pinned bytes, and keeps the previous save
+// when the disk refuses the rest of it. Generated objects whose classes have no save
 // record yet are taken off the levels first (the coverage test lists those classes).
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -55,41 +65,99 @@ void AddMonsters(Level* level, int32_t count) {
     CurrentLevel = previous;
 }
 
-TEST(WholeRunSave, TenGeneratedLevelsSaveLoadAndSaveAgainToTheSameBytes) {
-    TempDir user;
-    ScopedEnv env("VAULTMERE_USER_DIR", user.path().c_str());
-    ScopedWorkingDir cwd(VAULTMERE_GAME_ROOT);
-    ASSERT_TRUE(LoadGenerationData(std::string(VAULTMERE_SOURCE_DIR) + "/data/game"));
-    InstallSampleGenerationRecords();
-
-    size_t monsters = 0;
-    size_t items = 0;
-    testing::internal::CaptureStdout();
-    for (int32_t depth = 0; depth < 10; ++depth) {
-        LevelGenCase genCase;
-        genCase.seed = 100 + static_cast<uint32_t>(depth);
-        genCase.depth = depth;
-        Level* level = GenerateLevelForCase(genCase, nullptr).release();
-        GenLevelGFXRep(level, 0, 0, level->width, level->height);
-        KeepSavableObjects(level);
-        AddMonsters(level, 4);
-        for (GameObj* obj : level->objects) {
-            monsters += obj->IsMonster() != 0 ? 1 : 0;
-            items += obj->IsItem() ? 1 : 0;
-        }
-        GameLevels.push_back(level);
+// Runs `body` in a child process whose files may not grow beyond `limit` bytes, as under a disk
+// quota: a write past it fails with EFBIG (SIGXFSZ is ignored, so the child is not killed). The
+// child's exit code: 0 when the body returned true, 1 when it returned false; -1 when the child
+// could not run or ended otherwise.
+int RunWithFileSizeLimit(size_t limit, const std::function<bool()>& body) {
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit fileSize;
+        fileSize.rlim_cur = fileSize.rlim_max = static_cast<rlim_t>(limit);
+        if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0) _exit(3);
+        const bool ok = body();
+        std::fflush(stdout);
+        _exit(ok ? 0 : 1);
     }
-    Player* hero = new Player();
-    hero->name = "Runner";
-    CurrentPlayer = hero;
-    CurrentLevel = GameLevels[0];
-    hero->PlaceOnLevel(GameLevels[0]->startX, GameLevels[0]->startY, GameLevels[0], 0);
-    const bool saved = SaveGame("run.sav");
-    testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(saved);
-    EXPECT_GT(monsters, 10u);
-    EXPECT_GT(items, 10u);
-    const std::string first = ReadWholeFile(user.file("run.sav"));
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Size and CRC-32 of the seeded run's save.
+constexpr size_t kPinnedRunSaveBytes = 5385823;
+constexpr uLong kPinnedRunSaveCrc = 0x37fb8f8eu;
+
+// The seeded run: ten generated levels (depths 0 to 9, seeds 100 to 109) with four woken
+// monsters each, the hero on the start square of the first. The databases are loaded afresh and
+// released again for each test.
+class WholeRunSave : public ::testing::Test {
+protected:
+    void SetUp() override {
+        env_ = std::make_unique<ScopedEnv>("VAULTMERE_USER_DIR", user_.path().c_str());
+        cwd_ = std::make_unique<ScopedWorkingDir>(VAULTMERE_GAME_ROOT);
+        ASSERT_TRUE(LoadGenerationData(std::string(VAULTMERE_SOURCE_DIR) + "/data/game"));
+        InstallSampleGenerationRecords();
+        testing::internal::CaptureStdout();
+        for (int32_t depth = 0; depth < 10; ++depth) {
+            LevelGenCase genCase;
+            genCase.seed = 100 + static_cast<uint32_t>(depth);
+            genCase.depth = depth;
+            Level* level = GenerateLevelForCase(genCase, nullptr).release();
+            GenLevelGFXRep(level, 0, 0, level->width, level->height);
+            KeepSavableObjects(level);
+            AddMonsters(level, 4);
+            for (GameObj* obj : level->objects) {
+                monsters_ += obj->IsMonster() != 0 ? 1 : 0;
+                items_ += obj->IsItem() ? 1 : 0;
+            }
+            GameLevels.push_back(level);
+        }
+        testing::internal::GetCapturedStdout();
+        Player* hero = new Player();
+        hero->name = "Runner";
+        CurrentPlayer = hero;
+        CurrentLevel = GameLevels[0];
+        hero->PlaceOnLevel(GameLevels[0]->startX, GameLevels[0]->startY, GameLevels[0], 0);
+    }
+    void TearDown() override {
+        EndCurrentGame();
+        ClearActiveQuests();
+        SaveSlots.clear();
+        RemoveSampleGenerationRecords();
+        ClearBranches();
+        ClearRoomTemplates();
+        ClearTweakVals();
+        ClearTextDB();
+        ClearItemDB();
+        SpriteMgr_FreeAll();
+        cwd_.reset();
+        env_.reset();
+    }
+    // Saves the run quietly; true when the save went through.
+    bool Save(const char* name) {
+        testing::internal::CaptureStdout();
+        const bool saved = SaveGame(name);
+        testing::internal::GetCapturedStdout();
+        return saved;
+    }
+    std::string Read(const std::string& name) const { return ReadWholeFile(user_.file(name)); }
+
+    TempDir user_;
+    std::unique_ptr<ScopedEnv> env_;
+    std::unique_ptr<ScopedWorkingDir> cwd_;
+    size_t monsters_ = 0;
+    size_t items_ = 0;
+};
+
+TEST_F(WholeRunSave, TenGeneratedLevelsSaveLoadAndSaveAgainToTheSameBytes) {
+    ASSERT_TRUE(Save("run.sav"));
+    EXPECT_GT(monsters_, 10u);
+    EXPECT_GT(items_, 10u);
+    const std::string first = Read("run.sav");
     EndCurrentGame();
 
     testing::internal::CaptureStdout();
@@ -99,10 +167,8 @@ TEST(WholeRunSave, TenGeneratedLevelsSaveLoadAndSaveAgainToTheSameBytes) {
     ASSERT_EQ(GameLevels.size(), 10u);
     for (int32_t depth = 0; depth < 10; ++depth) EXPECT_EQ(GameLevels[depth]->depth, depth);
     EXPECT_EQ(CurrentLevel, GameLevels[0]);
-    testing::internal::CaptureStdout();
-    ASSERT_TRUE(SaveGame("again.sav"));
-    testing::internal::GetCapturedStdout();
-    const std::string second = ReadWholeFile(user.file("again.sav"));
+    ASSERT_TRUE(Save("again.sav"));
+    const std::string second = Read("again.sav");
     EXPECT_EQ(second.size(), first.size());
     EXPECT_TRUE(second == first) << "the second save differs";
     // The save goes to the disk as it is made: saving the ten levels (five megabytes) needs
@@ -114,18 +180,48 @@ TEST(WholeRunSave, TenGeneratedLevelsSaveLoadAndSaveAgainToTheSameBytes) {
         testing::internal::GetCapturedStdout();
         EXPECT_GT(first.size(), 4u << 20);
         EXPECT_TRUE(savedWithLittleMemory);
-        EXPECT_TRUE(ReadWholeFile(user.file("lean.sav")) == first) << "the save made with little memory differs";
+        EXPECT_TRUE(Read("lean.sav") == first) << "the save made with little memory differs";
     }
+}
 
-    EndCurrentGame();
-    ClearActiveQuests();
-    RemoveSampleGenerationRecords();
-    ClearBranches();
-    ClearRoomTemplates();
-    ClearTweakVals();
-    ClearTextDB();
-    ClearItemDB();
-    SpriteMgr_FreeAll();
+// The bytes of the seeded run's save, pinned: a change to how the game is written (the order,
+// width or encoding of any field) shows here. A change to the generation data or to what
+// generation makes of it changes them too; the pin is then recorded again from a writer known
+// to be unchanged.
+TEST_F(WholeRunSave, TheSeededTenLevelRunSavesToItsRecordedBytes) {
+    ASSERT_TRUE(Save("run.sav"));
+    const std::string bytes = Read("run.sav");
+    const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()),
+                            static_cast<uInt>(bytes.size()));
+    EXPECT_EQ(bytes.size(), kPinnedRunSaveBytes);
+    EXPECT_EQ(crc, kPinnedRunSaveCrc) << std::hex << "crc32 0x" << crc;
+}
+
+// A disk quota reached in the middle of the ten levels (the file-size limit of a child process,
+// whose writes beyond it then fail with EFBIG): the previous save and index stay as they were,
+// nothing temporary is left, and the save says it failed and why.
+TEST_F(WholeRunSave, AFileSizeLimitReachedInTheMiddleOfTheSaveKeepsThePreviousSaveAndIndex) {
+    ASSERT_TRUE(Save("run.sav"));
+    const size_t whole = Read("run.sav").size();
+    ASSERT_GT(whole, 1u << 20);
+    WriteWholeFile(user_.file("run.sav"), "the previous game");
+    const std::string index = Read("loadsave.dat");
+    ASSERT_FALSE(index.empty());
+
+    testing::internal::CaptureStdout();
+    const int result = RunWithFileSizeLimit(whole / 2, [] {
+        const bool saved = SaveGame("run.sav");
+        std::printf("[the save's error: %s]\n", LastSaveGameError().c_str());
+        return saved;
+    });
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result, 1) << "0: the save reported success; otherwise the child broke\n" << printed;
+    EXPECT_NE(printed.find("[the save's error: "), std::string::npos) << printed;
+    EXPECT_NE(printed.find(std::strerror(EFBIG)), std::string::npos) << printed;
+    EXPECT_TRUE(Read("run.sav") == "the previous game") << "the previous save was replaced";
+    EXPECT_EQ(Read("loadsave.dat"), index);
+    EXPECT_FALSE(FileExists(user_.file("run.sav.tmp")));
+    EXPECT_FALSE(FileExists(user_.file("loadsave.dat.tmp")));
 }
 
 }  // namespace
