@@ -10,6 +10,7 @@
 // walk over would otherwise allocate on every step); clear() frees it.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <new>
 #include <utility>
 #include <vector>
@@ -36,6 +37,13 @@ public:
             items_ = other.items_;
             other.items_ = nullptr;
         }
+        return *this;
+    }
+
+    // Replaces the elements with the given ones.
+    CompactList& operator=(std::initializer_list<T> values) {
+        clear();
+        for (const T& v : values) push_back(v);
         return *this;
     }
 

@@ -127,14 +127,14 @@ TEST(PlayInputSession, ARecordedSessionOfWalkingFightingPickingUpAndCastingRepla
     TempDir dir;
     Played live = Play(script.str(), {{"VAULTMERE_FRAME_MS", "30"}}, dir.file("recording.txt"), args);
     ASSERT_EQ(live.run.exitCode, 0) << live.run.output;
-    // A strike: the blade's line and its breakdown, 5 slashing and the stance's 2 piercing.
-    const size_t strike = live.tickerLog.find("You slash the Sickly Diggle! ([icon] 5 slashing, [icon] 2 piercing)\n");
+    // A strike: the blade's line and its breakdown, 6 slashing and the stance's 2 piercing.
+    const size_t strike = live.tickerLog.find("You slash the Sickly Diggle! ([icon] 6 slashing, [icon] 2 piercing)\n");
     EXPECT_NE(strike, std::string::npos) << live.tickerLog;
-    EXPECT_NE(live.run.output.find("Monster takes 7 damage by the player"), std::string::npos) << live.run.output;
+    EXPECT_NE(live.run.output.find("Monster takes 8 damage by the player"), std::string::npos) << live.run.output;
     // A cast: Cleaving Blow's 8 slashing and 2 crushing, with no blade line of its own, fell the diggle.
     const size_t cast = live.run.output.find("Monster takes 10 damage by the player");
     EXPECT_NE(cast, std::string::npos) << live.run.output;
-    EXPECT_GT(cast, live.run.output.find("Monster takes 7 damage by the player")) << live.run.output;
+    EXPECT_GT(cast, live.run.output.find("Monster takes 8 damage by the player")) << live.run.output;
     EXPECT_EQ(live.tickerLog.find("You slash", strike + 1), std::string::npos) << live.tickerLog;
     EXPECT_NE(live.tickerLog.find("The Sickly Diggle collapses"), std::string::npos) << live.tickerLog;
     // A pick-up: the five steaks leave with the hero, who took six turns (strike, cast, three

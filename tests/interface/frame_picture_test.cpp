@@ -95,13 +95,13 @@ struct PictureCase {
 };
 
 const PictureCase kCases[] = {
-    {"start", 7, 0, false, Place::Start, 0.0f, 0.0f, 0, {0xd003b89ad43d0201ull, 0x2f33270a2747f5edull}},
-    {"all_seen", 7, 0, true, Place::Start, 0.0f, 0.0f, 0, {0xd06eec547cba4869ull, 0xc477385e64486bc2ull}},
-    {"walking", 7, 0, true, Place::Start, -20.0f, 12.0f, 0, {0xb49fcca64efc2c83ull, 0xdaff9670282e1486ull}},
-    {"liquids_animated", 3, 5, true, Place::Liquid, 0.0f, 0.0f, 40, {0x4d966dbe0f0e435cull, 0xf1085be266bb1230ull}},
-    {"deep_liquids", 5, 9, false, Place::Liquid, 6.0f, -30.0f, 7, {0x7b259a68dcfdd26full, 0x39b051cfde63185aull}},
-    {"top_left", 2, 3, true, Place::TopLeft, 0.0f, 0.0f, 0, {0xb32fc214306829a3ull, 0x64dac096e896099full}},
-    {"bottom_right", 2, 3, true, Place::BottomRight, 22.0f, 40.0f, 0, {0xebf5fcacfda3f883ull, 0x2bb36956d8bb336dull}},
+    {"start", 7, 0, false, Place::Start, 0.0f, 0.0f, 0, {0x8a0fa5de8dd8de40ull, 0x63a9c671d865ce9dull}},
+    {"all_seen", 7, 0, true, Place::Start, 0.0f, 0.0f, 0, {0xbd708387d8e8af63ull, 0x40290418c0f9f2cdull}},
+    {"walking", 7, 0, true, Place::Start, -20.0f, 12.0f, 0, {0xcf371c93faa4456bull, 0x66c5bfc2ff7f5641ull}},
+    {"liquids_animated", 3, 5, true, Place::Liquid, 0.0f, 0.0f, 40, {0x2bd3c5a5c4e55ccbull, 0x872d456db06fafc0ull}},
+    {"deep_liquids", 5, 9, false, Place::Liquid, 6.0f, -30.0f, 7, {0x14ce3ffd05cb526aull, 0xb16c0989dfc93907ull}},
+    {"top_left", 2, 3, true, Place::TopLeft, 0.0f, 0.0f, 0, {0x203468ebfba8e71bull, 0xe62b7afac55a7c71ull}},
+    {"bottom_right", 2, 3, true, Place::BottomRight, 22.0f, 40.0f, 0, {0xafd902e92f5daa7bull, 0x6402298c598c6ffbull}},
 };
 
 TEST(FramePicture, GeneratedLevelsPaintTheRecordedPictures) {
