@@ -248,7 +248,9 @@ void Hittable::TickSpellTriggers() {
 }
 
 void Hittable::DropTriggersCausedBy(const Hittable* causer) {
-    if (causer == nullptr) return;
+    // Called for every monster still alive whenever one goes, so the common case (no timed
+    // casts at all) costs no more than the test.
+    if (causer == nullptr || spellTriggers.empty()) return;
     spellTriggers.remove_if([causer](const SpellTrigger& trigger) { return trigger.caster == causer; });
 }
 

@@ -46,26 +46,23 @@ void HudShade(const SDL_Rect& area, std::string_view what) {
     const int32_t bottom = std::min<int32_t>(area.y + area.h, screen->h);
     const int bytes = screen->format->BytesPerPixel;
     if (left >= right || top >= bottom || (bytes != 2 && bytes != 4)) return;
+    // A quarter of each channel: every colour field shifted down two bits within itself, which
+    // is what reading the colour, dividing it by four and mapping it back gives in both
+    // formats, without the two format conversions per pixel.
+    const SDL_PixelFormat* format = screen->format;
+    const Uint32 keep = ((format->Rmask >> 2) & format->Rmask) | ((format->Gmask >> 2) & format->Gmask) |
+                        ((format->Bmask >> 2) & format->Bmask);
+    const Uint32 alpha = format->Amask;
     if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return;
     for (int32_t y = top; y < bottom; ++y) {
         uint8_t* row = static_cast<uint8_t*>(screen->pixels) + static_cast<size_t>(y) * screen->pitch;
-        for (int32_t x = left; x < right; ++x) {
-            Uint32 pixel = 0;
-            if (bytes == 4) {
-                pixel = reinterpret_cast<Uint32*>(row)[x];
-            } else {
-                pixel = reinterpret_cast<Uint16*>(row)[x];
-            }
-            Uint8 r = 0;
-            Uint8 g = 0;
-            Uint8 b = 0;
-            SDL_GetRGB(pixel, screen->format, &r, &g, &b);
-            pixel = SDL_MapRGB(screen->format, static_cast<Uint8>(r / 4), static_cast<Uint8>(g / 4),
-                               static_cast<Uint8>(b / 4));
-            if (bytes == 4) {
-                reinterpret_cast<Uint32*>(row)[x] = pixel;
-            } else {
-                reinterpret_cast<Uint16*>(row)[x] = static_cast<Uint16>(pixel);
+        if (bytes == 4) {
+            Uint32* pixels = reinterpret_cast<Uint32*>(row);
+            for (int32_t x = left; x < right; ++x) pixels[x] = ((pixels[x] >> 2) & keep) | alpha;
+        } else {
+            Uint16* pixels = reinterpret_cast<Uint16*>(row);
+            for (int32_t x = left; x < right; ++x) {
+                pixels[x] = static_cast<Uint16>(((static_cast<Uint32>(pixels[x]) >> 2) & keep) | alpha);
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include "core/save_stream.h"
 #include "core/xml_util.h"
+#include "creatures/monster.h"
 #include "creatures/player.h"
 #include "creatures/spell.h"
 #include "interface/play_screen.h"
@@ -483,10 +484,14 @@ bool LoadGame(const char* name) {
     if (!read) {
         // Nothing of a broken save is played: whatever it built goes again.
         CurrentLevel = nullptr;
-        delete CurrentPlayer;
-        CurrentPlayer = nullptr;
-        for (Level* level : GameLevels) delete level;
-        GameLevels.clear();
+        {
+            // Every monster read goes: none looks through all the others as it goes.
+            MonsterDeletionBatch monstersGoing;
+            delete CurrentPlayer;
+            CurrentPlayer = nullptr;
+            for (Level* level : GameLevels) delete level;
+            GameLevels.clear();
+        }
         ClearActiveQuests();
         return false;
     }
