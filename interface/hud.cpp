@@ -164,7 +164,8 @@ void DrawPortraitPiece(HudFrame&) {
     DrawPortrait();
 }
 
-// The minimap draws the ticker after its size buttons, then the room name.
+// The minimap draws its map and marks, the ticker, then its level label and size buttons
+// beside the map, the room name and the zoo count.
 void DrawMinimapPiece(HudFrame&) {
     DrawMinimap();
     // The picture of the current size at the top right corner; 100 pixels per step of size

@@ -216,22 +216,49 @@ HudPoint MinimapIconPoint(int32_t size, int32_t x, int32_t y, int32_t W) {
     return p;
 }
 
+namespace {
+
+// The left edge of what the map of the size covers: its background and its leftmost marks.
+int32_t MinimapLeftEdge(int32_t size, int32_t W) {
+    return std::min(W - 100 * (size + 1) - 10, MinimapIconPoint(size, 0, 0, W).x);
+}
+
+bool InsideRect(const SDL_Rect& r, int32_t x, int32_t y) {
+    return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+}
+
+// The buttons' row: under the label, whose backing ends above it whatever the label says.
+constexpr int32_t kMinimapButtonTop = 22;
+
+}  // namespace
+
 HudPoint MinimapLevelLabelPoint(int32_t size, int32_t textWidth, int32_t W) {
-    const int32_t c = size + 1;
     // The backing reaches 3 pixels beyond the text on either side; a pixel's gap is left.
-    const int32_t mapLeft = std::min(W - 100 * c - 10, MinimapIconPoint(size, 0, 0, W).x);
     HudPoint p;
-    p.x = mapLeft - 1 - 3 - textWidth;
+    p.x = MinimapLeftEdge(size, W) - 1 - 3 - textWidth;
     p.y = 7;
     return p;
 }
 
-bool MinimapEnlargeHover(int32_t mx, int32_t my, int32_t W) {
-    return mx >= W - 28 && mx <= W - 14 && my <= 14;
+SDL_Rect MinimapShrinkButtonRect(int32_t size, int32_t W) {
+    // A pixel's gap to the map, as the label keeps.
+    return SDL_Rect{static_cast<Sint16>(MinimapLeftEdge(size, W) - 1 - kMinimapButtonSide),
+                    static_cast<Sint16>(kMinimapButtonTop), static_cast<Uint16>(kMinimapButtonSide),
+                    static_cast<Uint16>(kMinimapButtonSide)};
 }
 
-bool MinimapShrinkHover(int32_t mx, int32_t my, int32_t W) {
-    return mx >= W - 14 && mx <= W && my <= 14;
+SDL_Rect MinimapEnlargeButtonRect(int32_t size, int32_t W) {
+    SDL_Rect r = MinimapShrinkButtonRect(size, W);
+    r.x = static_cast<Sint16>(r.x - kMinimapButtonSide - 1);
+    return r;
+}
+
+bool MinimapEnlargeHover(int32_t mx, int32_t my, int32_t size, int32_t W) {
+    return InsideRect(MinimapEnlargeButtonRect(size, W), mx, my);
+}
+
+bool MinimapShrinkHover(int32_t mx, int32_t my, int32_t size, int32_t W) {
+    return InsideRect(MinimapShrinkButtonRect(size, W), mx, my);
 }
 
 namespace {
@@ -402,11 +429,6 @@ void DrawMinimap() {
         const HudPoint p = MinimapIconPoint(size, hero->x, hero->y, W);
         HudRecord("minimap hero", p.x, p.y);
         if (ScreenSurface != nullptr) hero->DrawOnMinimap(p.x, p.y, size);
-        int mx = 0;
-        int my = 0;
-        LoggedGetMouseState(&mx, &my);
-        HudBlit(enlarge[MinimapEnlargeHover(mx, my, W) ? 1 : 0], "minimap enlarge", W - 28, 0);
-        HudBlit(shrink[MinimapShrinkHover(mx, my, W) ? 1 : 0], "minimap shrink", W - 14, 0);
     }
     DrawTicker();
     if (level == nullptr || hero == nullptr) return;
@@ -415,6 +437,14 @@ void DrawMinimap() {
     const std::string depth = "LEVEL " + std::to_string(level->depth + 1);
     const HudPoint label = MinimapLevelLabelPoint(size, SmallFont != nullptr ? TextWidth(depth, SmallFont) : 0, W);
     HudBackedText(label.x, label.y, depth, kTextWhite, SmallFont, "minimap level backing");
+    // The size buttons under it, beside the map, drawn after the ticker for the same reason.
+    int mx = 0;
+    int my = 0;
+    LoggedGetMouseState(&mx, &my);
+    const SDL_Rect grow = MinimapEnlargeButtonRect(size, W);
+    const SDL_Rect cut = MinimapShrinkButtonRect(size, W);
+    HudBlit(enlarge[MinimapEnlargeHover(mx, my, size, W) ? 1 : 0], "minimap enlarge", grow.x, grow.y);
+    HudBlit(shrink[MinimapShrinkHover(mx, my, size, W) ? 1 : 0], "minimap shrink", cut.x, cut.y);
     const LevelCell* heroCell = level->GetCell(hero->x, hero->y);
     if (heroCell != nullptr) {
         const std::string& room = level->GetRoomName(heroCell->room);

@@ -29,9 +29,16 @@ HudPoint MinimapIconPoint(int32_t size, int32_t x, int32_t y, int32_t screenWidt
 // of the map's background and of the leftmost marks, level with the map's top row, so that
 // neither the label nor its backing covers a square of the map or a mark drawn on one.
 HudPoint MinimapLevelLabelPoint(int32_t size, int32_t textWidth, int32_t screenWidth);
-// The enlarge and shrink buttons are highlighted for this pointer position.
-bool MinimapEnlargeHover(int32_t mx, int32_t my, int32_t screenWidth);
-bool MinimapShrinkHover(int32_t mx, int32_t my, int32_t screenWidth);
+// The size buttons, each 14 pixels square: left of the map and of its leftmost marks, under
+// the "LEVEL N" label, the enlarge button left of the shrink button, so that neither covers a
+// square of the map or a mark drawn on one. Each is drawn at its rectangle and takes the
+// pointer inside it.
+constexpr int32_t kMinimapButtonSide = 14;
+SDL_Rect MinimapEnlargeButtonRect(int32_t size, int32_t screenWidth);
+SDL_Rect MinimapShrinkButtonRect(int32_t size, int32_t screenWidth);
+// Whether the point lies on that button (its rectangle, the right and bottom edges excluded).
+bool MinimapEnlargeHover(int32_t mx, int32_t my, int32_t size, int32_t screenWidth);
+bool MinimapShrinkHover(int32_t mx, int32_t my, int32_t size, int32_t screenWidth);
 
 // Draws the minimap, the ticker, the room name and the zoo count.
 void DrawMinimap();

@@ -148,6 +148,8 @@ void DrawTicker() {
 
     // A dark band behind every piece of text that is drawn, so that the lines read over any
     // wall or floor; all bands first, so that no band covers a neighbouring piece's letters.
+    // A line that has begun to scroll out at the top is no longer drawn: the screen's edge
+    // would cut its letters in half. Its place stays empty until it is dropped.
     if (ScreenSurface != nullptr) {
         const Uint32 backing = SDL_MapRGB(ScreenSurface->format, kTickerBacking.r, kTickerBacking.g, kTickerBacking.b);
         for (const auto& piece : Ticker.entries) {
@@ -155,7 +157,7 @@ void DrawTicker() {
                 if (piece->y + piece->GetHeight() > kTickerBottom) break;
                 continue;
             }
-            if (piece->GetWidth() <= 1) continue;
+            if (piece->GetWidth() <= 1 || piece->y < kTickerTop) continue;
             SDL_Rect band = {static_cast<Sint16>(piece->x - kTickerBackingPad), static_cast<Sint16>(piece->y),
                              static_cast<Uint16>(piece->GetWidth() + 2 * kTickerBackingPad),
                              static_cast<Uint16>(piece->GetHeight())};
@@ -164,7 +166,7 @@ void DrawTicker() {
     }
     bool overfull = false;
     for (const auto& piece : Ticker.entries) {
-        piece->Draw();
+        if (piece->y >= kTickerTop) piece->Draw();
         if (piece->IsLineBreak() && piece->y + piece->GetHeight() > kTickerBottom) {
             overfull = true;
             break;

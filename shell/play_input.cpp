@@ -19,6 +19,7 @@
 #include "interface/hud_surfaces.h"
 #include "interface/inventory_window.h"
 #include "interface/layout.h"
+#include "interface/minimap.h"
 #include "interface/play_screen.h"
 #include "interface/toolkit_windows.h"
 #include "items_fixtures/inventory.h"
@@ -252,11 +253,23 @@ bool HandleBeltClick(int32_t x, int32_t y) {
     return true;
 }
 
+namespace {
+
+int32_t MinimapSizeIndex() {
+    return Layout.minimapSize >= 0 && Layout.minimapSize < 4 ? Layout.minimapSize : 0;
+}
+
+}  // namespace
+
 bool InsideMinimap(int32_t x, int32_t y) {
     int32_t w = 0;
     int32_t h = 0;
     MinimapSizeNow(&w, &h);
-    return x >= Layout.screenWidth - w && x <= Layout.screenWidth && y >= 0 && y <= h;
+    const int32_t W = Layout.screenWidth;
+    if (MinimapEnlargeHover(x, y, MinimapSizeIndex(), W) || MinimapShrinkHover(x, y, MinimapSizeIndex(), W)) {
+        return true;
+    }
+    return x >= W - w && x <= W && y >= 0 && y <= h;
 }
 
 bool HandleMinimapSizeClick(int32_t x, int32_t y) {
@@ -265,12 +278,12 @@ bool HandleMinimapSizeClick(int32_t x, int32_t y) {
     int32_t h = 0;
     MinimapSizeNow(&w, &h);
     if (!InsideMinimap(x, y)) return false;
-    if (x >= screenW - 28 && x <= screenW - 14 && y <= 14) {
+    if (MinimapEnlargeHover(x, y, MinimapSizeIndex(), screenW)) {
         if (Layout.minimapSize < 3) ++Layout.minimapSize;
         MinimapSize = Layout.minimapSize;
         return true;
     }
-    if (x >= screenW - 14 && y <= 14) {
+    if (MinimapShrinkHover(x, y, MinimapSizeIndex(), screenW)) {
         if (Layout.minimapSize > 0) --Layout.minimapSize;
         MinimapSize = Layout.minimapSize;
         return true;

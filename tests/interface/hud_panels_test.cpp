@@ -608,10 +608,27 @@ TEST_F(HudPanels, MinimapIconPointsAndButtonHover) {
         EXPECT_EQ(p.x, c.px) << c.size;
         EXPECT_EQ(p.y, c.py) << c.size;
     }
-    EXPECT_TRUE(MinimapEnlargeHover(1280 - 20, 14, 1280));
-    EXPECT_FALSE(MinimapEnlargeHover(1280 - 20, 15, 1280));
-    EXPECT_TRUE(MinimapShrinkHover(1280, 0, 1280));
-    EXPECT_TRUE(MinimapEnlargeHover(1280 - 14, 0, 1280) && MinimapShrinkHover(1280 - 14, 0, 1280));
+    // Each button takes the pointer on its 14 x 14 rectangle and nowhere else; the two are
+    // side by side, enlarge on the left, and the map's top-right corner is neither.
+    for (int32_t size = 0; size < 4; ++size) {
+        const SDL_Rect grow = MinimapEnlargeButtonRect(size, 1280);
+        const SDL_Rect cut = MinimapShrinkButtonRect(size, 1280);
+        EXPECT_EQ(grow.w, 14);
+        EXPECT_EQ(grow.h, 14);
+        EXPECT_EQ(cut.w, 14);
+        EXPECT_EQ(cut.h, 14);
+        EXPECT_LT(grow.x + grow.w, cut.x + 1) << size;
+        EXPECT_EQ(grow.y, cut.y) << size;
+        EXPECT_TRUE(MinimapEnlargeHover(grow.x, grow.y, size, 1280)) << size;
+        EXPECT_TRUE(MinimapEnlargeHover(grow.x + 13, grow.y + 13, size, 1280)) << size;
+        EXPECT_FALSE(MinimapEnlargeHover(grow.x + 6, grow.y + 14, size, 1280)) << size;
+        EXPECT_FALSE(MinimapEnlargeHover(grow.x - 1, grow.y + 6, size, 1280)) << size;
+        EXPECT_TRUE(MinimapShrinkHover(cut.x + 13, cut.y, size, 1280)) << size;
+        EXPECT_FALSE(MinimapShrinkHover(cut.x + 14, cut.y, size, 1280)) << size;
+        EXPECT_FALSE(MinimapShrinkHover(cut.x + 6, cut.y - 1, size, 1280)) << size;
+        EXPECT_FALSE(MinimapEnlargeHover(cut.x, cut.y, size, 1280) || MinimapShrinkHover(grow.x, grow.y, size, 1280));
+        EXPECT_FALSE(MinimapEnlargeHover(1280 - 20, 5, size, 1280) || MinimapShrinkHover(1280 - 5, 5, size, 1280));
+    }
 }
 
 TEST_F(HudPanels, MinimapDrawsLevelNumberRoomNameAndZooCount) {

@@ -42,6 +42,32 @@ bool Overlap(const SDL_Rect& a, const SDL_Rect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
+// The map's squares of the size on a screen W pixels wide.
+SDL_Rect MapSquares(int32_t size, int32_t W) {
+    const int32_t c = size + 1;
+    return SDL_Rect{static_cast<Sint16>(W - 100 * c - 5), 5, static_cast<Uint16>(100 * c), static_cast<Uint16>(100 * c)};
+}
+
+// How many marks of any kind, drawn on any square of the map, share a pixel with the area.
+int32_t MarksUnder(const SDL_Rect& area, int32_t size, int32_t W) {
+    int32_t marks = 0;
+    for (int32_t kind = 0; kind < kMinimapIconKinds; ++kind) {
+        Sprite* icon = MinimapIcon(kind, size);
+        EXPECT_NE(icon, nullptr) << kMinimapIconKindNames[kind];
+        if (icon == nullptr || icon->frameCount <= 0) continue;
+        const int32_t w = icon->frames[0]->w, h = icon->frames[0]->h;
+        for (int32_t y = 0; y < kMinimapSquares; ++y) {
+            for (int32_t x = 0; x < kMinimapSquares; ++x) {
+                const HudPoint p = MinimapIconPoint(size, x, y, W);
+                const SDL_Rect mark = {static_cast<Sint16>(p.x), static_cast<Sint16>(p.y), static_cast<Uint16>(w),
+                                       static_cast<Uint16>(h)};
+                if (Overlap(area, mark)) ++marks;
+            }
+        }
+    }
+    return marks;
+}
+
 class MinimapLabelsTest : public MenuScreenTest {
 protected:
     void SetUp() override {
@@ -197,6 +223,56 @@ TEST_F(MinimapLabelsTest, NoMarkAnywhereOnTheMapLiesUnderTheLevelLabel) {
             }
         }
     }
+    SpriteMgr_FreeAll();
+}
+
+// The size buttons, drawn wherever the minimap puts them at each size, on a narrow and a wide
+// screen: neither lies on a square of the map, on a mark drawn on any square, or on the
+// "LEVEL N" label, and both stay on the screen.
+TEST_F(MinimapLabelsTest, NoMarkAnywhereOnTheMapLiesUnderASizeButton) {
+    LoadMinimapIcons();
+    level_.reset(new ScopedTestLevel(kMinimapSquares, kMinimapSquares, SquareType::Floor));
+    Level& level = *level_->get();
+    for (LevelCell& cell : level.squares) cell.flags = SquareFlag::Explored;
+    level.depth = 98;
+    hero_.reset(new Player());
+    hero_->PlaceOnLevel(0, 0, &level, 0);
+    CurrentPlayer = hero_.get();
+    const int32_t savedWidth = Layout.screenWidth;
+    const std::string text = "LEVEL 99";
+    for (int32_t W : {1024, 1280}) {
+        Layout.screenWidth = W;
+        for (int32_t size = 0; size < 4; ++size) {
+            SCOPED_TRACE("screen " + std::to_string(W) + ", size " + std::to_string(size));
+            Layout.minimapSize = size;
+            calls_.clear();
+            DrawMinimap();
+            const HudPoint at = MinimapLevelLabelPoint(size, TextWidth(text, SmallFont), W);
+            const SDL_Rect label = HudTextBacking(at.x, at.y, TextWidth(text, SmallFont), TextHeight(text, SmallFont));
+            for (const char* button : {"minimap enlarge", "minimap shrink"}) {
+                SCOPED_TRACE(button);
+                const size_t drawn = IndexOf(button);
+                ASSERT_LT(drawn, calls_.size());
+                const SDL_Rect r = {static_cast<Sint16>(calls_[drawn].x), static_cast<Sint16>(calls_[drawn].y), 14, 14};
+                EXPECT_GE(r.x, 0);
+                EXPECT_GE(r.y, 0);
+                EXPECT_LE(r.x + r.w, W);
+                EXPECT_FALSE(Overlap(r, MapSquares(size, W)));
+                EXPECT_FALSE(Overlap(r, label));
+                EXPECT_EQ(MarksUnder(r, size, W), 0) << "marks under the button";
+                // Drawn at the rectangle it is hit-tested by, and hovered there.
+                const bool grows = std::string(button) == "minimap enlarge";
+                const SDL_Rect want = grows ? MinimapEnlargeButtonRect(size, W) : MinimapShrinkButtonRect(size, W);
+                EXPECT_EQ(r.x, want.x);
+                EXPECT_EQ(r.y, want.y);
+                EXPECT_EQ(want.w, 14);
+                EXPECT_EQ(want.h, 14);
+                EXPECT_EQ(grows ? MinimapEnlargeHover(r.x + 7, r.y + 7, size, W) : MinimapShrinkHover(r.x + 7, r.y + 7, size, W),
+                          true);
+            }
+        }
+    }
+    Layout.screenWidth = savedWidth;
     SpriteMgr_FreeAll();
 }
 

@@ -303,6 +303,31 @@ TEST_F(TickerTest, DrawsTextWithShadowAndStopsAfterTheOverfullBreak) {
     EXPECT_GT(box.y + box.h, 18 * 4) << "the fifth line was not drawn";
 }
 
+// While the top line scrolls out, none of it is drawn cut off by the top edge: at every scroll
+// position the ink starts at the top of the first line that is still whole, and that line and
+// the ones under it are drawn.
+TEST_F(TickerTest, ALineLeavingTheTopIsNeverDrawnCutOff) {
+    for (int i = 0; i < 6; ++i) AddText("Mighty gusty lines " + std::to_string(i), true);
+    const Uint32 fill = SDL_MapRGB(screen_->format, 40, 80, 120);
+    int leaving = 0;
+    for (int step = 0; step < 200 && CountTickerLines() > 4; ++step) {
+        SDL_FillRect(screen_, nullptr, fill);
+        const int top = Entry(0)->y;
+        AdvanceFakeClock(21);
+        DrawTicker();
+        SDL_Rect box;
+        ASSERT_TRUE(InkBox(screen_, &box)) << "at y " << top;
+        if (top >= 0) {
+            EXPECT_LE(box.y, top + 4) << "the top line is drawn while whole";
+            continue;
+        }
+        ++leaving;
+        EXPECT_GE(box.y, top + kTickerLineHeight) << "the top line, at y " << top << ", is drawn cut";
+        EXPECT_LE(box.y, top + kTickerLineHeight + 4) << "the next line is drawn, at y " << top;
+    }
+    EXPECT_GE(leaving, 2 * (kTickerLineHeight - 1)) << "each of the two surplus lines passes 17 positions or more";
+}
+
 TEST_F(TickerTest, DrawingWithoutAScreenStillScrolls) {
     ScreenSurface = nullptr;
     for (int i = 0; i < 6; ++i) AddLine(i);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/random.h"
+#include "interface/minimap.h"
 #include "items_fixtures/item_db.h"
 #include "levels/object_queue.h"
 #include "media/music.h"
@@ -305,19 +306,30 @@ TEST_F(PlayRoutinesTest, TheBeltNeverMixesPaidAndUnpaidGoods) {
 }
 
 TEST_F(PlayRoutinesTest, MinimapButtonsStopAtTheSmallestAndLargestSize) {
+    // Each click lands on a corner or the middle of the button as it lies at the size then
+    // shown (the buttons move left as the map grows).
     struct Click {
-        int x, y;
+        bool enlarge;
+        int dx, dy;
         int32_t size;
     };
     const Click clicks[] = {
-        {1280 - 20, 5, 1}, {1280 - 20, 14, 2}, {1280 - 28, 0, 3}, {1280 - 20, 5, 3},
-        {1280 - 5, 5, 2},  {1280 - 13, 14, 1}, {1280 - 5, 5, 0},  {1280 - 5, 5, 0},
+        {true, 6, 6, 1},  {true, 0, 13, 2},  {true, 13, 0, 3},  {true, 6, 6, 3},
+        {false, 6, 6, 2}, {false, 13, 13, 1}, {false, 0, 0, 0}, {false, 6, 6, 0},
     };
     for (const Click& c : clicks) {
-        EXPECT_TRUE(HandleMinimapSizeClick(c.x, c.y));
+        const SDL_Rect r = c.enlarge ? MinimapEnlargeButtonRect(Layout.minimapSize, 1280)
+                                     : MinimapShrinkButtonRect(Layout.minimapSize, 1280);
+        EXPECT_TRUE(InsideMinimap(r.x + c.dx, r.y + c.dy));
+        EXPECT_TRUE(HandleMinimapSizeClick(r.x + c.dx, r.y + c.dy));
         EXPECT_EQ(Layout.minimapSize, c.size);
     }
-    EXPECT_TRUE(HandleMinimapSizeClick(1280 - 20, 15)) << "on the map, below the buttons";
+    EXPECT_TRUE(HandleMinimapSizeClick(1280 - 20, 5)) << "on the map's top-right corner";
+    EXPECT_EQ(Layout.minimapSize, 0);
+    EXPECT_TRUE(HandleMinimapSizeClick(1280 - 5, 5));
+    EXPECT_EQ(Layout.minimapSize, 0);
+    const SDL_Rect below = MinimapShrinkButtonRect(0, 1280);
+    EXPECT_FALSE(HandleMinimapSizeClick(below.x + 6, below.y + 14)) << "under the buttons, off the map";
     EXPECT_EQ(Layout.minimapSize, 0);
     EXPECT_FALSE(HandleMinimapSizeClick(1280 - 111, 5));
     EXPECT_EQ(hero->x, 5) << "no debug run: the map does not move the hero";

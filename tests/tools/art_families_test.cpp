@@ -150,6 +150,28 @@ TEST(MonsterFamilies, EveryMonsterStandsOutFromEachFloorItIsPlacedOn) {
   EXPECT_TRUE(placed.count("Forgemaster Ulgrath"));
 }
 
+// A hue variant may paint a family in another's colour, but the plain members of two families
+// differ clearly in colour from whichever side they are seen: in each facing their mean body
+// colours are at least 12 apart (CIEDE2000).
+TEST(MonsterFamilies, EveryTwoFamiliesDifferInColourInEveryFacing) {
+  const std::map<std::string, Family> families = Families();
+  ASSERT_GE(families.size(), 39u);
+  constexpr double kMinColourDistance = 12.0;
+  int alike = 0;
+  for (auto a = families.begin(); a != families.end(); ++a) {
+    ASSERT_EQ(a->second.idle.size(), 4u) << a->first;
+    for (auto b = std::next(a); b != families.end(); ++b)
+      for (const auto& [facing, picture] : a->second.idle) {
+        const double d =
+            artw::DeltaE2000(artw::MeanBodyLab(picture), artw::MeanBodyLab(b->second.idle.at(facing)));
+        if (d < kMinColourDistance) ++alike;
+        EXPECT_GE(d, kMinColourDistance) << a->first << " (" << a->second.stem << ") and " << b->first << " ("
+                                         << b->second.stem << ") are one colour seen from facing " << facing;
+      }
+  }
+  EXPECT_EQ(alike, 0);
+}
+
 // A mean colour can be kept from the floor's by a bright crown and eyes while most of the body
 // sits on the floor's colour. So in every facing, most of the body's pixels (more than half of
 // those MeanBodyLab counts) of every monster set a branch places differ by at least 20
