@@ -36,6 +36,7 @@
 #include "support/memory_limit.h"
 #include "support/platform_fixtures.h"
 #include "support/run_game.h"
+#include "tests/levels/level_gen_fixture.h"
 
 namespace {
 
@@ -127,13 +128,7 @@ protected:
         EndCurrentGame();
         ClearActiveQuests();
         SaveSlots.clear();
-        RemoveSampleGenerationRecords();
-        ClearBranches();
-        ClearRoomTemplates();
-        ClearTweakVals();
-        ClearTextDB();
-        ClearItemDB();
-        SpriteMgr_FreeAll();
+        ReleaseGenerationData();
         cwd_.reset();
         env_.reset();
     }
