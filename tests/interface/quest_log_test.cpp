@@ -280,13 +280,12 @@ TEST_F(QuestLogWindowTest, NoDescriptionHidesUnderTheButtonsNorAButtonUnderTheNe
 // The log over a game folder made here: its background picture is damaged, its first abandon
 // button a plain red square, every other picture of it missing. The fonts stay open from the
 // game folder of the base fixture.
-class QuestLogArtTest : public MenuScreenTest {
+class QuestLogArtTest : public QuestLogWindowTest {
 protected:
     void SetUp() override {
-        MenuScreenTest::SetUp();
+        QuestLogWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        MenuBarHover = false;
-        FreeQuestUIArt();
+        FreeQuestUIArt();  // the game folder's pictures: the log reads this folder's
         PHYSFS_deinit();
         folder_.reset(new ScopedWorkingDir(tmp_.path()));
         ASSERT_TRUE(folder_->ok());
@@ -298,10 +297,8 @@ protected:
         MountDataTree();
     }
     void TearDown() override {
-        ClearActiveQuests();
-        FreeQuestUIArt();
-        folder_.reset();  // back in the game folder; the base fixture lets go of this tree
-        MenuScreenTest::TearDown();
+        folder_.reset();  // back in the game folder; the base fixtures let go of this tree
+        QuestLogWindowTest::TearDown();
     }
 
     TempDir tmp_;
