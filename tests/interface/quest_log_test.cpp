@@ -320,7 +320,8 @@ TEST_F(QuestLogArtTest, ADamagedPictureIsReportedOnceAndTheLogStillWorksWithoutI
         bool buttonShown;
     } openings[] = {
         {"closed by Escape", "wait 40\nmove 1200 40\nwait 40\nkey escape", true},
-        {"on the completed tab, which is empty", "wait 40\nclick 1 820 150\nwait 40\nmove 1200 40\nwait 40\nkey escape", false},
+        {"on the completed tab, which is empty",
+         "wait 40\nclick 1 820 150\nwait 40\nmove 1200 40\nwait 40\nkey escape", false},
         {"closed by its cross", "wait 40\nmove 1200 40\nwait 40\nclick 1 880 122", true},
     };
     std::string printed;
