@@ -114,8 +114,9 @@ public:
 
     void swap(CompactList& other) noexcept { std::swap(items_, other.items_); }
 
-    // A copy as a std::vector (for callers that walk a snapshot while the list changes).
-    operator std::vector<T>() const { return std::vector<T>(begin(), end()); }
+    // A copy as a std::vector, for a caller that walks a snapshot while the list changes. Only
+    // ever asked for by name: a list never turns into a vector (and a copy) unseen.
+    std::vector<T> ToVector() const { return std::vector<T>(begin(), end()); }
 
 private:
     struct Header {

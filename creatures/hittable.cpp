@@ -255,9 +255,9 @@ void Hittable::DropTriggersCausedBy(const Hittable* causer) {
 }
 
 void Hittable::TriggerSpellMines() {
-    if (health < 1 || cell == nullptr || level == nullptr) return;
+    if (health < 1 || cell == nullptr || level == nullptr || cell->mines.empty()) return;
     // Copied: a mine's effects may add or remove mines of this square.
-    const std::vector<SpellMine*> mines = cell->mines;
+    const std::vector<SpellMine*> mines = cell->mines.ToVector();
     for (SpellMine* mine : mines) {
         Spell* spell = mine->spell;
         if (spell == nullptr) continue;

@@ -156,7 +156,7 @@ void Monster::PlaceOnLevel(int32_t newX, int32_t newY, Level* newLevel, int32_t 
     // Alone on the square (as after most steps): nobody to tell, and no copy to make.
     if (cell == nullptr || (cell->contents.size() == 1 && cell->contents[0] == this)) return;
     // Copied: a trap may change what stands on the square.
-    const std::vector<GameObj*> others = cell->contents;
+    const std::vector<GameObj*> others = cell->contents.ToVector();
     for (GameObj* obj : others) {
         if (obj != this) obj->MonsterEntered(this);
     }

@@ -179,11 +179,14 @@ void Player::PlaceOnLevel(int32_t px, int32_t py, Level* onLevel, int32_t flag) 
         for (int32_t dx = -1; dx <= 1; ++dx) {
             LevelCell* near = (dx != 0 || dy != 0) ? onLevel->GetCell(x + dx, y + dy) : nullptr;
             if (near == nullptr) continue;
-            const std::vector<GameObj*> contents = near->contents;
-            for (GameObj* obj : contents) {
-                if (obj != nullptr && obj->IsItem() && static_cast<Item*>(obj)->type == kItemZorkmids) {
-                    obj->PlayerEntered();
-                }
+            auto isMoney = [](GameObj* obj) {
+                return obj != nullptr && obj->IsItem() && static_cast<Item*>(obj)->type == kItemZorkmids;
+            };
+            // Most steps pass no money: only a square that holds some is copied, since picking
+            // it up may change what lies there.
+            if (std::none_of(near->contents.begin(), near->contents.end(), isMoney)) continue;
+            for (GameObj* obj : near->contents.ToVector()) {
+                if (isMoney(obj)) obj->PlayerEntered();
             }
         }
     }

@@ -138,9 +138,8 @@ int32_t CastMissile(Spell* spell, int32_t cx, int32_t cy, int32_t tx, int32_t ty
     int32_t sy = -1;
     AnimateMissile(cx, cy, tx, ty, &sx, &sy, sprite);
     if (!OnLevel(sx, sy)) return 0;
-    const LevelCell* cell = CurrentLevel->GetCell(sx, sy);
-    const std::vector<GameObj*> standing = cell->contents;
-    for (GameObj* obj : standing) {
+    // Only read: the walk ends at the first reflection.
+    for (GameObj* obj : CurrentLevel->GetCell(sx, sy)->contents) {
         if (obj == nullptr || !obj->IsHittable()) continue;
         const int32_t roll = RandomInt(100);
         if (roll < static_cast<Hittable*>(obj)->stat[kStatReflection]) {
@@ -492,8 +491,8 @@ int32_t CastSpell(Spell* spell, int32_t casterX, int32_t casterY, int32_t target
             const LevelCell* cell = CurrentLevel->GetCell(targetX, targetY);
             if (cell == nullptr) return 0;
             bool found = false;
-            const std::vector<GameObj*> standing = cell->contents;
-            for (GameObj* obj : standing) {
+            // A deletion is only queued: the square keeps what stands on it meanwhile.
+            for (GameObj* obj : cell->contents) {
                 if (obj == nullptr || !obj->IsDoorOrChest()) continue;
                 found = true;
                 if (spell->consumeItem) QueueObjectDeletion(obj);

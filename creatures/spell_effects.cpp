@@ -78,7 +78,7 @@ void Impact(const Spell* spell, int32_t x, int32_t y) {
 // The objects on the square, copied: actions may move or queue them.
 std::vector<GameObj*> ObjectsAt(int32_t x, int32_t y) {
     const LevelCell* cell = Lvl() != nullptr ? Lvl()->GetCell(x, y) : nullptr;
-    return cell != nullptr ? cell->contents : std::vector<GameObj*>();
+    return cell != nullptr ? cell->contents.ToVector() : std::vector<GameObj*>();
 }
 
 std::vector<Monster*> MonstersAt(int32_t x, int32_t y) {

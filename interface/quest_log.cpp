@@ -69,6 +69,9 @@ const char* const kQuestArtFiles[kQuestArtCount] = {
 };
 
 SDL_Surface* QuestArtPictures[kQuestArtCount] = {};
+// The pictures that could not be read (missing or damaged): tried once a run, so a damaged one
+// is reported once, and the log opens without them from then on.
+bool QuestArtUnreadable[kQuestArtCount] = {};
 
 constexpr int32_t kCompletedStage = 2;
 constexpr int32_t kDefaultPanelWidth = 502;
@@ -111,15 +114,27 @@ int32_t DescriptionHeight(const QuestRecord* quest, int32_t left, int32_t top) {
 
 void QuestUIArtLoad() {
     for (int32_t i = 0; i < kQuestArtCount; ++i) {
-        if (QuestArtPictures[i] == nullptr) QuestArtPictures[i] = LoadImage(kQuestArtFiles[i]);
+        if (QuestArtPictures[i] != nullptr || QuestArtUnreadable[i]) continue;
+        QuestArtPictures[i] = LoadImage(kQuestArtFiles[i]);
+        QuestArtUnreadable[i] = QuestArtPictures[i] == nullptr;
     }
 }
 
-void FreeQuestUIArt() {
+namespace {
+
+// Lets go of the pictures as the log closes; the unreadable ones stay known.
+void ReleaseQuestArtPictures() {
     for (SDL_Surface*& picture : QuestArtPictures) {
         if (picture != nullptr) SDL_FreeSurface(picture);
         picture = nullptr;
     }
+}
+
+}  // namespace
+
+void FreeQuestUIArt() {
+    ReleaseQuestArtPictures();
+    for (bool& unreadable : QuestArtUnreadable) unreadable = false;
 }
 
 QuestLogCorner QuestLogPlace(int32_t width, int32_t height) {
@@ -284,7 +299,7 @@ void ShowQuestLog() {
         }
         if (close) {
             PlaySFX("questclose");
-            FreeQuestUIArt();
+            ReleaseQuestArtPictures();
             return;
         }
     }

@@ -2,7 +2,8 @@
 // The quest log: a modal panel over the live play screen listing the active quests in two
 // tabs (in progress, completed), four to a page, each with a checkbox and an abandon button.
 // ShowQuestLog (interface/dialogs.h) runs it; QuestUIArtLoad (interface/hud.h) reads its art,
-// which ShowQuestLog does as the log opens, and lets go (FreeQuestUIArt) as it closes.
+// which ShowQuestLog does as the log opens, and lets go of as it closes. A picture that could
+// not be read is not tried again: the log opens without it, and a damaged one is reported once.
 #include <cstdint>
 #include <vector>
 
@@ -35,5 +36,6 @@ int32_t QuestAbandonButtonAt(int32_t rx, int32_t ry, const std::vector<int32_t>&
 
 // The abandon buttons call AbandonQuest (items_fixtures/quest.h).
 
-// Frees the quest log's art (QuestUIArtLoad reads it again).
+// Frees the quest log's art and forgets which pictures could not be read: QuestUIArtLoad then
+// reads every one again (from a data tree mounted anew, say).
 void FreeQuestUIArt();

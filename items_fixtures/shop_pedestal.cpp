@@ -136,7 +136,7 @@ bool StealShopItemAt(Level* level, int32_t x, int32_t y) {
     if (level == nullptr) return false;
     const LevelCell* cell = level->GetCell(x, y);
     if (cell == nullptr) return false;
-    const std::vector<GameObj*> here = cell->contents;
+    const std::vector<GameObj*> here = cell->contents.ToVector();
     Item* stolen = nullptr;
     for (GameObj* obj : here) {
         ShopPedestal* pedestal = dynamic_cast<ShopPedestal*>(obj);

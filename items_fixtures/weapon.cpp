@@ -307,7 +307,8 @@ int32_t Weapon::UseOn(GameObj* target, GameObj* user) {
     SpendOne(this);
     if (onLevel != nullptr) {
         LevelCell* landing = onLevel->GetCell(landX, landY);
-        const std::vector<GameObj*> struck = landing != nullptr ? landing->contents : std::vector<GameObj*>();
+        const std::vector<GameObj*> struck =
+            landing != nullptr ? landing->contents.ToVector() : std::vector<GameObj*>();
         for (GameObj* obj : struck) {
             std::printf("attempting to damage object: %s\n", obj->GetName().c_str());
             if (!obj->IsHittable() || static_cast<Hittable*>(obj)->health <= 0) continue;
@@ -360,7 +361,7 @@ int32_t Weapon::UseAtSquare(int32_t tx, int32_t ty, GameObj* user) {
     CastHitSpell(this, hero, landX, landY);
     SpendOne(this);
     LevelCell* landing = onLevel->GetCell(landX, landY);
-    const std::vector<GameObj*> struck = landing != nullptr ? landing->contents : std::vector<GameObj*>();
+    const std::vector<GameObj*> struck = landing != nullptr ? landing->contents.ToVector() : std::vector<GameObj*>();
     for (GameObj* obj : struck) {
         std::printf("attempting to damage object: %s\n", obj->GetName().c_str());
         if (obj->IsHittable()) {

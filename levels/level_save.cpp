@@ -494,6 +494,14 @@ inline uint8_t* PutSquareHead(uint8_t* at, const LevelCell& cell, bool markedWal
     return PutWord(at, static_cast<uint32_t>(objects));
 }
 
+// Puts the whole record of a square without objects and mines at `at`: its head, no mines and
+// the end marker. Gives the place after it.
+inline uint8_t* PutBareSquare(uint8_t* at, const LevelCell& cell, bool markedWall) {
+    at = PutSquareHead(at, cell, markedWall, 0);
+    at = PutWord(at, 0);
+    return PutWord(at, kSquareEndMarker);
+}
+
 // Writes the record of a square that holds objects or mines (a square without either is
 // written whole by the caller). With `cache`, each object's class is asked about once per
 // level; without, every time.
@@ -553,10 +561,7 @@ public:
     // refused the gathered squares.
     bool Add(const LevelCell& cell, bool markedWall) {
         if (sizeof(bytes_) - used_ < kBareSquareBytes && !Flush()) return false;
-        uint8_t* at = PutSquareHead(bytes_ + used_, cell, markedWall, 0);
-        at = PutWord(at, 0);
-        at = PutWord(at, kSquareEndMarker);
-        used_ = static_cast<size_t>(at - bytes_);
+        used_ = static_cast<size_t>(PutBareSquare(bytes_ + used_, cell, markedWall) - bytes_);
         return true;
     }
     // Hands the gathered squares to the writer (before anything else is written to it).
@@ -581,9 +586,10 @@ bool LevelCell::Save(SaveWriter& out) {
     ObjectClassFactsCache* cache =
         ActiveClassFacts != nullptr && ActiveClassFacts->version() == out.version ? ActiveClassFacts : nullptr;
     if (!IsBareSquare(*this)) return SaveSquareWithObjects(*this, out, cache, markedWall);
-    BareSquareRun run(out);
-    const bool ok = run.Add(*this, markedWall) && run.Flush();
-    return ok && !out.Failed();
+    // A lone square goes to the writer in one piece; the runs are for a level's ten thousand.
+    uint8_t record[kBareSquareBytes];
+    const uint8_t* end = PutBareSquare(record, *this, markedWall);
+    return out.WriteBytes(record, static_cast<size_t>(end - record)) && !out.Failed();
 }
 
 void LevelCell::Load(SaveReader& in) {

@@ -185,7 +185,7 @@ bool RightClick(int32_t x, int32_t y) {
         if (active->UseAtSquare(sx, sy, hero) != 0) HeroTurn();
         return true;
     }
-    const std::vector<GameObj*> contents = CurrentLevel->GetCell(sx, sy)->contents;
+    const std::vector<GameObj*> contents = CurrentLevel->GetCell(sx, sy)->contents.ToVector();
     for (GameObj* obj : contents) {
         if (obj == nullptr || obj == hero) continue;
         if (obj->blocksMovement == 0 && !obj->IsHittable() && obj->AcceptsItem(active) == 0) continue;
@@ -212,7 +212,7 @@ void GiveCursorItemToSquare(Item* item, int32_t sx, int32_t sy, bool shift) {
     Level* level = CurrentLevel;
     const bool ownSquare = sx == hero->x && sy == hero->y;
     if (!ownSquare) {
-        const std::vector<GameObj*> contents = level->GetCell(sx, sy)->contents;
+        const std::vector<GameObj*> contents = level->GetCell(sx, sy)->contents.ToVector();
         for (GameObj* obj : contents) {
             if (obj != nullptr && obj != hero && obj->UseItemOn(item) != 0) {
                 HeroTurn();

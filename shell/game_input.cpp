@@ -173,7 +173,7 @@ bool BumpToward(const SDL_keysym& key) {
         const int32_t ny = hero->y + d.dy;
         if (!level->IsInside(nx, ny)) continue;
         if (!level->IsSquareObstructed(nx, ny, false)) return false;
-        const std::vector<GameObj*> contents = level->GetCell(nx, ny)->contents;
+        const std::vector<GameObj*> contents = level->GetCell(nx, ny)->contents.ToVector();
         for (GameObj* obj : contents) {
             if (obj != nullptr && obj->BumpedByPlayer() != 0) {
                 HeroTurn();

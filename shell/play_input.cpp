@@ -165,8 +165,11 @@ void HandlePlayerEnteredSquare() {
         const int32_t index = n > 32766 ? 0 : CRand() / (32767 / n + 1);
         AddAmbientMessage(lines[static_cast<size_t>(index)]);
     }
-    // What lies here, in list order, while the hero is still on this square of this level.
-    const std::vector<GameObj*> contents = cell->contents;
+    // Alone on the square (as after most steps): nothing to tell, and no copy to make.
+    if (cell->contents.size() == 1 && cell->contents[0] == hero) return;
+    // What lies here, in list order, while the hero is still on this square of this level
+    // (copied: what an object does when entered may change the square).
+    const std::vector<GameObj*> contents = cell->contents.ToVector();
     for (GameObj* obj : contents) {
         if (CurrentLevel != level || CurrentPlayer != hero || hero->x != x || hero->y != y) break;
         LevelCell* now = level->GetCell(x, y);
@@ -187,7 +190,7 @@ void ActivateSquareObjects(int32_t x, int32_t y) {
     if (hero == nullptr || level == nullptr) return;
     LevelCell* cell = level->GetCell(x, y);
     if (cell != nullptr) {
-        const std::vector<GameObj*> contents = cell->contents;
+        const std::vector<GameObj*> contents = cell->contents.ToVector();
         if (ActivateFirst(contents, [](GameObj* o) { return o->blocksMovement != 0 && o->IsDoorOrLever() == 0; })) return;
         if (ActivateFirst(contents, [](GameObj* o) { return o->blocksMovement == 0 && o->IsDoorOrLever() == 0; })) return;
         if (ActivateFirst(contents, [](GameObj* o) { return o->IsDoorOrLever() != 0; })) return;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/compact_list.h"
@@ -44,7 +45,7 @@ TEST(CompactListTest, EditsMatchThoseOfAVector) {
             expected.erase(expected.begin() + step.at);
             EXPECT_EQ(next, list.begin() + step.at);
         }
-        ASSERT_EQ(std::vector<std::string>(list), expected) << step.what << " " << step.at;
+        ASSERT_EQ(list.ToVector(), expected) << step.what << " " << step.at;
         EXPECT_TRUE(list == expected);
     }
     EXPECT_EQ(list.front(), expected.front());
@@ -53,6 +54,26 @@ TEST(CompactListTest, EditsMatchThoseOfAVector) {
     expected.erase(expected.begin() + 1, expected.begin() + 3);
     EXPECT_TRUE(list == expected);
     EXPECT_FALSE(list != expected);
+}
+
+// A list is copied into a vector only where the code says so: no assignment, initialisation or
+// argument turns one into a vector (and a heap copy) unseen.
+static_assert(!std::is_convertible<const CompactList<int*>&, std::vector<int*>>::value,
+              "a compact list converts to a vector unseen");
+static_assert(!std::is_constructible<std::vector<int*>, const CompactList<int*>&>::value,
+              "a vector is made from a compact list without ToVector()");
+
+TEST(CompactListTest, ToVectorIsASnapshotThatLaterEditsLeaveAlone) {
+    int a = 0, b = 0, c = 0;
+    CompactList<int*> list;
+    EXPECT_TRUE(list.ToVector().empty());
+    list.push_back(&a);
+    list.push_back(&b);
+    const std::vector<int*> snapshot = list.ToVector();
+    list.erase(list.begin());
+    list.push_back(&c);
+    EXPECT_EQ(snapshot, (std::vector<int*>{&a, &b}));
+    EXPECT_EQ(list.ToVector(), (std::vector<int*>{&b, &c}));
 }
 
 TEST(CompactListTest, AnElementOfTheListCanBeAppendedToItWhileItGrows) {

@@ -601,7 +601,7 @@ TEST_F(SpellEffectsTest, ARaisedCorpseStandsOnItsSquareAsTheLivingDo) {
     EXPECT_TRUE(CurrentLevel->IsSquareBlockedFor(x, y, walker));
     EXPECT_TRUE(CurrentLevel->IsSquareBlocked(x, y, false, true));
     EXPECT_FALSE(CurrentLevel->IsSquareBlockedFor(x, y, fallen)) << "but not against itself";
-    const std::vector<GameObj*>& here = CurrentLevel->GetCell(x, y)->contents;
+    const CompactList<GameObj*>& here = CurrentLevel->GetCell(x, y)->contents;
     EXPECT_EQ(std::count(here.begin(), here.end(), fallen), 1);
     const std::vector<GameObj*>& all = CurrentLevel->monsters;
     EXPECT_EQ(std::count(all.begin(), all.end(), fallen), 1);

@@ -25,6 +25,10 @@
 #include "items_fixtures/quest.h"
 #include "levels/level.h"
 #include "media/image.h"
+#include "media/screen.h"
+#include "platform/vfs.h"
+#include "support/platform_fixtures.h"
+#include "../media/image_test_support.h"
 
 namespace {
 
@@ -271,6 +275,77 @@ TEST_F(QuestLogWindowTest, NoDescriptionHidesUnderTheButtonsNorAButtonUnderTheNe
     EXPECT_EQ(OpaquePixelsNotShown(button, ScreenSurface, 478, 228), 0) << "the next entry covers the first entry's button";
     SDL_FreeSurface(button);
     SDL_FreeSurface(box);
+}
+
+// The log over a game folder made here: its background picture is damaged, its first abandon
+// button a plain red square, every other picture of it missing. The fonts stay open from the
+// game folder of the base fixture.
+class QuestLogArtTest : public QuestLogWindowTest {
+protected:
+    void SetUp() override {
+        QuestLogWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        FreeQuestUIArt();  // the game folder's pictures: the log reads this folder's
+        PHYSFS_deinit();
+        folder_.reset(new ScopedWorkingDir(tmp_.path()));
+        ASSERT_TRUE(folder_->ok());
+        ASSERT_TRUE(MakeFileWithParents("ui/gameplay/panel_quest_bg.png", "not a picture at all"));
+        std::vector<uint8_t> red;
+        for (int i = 0; i < 32 * 32; ++i) red.insert(red.end(), {220, 30, 30, 255});
+        const media_test::Bytes button = media_test::EncodePng(32, 32, 4, red);
+        ASSERT_TRUE(MakeFileWithParents("ui/gameplay/quest_abandon0.png", std::string(button.begin(), button.end())));
+        MountDataTree();
+    }
+    void TearDown() override {
+        folder_.reset();  // back in the game folder; the base fixtures let go of this tree
+        QuestLogWindowTest::TearDown();
+    }
+
+    TempDir tmp_;
+    std::unique_ptr<ScopedWorkingDir> folder_;
+};
+
+// Opened three times, the log reports its damaged picture once (missing ones are not reported
+// at all) and works each time without it: drawn at the fallback size, with the good picture in
+// its place, a tab click and the close cross answered.
+TEST_F(QuestLogArtTest, ADamagedPictureIsReportedOnceAndTheLogStillWorksWithoutIt) {
+    AddQuest(0, "Find the lost spoon.");
+    SDL_Surface* button = LoadImage("ui/gameplay/quest_abandon0.png");
+    ASSERT_NE(button, nullptr);
+    // The fallback 502 x 480 panel stands at (389, 112): the first abandon button at (478, 228),
+    // the completed tab at (781..859, 142..161), the close cross at (871..891, 112..132).
+    const struct {
+        const char* name;
+        const char* script;
+        bool buttonShown;
+    } openings[] = {
+        {"closed by Escape", "wait 40\nmove 1200 40\nwait 40\nkey escape", true},
+        {"on the completed tab, which is empty",
+         "wait 40\nclick 1 820 150\nwait 40\nmove 1200 40\nwait 40\nkey escape", false},
+        {"closed by its cross", "wait 40\nmove 1200 40\nwait 40\nclick 1 880 122", true},
+    };
+    std::string printed;
+    for (const auto& opening : openings) {
+        SCOPED_TRACE(opening.name);
+        SDL_FillRect(ScreenSurface, nullptr, SDL_MapRGB(ScreenSurface->format, 0, 0, 0));
+        Script(opening.script);
+        testing::internal::CaptureStdout();
+        ShowQuestLog();
+        printed += testing::internal::GetCapturedStdout();
+        const int hidden = OpaquePixelsNotShown(button, ScreenSurface, 478, 228);
+        if (opening.buttonShown) {
+            EXPECT_EQ(hidden, 0);
+        } else {
+            EXPECT_GT(hidden, 0);
+        }
+    }
+    SDL_FreeSurface(button);
+    EXPECT_EQ(ActiveQuests.size(), 1u);
+    size_t reports = 0;
+    const std::string report = "Could not load resource";
+    for (size_t at = printed.find(report); at != std::string::npos; at = printed.find(report, at + 1)) ++reports;
+    EXPECT_EQ(reports, 1u) << printed;
+    EXPECT_NE(printed.find("Could not load resource 'ui/gameplay/panel_quest_bg.png'"), std::string::npos) << printed;
 }
 
 }  // namespace

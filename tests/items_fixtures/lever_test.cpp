@@ -204,7 +204,7 @@ TEST_F(LeverTest, ATrapLeverSpringsTrapsByItsDraws) {
         ApplyDeferredObjectMoves();
         EXPECT_EQ(TrapsOnLevel(), wanted);
         for (LevelCell& cell : level_->squares) {
-            for (GameObj* obj : std::vector<GameObj*>(cell.contents)) {
+            for (GameObj* obj : cell.contents) {  // a deletion is only queued
                 if (dynamic_cast<Trap*>(obj) != nullptr) QueueObjectDeletion(obj);
             }
         }

@@ -41,7 +41,9 @@ protected:
         GameLevels.clear();
         CurrentLevel = nullptr;
     }
-    static size_t Count(const std::vector<GameObj*>& list, GameObj* obj) {
+    // A level's object list or a square's contents.
+    template <typename List>
+    static size_t Count(const List& list, GameObj* obj) {
         return static_cast<size_t>(std::count(list.begin(), list.end(), obj));
     }
 };

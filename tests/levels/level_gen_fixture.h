@@ -20,6 +20,20 @@
 #include "media/sprite.h"
 #include "tests/support/game_state_reset.h"
 
+// Lets go of what LoadGenerationData and InstallSampleGenerationRecords filled: the sample
+// records, the branches, room templates, tuning values, texts, items and spells, and the sprites
+// that generation read.
+inline void ReleaseGenerationData() {
+    RemoveSampleGenerationRecords();
+    ClearBranches();
+    ClearRoomTemplates();
+    ClearTweakVals();
+    ClearTextDB();
+    ClearItemDB();
+    ClearSpellTable();
+    SpriteMgr_FreeAll();
+}
+
 class LevelGenTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -35,14 +49,7 @@ protected:
     void TearDown() override {
         CurrentPlayer = savedHero_;
         CurrentLevel = savedLevel_;
-        RemoveSampleGenerationRecords();
-        ClearBranches();
-        ClearRoomTemplates();
-        ClearTweakVals();
-        ClearTextDB();
-        ClearItemDB();
-        ClearSpellTable();
-        SpriteMgr_FreeAll();
+        ReleaseGenerationData();
         ResetGenerationReport();
     }
 

@@ -180,6 +180,43 @@ TEST_F(LevelSaveTest, ASmallLevelWritesItsGoldenBytesAndReadsBackTheSame) {
     EXPECT_EQ(CountLines(printed, "loading square: "), 6);
 }
 
+// A square saved on its own writes the record it has in its level's save, in the format of the
+// writer's version (1.0.10 added the marked-wall word): bare squares whole, a door's square
+// without its door, a square with a mine with the mine.
+TEST_F(LevelSaveTest, ASquareSavedAloneWritesTheRecordItHasInItsLevel) {
+    Level* level = MakeSmallLevel();
+    LevelCell* rock = level->GetCell(0, 1);
+    rock->room = kNoRoomIndex;
+    rock->stairIndex = 2;
+    rock->flags = SquareFlag::Visible | SquareFlag::Lit;
+    struct Case {
+        const char* name;
+        int32_t x, y;
+        int type, room, door, blocked, stair, explored, visible, lit, mapped, marked;
+        std::vector<int64_t> rest;  // the count of objects, of mines, the mines and the end marker
+    };
+    const Case cases[] = {
+        {"door only", 0, 0, SquareType::Door, 0, 3, 0, 0, 0, 0, 0, 0, 0, {0, 0, 0xBAADF00D}},
+        {"rock outside the rooms", 0, 1, 0, 255, 0, 0, 2, 0, 1, 1, 0, 0, {0, 0, 0xBAADF00D}},
+        {"marked wall", 2, 0, SquareType::Wall, 0, 0, 1, 0, 0, 0, 0, 0, 1, {0, 0, 0xBAADF00D}},
+        {"a mine", 1, 1, SquareType::Floor, 0, 0, 0, 0, 1, 0, 0, 1, 0, {0, 1, 7, 3, 0xBAADF00D}},
+    };
+    for (const SaveVersion version : {kSaveV1_0_9, kCurrentSaveVersion}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(version.patch));
+            SaveBytes b;
+            b.u8(static_cast<uint8_t>(c.room)).i32(c.type).i32(c.door).i32(c.blocked).i32(c.stair);
+            b.i32(c.explored).i32(c.visible).i32(c.lit).i32(c.mapped);
+            if (version.AtLeast(kSaveV1_0_10)) b.i32(c.marked);
+            for (int64_t word : c.rest) b.i32(word);
+            SaveWriter out;
+            out.version = version;
+            ASSERT_TRUE(level->GetCell(c.x, c.y)->Save(out));
+            EXPECT_EQ(FirstByteDifference(out.Buffer(), b.bytes), "");
+        }
+    }
+}
+
 TEST_F(LevelSaveTest, OlderStreamsReadOnlyTheFieldsTheirVersionHas) {
     struct Case {
         const char* label;

@@ -19,23 +19,18 @@
 
 #include "shell/game_lifecycle.h"
 #include "shell/saved_games.h"
-#include "core/text_db.h"
-#include "core/tweak.h"
 #include "creatures/player.h"
-#include "items_fixtures/item_db.h"
 #include "items_fixtures/quest.h"
-#include "levels/branch_db.h"
 #include "levelgen/level_content.h"
 #include "levelgen/level_gen_check.h"
 #include "levelgen/level_gfx.h"
 #include "levels/level.h"
 #include "levels/level_save.h"
 #include "levels/object_queue.h"
-#include "levels/room_templates.h"
-#include "media/sprite.h"
 #include "support/memory_limit.h"
 #include "support/platform_fixtures.h"
 #include "support/run_game.h"
+#include "tests/levels/level_gen_fixture.h"
 
 namespace {
 
@@ -127,13 +122,7 @@ protected:
         EndCurrentGame();
         ClearActiveQuests();
         SaveSlots.clear();
-        RemoveSampleGenerationRecords();
-        ClearBranches();
-        ClearRoomTemplates();
-        ClearTweakVals();
-        ClearTextDB();
-        ClearItemDB();
-        SpriteMgr_FreeAll();
+        ReleaseGenerationData();
         cwd_.reset();
         env_.reset();
     }
