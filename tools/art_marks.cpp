@@ -74,32 +74,33 @@ constexpr Rgba Used(Rgba c) {
               static_cast<uint8_t>((c.b * 2 + 100 * 3) / 6), 255};
 }
 
-// The hero is the brightest mark; the stairs are the only triangles, up green and pointing up,
-// down orange and pointing down; monsters are red discs; spent things turn greyish and keep
-// their shape.
+// The hero is the brightest mark by far, a cream diamond with a white heart (pink for the
+// heroine), in a colour no other mark wears; the stairs are the only triangles, up green and
+// pointing up, down deep blue and pointing down, again in colours of their own; monsters are red
+// discs; spent things turn greyish and keep their shape.
 const Mark kMarks[] = {
-    {"player", Form::Diamond, {255, 255, 255, 255}, Accent::Centre, {60, 130, 255, 255}},
-    {"fplayer", Form::Diamond, {255, 255, 255, 255}, Accent::Centre, {255, 90, 170, 255}},
-    {"stairsup", Form::TriangleUp, {90, 235, 90, 255}, Accent::None, {}},
-    {"stairsdown", Form::TriangleDown, {255, 140, 30, 255}, Accent::None, {}},
+    {"player", Form::Diamond, {255, 250, 205, 255}, Accent::Centre, {255, 255, 255, 255}},
+    {"fplayer", Form::Diamond, {255, 250, 205, 255}, Accent::Centre, {255, 200, 225, 255}},
+    {"stairsup", Form::TriangleUp, {100, 235, 60, 255}, Accent::None, {}},
+    {"stairsdown", Form::TriangleDown, {30, 100, 240, 255}, Accent::None, {}},
     {"monster0", Form::Disc, {235, 40, 40, 255}, Accent::None, {}},
     {"monster1", Form::Disc, {235, 40, 40, 255}, Accent::Core, {255, 230, 60, 255}},
-    {"quest", Form::Bang, {255, 215, 50, 255}, Accent::None, {}},
-    {"quest_used", Form::Bang, Used({255, 215, 50, 255}), Accent::None, {}},
+    {"quest", Form::Bang, {255, 185, 35, 255}, Accent::None, {}},
+    {"quest_used", Form::Bang, Used({255, 185, 35, 255}), Accent::None, {}},
     {"questtarget", Form::Plus, {255, 200, 40, 255}, Accent::None, {}},
     {"teleport", Form::Ring, {70, 225, 255, 255}, Accent::None, {}},
     {"uberchest", Form::Square, {214, 160, 50, 255}, Accent::Band, kDark},
-    {"uberchest_locked", Form::Square, {150, 70, 40, 255}, Accent::Centre, {255, 215, 60, 255}},
+    {"uberchest_locked", Form::Square, {120, 130, 160, 255}, Accent::Centre, {255, 215, 60, 255}},
     {"krong", Form::Crown, {190, 120, 255, 255}, Accent::None, {}},
     {"krong_used", Form::Crown, Used({190, 120, 255, 255}), Accent::None, {}},
-    {"bookshelf", Form::Shelf, {225, 140, 60, 255}, Accent::Stripes, kDark},
+    {"bookshelf", Form::Shelf, {180, 80, 40, 255}, Accent::Stripes, kDark},
     {"bookshelf_used", Form::Shelf, Used({170, 105, 55, 255}), Accent::Stripes, {70, 70, 74, 255}},
     {"lutefisk", Form::Fish, {60, 205, 170, 255}, Accent::None, {}},
     {"lutefisk_used", Form::Fish, Used({60, 205, 170, 255}), Accent::None, {}},
     {"mellow", Form::HollowSquare, {255, 130, 200, 255}, Accent::None, {}},
-    {"eyeball", Form::Eye, {245, 245, 235, 255}, Accent::Pupil, {40, 70, 200, 255}},
-    {"monolith", Form::Pillar, {140, 150, 210, 255}, Accent::None, {}},
-    {"digglegod", Form::Saltire, {230, 160, 80, 255}, Accent::None, {}},
+    {"eyeball", Form::Eye, {225, 110, 235, 255}, Accent::Pupil, kDark},
+    {"monolith", Form::Pillar, {155, 170, 220, 255}, Accent::None, {}},
+    {"digglegod", Form::Saltire, {200, 145, 135, 255}, Accent::None, {}},
 };
 
 const Mark* FindMark(const std::string& kind) {
