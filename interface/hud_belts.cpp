@@ -1,11 +1,15 @@
 #include "interface/hud_belts.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <map>
 
 #include "core/input_log.h"
 #include "core/tweak.h"
 #include "creatures/ability.h"
 #include "creatures/experience.h"
+#include "creatures/icon_art.h"
 #include "creatures/player.h"
 #include "creatures/spell.h"
 #include "interface/char_panel.h"
@@ -131,8 +135,55 @@ HudPoint BeltSlotOrigin(bool abilities, int32_t slot) {
 
 void DrawItemIcon(Item* item, int32_t x, int32_t y, const std::string& what) {
     if (item == nullptr) return;
-    Sprite* picture = Large() ? item->iconSprite : item->cursorSprite;
-    HudSprite(picture, item->bob.frame, what, x, y);
+    if (Large()) {
+        HudBlit(LargeIconPicture(item->iconSprite, item->bob.frame), what, x, y);
+    } else {
+        HudSprite(item->cursorSprite, item->bob.frame, what, x, y);
+    }
+}
+
+namespace {
+
+// The doubled pictures made so far, by sprite and frame, for the sprite table's generation in
+// which they were made: a sprite taken in an older generation may be gone.
+struct LargeIconKey {
+    const Sprite* sprite;
+    int32_t frame;
+    bool operator<(const LargeIconKey& o) const {
+        return sprite != o.sprite ? std::less<const Sprite*>()(sprite, o.sprite) : frame < o.frame;
+    }
+};
+std::map<LargeIconKey, SDL_Surface*> largeIcons;
+unsigned largeIconGeneration = 0;
+
+}  // namespace
+
+void ForgetLargeIconPictures() {
+    for (auto& entry : largeIcons) SDL_FreeSurface(entry.second);
+    largeIcons.clear();
+}
+
+SDL_Surface* LargeIconPicture(Sprite* sprite, int32_t frame) {
+    if (sprite == nullptr) return nullptr;
+    if (largeIconGeneration != SpriteMgr_Generation()) {
+        ForgetLargeIconPictures();
+        largeIconGeneration = SpriteMgr_Generation();
+    }
+    const LargeIconKey key{sprite, frame};
+    auto found = largeIcons.find(key);
+    if (found != largeIcons.end()) return found->second;
+    sprite->Resolve();
+    SDL_Surface* picture = nullptr;
+    if (sprite->frames != nullptr && frame >= 0 && frame < sprite->frameCount && sprite->frames[frame] != nullptr) {
+        SDL_Surface* small = sprite->frames[frame];
+        // Doubled as often as the picture still fits the square; the doublings end when its
+        // shorter side has grown by the same factor.
+        int32_t factor = 1;
+        while (small->w * factor * 2 <= kLargeItemIconSide && small->h * factor * 2 <= kLargeItemIconSide) factor *= 2;
+        picture = NewIconAtLeast(small, std::min(small->w, small->h) * factor);
+    }
+    largeIcons[key] = picture;
+    return picture;
 }
 
 void DrawCooldownDigits(int32_t turns, int32_t x, int32_t y) {

@@ -11,6 +11,7 @@
 #include <string>
 
 class Item;
+class Sprite;
 struct AbilityRecord;
 struct AbilityTooltipInfo;
 
@@ -22,8 +23,19 @@ extern bool BeltArrowHovered;
 // Top-left corner of slot i (0..8) of the item belt (abilities false) or the ability belt.
 HudPoint BeltSlotOrigin(bool abilities, int32_t slot);
 // Draws the item's icon: the cursor picture in the small interface, the icon in the large
-// one, each in the frame of the item's own animation.
+// one, each in the frame of the item's own animation. The large interface's cells are 64
+// pixels: there the icon is drawn doubled (LargeIconPicture) so that it fills its cell.
 void DrawItemIcon(Item* item, int32_t x, int32_t y, const std::string& what);
+// The side of the square an item's icon fills in the large interface.
+constexpr int32_t kLargeItemIconSide = 64;
+// A frame of an item's icon sprite doubled as often as it still fits a kLargeItemIconSide
+// square (a 32-pixel icon becomes 64; one that large already is copied as it is), made at its
+// first use and kept while the sprite table keeps the sprite. Null for a null sprite or a
+// frame it does not have.
+SDL_Surface* LargeIconPicture(Sprite* sprite, int32_t frame);
+// Lets go of every doubled picture (they are made again at their next use): for whoever
+// destroys sprites that are not the sprite table's.
+void ForgetLargeIconPictures();
 // The cooldown digits of a skill-item slot at (x, y): c clamped to 99; nothing below 1.
 void DrawCooldownDigits(int32_t turns, int32_t x, int32_t y);
 // Draws both belts, the active item and the add-ability arrow.

@@ -37,9 +37,10 @@ bool OnPeacefulShopFloor() {
 }  // namespace
 
 HudPoint InventoryCellOffset(int32_t gx, int32_t gy) {
+    const InventoryCellSquare cell = InventoryCellSquareAt(gx, gy, Large());
     HudPoint p;
-    p.x = Large() ? 45 + 66 * gx : 26 + 34 * gx;
-    p.y = Large() ? 69 + 66 * gy : 37 + 34 * gy;
+    p.x = cell.x;
+    p.y = cell.y;
     return p;
 }
 

@@ -64,13 +64,6 @@ void StoreInCell(int32_t entry, Item* item) {
     InventoryChanged = true;
 }
 
-// The grid cell rectangle size and corner for the interface size.
-void GridGeometry(int32_t* size, int32_t* left, int32_t* top) {
-    *size = use2XUI != 0 ? 66 : 34;
-    *left = use2XUI != 0 ? 45 : 26;
-    *top = use2XUI != 0 ? 69 : 37;
-}
-
 }  // namespace
 
 Item* InventoryGridState::At(int32_t column, int32_t row) const {
@@ -313,16 +306,19 @@ int32_t UnpaidGoodsTotal() {
     return SaturateToInt32(total);
 }
 
+InventoryCellSquare InventoryCellSquareAt(int32_t column, int32_t row, bool large) {
+    InventoryCellSquare cell;
+    cell.size = large ? 66 : 34;
+    cell.x = (large ? 45 : 26) + column * cell.size;
+    cell.y = (large ? 69 : 37) + row * cell.size;
+    return cell;
+}
+
 Item* GetInventoryItemAt(int32_t x, int32_t y) {
-    int32_t size = 0;
-    int32_t left = 0;
-    int32_t top = 0;
-    GridGeometry(&size, &left, &top);
     for (Item* item : InventoryGrid.cells) {
         if (item == nullptr) continue;
-        const int32_t cx = left + item->gridX * size;
-        const int32_t cy = top + item->gridY * size;
-        if (x >= cx && x < cx + size && y >= cy && y < cy + size) return item;
+        const InventoryCellSquare cell = InventoryCellSquareAt(item->gridX, item->gridY, use2XUI != 0);
+        if (x >= cell.x && x < cell.x + cell.size && y >= cell.y && y < cell.y + cell.size) return item;
     }
     return nullptr;
 }

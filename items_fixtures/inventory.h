@@ -82,7 +82,17 @@ void RemoveItemFromQuickbar(Item* item);
 // also takes its grid cell; otherwise, when the new piece lay in the grid, the replaced one
 // is added to the inventory.
 void TradeCarriedPlaces(Item* equipped, Item* replaced, bool sameCell);
-// Backpack clicks at a screen point.
+// The square of backpack cell (column, row) relative to the inventory window's corner: 34
+// pixels from (26, 37) in the small interface, 66 from (45, 69) in the large one. The window
+// draws the cell's item at its corner, and every pointer test finds the cell by it (the right
+// and bottom edges belong to the next cell).
+struct InventoryCellSquare {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t size = 0;
+};
+InventoryCellSquare InventoryCellSquareAt(int32_t column, int32_t row, bool large);
+// Backpack clicks at a point relative to the window's corner.
 Item* GetInventoryItemAt(int32_t x, int32_t y);
 bool PickUpGridItemToCursor(int32_t x, int32_t y);
 bool StackCursorItemOnGridItem(int32_t x, int32_t y);

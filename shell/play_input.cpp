@@ -96,12 +96,10 @@ bool InsideInventoryWindow(int32_t x, int32_t y) {
 }
 
 bool InventoryCellAt(int32_t x, int32_t y, int32_t* column, int32_t* row) {
-    const bool large = LargeInterface();
-    const int32_t left = large ? 45 : 26;
-    const int32_t top = large ? 69 : 37;
-    const int32_t size = large ? 66 : 34;
-    const int32_t rx = x - Layout.inventoryX - left;
-    const int32_t ry = y - Layout.inventoryY - top;
+    const InventoryCellSquare first = InventoryCellSquareAt(0, 0, LargeInterface());
+    const int32_t size = first.size;
+    const int32_t rx = x - Layout.inventoryX - first.x;
+    const int32_t ry = y - Layout.inventoryY - first.y;
     // A point above or left of the grid must not round toward cell 0.
     if (rx < 0 || ry < 0) return false;
     const int32_t c = rx / size;
