@@ -207,10 +207,10 @@ bool UpgradeDrawing(Canvas& c, const Pen& p, const std::string& name, Rgba brigh
     p.Ellipse(0.5f, 0.5f, 0.30f, 0.30f, wood);
     p.Line(0.06f, 0.94f, 0.94f, 0.06f, 0.10f, steel);
     p.Spot(0.5f, 0.5f, 0.08f, 0.08f, bright);
-  } else if (name == "cleave") {  // a block cloven down the middle
-    p.Poly({0.08f, 0.50f, 0.44f, 0.46f, 0.40f, 0.94f, 0.08f, 0.94f}, wood);
-    p.Poly({0.56f, 0.46f, 0.92f, 0.50f, 0.92f, 0.94f, 0.60f, 0.94f}, wood);
-    p.Poly({0.30f, 0.06f, 0.70f, 0.06f, 0.62f, 0.36f, 0.5f, 0.46f, 0.38f, 0.36f}, steel);
+  } else if (name == "cleave") {  // the wide arc of a swing, the axe head at its end
+    p.Band(0.5f, 0.62f, 0.46f, 0.36f, 1.0f, bright);
+    clearBelow(0.62f);
+    p.Poly({0.80f, 0.40f, 0.98f, 0.46f, 0.98f, 0.84f, 0.80f, 0.78f}, steel);
   } else if (name == "stump") {  // an axe left standing in a stump
     p.Box(0.16f, 0.56f, 0.84f, 0.94f, wood);
     p.Spot(0.5f, 0.56f, 0.34f, 0.08f, Rgba{200, 160, 110, 255});
@@ -344,11 +344,11 @@ bool UpgradeDrawing(Canvas& c, const Pen& p, const std::string& name, Rgba brigh
     p.Poly({0.04f, 0.40f, 0.50f, 0.30f, 0.96f, 0.40f, 0.90f, 0.66f, 0.50f, 0.58f, 0.10f, 0.66f}, Rgba{50, 44, 60, 255});
     p.Spot(0.30f, 0.48f, 0.10f, 0.06f, Rgba{240, 236, 226, 255});
     p.Spot(0.70f, 0.48f, 0.10f, 0.06f, Rgba{240, 236, 226, 255});
-  } else if (name == "key") {  // a key
-    p.Band(0.28f, 0.30f, 0.20f, 0.10f, 1.0f, brass);
-    p.Line(0.40f, 0.42f, 0.90f, 0.92f, 0.08f, brass);
-    p.Line(0.76f, 0.78f, 0.62f, 0.92f, 0.06f, brass);
-    p.Line(0.86f, 0.88f, 0.76f, 0.98f, 0.06f, brass);
+  } else if (name == "key") {  // an upright key, bow above and bit below
+    p.Band(0.5f, 0.22f, 0.20f, 0.09f, 1.0f, steel);
+    p.Line(0.5f, 0.40f, 0.5f, 0.92f, 0.10f, steel);
+    p.Box(0.5f, 0.64f, 0.74f, 0.72f, steel);
+    p.Box(0.5f, 0.80f, 0.70f, 0.90f, steel);
   } else if (name == "compass") {  // a compass rose
     p.Poly({0.5f, 0.04f, 0.60f, 0.5f, 0.5f, 0.96f, 0.40f, 0.5f}, Rgba{236, 230, 214, 255});
     p.Poly({0.04f, 0.5f, 0.5f, 0.40f, 0.96f, 0.5f, 0.5f, 0.60f}, bright);
