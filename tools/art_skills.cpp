@@ -115,8 +115,10 @@ void Skill(Canvas& c, const ShapeArgs& a) {
 
 // What each ability shows: "item <kind> [words]" an item picture (a material word colours it,
 // else the family's colour), "damage <type>" a damage-type pictogram, "mark <family>" a skill
-// family's mark, "draw <name>" one of the drawings below. The upgrades of an ability
-// (seasoned_, veteran_, grand_) show its picture with one to three chevrons.
+// family's mark, "draw <name>" one of the drawings below. An upgrade of an ability (seasoned_,
+// veteran_, grand_) has a row and a picture of its own, so no two of a skill's belt icons show
+// one pictogram, and one to three chevrons over it for its rank (one without a row would
+// borrow its ability's picture).
 struct AbilityPicture {
   const char* name;
   const char* source;
@@ -156,14 +158,224 @@ const AbilityPicture kAbilityPictures[] = {
     {"dirty_fighting", "item component dust"},        {"keen_gaze", "item component eye"},
     {"survey", "item oddment scroll"},                {"marked_prey", "draw target"},
     {"far_horizon", "damage righteous"},              {"watchful", "item amulet"},
+    // The upgrades: each its own picture of the stronger deed, under its chevrons.
+    {"seasoned_lunge", "draw thrust"},                {"veteran_whirling_edge", "draw cyclone"},
+    {"grand_lunge", "draw skewer"},                   {"seasoned_cleaving_blow", "draw cleave"},
+    {"veteran_sundering_chop", "draw stump"},         {"grand_cleaving_blow", "draw labrys"},
+    {"seasoned_skull_knock", "damage crushing"},      {"veteran_iron_will", "draw peak"},
+    {"grand_quake_slam", "draw quake"},               {"seasoned_haymaker", "draw impact"},
+    {"veteran_flying_knee", "draw leap"},             {"grand_haymaker", "draw fist"},
+    {"seasoned_flurry", "draw claws"},                {"veteran_blade_storm", "draw vortex"},
+    {"grand_flurry", "draw crosscuts"},               {"seasoned_quarterstaff_sweep", "draw sweep"},
+    {"veteran_focus", "draw rays"},                   {"seasoned_spark_dart", "damage conflagratory"},
+    {"veteran_cinder_burst", "draw cinders"},         {"grand_flame_wreath", "draw pillar"},
+    {"seasoned_rime_shard", "draw icicles"},          {"veteran_glacial_grip", "draw icehand"},
+    {"grand_winter_veil", "draw blizzard"},           {"seasoned_static_jolt", "draw spark"},
+    {"veteran_forked_arc", "draw chain"},             {"grand_thunder_step", "draw cloud"},
+    {"seasoned_pinning_shot", "draw pinned"},         {"veteran_bolt_volley", "draw rain"},
+    {"grand_pinning_shot", "draw struck"},            {"seasoned_quick_flick", "draw spin"},
+    {"veteran_poisoned_tip", "draw drops"},           {"grand_fan_of_knives", "draw starknives"},
+    {"seasoned_jimmy_lock", "draw padlock"},          {"veteran_shadow_slip", "draw mask"},
+    {"grand_jimmy_lock", "draw key"},                 {"seasoned_survey", "draw compass"},
+    {"veteran_marked_prey", "draw tracks"},           {"grand_survey", "draw spyglass"},
 };
+
+// Drawings of the upgrades; false for a name not among them.
+bool UpgradeDrawing(Canvas& c, const Pen& p, const std::string& name, Rgba bright) {
+  auto clearBelow = [&c](float y) {  // cuts a ring to the arc above y
+    for (int row = static_cast<int>(y * c.height); row < c.height; ++row)
+      for (int x = 0; x < c.width; ++x) c.Set(x, row, Rgba{0, 0, 0, 0});
+  };
+  const Rgba steel{206, 212, 222, 255}, wood{130, 86, 46, 255}, fire{250, 120, 30, 255};
+  const Rgba flame{255, 220, 90, 255}, ice{180, 230, 250, 255}, bolt{250, 236, 90, 255};
+  const Rgba green{110, 200, 60, 255}, dark{40, 34, 30, 255}, brass{214, 170, 60, 255};
+  if (name == "thrust") {  // a level blade driving right, the rush behind it
+    p.Poly({0.30f, 0.42f, 0.82f, 0.42f, 0.98f, 0.50f, 0.82f, 0.58f, 0.30f, 0.58f}, steel);
+    p.Box(0.24f, 0.30f, 0.30f, 0.70f, bright);
+    p.Line(0.04f, 0.24f, 0.20f, 0.24f, 0.05f, bright);
+    p.Line(0.04f, 0.50f, 0.18f, 0.50f, 0.05f, bright);
+    p.Line(0.04f, 0.76f, 0.20f, 0.76f, 0.05f, bright);
+  } else if (name == "cyclone") {  // three blades swept round one hub
+    for (int i = 0; i < 3; ++i) {
+      const float a = i * 2 * shapes::kPi / 3;
+      const float x = 0.5f + 0.40f * std::cos(a), y = 0.5f + 0.40f * std::sin(a);
+      const float bx = 0.5f + 0.30f * std::cos(a + 1.0f), by = 0.5f + 0.30f * std::sin(a + 1.0f);
+      p.Poly({0.5f, 0.5f, x, y, bx, by}, steel);
+    }
+    p.Spot(0.5f, 0.5f, 0.10f, 0.10f, bright);
+  } else if (name == "skewer") {  // a blade run through a round shield
+    p.Ellipse(0.5f, 0.5f, 0.30f, 0.30f, wood);
+    p.Line(0.06f, 0.94f, 0.94f, 0.06f, 0.10f, steel);
+    p.Spot(0.5f, 0.5f, 0.08f, 0.08f, bright);
+  } else if (name == "cleave") {  // the wide arc of a swing, the axe head at its end
+    p.Band(0.5f, 0.62f, 0.46f, 0.36f, 1.0f, bright);
+    clearBelow(0.62f);
+    p.Poly({0.80f, 0.40f, 0.98f, 0.46f, 0.98f, 0.84f, 0.80f, 0.78f}, steel);
+  } else if (name == "stump") {  // an axe left standing in a stump
+    p.Box(0.16f, 0.56f, 0.84f, 0.94f, wood);
+    p.Spot(0.5f, 0.56f, 0.34f, 0.08f, Rgba{200, 160, 110, 255});
+    p.Line(0.5f, 0.52f, 0.86f, 0.10f, 0.07f, Rgba{160, 110, 60, 255});
+    p.Poly({0.36f, 0.30f, 0.58f, 0.26f, 0.62f, 0.50f, 0.42f, 0.58f}, steel);
+  } else if (name == "labrys") {  // a double-bladed axe
+    p.Line(0.5f, 0.04f, 0.5f, 0.96f, 0.08f, wood);
+    p.Poly({0.46f, 0.22f, 0.10f, 0.08f, 0.04f, 0.36f, 0.10f, 0.62f, 0.46f, 0.48f}, steel);
+    p.Poly({0.54f, 0.22f, 0.90f, 0.08f, 0.96f, 0.36f, 0.90f, 0.62f, 0.54f, 0.48f}, steel);
+  } else if (name == "peak") {  // an unmoved mountain
+    p.Poly({0.04f, 0.92f, 0.40f, 0.16f, 0.56f, 0.44f, 0.70f, 0.30f, 0.96f, 0.92f}, Rgba{130, 126, 120, 255});
+    p.Poly({0.32f, 0.32f, 0.40f, 0.16f, 0.48f, 0.32f}, Rgba{240, 240, 244, 255});
+  } else if (name == "quake") {  // the ground cracking round a blow
+    p.Box(0.04f, 0.62f, 0.96f, 0.94f, Rgba{120, 96, 70, 255});
+    p.Line(0.5f, 0.62f, 0.30f, 0.94f, 0.04f, dark);
+    p.Line(0.5f, 0.62f, 0.76f, 0.94f, 0.04f, dark);
+    p.Line(0.5f, 0.62f, 0.10f, 0.76f, 0.04f, dark);
+    p.Ellipse(0.5f, 0.30f, 0.22f, 0.20f, Rgba{150, 150, 156, 255});
+    p.Line(0.10f, 0.50f, 0.26f, 0.40f, 0.04f, bright);
+    p.Line(0.90f, 0.50f, 0.74f, 0.40f, 0.04f, bright);
+  } else if (name == "impact") {  // the star of a landed blow
+    std::vector<float> star;
+    for (int i = 0; i < 16; ++i) {
+      const float a = i * shapes::kPi / 8, r = i % 2 ? 0.20f : 0.46f;
+      star.push_back(0.5f + r * std::cos(a));
+      star.push_back(0.5f + r * std::sin(a));
+    }
+    p.Poly(star, flame);
+    p.Spot(0.5f, 0.5f, 0.12f, 0.12f, bright);
+  } else if (name == "leap") {  // the arc of a jump and where it lands
+    p.Band(0.5f, 0.80f, 0.42f, 0.32f, 1.2f, bright);
+    clearBelow(0.80f);
+    p.Poly({0.92f, 0.66f, 0.98f, 0.86f, 0.78f, 0.80f}, bright);
+    p.Spot(0.14f, 0.86f, 0.08f, 0.05f, dark);
+  } else if (name == "fist") {  // a clenched fist flying, lines behind
+    p.Box(0.36f, 0.30f, 0.80f, 0.70f, Rgba{220, 180, 140, 255});
+    for (float y : {0.40f, 0.50f, 0.60f}) p.Line(0.68f, y, 0.80f, y, 0.02f, dark);
+    p.Ellipse(0.40f, 0.64f, 0.10f, 0.08f, Rgba{220, 180, 140, 255});
+    for (float y : {0.30f, 0.50f, 0.70f}) p.Line(0.04f, y, 0.26f, y, 0.05f, bright);
+  } else if (name == "claws") {  // three parallel rents
+    for (float d : {-0.24f, 0.0f, 0.24f}) p.Line(0.24f + d, 0.10f, 0.76f + d, 0.90f, 0.07f, bright);
+  } else if (name == "vortex") {  // small blades spun in a ring
+    for (int i = 0; i < 8; ++i) {
+      const float a = i * shapes::kPi / 4, x = 0.5f + 0.36f * std::cos(a), y = 0.5f + 0.36f * std::sin(a);
+      p.Line(x, y, x + 0.12f * std::cos(a + 1.6f), y + 0.12f * std::sin(a + 1.6f), 0.06f, steel);
+    }
+  } else if (name == "crosscuts") {  // many crossing cuts
+    const float centres[4][2] = {{0.26f, 0.26f}, {0.74f, 0.26f}, {0.26f, 0.74f}, {0.74f, 0.74f}};
+    for (const auto& q : centres) {
+      p.Line(q[0] - 0.16f, q[1] - 0.16f, q[0] + 0.16f, q[1] + 0.16f, 0.05f, steel);
+      p.Line(q[0] + 0.16f, q[1] - 0.16f, q[0] - 0.16f, q[1] + 0.16f, 0.05f, steel);
+    }
+  } else if (name == "sweep") {  // a staff laid low and the arc it sweeps
+    p.Band(0.5f, 0.56f, 0.44f, 0.34f, 1.0f, bright);
+    clearBelow(0.56f);
+    p.Line(0.04f, 0.80f, 0.96f, 0.80f, 0.09f, wood);
+  } else if (name == "rays") {  // a gathered light, rays all round
+    for (int i = 0; i < 8; ++i) {
+      const float a = i * shapes::kPi / 4;
+      p.Line(0.5f + 0.22f * std::cos(a), 0.5f + 0.22f * std::sin(a), 0.5f + 0.44f * std::cos(a),
+             0.5f + 0.44f * std::sin(a), 0.05f, flame);
+    }
+    p.Ellipse(0.5f, 0.5f, 0.16f, 0.16f, Rgba{200, 170, 250, 255});
+  } else if (name == "cinders") {  // a scatter of glowing cinders
+    const float at[7][2] = {{0.5f, 0.5f}, {0.20f, 0.24f}, {0.78f, 0.20f}, {0.14f, 0.66f}, {0.84f, 0.62f}, {0.46f, 0.14f}, {0.56f, 0.86f}};
+    for (int i = 0; i < 7; ++i) p.Ellipse(at[i][0], at[i][1], i ? 0.08f : 0.16f, i ? 0.08f : 0.16f, i % 2 ? fire : flame);
+  } else if (name == "pillar") {  // a tall column of flame
+    p.Poly({0.5f, 0.02f, 0.66f, 0.30f, 0.68f, 0.96f, 0.32f, 0.96f, 0.34f, 0.30f}, fire);
+    p.Poly({0.5f, 0.36f, 0.58f, 0.60f, 0.56f, 0.92f, 0.44f, 0.92f, 0.42f, 0.60f}, flame);
+  } else if (name == "icicles") {  // icicles hanging from a ledge
+    p.Box(0.04f, 0.08f, 0.96f, 0.20f, Rgba{220, 236, 244, 255});
+    p.Poly({0.10f, 0.20f, 0.30f, 0.20f, 0.20f, 0.80f}, ice);
+    p.Poly({0.40f, 0.20f, 0.60f, 0.20f, 0.50f, 0.96f}, ice);
+    p.Poly({0.70f, 0.20f, 0.90f, 0.20f, 0.80f, 0.66f}, ice);
+  } else if (name == "icehand") {  // a hand of ice closing its grip
+    p.Ellipse(0.46f, 0.62f, 0.24f, 0.22f, ice);
+    for (int k = 0; k < 4; ++k) p.Line(0.30f + k * 0.11f, 0.52f, 0.28f + k * 0.12f, 0.14f + (k == 0 || k == 3) * 0.08f, 0.08f, ice);
+    p.Line(0.66f, 0.66f, 0.88f, 0.46f, 0.08f, ice);
+    p.Spot(0.40f, 0.66f, 0.06f, 0.05f, Rgba{240, 252, 255, 255});
+  } else if (name == "blizzard") {  // driving wind and snow
+    for (float y : {0.24f, 0.50f, 0.76f}) p.Line(0.06f, y, 0.70f, y - 0.10f, 0.05f, Rgba{220, 236, 244, 255});
+    for (const float q : {0.30f, 0.62f}) p.Spot(0.84f, q, 0.06f, 0.06f, Rgba{255, 255, 255, 255});
+    p.Spot(0.80f, 0.86f, 0.06f, 0.06f, Rgba{255, 255, 255, 255});
+  } else if (name == "spark") {  // a four-pointed spark
+    p.Poly({0.5f, 0.04f, 0.58f, 0.42f, 0.96f, 0.5f, 0.58f, 0.58f, 0.5f, 0.96f, 0.42f, 0.58f, 0.04f, 0.5f, 0.42f, 0.42f}, bolt);
+  } else if (name == "chain") {  // a bolt leaping foe to foe
+    const float at[3][2] = {{0.14f, 0.20f}, {0.84f, 0.46f}, {0.20f, 0.84f}};
+    p.Line(at[0][0], at[0][1], at[1][0], at[1][1], 0.05f, bolt);
+    p.Line(at[1][0], at[1][1], at[2][0], at[2][1], 0.05f, bolt);
+    for (const auto& q : at) p.Ellipse(q[0], q[1], 0.11f, 0.11f, Rgba{200, 60, 50, 255});
+  } else if (name == "cloud") {  // a storm cloud striking the ground
+    p.Ellipse(0.34f, 0.34f, 0.22f, 0.18f, Rgba{110, 116, 130, 255});
+    p.Ellipse(0.62f, 0.30f, 0.26f, 0.22f, Rgba{110, 116, 130, 255});
+    p.Poly({0.52f, 0.46f, 0.36f, 0.72f, 0.50f, 0.72f, 0.42f, 0.96f, 0.68f, 0.64f, 0.54f, 0.64f, 0.64f, 0.46f}, bolt);
+  } else if (name == "pinned") {  // a bolt fast in a plank
+    p.Box(0.62f, 0.04f, 0.84f, 0.96f, wood);
+    p.Line(0.04f, 0.5f, 0.70f, 0.5f, 0.06f, Rgba{150, 110, 70, 255});
+    p.Poly({0.04f, 0.36f, 0.20f, 0.5f, 0.04f, 0.64f}, bright);
+  } else if (name == "rain") {  // bolts falling in a row
+    for (float x : {0.20f, 0.5f, 0.80f}) {
+      p.Line(x, 0.06f, x, 0.74f, 0.05f, Rgba{150, 110, 70, 255});
+      p.Poly({x - 0.08f, 0.70f, x + 0.08f, 0.70f, x, 0.94f}, steel);
+    }
+  } else if (name == "struck") {  // a bolt deep in a shield boss
+    p.Ellipse(0.40f, 0.56f, 0.34f, 0.34f, Rgba{150, 150, 156, 255});
+    p.Spot(0.40f, 0.56f, 0.10f, 0.10f, brass);
+    p.Line(0.40f, 0.56f, 0.94f, 0.06f, 0.06f, Rgba{150, 110, 70, 255});
+    p.Poly({0.82f, 0.04f, 0.98f, 0.02f, 0.96f, 0.18f}, bright);
+  } else if (name == "spin") {  // a knife spinning in flight
+    p.Band(0.5f, 0.5f, 0.44f, 0.38f, 1.0f, bright);
+    p.Line(0.30f, 0.70f, 0.70f, 0.30f, 0.08f, steel);
+    p.Line(0.24f, 0.76f, 0.34f, 0.66f, 0.10f, Rgba{120, 80, 44, 255});
+  } else if (name == "drops") {  // venom dripping in drops
+    const float at[3][3] = {{0.30f, 0.34f, 0.14f}, {0.68f, 0.50f, 0.18f}, {0.34f, 0.78f, 0.12f}};
+    for (const auto& q : at) {
+      p.Poly({q[0], q[1] - 2.2f * q[2], q[0] + q[2], q[1], q[0] - q[2], q[1]}, green);
+      p.Ellipse(q[0], q[1], q[2], q[2], green);
+    }
+  } else if (name == "starknives") {  // knives flying out every way
+    for (int i = 0; i < 6; ++i) {
+      const float a = i * shapes::kPi / 3;
+      p.Line(0.5f + 0.14f * std::cos(a), 0.5f + 0.14f * std::sin(a), 0.5f + 0.46f * std::cos(a),
+             0.5f + 0.46f * std::sin(a), 0.07f, steel);
+    }
+    p.Spot(0.5f, 0.5f, 0.08f, 0.08f, bright);
+  } else if (name == "padlock") {  // a padlock
+    p.Band(0.5f, 0.40f, 0.24f, 0.16f, 1.0f, steel);
+    p.Box(0.22f, 0.44f, 0.78f, 0.92f, brass);
+    p.Spot(0.5f, 0.64f, 0.06f, 0.08f, dark);
+  } else if (name == "mask") {  // a thief's mask
+    p.Poly({0.04f, 0.40f, 0.50f, 0.30f, 0.96f, 0.40f, 0.90f, 0.66f, 0.50f, 0.58f, 0.10f, 0.66f}, Rgba{50, 44, 60, 255});
+    p.Spot(0.30f, 0.48f, 0.10f, 0.06f, Rgba{240, 236, 226, 255});
+    p.Spot(0.70f, 0.48f, 0.10f, 0.06f, Rgba{240, 236, 226, 255});
+  } else if (name == "key") {  // an upright key, bow above and bit below
+    p.Band(0.5f, 0.22f, 0.20f, 0.09f, 1.0f, steel);
+    p.Line(0.5f, 0.40f, 0.5f, 0.92f, 0.10f, steel);
+    p.Box(0.5f, 0.64f, 0.74f, 0.72f, steel);
+    p.Box(0.5f, 0.80f, 0.70f, 0.90f, steel);
+  } else if (name == "compass") {  // a compass rose
+    p.Poly({0.5f, 0.04f, 0.60f, 0.5f, 0.5f, 0.96f, 0.40f, 0.5f}, Rgba{236, 230, 214, 255});
+    p.Poly({0.04f, 0.5f, 0.5f, 0.40f, 0.96f, 0.5f, 0.5f, 0.60f}, bright);
+    p.Poly({0.5f, 0.04f, 0.60f, 0.5f, 0.40f, 0.5f}, Rgba{210, 40, 36, 255});
+  } else if (name == "tracks") {  // the prey's trail of prints
+    const float at[3][2] = {{0.22f, 0.70f}, {0.50f, 0.44f}, {0.78f, 0.18f}};
+    for (const auto& q : at) {
+      p.Ellipse(q[0], q[1] + 0.04f, 0.10f, 0.08f, Rgba{226, 214, 180, 255});
+      for (int k = -1; k <= 1; ++k) p.Spot(q[0] + k * 0.09f, q[1] - 0.09f, 0.04f, 0.04f, Rgba{226, 214, 180, 255});
+    }
+  } else if (name == "spyglass") {  // a spyglass raised to the far view
+    p.Line(0.10f, 0.86f, 0.46f, 0.50f, 0.14f, brass);
+    p.Line(0.46f, 0.50f, 0.86f, 0.14f, 0.18f, Rgba{120, 80, 44, 255});
+    p.Ellipse(0.88f, 0.12f, 0.09f, 0.09f, Rgba{160, 210, 230, 255});
+  } else {
+    return false;
+  }
+  return true;
+}
 
 // Drawings of their own for the abilities no item or mark shows.
 void Drawing(Canvas& c, const std::string& name, Rgba colour) {
   Pen p(c);
   const Rgba steel{206, 212, 222, 255};
   const Rgba bright = Shade(colour, 1.25f);
-  if (name == "whirl") {  // a blade and the circle it sweeps
+  if (UpgradeDrawing(c, p, name, bright)) {
+  } else if (name == "whirl") {  // a blade and the circle it sweeps
     p.Band(0.5f, 0.5f, 0.46f, 0.36f, 1.0f, bright);
     p.Poly({0.86f, 0.30f, 0.98f, 0.56f, 0.72f, 0.50f}, bright);
     p.Line(0.30f, 0.70f, 0.70f, 0.30f, 0.10f, steel);
@@ -257,6 +469,7 @@ bool DrawSource(Canvas& c, const std::string& source, Rgba familyColour) {
 // The ability's own picture and its rank among the upgrades (0 for the ability itself).
 const AbilityPicture* FindAbilityPicture(std::string name, int* rank) {
   *rank = 0;
+  const std::string full = name;
   const char* prefixes[] = {"seasoned_", "veteran_", "grand_"};
   for (int i = 0; i < 3; ++i) {
     const std::string pre = prefixes[i];
@@ -265,6 +478,8 @@ const AbilityPicture* FindAbilityPicture(std::string name, int* rank) {
       *rank = i + 1;
     }
   }
+  for (const AbilityPicture& a : kAbilityPictures)
+    if (full == a.name) return &a;
   for (const AbilityPicture& a : kAbilityPictures)
     if (name == a.name) return &a;
   return nullptr;

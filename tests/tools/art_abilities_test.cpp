@@ -1,11 +1,12 @@
-// Ability icons: every ability shows a picture of its own inside its skill's frame, so the belt
-// can be read without hovering; an upgrade (seasoned, veteran, grand) shows the picture of the
-// ability it improves with one to three chevrons.
+// Ability icons: every ability, the upgrades (seasoned, veteran, grand) too, shows a pictogram
+// of its own inside its skill's frame, so the belt can be read without hovering; an upgrade adds
+// one to three chevrons for its rank.
 #include "tools/art_manifest.h"
 #include "tests/tools/art_seeing.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -80,6 +81,69 @@ TEST(AbilityIcons, EveryAbilityLooksUnlikeEveryOther) {
     }
 }
 
+// The pictogram of an icon as the eye separates it from the ground: inside the frame, the
+// pixels that stand out from the icon's ground colour (its most common one there), opaque, with
+// the lowest quarter, where the rank chevrons sit, left empty so only the pictogram counts.
+artw::Canvas Pictogram(const artw::Canvas& c) {
+  const artw::Canvas inside = Inside(c);
+  std::map<uint32_t, int> counts;
+  auto key = [](artw::Rgba p) { return (uint32_t(p.r) << 16) | (uint32_t(p.g) << 8) | p.b; };
+  for (int y = 0; y < inside.height; ++y)
+    for (int x = 0; x < inside.width; ++x) ++counts[key(inside.Get(x, y))];
+  uint32_t ground = 0;
+  int most = -1;
+  for (const auto& [k, n] : counts)
+    if (n > most) most = n, ground = k;
+  const artw::Rgba g{uint8_t(ground >> 16), uint8_t(ground >> 8), uint8_t(ground), 255};
+  const int t = std::max(2, c.width / 10);
+  artw::Canvas out(inside.width, inside.height);
+  for (int y = 0; y < inside.height; ++y)
+    for (int x = 0; x < inside.width; ++x) {
+      if (y + t >= c.height * 3 / 4) continue;
+      const artw::Rgba p = inside.Get(x, y);
+      if (artseeing::DeltaE76(p, g) > 8.0) out.Set(x, y, p);
+    }
+  return out;
+}
+
+// The share of the pixels either pictogram covers where the two, seen on the belt, differ by
+// more than 20 in dE76 (twice what reads as another colour): 0 for one pictogram repeated.
+double DifferingShare(const artw::Canvas& p, const artw::Canvas& q) {
+  int differing = 0, covered = 0;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      if (p.Get(x, y).a < 128 && q.Get(x, y).a < 128) continue;
+      ++covered;
+      differing += artseeing::DeltaE76(artseeing::Over(p.Get(x, y), kBelt), artseeing::Over(q.Get(x, y), kBelt)) > 20.0;
+    }
+  return covered ? static_cast<double>(differing) / covered : 0.0;
+}
+
+// Within one skill every two abilities, upgrades included, show pictograms of their own, told
+// apart without the rank chevrons: at least 30% of what either pictogram covers differs
+// visibly. One pictogram repeated under other chevrons differs nowhere (0); two unlike
+// pictures, even of one outline in two materials or two shapes in one colour, differ on nearly
+// half or more of their pixels.
+TEST(AbilityIcons, WithinASkillNoTwoAbilitiesShareAPictogram) {
+  const std::vector<AbilityIcon> icons = ProjectAbilityIcons();
+  ASSERT_GE(icons.size(), 100u);
+  std::map<std::string, std::vector<const AbilityIcon*>> bySkill;
+  for (const AbilityIcon& icon : icons) bySkill[icon.family].push_back(&icon);
+  ASSERT_GE(bySkill.size(), 13u);
+  for (const auto& [family, members] : bySkill) {
+    EXPECT_GE(members.size(), 8u) << family;
+    std::vector<artw::Canvas> pictograms;
+    for (const AbilityIcon* icon : members) pictograms.push_back(Pictogram(icon->canvas));
+    for (size_t i = 0; i < members.size(); ++i)
+      for (size_t j = i + 1; j < members.size(); ++j) {
+        const double share = DifferingShare(pictograms[i], pictograms[j]);
+        EXPECT_GE(share, 0.3) << family << ": " << members[i]->name << " and " << members[j]->name
+                              << " show one pictogram (differing share " << share << ", silhouette overlap "
+                              << artseeing::SilhouetteOverlap(pictograms[i], pictograms[j]) << ")";
+      }
+  }
+}
+
 TEST(AbilityIcons, UpgradesShowTheirAbilityWithOneChevronPerRank) {
   const std::vector<AbilityIcon> icons = ProjectAbilityIcons();
   std::map<std::string, const AbilityIcon*> byName;
@@ -104,16 +168,8 @@ TEST(AbilityIcons, UpgradesShowTheirAbilityWithOneChevronPerRank) {
     EXPECT_EQ(marks, rank) << icon.family << "/" << icon.name;
     if (rank == 0) continue;
     ++upgrades;
-    // The upgrade is nearer to its own ability than to any other of its skill.
-    const auto own = byName.find(icon.family + "/" + base);
-    ASSERT_NE(own, byName.end()) << icon.name << " improves no ability of " << icon.family;
-    const double toOwn = artseeing::MeanDeltaE(c, own->second->canvas, kBelt);
-    for (const AbilityIcon& other : icons) {
-      int otherRank = 0;
-      const std::string otherBase = BaseName(other.name, &otherRank);
-      if (other.family != icon.family || otherRank != 0 || otherBase == base) continue;
-      EXPECT_LT(toOwn, artseeing::MeanDeltaE(c, other.canvas, kBelt)) << icon.name << " looks more like " << other.name;
-    }
+    // The upgrade improves an ability of its own skill.
+    EXPECT_NE(byName.find(icon.family + "/" + base), byName.end()) << icon.name << " improves no ability of " << icon.family;
   }
   EXPECT_GE(upgrades, 30);
 }
