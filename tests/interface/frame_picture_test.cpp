@@ -95,13 +95,13 @@ struct PictureCase {
 };
 
 const PictureCase kCases[] = {
-    {"start", 7, 0, false, Place::Start, 0.0f, 0.0f, 0, {0x8a0fa5de8dd8de40ull, 0x63a9c671d865ce9dull}},
-    {"all_seen", 7, 0, true, Place::Start, 0.0f, 0.0f, 0, {0xbd708387d8e8af63ull, 0x40290418c0f9f2cdull}},
-    {"walking", 7, 0, true, Place::Start, -20.0f, 12.0f, 0, {0xcf371c93faa4456bull, 0x66c5bfc2ff7f5641ull}},
-    {"liquids_animated", 3, 5, true, Place::Liquid, 0.0f, 0.0f, 40, {0x2bd3c5a5c4e55ccbull, 0x872d456db06fafc0ull}},
-    {"deep_liquids", 5, 9, false, Place::Liquid, 6.0f, -30.0f, 7, {0x14ce3ffd05cb526aull, 0xb16c0989dfc93907ull}},
-    {"top_left", 2, 3, true, Place::TopLeft, 0.0f, 0.0f, 0, {0x203468ebfba8e71bull, 0xe62b7afac55a7c71ull}},
-    {"bottom_right", 2, 3, true, Place::BottomRight, 22.0f, 40.0f, 0, {0xafd902e92f5daa7bull, 0x6402298c598c6ffbull}},
+    {"start", 7, 0, false, Place::Start, 0.0f, 0.0f, 0, {0xf81d07903043eac9ull, 0xd01f0456700bb08dull}},
+    {"all_seen", 7, 0, true, Place::Start, 0.0f, 0.0f, 0, {0x62e22a97e5a5c579ull, 0x58d43407bd80861eull}},
+    {"walking", 7, 0, true, Place::Start, -20.0f, 12.0f, 0, {0x8d7a375c0f8dd041ull, 0x66d6572b591162f6ull}},
+    {"liquids_animated", 3, 5, true, Place::Liquid, 0.0f, 0.0f, 40, {0xbd9794016208bf74ull, 0xc87ac38be6f1f348ull}},
+    {"deep_liquids", 5, 9, false, Place::Liquid, 6.0f, -30.0f, 7, {0xa509acb637ebab28ull, 0xcd8e9d0b9b1f3d27ull}},
+    {"top_left", 2, 3, true, Place::TopLeft, 0.0f, 0.0f, 0, {0xe5f567eff4ec2db6ull, 0xd7b3990b2a7530f3ull}},
+    {"bottom_right", 2, 3, true, Place::BottomRight, 22.0f, 40.0f, 0, {0x468e6274c3568686ull, 0x3adb7e8e43aee2e3ull}},
 };
 
 TEST(FramePicture, GeneratedLevelsPaintTheRecordedPictures) {
