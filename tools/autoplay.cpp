@@ -257,49 +257,14 @@ Monster* MonsterOn(Level* level, int32_t x, int32_t y) {
     return nullptr;
 }
 
-bool HasSpottedTrap(Level* level, int32_t x, int32_t y) {
-    LevelCell* cell = level->GetCell(x, y);
-    if (cell == nullptr) return false;
-    for (GameObj* obj : cell->contents) {
-        if (obj != nullptr && obj->IsSpottedTrap()) return true;
-    }
-    return false;
-}
+// What the hero saw on the square when he last had it in sight.
+bool Remembered(int32_t x, int32_t y, autoplay::HeroMemory::Thing thing) { return D.memory->Has(x, y, thing); }
 
-bool HasClosedDoor(Level* level, int32_t x, int32_t y) {
-    LevelCell* cell = level->GetCell(x, y);
-    if (cell == nullptr) return false;
-    for (GameObj* obj : cell->contents) {
-        if (obj != nullptr && obj->IsDoorOrLever() != 0 && obj->blocksMovement != 0) return true;
-    }
-    return false;
-}
-
-// A square the hero may cross on the way somewhere: walkable ground without a spotted trap or
-// a blocking fixture; closed doors, breakables and hostile monsters count as open (they are dealt with when
-// the hero stands before them); stairs only as the goal.
+// A square the hero may cross on the way somewhere (zoo floor too when `zoo`), unless he has
+// given it up.
 bool Passable(Level* level, Player* hero, int32_t x, int32_t y, bool zoo) {
     if (D.given.count({x, y}) != 0) return false;
-    const int32_t kind = level->SquareKind(x, y);
-    if (!IsWalkableSquareType(kind) || kind == SquareType::StairsUp || kind == SquareType::StairsDown) return false;
-    if (!zoo && kind == SquareType::ZooFloor) return false;
-    LevelCell* cell = level->GetCell(x, y);
-    for (GameObj* obj : cell->contents) {
-        if (obj == nullptr || obj == hero) continue;
-        if (obj->IsSpottedTrap() && !D.crossTraps) return false;
-        // A portal leads to a side dimension of monsters of any depth: a fight it cannot pick.
-        if (level->isSideDimension == 0 && dynamic_cast<Portal*>(obj) != nullptr) return false;
-        // An ally blocks but lets the hero swap places with it.
-        if (obj->blocksMovement == 0 || obj->IsDoorOrLever() != 0 || obj->passable != 0) continue;
-        // A sack or a crate in the way breaks when the hero bumps into it.
-        if (dynamic_cast<Breakable*>(obj) != nullptr) continue;
-        if (auto* m = dynamic_cast<Monster*>(obj)) {
-            // A monster the hero does not see is not his to go round.
-            if (Hostile(m) || !autoplay::HeroSees(level, m)) continue;
-        }
-        return false;
-    }
-    return true;
+    return autoplay::Crossable(level, hero, *D.memory, x, y, zoo, D.crossTraps);
 }
 
 bool Known(Level* level, int32_t x, int32_t y) { return autoplay::Seen(level, x, y); }
@@ -314,15 +279,6 @@ Path Route(Level* level, Player* hero, bool zoo, Goal goal) {
 bool Frontier(Level* level, Player* hero, int32_t x, int32_t y) {
     return autoplay::Frontier(level, *D.memory, x, y,
                               [&](int32_t px, int32_t py) { return Passable(level, hero, px, py, false); });
-}
-
-bool HasPortal(Level* level, int32_t x, int32_t y) {
-    LevelCell* cell = level->GetCell(x, y);
-    if (cell == nullptr) return false;
-    for (GameObj* obj : cell->contents) {
-        if (dynamic_cast<Portal*>(obj) != nullptr) return true;
-    }
-    return false;
 }
 
 // An item lying free on the square (not for sale). A trap is an item too, but a click on it
@@ -419,7 +375,7 @@ void ClickSquare(int32_t x, int32_t y, const char* what) {
 void StepAlong(Player* hero, const std::vector<std::pair<int32_t, int32_t>>& path, const char* why) {
     const int32_t nx = path.front().first;
     const int32_t ny = path.front().second;
-    if (HasSpottedTrap(CurrentLevel, nx, ny) || autoplay::SeenAllyOn(CurrentLevel, hero, nx, ny)) {
+    if (Remembered(nx, ny, autoplay::HeroMemory::kSpottedTrap) || autoplay::SeenAllyOn(CurrentLevel, hero, nx, ny)) {
         // A click would try to disarm a trap and a walk stops before it or an ally: a move key
         // steps on (and swaps places with the ally).
         static const char* const kKeys[3][3] = {{"", "up", ""}, {"left", "", "right"}, {"", "down", ""}};
@@ -431,7 +387,7 @@ void StepAlong(Player* hero, const std::vector<std::pair<int32_t, int32_t>>& pat
     }
     const int32_t tried = ++D.tries[{nx, ny}];
     if (tried > 12) D.given.insert({nx, ny});
-    if (tried > 3 && MonsterOn(CurrentLevel, nx, ny) == nullptr && !HasClosedDoor(CurrentLevel, nx, ny)) {
+    if (tried > 3 && MonsterOn(CurrentLevel, nx, ny) == nullptr && !Remembered(nx, ny, autoplay::HeroMemory::kShutDoor)) {
         // A click keeps using what stands there: walk onto it instead.
         D.lastAction = std::string("walk (") + why + ") to (" + std::to_string(nx) + ", " + std::to_string(ny) + ")";
         hero->WalkPathTo(nx, ny);
@@ -723,7 +679,7 @@ void Act(Player* hero, Level* level) {
             return;
         }
     } else if (level->isSideDimension != 0) {
-        path = Route(level, hero, true, [&](int32_t x, int32_t y) { return HasPortal(level, x, y); });
+        path = Route(level, hero, true, [&](int32_t x, int32_t y) { return Remembered(x, y, autoplay::HeroMemory::kPortal); });
         if (!path.empty()) {
             StepAlong(hero, path, "portal back");
             return;

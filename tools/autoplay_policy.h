@@ -14,6 +14,7 @@
 #include "creatures/monster.h"
 #include "creatures/player.h"
 #include "creatures/shopkeeper.h"
+#include "items_fixtures/breakable.h"
 #include "items_fixtures/item.h"
 #include "items_fixtures/passages.h"
 #include "levelgen/level_content.h"
@@ -45,6 +46,14 @@ inline bool Seen(Level* level, int32_t x, int32_t y) {
     return cell != nullptr && (cell->flags & (SquareFlag::Explored | SquareFlag::Visible | SquareFlag::Mapped)) != 0;
 }
 
+// The hero knows the square's ground: he has had it in sight, or a map has shown it. The top
+// of a wall drawn beside what is in sight (mapped, never explored) shows that wall, not the
+// ground of the square it is drawn on.
+inline bool GroundKnown(Level* level, int32_t x, int32_t y) {
+    const LevelCell* cell = level->GetCell(x, y);
+    return cell != nullptr && (cell->flags & (SquareFlag::Explored | SquareFlag::Visible)) != 0;
+}
+
 // The hero sees the monster now: its square is in sight and it is not hidden from him.
 inline bool HeroSees(Level* level, Monster* m) {
     return m != nullptr && InSight(level, m->x, m->y) && !m->HiddenFromHero();
@@ -67,13 +76,38 @@ struct HeroMemory {
     int32_t width = 0;
     int32_t height = 0;
     std::vector<uint8_t> looked;
+    std::vector<uint8_t> things;    // what stood on each square when he last had it in sight
     std::map<Square, bool> glyphs;  // a glyph stepped on: true when it sent him to its partner
+
+    // What may stand on a square, as the hero saw it there (creatures aside: those he knows
+    // only while he sees them).
+    enum Thing : uint8_t { kSpottedTrap = 1, kPortal = 2, kGlyph = 4, kShutDoor = 8, kBlocker = 16 };
+    static uint8_t ThingsOn(Level* level, int32_t x, int32_t y) {
+        const LevelCell* cell = level->GetCell(x, y);
+        if (cell == nullptr) return 0;
+        uint8_t found = 0;
+        for (GameObj* obj : cell->contents) {
+            if (obj == nullptr || obj->IsCreature() != 0) continue;
+            if (obj->IsSpottedTrap()) found |= kSpottedTrap;
+            if (dynamic_cast<Portal*>(obj) != nullptr) found |= kPortal;
+            if (dynamic_cast<Teleporter*>(obj) != nullptr) found |= kGlyph;
+            if (obj->blocksMovement == 0 || obj->passable != 0) continue;
+            if (obj->IsDoorOrLever() != 0) {
+                found |= kShutDoor;
+            } else if (dynamic_cast<Breakable*>(obj) == nullptr) {
+                // A sack or a crate in the way breaks when the hero bumps into it.
+                found |= kBlocker;
+            }
+        }
+        return found;
+    }
 
     // Starts the memory of a level: whatever it already shows as seen by sight.
     void Begin(Level* level) {
         width = level->width;
         height = level->height;
         looked.assign(static_cast<size_t>(width * height), 0);
+        things.assign(static_cast<size_t>(width * height), 0);
         glyphs.clear();
         Look(level);
     }
@@ -81,7 +115,9 @@ struct HeroMemory {
     void Look(Level* level) {
         for (int32_t y = 0; y < height; ++y) {
             for (int32_t x = 0; x < width; ++x) {
-                if (InSight(level, x, y)) looked[static_cast<size_t>(y * width + x)] = 1;
+                if (!InSight(level, x, y)) continue;
+                looked[static_cast<size_t>(y * width + x)] = 1;
+                things[static_cast<size_t>(y * width + x)] = ThingsOn(level, x, y);
             }
         }
     }
@@ -93,6 +129,12 @@ struct HeroMemory {
         const LevelCell* cell = level->GetCell(x, y);
         return cell != nullptr && (cell->flags & SquareFlag::Mapped) != 0 && (cell->flags & SquareFlag::Explored) == 0;
     }
+    // What he saw on the square when he last had it in sight (nothing on ground a map showed).
+    uint8_t Things(int32_t x, int32_t y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+        return things[static_cast<size_t>(y * width + x)];
+    }
+    bool Has(int32_t x, int32_t y, Thing thing) const { return (Things(x, y) & thing) != 0; }
     // The hero was on `from` last time and stands on `to` now: a step onto a glyph that sent
     // him on teaches him where it leads, and one that left him standing on it that it leads
     // nowhere.
@@ -122,13 +164,39 @@ struct HeroMemory {
 // not his to know of.
 inline bool SeenAllyOn(Level* level, Player* hero, int32_t x, int32_t y) {
     LevelCell* cell = level->GetCell(x, y);
-    if (cell == nullptr || !Seen(level, x, y)) return false;
+    if (cell == nullptr || !InSight(level, x, y)) return false;
     for (GameObj* obj : cell->contents) {
         if (obj == nullptr || obj == hero || obj->blocksMovement == 0 || obj->passable == 0) continue;
         auto* m = dynamic_cast<Monster*>(obj);
         if (m == nullptr || HeroSees(level, m)) return true;
     }
     return false;
+}
+
+// A square the hero may cross on the way somewhere: ground he knows to be walkable (stairs
+// only as the goal, zoo floor only when `zoo`) where he last saw nothing that stops him (a
+// spotted trap unless `crossTraps`, a portal outside a side dimension, a fixture in the way)
+// and where no creature he sees now stands in his way. Closed doors, breakables and hostile
+// monsters count as open: they are dealt with when the hero stands before them.
+inline bool Crossable(Level* level, Player* hero, const HeroMemory& memory, int32_t x, int32_t y, bool zoo,
+                      bool crossTraps) {
+    if (!GroundKnown(level, x, y)) return false;
+    const int32_t kind = level->SquareKind(x, y);
+    if (!IsWalkableSquareType(kind) || kind == SquareType::StairsUp || kind == SquareType::StairsDown) return false;
+    if (!zoo && kind == SquareType::ZooFloor) return false;
+    const uint8_t things = memory.Things(x, y);
+    if ((things & HeroMemory::kSpottedTrap) != 0 && !crossTraps) return false;
+    // A portal leads to a side dimension of monsters of any depth: a fight it cannot pick.
+    if (level->isSideDimension == 0 && (things & HeroMemory::kPortal) != 0) return false;
+    if ((things & HeroMemory::kBlocker) != 0) return false;
+    // An ally blocks but lets the hero swap places with it; one he does not see is not his to
+    // go round.
+    for (GameObj* obj : level->GetCell(x, y)->contents) {
+        auto* m = dynamic_cast<Monster*>(obj);
+        if (m == nullptr || obj == hero || obj->blocksMovement == 0 || obj->passable != 0) continue;
+        if (!Hostile(m) && HeroSees(level, m)) return false;
+    }
+    return true;
 }
 
 // The hostile monsters the hero sees: one next to him (the boss only when no other is), the
@@ -183,8 +251,10 @@ Path Route(Level* level, Player* hero, const HeroMemory& memory, Passable passab
             return path;
         }
         if (at != start && !passable(x, y)) continue;
-        if (Teleporter* glyph = at != start ? TeleporterOn(level, x, y) : nullptr) {
-            if (memory.Leads(Square(x, y))) {
+        if (at != start && memory.Has(x, y, HeroMemory::kGlyph)) {
+            // Where it sent him: he landed there.
+            const Teleporter* glyph = memory.Leads(Square(x, y)) ? TeleporterOn(level, x, y) : nullptr;
+            if (glyph != nullptr && level->IsInside(glyph->partnerX, glyph->partnerY)) {
                 const int32_t n = glyph->partnerY * w + glyph->partnerX;
                 if (from[static_cast<size_t>(n)] == -2) {
                     from[static_cast<size_t>(n)] = at;
@@ -199,7 +269,7 @@ Path Route(Level* level, Player* hero, const HeroMemory& memory, Passable passab
             if (!level->IsInside(nx, ny)) continue;
             const int32_t n = ny * w + nx;
             if (from[static_cast<size_t>(n)] != -2) continue;
-            if (!Seen(level, nx, ny)) continue;
+            if (!GroundKnown(level, nx, ny)) continue;
             from[static_cast<size_t>(n)] = at;
             queue.push_back(n);
         }
@@ -212,7 +282,7 @@ Path Route(Level* level, Player* hero, const HeroMemory& memory, Passable passab
 // What the unseen squares are, and where a glyph leads, are not his to know.
 template <typename Passable>
 bool Frontier(Level* level, const HeroMemory& memory, int32_t x, int32_t y, Passable passable) {
-    if (!Seen(level, x, y) || !passable(x, y)) return false;
+    if (!GroundKnown(level, x, y) || !passable(x, y)) return false;
     static const int32_t kDx[4] = {1, -1, 0, 0};
     static const int32_t kDy[4] = {0, 0, 1, -1};
     for (int d = 0; d < 4; ++d) {
@@ -220,7 +290,7 @@ bool Frontier(Level* level, const HeroMemory& memory, int32_t x, int32_t y, Pass
         const int32_t ny = y + kDy[d];
         if (level->IsInside(nx, ny) && (!Seen(level, nx, ny) || !memory.Looked(level, nx, ny))) return true;
     }
-    return TeleporterOn(level, x, y) != nullptr && !memory.Tried(Square(x, y));
+    return memory.Has(x, y, HeroMemory::kGlyph) && !memory.Tried(Square(x, y));
 }
 
 // Where the hero believes the final boss to be: where he saw it last.

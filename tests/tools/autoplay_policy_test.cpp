@@ -137,6 +137,66 @@ TEST_F(AutoplayPolicyTest, TheFrontierIsReadFromTheSeenFlagsAlone) {
     }
 }
 
+TEST_F(AutoplayPolicyTest, TheWayCrossesOnlyGroundTheHeroKnows) {
+    // The hero on (5, 5) goes to (7, 5). Column 6 between them is open floor; each case leaves
+    // some of it unknown. Known ground is what was in sight or shown by a map; the top of a wall
+    // drawn beside what is in sight (mapped, never explored) shows no ground.
+    struct Case {
+        const char* what;
+        uint8_t columnFlags;  // rows 2 to 8 of column 6; row 1 stays in sight
+        bool rowOneKnown;
+        size_t steps;  // 0: no way
+    };
+    const Case cases[] = {
+        {"column 6 unseen but for its top row", 0, true, 10},
+        {"column 6 only under wall tops but for its top row", SquareFlag::Mapped, true, 10},
+        {"column 6 wholly unseen", 0, false, 0},
+        {"column 6 shown by a map", SquareFlag::Explored | SquareFlag::Mapped, true, 2},
+    };
+    const auto open = [](int32_t x, int32_t y) { return Open(x, y); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SeeOnly(1, 1, 8, 8);
+        for (int32_t y = 1; y <= 8; ++y) {
+            if (y == 1 && c.rowOneKnown) continue;
+            uint8_t& flags = level->GetCell(6, y)->flags;
+            flags = static_cast<uint8_t>((flags & ~(SquareFlag::Explored | SquareFlag::Visible)) | c.columnFlags);
+        }
+        autoplay::HeroMemory seen;
+        seen.Begin(level);
+        const autoplay::Path path =
+            autoplay::Route(level, hero, seen, open, [](int32_t x, int32_t y) { return x == 7 && y == 5; });
+        EXPECT_EQ(path.size(), c.steps);
+        for (const autoplay::Square& step : path) EXPECT_TRUE(autoplay::GroundKnown(level, step.first, step.second));
+    }
+    // Stairs under a wall's top are no goal; once in sight they are.
+    SeeOnly(1, 1, 6, 8);
+    level->GetCell(7, 5)->type = SquareType::StairsDown;
+    level->GetCell(7, 5)->flags |= SquareFlag::Mapped;
+    autoplay::HeroMemory seen;
+    seen.Begin(level);
+    const auto stairs = [&](int32_t x, int32_t y) { return level->SquareKind(x, y) == SquareType::StairsDown; };
+    EXPECT_TRUE(autoplay::Route(level, hero, seen, open, stairs).empty());
+    level->GetCell(7, 5)->flags |= SquareFlag::Explored | SquareFlag::Visible;
+    seen.Look(level);
+    EXPECT_EQ(autoplay::Route(level, hero, seen, open, stairs).size(), 2u);
+    level->GetCell(7, 5)->type = SquareType::Floor;
+}
+
+TEST_F(AutoplayPolicyTest, AFrontierIsGroundTheHeroKnowsBesideGroundHeDoesNot) {
+    // The hero has seen columns 1 to 5. An unseen square, and a square under a wall's top, lie
+    // beside unseen ones but are no frontier: he knows nothing of their ground.
+    SeeOnly(1, 1, 5, 8);
+    level->GetCell(7, 3)->flags |= SquareFlag::Mapped;
+    autoplay::HeroMemory seen;
+    seen.Begin(level);
+    const auto open = [](int32_t x, int32_t y) { return Open(x, y); };
+    EXPECT_TRUE(autoplay::Frontier(level, seen, 5, 5, open));
+    EXPECT_FALSE(autoplay::Frontier(level, seen, 7, 5, open));
+    EXPECT_FALSE(autoplay::Frontier(level, seen, 7, 3, open));
+    EXPECT_FALSE(autoplay::Frontier(level, seen, 3, 5, open));
+}
+
 TEST_F(AutoplayPolicyTest, AMapShowsTheGroundButNotWhatIsOnIt) {
     // The hero has had the west half in sight; a map then shows the whole level. He may walk
     // over the mapped squares, but the edge of what he has looked at still leads on: the
@@ -164,6 +224,66 @@ TEST_F(AutoplayPolicyTest, AMapShowsTheGroundButNotWhatIsOnIt) {
     for (int32_t y = 0; y <= 9; ++y) level->GetCell(6, y)->flags |= SquareFlag::Mapped;
     seen.Begin(level);
     EXPECT_FALSE(autoplay::Frontier(level, seen, 5, 5, open));
+}
+
+// A thing that stands on a square: it blocks the way, or it is a trap the hero has spotted.
+class StandingThing : public GameObj {
+public:
+    explicit StandingThing(bool trap) : trap_(trap) { blocksMovement = trap ? 0 : 1; }
+    bool IsSpottedTrap() override { return trap_; }
+
+private:
+    bool trap_;
+};
+
+TEST_F(AutoplayPolicyTest, WhatStandsOnASquareIsKnownAsTheHeroLastSawIt) {
+    // Each case puts something on (7, 5) or takes it away, in sight or out of it; the hero then
+    // stands with the square out of sight and asks whether he may cross it. Only what he saw
+    // there last counts: not what came or went since, nor what a map cannot show.
+    enum What { kTrap, kBlocker, kPortal };
+    struct Case {
+        const char* what;
+        What thing;
+        bool placedInSight;   // the square is in sight when the thing is put there
+        bool takenInSight;    // taken away again: in sight (true) or out of it
+        bool taken;
+        bool mappedOnly;      // the square's ground known from a map alone
+        bool crossable;
+    };
+    const Case cases[] = {
+        {"a trap he spotted", kTrap, true, false, false, false, false},
+        {"a trap laid after he looked away", kTrap, false, false, false, false, true},
+        {"a blocking thing he saw, gone since out of sight", kBlocker, true, false, true, false, false},
+        {"a blocking thing he saw go", kBlocker, true, true, true, false, true},
+        {"a blocking thing set down out of sight", kBlocker, false, false, false, false, true},
+        {"a portal he saw", kPortal, true, false, false, false, false},
+        {"a trap on ground only a map has shown", kTrap, false, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SeeOnly(1, 1, 8, 8);
+        LevelCell* cell = level->GetCell(7, 5);
+        if (c.mappedOnly) cell->flags = static_cast<uint8_t>((cell->flags & ~SquareFlag::Visible) | SquareFlag::Mapped);
+        autoplay::HeroMemory seen;
+        seen.Begin(level);
+        const auto outOfSight = [&]() { cell->flags &= static_cast<uint8_t>(~SquareFlag::Visible); };
+        const auto inSight = [&]() {
+            if (!c.mappedOnly) cell->flags |= SquareFlag::Visible;
+        };
+        if (!c.placedInSight) outOfSight();
+        GameObj* const thing = c.thing == kPortal ? static_cast<GameObj*>(new Portal()) : new StandingThing(c.thing == kTrap);
+        thing->PlaceOnLevel(7, 5, level, 1);
+        seen.Look(level);
+        if (c.taken) {
+            if (c.takenInSight) inSight(); else outOfSight();
+            thing->PlaceOnLevel(1, 8, level, 1);  // off the square
+            seen.Look(level);
+        }
+        outOfSight();
+        seen.Look(level);
+        EXPECT_EQ(autoplay::Crossable(level, hero, seen, 7, 5, false, false), c.crossable);
+        thing->PlaceOnLevel(1, 8, level, 1);  // out of the next case (the level owns it)
+    }
 }
 
 TEST_F(AutoplayPolicyTest, AGlyphLeadsOnlyWhereItHasSentTheHero) {
