@@ -54,6 +54,18 @@ inline bool GroundKnown(Level* level, int32_t x, int32_t y) {
     return cell != nullptr && (cell->flags & (SquareFlag::Explored | SquareFlag::Visible)) != 0;
 }
 
+// A square drawn only as the top of a wall (mapped, never explored): the hero sees a wall
+// there, and no step shows more of it. Any other square he has not had in sight shows him
+// nothing of its ground.
+inline bool WallTopShown(Level* level, int32_t x, int32_t y) {
+    const LevelCell* cell = level->GetCell(x, y);
+    if (cell == nullptr || (cell->flags & SquareFlag::Mapped) == 0 ||
+        (cell->flags & (SquareFlag::Explored | SquareFlag::Visible)) != 0) {
+        return false;
+    }
+    return cell->type == SquareType::Wall || cell->type == SquareType::Rock;
+}
+
 // The hero sees the monster now: its square is in sight and it is not hidden from him.
 inline bool HeroSees(Level* level, Monster* m) {
     return m != nullptr && InSight(level, m->x, m->y) && !m->HiddenFromHero();
@@ -125,9 +137,7 @@ struct HeroMemory {
     // shows more of it.
     bool Looked(Level* level, int32_t x, int32_t y) const {
         if (x < 0 || y < 0 || x >= width || y >= height) return false;
-        if (looked[static_cast<size_t>(y * width + x)] != 0) return true;
-        const LevelCell* cell = level->GetCell(x, y);
-        return cell != nullptr && (cell->flags & SquareFlag::Mapped) != 0 && (cell->flags & SquareFlag::Explored) == 0;
+        return looked[static_cast<size_t>(y * width + x)] != 0 || WallTopShown(level, x, y);
     }
     // What he saw on the square when he last had it in sight (nothing on ground a map showed).
     uint8_t Things(int32_t x, int32_t y) const {

@@ -184,8 +184,9 @@ TEST_F(AutoplayPolicyTest, TheWayCrossesOnlyGroundTheHeroKnows) {
 }
 
 TEST_F(AutoplayPolicyTest, AFrontierIsGroundTheHeroKnowsBesideGroundHeDoesNot) {
-    // The hero has seen columns 1 to 5. An unseen square, and a square under a wall's top, lie
-    // beside unseen ones but are no frontier: he knows nothing of their ground.
+    // The hero has seen columns 1 to 5. An unseen square, and floor marked only where a wall's
+    // top is drawn, lie beside unseen ones but are no frontier: he knows nothing of their
+    // ground.
     SeeOnly(1, 1, 5, 8);
     level->GetCell(7, 3)->flags |= SquareFlag::Mapped;
     autoplay::HeroMemory seen;
@@ -195,6 +196,15 @@ TEST_F(AutoplayPolicyTest, AFrontierIsGroundTheHeroKnowsBesideGroundHeDoesNot) {
     EXPECT_FALSE(autoplay::Frontier(level, seen, 7, 5, open));
     EXPECT_FALSE(autoplay::Frontier(level, seen, 7, 3, open));
     EXPECT_FALSE(autoplay::Frontier(level, seen, 3, 5, open));
+    // Floor beside what he knows, marked only where a wall's top is drawn, shows him nothing:
+    // the known square beside it still leads on. A wall's top there would not.
+    SeeOnly(1, 1, 6, 8);
+    for (int32_t y = 1; y <= 8; ++y) level->GetCell(7, y)->flags |= SquareFlag::Mapped;
+    seen.Begin(level);
+    EXPECT_TRUE(autoplay::Frontier(level, seen, 6, 5, open));
+    for (int32_t y = 1; y <= 8; ++y) level->GetCell(7, y)->type = SquareType::Wall;
+    EXPECT_FALSE(autoplay::Frontier(level, seen, 6, 5, open));
+    for (int32_t y = 1; y <= 8; ++y) level->GetCell(7, y)->type = SquareType::Floor;
 }
 
 TEST_F(AutoplayPolicyTest, AMapShowsTheGroundButNotWhatIsOnIt) {
@@ -221,9 +231,13 @@ TEST_F(AutoplayPolicyTest, AMapShowsTheGroundButNotWhatIsOnIt) {
     // The wall tops the sight shows beside what is in sight (mapped, never explored) are no
     // unknown: no step shows more of them.
     SeeOnly(1, 1, 5, 8);
-    for (int32_t y = 0; y <= 9; ++y) level->GetCell(6, y)->flags |= SquareFlag::Mapped;
+    for (int32_t y = 0; y <= 9; ++y) {
+        level->GetCell(6, y)->type = SquareType::Wall;
+        level->GetCell(6, y)->flags |= SquareFlag::Mapped;
+    }
     seen.Begin(level);
     EXPECT_FALSE(autoplay::Frontier(level, seen, 5, 5, open));
+    for (int32_t y = 1; y <= 8; ++y) level->GetCell(6, y)->type = SquareType::Floor;
 }
 
 // A thing that stands on a square: it blocks the way, or it is a trap the hero has spotted.
