@@ -227,7 +227,10 @@ public:
     void DrawMap(const MapView& view);
 
     // ---- fields -----------------------------------------------------------------------
-    std::vector<LevelCell> squares;  // x + y * width
+    // x + y * width. In a mapping of its own (a level's squares are some 640 KB, made and
+    // freed once per level): freeing it returns the memory at once instead of leaving a hole
+    // in the heap that the next level's smaller allocations scatter into.
+    SquareArray squares;
     uint8_t nextRoomNumber = 0;
     int32_t roomCount = 0;
     int32_t shopsPlaced = 0;

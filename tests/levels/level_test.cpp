@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -316,6 +321,45 @@ TEST(LevelGrid, EveryPathNodeHoldsItsOwnSquare) {
     EXPECT_EQ(level->GetCell(1, 0)->pathNode.x, 1);  // water
     EXPECT_EQ(level->GetCell(0, 1)->pathNode.y, 1);  // lava
     EXPECT_EQ(level->GetCell(2, 0)->pathNode.x, 2);  // rock
+}
+
+// A level's squares go back to the system as soon as the level lets them go: a block the heap
+// kept instead would stay resident and be broken up by the next level's small allocations.
+TEST(LevelGrid, SquaresAreReturnedWhenTheLevelDropsThem) {
+    // A large block freed once lifts glibc's mapping threshold above the squares' size (the
+    // game's own large buffers do so on their first use); the squares must not follow it.
+    void* large = std::malloc(size_t{2} << 20);
+    ASSERT_NE(large, nullptr);
+    static_cast<volatile char*>(large)[0] = 1;
+    std::free(large);
+
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    // Whether every page of the block is mapped (mincore fails on a range with a hole).
+    auto mapped = [page](const void* block, size_t bytes) {
+        const uintptr_t start = reinterpret_cast<uintptr_t>(block) / page * page;
+        bytes += reinterpret_cast<uintptr_t>(block) - start;
+        std::vector<unsigned char> residency((bytes + page - 1) / page);
+        return mincore(reinterpret_cast<void*>(start), bytes, residency.data()) == 0;
+    };
+    Level level(0, 0);
+    level.SetSize(100, 100);
+    const LevelCell* first = level.squares.data();
+    const size_t bytes = level.squares.size() * sizeof(LevelCell);
+    ASSERT_TRUE(mapped(first, bytes));
+    // Marks on the squares, then a grid of the same size again: fresh default squares.
+    level.squares[4321].type = SquareType::Wall;
+    level.squares[4321].flags = SquareFlag::Explored;
+    level.SetSize(100, 100);
+    EXPECT_FALSE(mapped(first, bytes));
+    ASSERT_EQ(level.squares.size(), 10000u);
+    EXPECT_EQ(level.squares[4321].type, SquareType::Rock);
+    EXPECT_EQ(level.squares[4321].flags, 0);
+    EXPECT_EQ(level.GetCell(21, 43)->pathNode.x, 21);
+    EXPECT_EQ(level.GetCell(21, 43)->pathNode.y, 43);
+    const LevelCell* second = level.squares.data();
+    level.SetSize(0, 0);
+    EXPECT_TRUE(level.squares.empty());
+    EXPECT_FALSE(mapped(second, bytes));
 }
 
 namespace {
