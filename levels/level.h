@@ -227,9 +227,9 @@ public:
     void DrawMap(const MapView& view);
 
     // ---- fields -----------------------------------------------------------------------
-    // x + y * width. In a mapping of its own (a level's squares are some 640 KB, made and
-    // freed once per level): freeing it returns the memory at once instead of leaving a hole
-    // in the heap that the next level's smaller allocations scatter into.
+    // x + y * width. In page memory (a level's squares are some 640 KB, made and freed once
+    // per level): out of the heap, where a freed grid would leave a hole that the next level's
+    // smaller allocations scatter into, and handed on from a dropped level to the next one.
     SquareArray squares;
     uint8_t nextRoomNumber = 0;
     int32_t roomCount = 0;

@@ -323,9 +323,11 @@ TEST(LevelGrid, EveryPathNodeHoldsItsOwnSquare) {
     EXPECT_EQ(level->GetCell(2, 0)->pathNode.x, 2);  // rock
 }
 
-// A level's squares go back to the system as soon as the level lets them go: a block the heap
-// kept instead would stay resident and be broken up by the next level's small allocations.
-TEST(LevelGrid, SquaresAreReturnedWhenTheLevelDropsThem) {
+// A level's squares stay out of the heap: the grid a level lets go of is handed to the next
+// one of its size or goes back to the system, never left in the heap, where it would stay
+// resident and be broken up by the next level's small allocations.
+TEST(LevelGrid, DroppedSquaresLeaveNothingInTheHeap) {
+    ReleaseSparePages();
     // A large block freed once lifts glibc's mapping threshold above the squares' size (the
     // game's own large buffers do so on their first use); the squares must not follow it.
     void* large = std::malloc(size_t{2} << 20);
@@ -345,21 +347,26 @@ TEST(LevelGrid, SquaresAreReturnedWhenTheLevelDropsThem) {
     level.SetSize(100, 100);
     const LevelCell* first = level.squares.data();
     const size_t bytes = level.squares.size() * sizeof(LevelCell);
-    ASSERT_TRUE(mapped(first, bytes));
-    // Marks on the squares, then a grid of the same size again: fresh default squares.
+    // Marks on the squares, then a grid of the same size again, and again (which gets the
+    // first grid back): fresh default squares each time.
     level.squares[4321].type = SquareType::Wall;
     level.squares[4321].flags = SquareFlag::Explored;
+    level.squares[4321].pathNode.x = 0;
     level.SetSize(100, 100);
-    EXPECT_FALSE(mapped(first, bytes));
+    const LevelCell* second = level.squares.data();
+    level.SetSize(100, 100);
     ASSERT_EQ(level.squares.size(), 10000u);
     EXPECT_EQ(level.squares[4321].type, SquareType::Rock);
     EXPECT_EQ(level.squares[4321].flags, 0);
     EXPECT_EQ(level.GetCell(21, 43)->pathNode.x, 21);
     EXPECT_EQ(level.GetCell(21, 43)->pathNode.y, 43);
-    const LevelCell* second = level.squares.data();
+    // Grids of other sizes, then none: what the 100 x 100 ones held is unmapped.
+    level.SetSize(75, 75);
     level.SetSize(0, 0);
     EXPECT_TRUE(level.squares.empty());
+    EXPECT_FALSE(mapped(first, bytes));
     EXPECT_FALSE(mapped(second, bytes));
+    ReleaseSparePages();
 }
 
 namespace {
