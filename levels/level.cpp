@@ -88,7 +88,7 @@ void Level::SetSize(int32_t newWidth, int32_t newHeight) {
     for (GameObj* obj : objects) obj->cell = nullptr;
     for (LevelCell& cell : squares) cell.contents.clear();
     spellMines.clear();
-    squares = std::vector<LevelCell>(static_cast<size_t>(newWidth) * static_cast<size_t>(newHeight));
+    squares = SquareArray(static_cast<size_t>(newWidth) * static_cast<size_t>(newHeight));
     width = newWidth;
     height = newHeight;
     for (int32_t y = 0; y < height; ++y) {

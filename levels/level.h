@@ -227,7 +227,10 @@ public:
     void DrawMap(const MapView& view);
 
     // ---- fields -----------------------------------------------------------------------
-    std::vector<LevelCell> squares;  // x + y * width
+    // x + y * width. In page memory (a level's squares are some 640 KB, made and freed once
+    // per level): out of the heap, where a freed grid would leave a hole that the next level's
+    // smaller allocations scatter into, and handed on from a dropped level to the next one.
+    SquareArray squares;
     uint8_t nextRoomNumber = 0;
     int32_t roomCount = 0;
     int32_t shopsPlaced = 0;

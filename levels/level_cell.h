@@ -7,6 +7,7 @@
 
 #include "core/compact_list.h"
 #include "levels/path_finding.h"
+#include "platform/page_memory.h"
 
 class Bob;
 class GameObj;
@@ -119,3 +120,6 @@ public:
     AStarSquare pathNode;
 };
 static_assert(sizeof(LevelCell) == 64, "a square fills one cache line");
+
+// A level's squares, x + y * width, in page memory (platform/page_memory.h).
+using SquareArray = std::vector<LevelCell, PageAllocator<LevelCell>>;

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -316,6 +321,52 @@ TEST(LevelGrid, EveryPathNodeHoldsItsOwnSquare) {
     EXPECT_EQ(level->GetCell(1, 0)->pathNode.x, 1);  // water
     EXPECT_EQ(level->GetCell(0, 1)->pathNode.y, 1);  // lava
     EXPECT_EQ(level->GetCell(2, 0)->pathNode.x, 2);  // rock
+}
+
+// A level's squares stay out of the heap: the grid a level lets go of is handed to the next
+// one of its size or goes back to the system, never left in the heap, where it would stay
+// resident and be broken up by the next level's small allocations.
+TEST(LevelGrid, DroppedSquaresLeaveNothingInTheHeap) {
+    ReleaseSparePages();
+    // A large block freed once lifts glibc's mapping threshold above the squares' size (the
+    // game's own large buffers do so on their first use); the squares must not follow it.
+    void* large = std::malloc(size_t{2} << 20);
+    ASSERT_NE(large, nullptr);
+    static_cast<volatile char*>(large)[0] = 1;
+    std::free(large);
+
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    // Whether every page of the block is mapped (mincore fails on a range with a hole).
+    auto mapped = [page](const void* block, size_t bytes) {
+        const uintptr_t start = reinterpret_cast<uintptr_t>(block) / page * page;
+        bytes += reinterpret_cast<uintptr_t>(block) - start;
+        std::vector<unsigned char> residency((bytes + page - 1) / page);
+        return mincore(reinterpret_cast<void*>(start), bytes, residency.data()) == 0;
+    };
+    Level level(0, 0);
+    level.SetSize(100, 100);
+    const LevelCell* first = level.squares.data();
+    const size_t bytes = level.squares.size() * sizeof(LevelCell);
+    // Marks on the squares, then a grid of the same size again, and again (which gets the
+    // first grid back): fresh default squares each time.
+    level.squares[4321].type = SquareType::Wall;
+    level.squares[4321].flags = SquareFlag::Explored;
+    level.squares[4321].pathNode.x = 0;
+    level.SetSize(100, 100);
+    const LevelCell* second = level.squares.data();
+    level.SetSize(100, 100);
+    ASSERT_EQ(level.squares.size(), 10000u);
+    EXPECT_EQ(level.squares[4321].type, SquareType::Rock);
+    EXPECT_EQ(level.squares[4321].flags, 0);
+    EXPECT_EQ(level.GetCell(21, 43)->pathNode.x, 21);
+    EXPECT_EQ(level.GetCell(21, 43)->pathNode.y, 43);
+    // Grids of other sizes, then none: what the 100 x 100 ones held is unmapped.
+    level.SetSize(75, 75);
+    level.SetSize(0, 0);
+    EXPECT_TRUE(level.squares.empty());
+    EXPECT_FALSE(mapped(first, bytes));
+    EXPECT_FALSE(mapped(second, bytes));
+    ReleaseSparePages();
 }
 
 namespace {

@@ -1,0 +1,56 @@
+// Page memory: large arrays kept in mappings of their own instead of the heap.
+//
+// A block of a few hundred kilobytes that is made and freed again and again (a level's squares,
+// one array per level) does the heap no good: once glibc has seen such a block mapped and freed
+// it raises its mapping threshold, serves the next ones from the heap and leaves them scattered
+// in it, so the resident memory grows with every level although the live allocations do not.
+// A mapping of its own leaves the heap and its threshold alone.
+//
+// Touching a fresh mapping costs a page fault a page, which adds up to a good part of a level's
+// generation for its squares; so the last block freed is kept, resident, and handed out again
+// to the next request of the same size. Every other block goes back to the system when freed.
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <type_traits>
+
+// A page-aligned block of `bytes` (rounded up to whole pages): the spare block when it has
+// that size, its contents left as they were, else a fresh zeroed mapping. Null when the
+// system refuses (or for zero bytes).
+void* AllocatePages(size_t bytes);
+// Takes back a block of AllocatePages with the size it was asked for: it becomes the spare
+// block, and the spare it replaces goes back to the system. Null does nothing.
+void FreePages(void* block, size_t bytes);
+// Returns the spare block to the system, if there is one.
+void ReleaseSparePages();
+
+// A standard allocator over AllocatePages for the arrays above (std::vector<T,
+// PageAllocator<T>>). Page alignment covers any type up to a page's alignment; throws
+// std::bad_alloc when the system refuses, as std::allocator does. An empty array takes no
+// block (null).
+template <class T>
+class PageAllocator {
+public:
+    using value_type = T;
+    using is_always_equal = std::true_type;
+    static_assert(alignof(T) <= 4096, "page memory is aligned to pages only");
+
+    PageAllocator() = default;
+    template <class U>
+    PageAllocator(const PageAllocator<U>&) {}
+
+    T* allocate(size_t n) {
+        if (n == 0) return nullptr;
+        if (n > static_cast<size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+        void* block = AllocatePages(n * sizeof(T));
+        if (block == nullptr) throw std::bad_alloc();
+        return static_cast<T*>(block);
+    }
+    void deallocate(T* p, size_t n) { FreePages(p, n * sizeof(T)); }
+
+    template <class U>
+    bool operator==(const PageAllocator<U>&) const { return true; }
+    template <class U>
+    bool operator!=(const PageAllocator<U>&) const { return false; }
+};
