@@ -199,6 +199,21 @@ protected:
         Layout.view.tileWidth = savedTileW_;
         Layout.view.tileHeight = savedTileH_;
     }
+    // Each branch's own door (at its first depth) and the default door (at a later depth of a
+    // branch, where no branch starts).
+    static std::vector<int32_t> DoorDepths() {
+        std::vector<int32_t> depths;
+        for (const BranchRecord* branch : Branches) depths.push_back(branch->minDepth);
+        for (const BranchRecord* branch : Branches) {
+            bool starts = false;
+            for (const BranchRecord* other : Branches) starts = starts || other->minDepth == branch->minDepth + 1;
+            if (!starts && branch->maxDepth > branch->minDepth) {
+                depths.push_back(branch->minDepth + 1);
+                break;
+            }
+        }
+        return depths;
+    }
     std::vector<BranchRecord*> savedBranches_;
     int32_t savedTileW_ = 0, savedTileH_ = 0;
     bool wasInit_ = false;
@@ -207,18 +222,7 @@ protected:
 };
 
 TEST_F(DoorPictureTest, AnOpenDoorKeepsItsFrameAndShowsItsDoorwayOpen) {
-    // Each branch's own door (at its first depth) and the default door (at a later depth of a
-    // branch, where no branch starts).
-    std::vector<int32_t> depths;
-    for (const BranchRecord* branch : Branches) depths.push_back(branch->minDepth);
-    for (const BranchRecord* branch : Branches) {
-        bool starts = false;
-        for (const BranchRecord* other : Branches) starts = starts || other->minDepth == branch->minDepth + 1;
-        if (!starts && branch->maxDepth > branch->minDepth) {
-            depths.push_back(branch->minDepth + 1);
-            break;
-        }
-    }
+    const std::vector<int32_t> depths = DoorDepths();
     ASSERT_GT(depths.size(), Branches.size()) << "no depth shows the default door";
     for (int32_t depth : depths) {
         const Picture bare = DrawDoors(depth, DoorState::None);
@@ -238,6 +242,29 @@ TEST_F(DoorPictureTest, AnOpenDoorKeepsItsFrameAndShowsItsDoorwayOpen) {
             }
             EXPECT_GE(ChangedShare(open, shut, door.doorway), 0.2) << "the doorway looks the same open and shut";
             EXPECT_LE(ChangedShare(open, bare, door.doorway), 0.1) << "the open doorway is not clear";
+        }
+    }
+}
+
+// A shut door fills its doorway: hardly any of the floor drawn there without a door shows
+// through, so the way reads as closed rather than as an open gap with a beam across it, in
+// both walls and for every branch's door and the default one. The leaf still reads as a door,
+// not as more of the wall: the doorway's colour stays apart from that of its side squares.
+TEST_F(DoorPictureTest, AShutDoorFillsItsDoorway) {
+    const std::vector<int32_t> depths = DoorDepths();
+    ASSERT_GT(depths.size(), Branches.size()) << "no depth shows the default door";
+    for (int32_t depth : depths) {
+        const Picture bare = DrawDoors(depth, DoorState::None);
+        const Picture shut = DrawDoors(depth, DoorState::Shut);
+        ASSERT_FALSE(bare.empty());
+        for (const DoorSquares& door : kDoors) {
+            SCOPED_TRACE(std::string("depth ") + std::to_string(depth) + ", a door in " + door.wall);
+            EXPECT_LE(1.0 - ChangedShare(shut, bare, door.doorway), 0.08)
+                << "the shut door leaves the floor of its doorway in view";
+            for (const Square& side : door.sides) {
+                EXPECT_GE(artseeing::DeltaE76(MeanLab(shut, door.doorway), MeanLab(shut, side)), 15.0)
+                    << "the shut door looks like its jamb at " << side.x << "," << side.y;
+            }
         }
     }
 }
