@@ -291,7 +291,7 @@ void DrawDirt(const Pen& p, Rgba m, const std::string&, int, int) {
     const float d = 0.75f * std::sqrt(static_cast<float>((h >> 10) % 100) / 100.0f);
     const float x = cx + rx * d * std::cos(a), y = cy + ry * d * std::sin(a);
     const float r = 0.018f + 0.022f * static_cast<float>((h >> 20) % 100) / 100.0f;
-    const Rgba colour = i % 5 == 0 ? Mix(m, Rgba{150, 140, 122, 255}, 0.6f) : Shade(m, i % 2 ? 0.62f : 1.12f);
+    const Rgba colour = i % 5 == 0 ? Mix(m, Rgba{150, 140, 122, 255}, 0.3f) : Shade(m, i % 2 ? 0.62f : 1.12f);
     p.Spot(x, y, r * 1.3f, r, colour);
   }
 }

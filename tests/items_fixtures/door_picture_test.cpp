@@ -167,6 +167,22 @@ double ChangedShare(const Picture& a, const Picture& b, Square s) {
     return static_cast<double>(changed) / (kSide * kSide);
 }
 
+// The share of a square's pixels that are the same (within 8 summed over the three channels)
+// in two pictures: of a picture with something drawn over the floor and the bare floor, how
+// much of the floor still shows.
+double SameShare(const Picture& a, const Picture& b, Square s) {
+    int same = 0;
+    for (int y = s.y * kSide; y < (s.y + 1) * kSide; ++y) {
+        for (int x = s.x * kSide; x < (s.x + 1) * kSide; ++x) {
+            const uint32_t p = a[static_cast<size_t>(y * kScreenW + x)], q = b[static_cast<size_t>(y * kScreenW + x)];
+            int diff = 0;
+            for (int shift : {0, 8, 16}) diff += std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF));
+            same += diff <= 8 ? 1 : 0;
+        }
+    }
+    return static_cast<double>(same) / (kSide * kSide);
+}
+
 class DoorPictureTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -259,7 +275,7 @@ TEST_F(DoorPictureTest, AShutDoorFillsItsDoorway) {
         ASSERT_FALSE(bare.empty());
         for (const DoorSquares& door : kDoors) {
             SCOPED_TRACE(std::string("depth ") + std::to_string(depth) + ", a door in " + door.wall);
-            EXPECT_LE(1.0 - ChangedShare(shut, bare, door.doorway), 0.08)
+            EXPECT_LE(SameShare(shut, bare, door.doorway), 0.08)
                 << "the shut door leaves the floor of its doorway in view";
             for (const Square& side : door.sides) {
                 EXPECT_GE(artseeing::DeltaE76(MeanLab(shut, door.doorway), MeanLab(shut, side)), 15.0)
