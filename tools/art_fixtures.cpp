@@ -5,6 +5,7 @@
 #include "tools/art_fixtures_props.h"
 #include "tools/art_pen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <utility>
@@ -23,14 +24,16 @@ const Rgba kPaleStone{200, 196, 184, 255};
 // doorway between them, which has no picture of its own. Each side piece is a jamb of the wall
 // tops' pale stone that fills its own square, so the wall reads as running on up to the doorway
 // whether the door is shut or open, and the leaf hinged on the jamb's corner at the doorway.
-// Shut, the leaves bar the doorway from jamb to jamb; opening, a leaf swings on through the room
-// side past a right angle and lies back along its jamb, leaving the doorway clear.
+// Shut, the leaves fill the doorway from jamb to jamb: planked wood with iron straps, hinges on
+// the jamb and a ring to pull, so that no floor shows through and the way reads as closed.
+// Opening, a leaf swings on through the room side past a right angle and lies back along its
+// jamb, a narrow board there, leaving the doorway clear.
 //   ns_left / ns_right (the door of an east-west wall): 1.5 squares wide, anchored on their own
 //   square's outer edge; each leaf closes half the doorway, the two meet in its middle.
 //   ew_bottom (the door of a north-south wall): two squares tall, standing on its own square;
 //   its leaf closes the whole doorway above it, up to the jamb of ew_top, which carries the
 //   leaf's catch.
-// The last frame is open; a middle frame of three is half open.
+// The first frame is shut, the last open; a middle frame of three is half open.
 void DrawDoor(const Pen& p, Rgba m, const std::string& part, int frame, int frames) {
   const float open = frames > 1 ? static_cast<float>(frame) / (frames - 1) : 0.0f;
   const float swing = open * shapes::kPi;  // shut along the doorway, open back along the jamb
@@ -59,6 +62,30 @@ void DrawDoor(const Pen& p, Rgba m, const std::string& part, int frame, int fram
     p.Line(hx / sx, hy / sy, ex / sx, ey / sy, thick * 0.35f, Shade(m, 0.62f));
     p.Line(hx / sx, hy / sy, ex / sx, ey / sy, thick * 0.12f, kIron);
   };
+  // A shut leaf filling the box from (x0, y0) to (x1, y1), in squares: upright planks parted by
+  // dark seams, two iron straps across ending in hinge plates on the side `hingeLeft` names,
+  // and a ring on the other side.
+  const auto shutLeaf = [&](float x0, float y0, float x1, float y1, bool hingeLeft) {
+    const float w = x1 - x0, h = y1 - y0;
+    p.Box(x0 / sx, y0 / sy, x1 / sx, y1 / sy, m);
+    const int planks = std::max(2, static_cast<int>(w / 0.24f + 0.5f));
+    for (int i = 0; i < planks; ++i) {  // each plank a shade of its own, lit along its left edge
+      const float a = x0 + w * i / planks, b = x0 + w * (i + 1) / planks;
+      p.FlatBox(a / sx, y0 / sy, b / sx, y1 / sy, Shade(m, i % 2 ? 0.9f : 1.02f));
+      p.FlatBox(a / sx, y0 / sy, (a + 0.03f) / sx, y1 / sy, Shade(m, 1.18f));
+      if (i > 0) p.FlatBox((a - 0.015f) / sx, y0 / sy, (a + 0.015f) / sx, y1 / sy, Shade(m, 0.5f));
+    }
+    for (const float t : {0.22f, 0.74f}) {  // the straps, each ending in a hinge plate
+      const float y = y0 + h * t;
+      p.FlatBox(x0 / sx, (y - 0.035f) / sy, x1 / sx, (y + 0.035f) / sy, kIron);
+      const float hx0 = hingeLeft ? x0 : x1 - 0.14f, hx1 = hingeLeft ? x0 + 0.14f : x1;
+      p.FlatBox(hx0 / sx, (y - 0.07f) / sy, hx1 / sx, (y + 0.07f) / sy, Shade(kIron, 0.8f));
+    }
+    const float rx = hingeLeft ? x1 - 0.12f : x0 + 0.12f, ry = y0 + h * 0.48f;
+    p.Spot(rx / sx, ry / sy, 0.07f / sx, 0.07f / sy, Shade(kIron, 0.6f));  // the ring's plate
+    p.Spot(rx / sx, (ry + 0.05f) / sy, 0.05f / sx, 0.05f / sy, kGold);     // the ring
+  };
+  const bool shut = frame == 0;
   if (part == "ns_left" || part == "ns_right") {
     sx = 1.5f;
     const bool left = part == "ns_left";
@@ -66,17 +93,23 @@ void DrawDoor(const Pen& p, Rgba m, const std::string& part, int frame, int fram
     const auto X = [left](float x) { return left ? x : 1.5f - x; };
     // A pixel short of the doorway, so that its outline stays out of it.
     jamb(std::min(X(0.0f), X(0.96f)), 0.0f, std::max(X(0.0f), X(0.96f)), 1.0f, true);
-    // Hinged at the jamb's corner on the room side; shut it reaches the doorway's middle.
+    if (shut) {  // half the doorway, hinged on this jamb, up to the doorway's middle
+      shutLeaf(std::min(X(0.96f), X(1.5f)), 0.0f, std::max(X(0.96f), X(1.5f)), 1.0f, left);
+      return;
+    }
+    // Hinged at the jamb's corner on the room side; turned in, it reaches the doorway's middle.
     const float dir = left ? 1.0f : -1.0f;
     leaf(X(0.84f), 0.82f, 0.66f, dir, 0.0f, 0.0f, 1.0f);
-    if (open < 0.5f) p.Spot(X(1.3f) / sx, 0.82f, 0.05f, 0.07f, kGold);  // the ring
     return;
   }
   if (part == "ew_bottom") {
     sy = 2.0f;  // the doorway above, then its own square
     jamb(0.0f, 1.04f, 1.0f, 2.0f, false);
+    if (shut) {  // the whole doorway, up to the jamb of ew_top
+      shutLeaf(0.0f, 0.0f, 1.0f, 1.04f, true);
+      return;
+    }
     leaf(0.80f, 1.16f, 1.16f, 0.0f, -1.0f, 1.0f, 0.0f);
-    if (open < 0.5f) p.Spot(0.80f, 0.5f / sy, 0.07f, 0.05f / sy, kGold);  // the ring
     return;
   }
   // ew_top: the jamb the shut leaf reaches, with the leaf's catch at its foot: upright while

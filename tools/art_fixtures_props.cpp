@@ -1,5 +1,5 @@
 // Props among the fixture pictures: furniture with states in its frames, breakables with a
-// broken form, floor traps and splats.
+// broken form, floor traps, splats and floor patches.
 #include "tools/art_fixtures_props.h"
 
 #include "tools/art_pen.h"
@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 namespace artw {
 
@@ -263,6 +264,38 @@ void DrawMoss(const Pen& p, Rgba m, const std::string&, int, int) {
   }
 }
 
+// Dirt: a patch of loose earth dug over on the floor, seen from above: a low, ragged-edged
+// patch wider than it is deep, flat-coloured with darker clods and a few pale pebbles strewn
+// on it, without a shaded bulge, a highlight or a shadow, so that it reads as ground to dig,
+// not as a thing to pick up or walk round.
+void DrawDirt(const Pen& p, Rgba m, const std::string&, int, int) {
+  const float cx = 0.5f, cy = 0.58f, rx = 0.44f, ry = 0.27f;
+  constexpr int kPoints = 18;
+  std::vector<float> outline;
+  for (int i = 0; i < kPoints; ++i) {  // a ragged rim: every point at its own distance
+    const float a = 2.0f * 3.14159265f * i / kPoints;
+    const float k = 0.72f + 0.28f * static_cast<float>(Hash3(static_cast<uint32_t>(i), 5, 41) % 100) / 99.0f;
+    outline.push_back(cx + rx * k * std::cos(a));
+    outline.push_back(cy + ry * k * std::sin(a));
+  }
+  p.Flat(outline, Shade(m, 0.82f));  // the rim of crumbs, a shade darker than the turned earth
+  std::vector<float> inner(outline);
+  for (size_t i = 0; i + 1 < inner.size(); i += 2) {
+    inner[i] = cx + (inner[i] - cx) * 0.84f;
+    inner[i + 1] = cy + (inner[i + 1] - cy) * 0.80f;
+  }
+  p.Flat(inner, m);
+  for (uint32_t i = 0; i < 16; ++i) {  // clods and pebbles
+    const uint32_t h = Hash3(i, 9, 43);
+    const float a = static_cast<float>(h % 628) / 100.0f;
+    const float d = 0.75f * std::sqrt(static_cast<float>((h >> 10) % 100) / 100.0f);
+    const float x = cx + rx * d * std::cos(a), y = cy + ry * d * std::sin(a);
+    const float r = 0.018f + 0.022f * static_cast<float>((h >> 20) % 100) / 100.0f;
+    const Rgba colour = i % 5 == 0 ? Mix(m, Rgba{150, 140, 122, 255}, 0.3f) : Shade(m, i % 2 ? 0.62f : 1.12f);
+    p.Spot(x, y, r * 1.3f, r, colour);
+  }
+}
+
 // Coral: a branching growth on a rock, shaded and outlined, standing most of a square tall and
 // casting a shadow, so that it reads as something in the way.
 void DrawCoral(const Pen& p, Rgba m, const std::string&, int, int) {
@@ -301,6 +334,7 @@ const PropKind kPropKinds[] = {
     {"splat", DrawSplat, false, {"0", "1", "2", "3", "4", "5"}},
     {"teleporter", DrawTeleporter, true, {}},
     {"moss", DrawMoss, false, {}},
+    {"dirt", DrawDirt, false, {}},
     {"coral", DrawCoral, true, {}},
 };
 

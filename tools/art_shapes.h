@@ -372,6 +372,33 @@ inline void Ring(Canvas& c, const ShapeArgs& a) {
     }
 }
 
+// Ripples on water, seen from above: thin broken rings that spread out and fade over the
+// frames, lying in a flat band at the foot of the picture (the canvas above it stays clear, so
+// a picture taller than its band stands on the square of the creature it is drawn for). Thin
+// and open, unlike the solid glowing ring of a pad or a mark.
+inline void Ripples(Canvas& c, const ShapeArgs& a) {
+  const float band = std::min(static_cast<float>(c.height), c.width * 0.375f);
+  const float cx = c.width / 2.0f, cy = c.height - band / 2.0f;
+  const float rx = c.width / 2.0f - 0.5f, ry = band / 2.0f - 0.5f;
+  for (int i = 0; i < 2; ++i) {
+    float grow = Phase(a) + 0.5f * i;
+    grow -= std::floor(grow);
+    const float scale = 0.4f + 0.6f * grow;
+    const float qx = rx * scale, qy = std::max(1.0f, ry * scale);
+    const float width = 1.1f / qy;  // about a pixel across the ring's thin sides
+    const int alpha = static_cast<int>(230 * (1.0f - 0.7f * grow));
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        const float dx = (x + 0.5f - cx) / qx, dy = (y + 0.5f - cy) / qy;
+        const float d = std::sqrt(dx * dx + dy * dy);
+        if (std::fabs(d - 1.0f) > width) continue;
+        const float angle = std::atan2(dy, dx);
+        if (std::sin(3.0f * angle + 2.0f * i + 1.0f) > 0.55f) continue;  // gaps between the arcs
+        c.Set(x, y, WithAlpha(Shade(a.colour, dy < 0 ? 1.3f : 1.0f), alpha));
+      }
+  }
+}
+
 // Twinkle: a four-armed sparkle that grows and shrinks over the animation.
 inline void Sparkle(Canvas& c, const ShapeArgs& a) {
   const float s = a.frames > 1 ? std::sin(kPi * (a.frame + 1) / (a.frames + 1)) : 1.0f;
@@ -824,6 +851,7 @@ inline const std::vector<ShapeInfo>& ShapeTable() {
       {"drops", shapes::Drops},         {"flame", shapes::Flame},
       {"swirl", shapes::Swirl},         {"heart", shapes::Heart},
       {"puddle", shapes::Puddle},       {"tile", shapes::Tile},
+      {"ripples", shapes::Ripples},
       {"wall", shapes::Wall},           {"floor", shapes::Floor},
       {"liquid", shapes::Liquid},       {"fluidsheet", shapes::FluidSheet}, {"tilesheet", shapes::TileSheet}, {"shades", shapes::Shades},
       {"creature", shapes::Creature},   {"swatch", shapes::Swatch},

@@ -1,6 +1,7 @@
 #pragma once
 // Shared pieces of the frame, HUD and pointer tests: solid test sprites, a 1280 x 720 screen
-// surface with guard bytes around its pixels, and reading pixels back.
+// surface with guard bytes around its pixels, reading pixels back, and a guard over the HUD's
+// global state.
 #include <SDL.h>
 
 #include <algorithm>
@@ -8,6 +9,10 @@
 #include <cstring>
 #include <vector>
 
+#include "creatures/player.h"
+#include "interface/hud_surfaces.h"
+#include "interface/layout.h"
+#include "items_fixtures/inventory.h"
 #include "media/screen.h"
 #include "media/sprite.h"
 
@@ -132,4 +137,33 @@ public:
 private:
     bool own_;
     bool ok_ = true;
+};
+
+// The HUD's global state for one test: saves the screen layout, the HUD's surfaces, the current
+// hero and the active item, starts the test from a fresh layout and HUD with no hero and no
+// active item, and puts the saved ones back when it goes. A fixture holds it as its first
+// member, so that it is made before the fixture's SetUp and undone after its TearDown; the
+// surfaces and the hero the test puts in are the test's own to free.
+class ScopedHudState {
+public:
+    ScopedHudState() : layout_(Layout), hud_(Hud), player_(CurrentPlayer), active_(ActiveItem) {
+        Layout = ScreenLayoutState();
+        Hud = HudSurfaces();
+        CurrentPlayer = nullptr;
+        ActiveItem = nullptr;
+    }
+    ~ScopedHudState() {
+        ActiveItem = active_;
+        CurrentPlayer = player_;
+        Hud = hud_;
+        Layout = layout_;
+    }
+    ScopedHudState(const ScopedHudState&) = delete;
+    ScopedHudState& operator=(const ScopedHudState&) = delete;
+
+private:
+    ScreenLayoutState layout_;
+    HudSurfaces hud_;
+    Player* player_;
+    Item* active_;
 };

@@ -77,11 +77,6 @@ TEST(TooltipPlacement, IconRowsSplitTheWidthIntoEvenColumns) {
 class HudPanels : public testing::Test {
 protected:
     void SetUp() override {
-        savedLayout_ = Layout;
-        savedHud_ = Hud;
-        savedPlayer_ = CurrentPlayer;
-        Layout = ScreenLayoutState();
-        Hud = HudSurfaces();
         UpdateScreenLayout();
         SetHudDrawRecorder(&calls_);
         ClearTweakVals();
@@ -98,9 +93,6 @@ protected:
         }
         ownHero_.reset();
         level_.reset();
-        Hud = savedHud_;
-        Layout = savedLayout_;
-        CurrentPlayer = savedPlayer_;
         ClearTweakVals();
         ResetInputLog();
     }
@@ -142,11 +134,9 @@ protected:
   <tweak name="tooltip border size" ival="4"/>
 </tweakDB>)";
 
+    ScopedHudState hudState_;
     std::unique_ptr<GuardedScreen> screen_{new GuardedScreen(1280, 720)};
     std::vector<HudDrawCall> calls_;
-    ScreenLayoutState savedLayout_;
-    HudSurfaces savedHud_;
-    Player* savedPlayer_ = nullptr;
     std::unique_ptr<Player> ownHero_;
     std::unique_ptr<ScopedTestLevel> level_;
 };

@@ -58,13 +58,8 @@ TEST(HudBars, FillWidthsFollowTheValues) {
 class HudScreen : public testing::Test {
 protected:
     void SetUp() override {
-        savedLayout_ = Layout;
-        savedHud_ = Hud;
-        savedPlayer_ = CurrentPlayer;
-        Layout = ScreenLayoutState();
         UpdateScreenLayout();
         SetLevelDrawArt(nullptr, nullptr);
-        Hud = HudSurfaces();
         Hud.bottomBar = Solid(1024, 128, 0, 0, 200);
         Hud.lifeBar = Solid(400, 16, 200, 0, 0);
         Hud.manaBar0 = Solid(400, 16, 0, 200, 0);
@@ -75,9 +70,6 @@ protected:
         SetHudPieceRunner(nullptr);
         level_.reset();
         for (SDL_Surface* s : {Hud.bottomBar, Hud.lifeBar, Hud.manaBar0, Hud.expBar}) SDL_FreeSurface(s);
-        Hud = savedHud_;
-        Layout = savedLayout_;
-        CurrentPlayer = savedPlayer_;
         FreeLevelDrawArt();
     }
     static SDL_Surface* Solid(int w, int h, Uint8 r, Uint8 g, Uint8 b) {
@@ -96,10 +88,8 @@ protected:
         CurrentPlayer = hero;
     }
 
+    ScopedHudState hudState_;
     GuardedScreen screen_{1280, 720};
-    ScreenLayoutState savedLayout_;
-    HudSurfaces savedHud_;
-    Player* savedPlayer_ = nullptr;
     std::unique_ptr<ScopedTestLevel> level_;
 };
 

@@ -39,12 +39,6 @@ SDL_Surface* RedIcon() {
 class LargeAbilityIcon : public testing::Test {
 protected:
     void SetUp() override {
-        savedLayout_ = Layout;
-        savedHud_ = Hud;
-        savedPlayer_ = CurrentPlayer;
-        savedActive_ = ActiveItem;
-        Layout = ScreenLayoutState();
-        Hud = HudSurfaces();
         Layout.largeInterface = 1;
         UpdateScreenLayout();
         CurrentPlayer = &hero_;
@@ -55,11 +49,8 @@ protected:
     }
     void TearDown() override {
         hero_.abilitySlots[2] = nullptr;
-        ActiveItem = savedActive_;
+        ActiveItem = nullptr;  // the item is freed here, before the guard puts the saved one back
         delete item_;
-        CurrentPlayer = savedPlayer_;
-        Hud = savedHud_;
-        Layout = savedLayout_;
     }
     // How many pixels of the side x side square at (x, y) show the icon's colour.
     int RedPixels(int x0, int y0, int side) const {
@@ -76,11 +67,8 @@ protected:
         return static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
     }
 
+    ScopedHudState hudState_;
     GuardedScreen screen_{1280, 720};
-    ScreenLayoutState savedLayout_;
-    HudSurfaces savedHud_;
-    Player* savedPlayer_ = nullptr;
-    Item* savedActive_ = nullptr;
     Player hero_;
     AbilityRecord zap_;
     SkillItem* item_ = nullptr;

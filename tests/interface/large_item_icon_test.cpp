@@ -31,20 +31,13 @@ constexpr Uint8 kCursor[3] = {20, 160, 40};  // the cursor sprite
 class LargeItemIcon : public testing::Test {
 protected:
     void SetUp() override {
-        savedLayout_ = Layout;
-        savedHud_ = Hud;
-        savedPlayer_ = CurrentPlayer;
-        savedActive_ = ActiveItem;
         saved2X_ = use2XUI;
-        Layout = ScreenLayoutState();
-        Hud = HudSurfaces();
         ForgetLargeIconPictures();
         icon_.reset(MakeSolidSprite(32, 32, kIcon[0], kIcon[1], kIcon[2]));
         cursor_.reset(MakeSolidSprite(32, 32, kCursor[0], kCursor[1], kCursor[2]));
         item_.iconSprite = icon_.get();
         item_.cursorSprite = cursor_.get();
         CurrentPlayer = &hero_;
-        ActiveItem = nullptr;
         InventoryGrid.Clear();
         UseLarge(true);
     }
@@ -53,11 +46,7 @@ protected:
         InventoryGrid.Clear();
         for (Item*& slot : hero_.quickSlots) slot = nullptr;
         ForgetLargeIconPictures();
-        ActiveItem = savedActive_;
-        CurrentPlayer = savedPlayer_;
         use2XUI = saved2X_;
-        Hud = savedHud_;
-        Layout = savedLayout_;
     }
     void UseLarge(bool large) {
         use2XUI = large ? 1 : 0;
@@ -78,11 +67,8 @@ protected:
         return n;
     }
 
+    ScopedHudState hudState_;
     GuardedScreen screen_{1280, 720};
-    ScreenLayoutState savedLayout_;
-    HudSurfaces savedHud_;
-    Player* savedPlayer_ = nullptr;
-    Item* savedActive_ = nullptr;
     int32_t saved2X_ = 0;
     std::unique_ptr<Sprite> icon_;
     std::unique_ptr<Sprite> cursor_;

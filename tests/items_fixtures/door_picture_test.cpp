@@ -167,6 +167,22 @@ double ChangedShare(const Picture& a, const Picture& b, Square s) {
     return static_cast<double>(changed) / (kSide * kSide);
 }
 
+// The share of a square's pixels that are the same (within 8 summed over the three channels)
+// in two pictures: of a picture with something drawn over the floor and the bare floor, how
+// much of the floor still shows.
+double SameShare(const Picture& a, const Picture& b, Square s) {
+    int same = 0;
+    for (int y = s.y * kSide; y < (s.y + 1) * kSide; ++y) {
+        for (int x = s.x * kSide; x < (s.x + 1) * kSide; ++x) {
+            const uint32_t p = a[static_cast<size_t>(y * kScreenW + x)], q = b[static_cast<size_t>(y * kScreenW + x)];
+            int diff = 0;
+            for (int shift : {0, 8, 16}) diff += std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF));
+            same += diff <= 8 ? 1 : 0;
+        }
+    }
+    return static_cast<double>(same) / (kSide * kSide);
+}
+
 class DoorPictureTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -199,6 +215,21 @@ protected:
         Layout.view.tileWidth = savedTileW_;
         Layout.view.tileHeight = savedTileH_;
     }
+    // Each branch's own door (at its first depth) and the default door (at a later depth of a
+    // branch, where no branch starts).
+    static std::vector<int32_t> DoorDepths() {
+        std::vector<int32_t> depths;
+        for (const BranchRecord* branch : Branches) depths.push_back(branch->minDepth);
+        for (const BranchRecord* branch : Branches) {
+            bool starts = false;
+            for (const BranchRecord* other : Branches) starts = starts || other->minDepth == branch->minDepth + 1;
+            if (!starts && branch->maxDepth > branch->minDepth) {
+                depths.push_back(branch->minDepth + 1);
+                break;
+            }
+        }
+        return depths;
+    }
     std::vector<BranchRecord*> savedBranches_;
     int32_t savedTileW_ = 0, savedTileH_ = 0;
     bool wasInit_ = false;
@@ -207,18 +238,7 @@ protected:
 };
 
 TEST_F(DoorPictureTest, AnOpenDoorKeepsItsFrameAndShowsItsDoorwayOpen) {
-    // Each branch's own door (at its first depth) and the default door (at a later depth of a
-    // branch, where no branch starts).
-    std::vector<int32_t> depths;
-    for (const BranchRecord* branch : Branches) depths.push_back(branch->minDepth);
-    for (const BranchRecord* branch : Branches) {
-        bool starts = false;
-        for (const BranchRecord* other : Branches) starts = starts || other->minDepth == branch->minDepth + 1;
-        if (!starts && branch->maxDepth > branch->minDepth) {
-            depths.push_back(branch->minDepth + 1);
-            break;
-        }
-    }
+    const std::vector<int32_t> depths = DoorDepths();
     ASSERT_GT(depths.size(), Branches.size()) << "no depth shows the default door";
     for (int32_t depth : depths) {
         const Picture bare = DrawDoors(depth, DoorState::None);
@@ -238,6 +258,29 @@ TEST_F(DoorPictureTest, AnOpenDoorKeepsItsFrameAndShowsItsDoorwayOpen) {
             }
             EXPECT_GE(ChangedShare(open, shut, door.doorway), 0.2) << "the doorway looks the same open and shut";
             EXPECT_LE(ChangedShare(open, bare, door.doorway), 0.1) << "the open doorway is not clear";
+        }
+    }
+}
+
+// A shut door fills its doorway: hardly any of the floor drawn there without a door shows
+// through, so the way reads as closed rather than as an open gap with a beam across it, in
+// both walls and for every branch's door and the default one. The leaf still reads as a door,
+// not as more of the wall: the doorway's colour stays apart from that of its side squares.
+TEST_F(DoorPictureTest, AShutDoorFillsItsDoorway) {
+    const std::vector<int32_t> depths = DoorDepths();
+    ASSERT_GT(depths.size(), Branches.size()) << "no depth shows the default door";
+    for (int32_t depth : depths) {
+        const Picture bare = DrawDoors(depth, DoorState::None);
+        const Picture shut = DrawDoors(depth, DoorState::Shut);
+        ASSERT_FALSE(bare.empty());
+        for (const DoorSquares& door : kDoors) {
+            SCOPED_TRACE(std::string("depth ") + std::to_string(depth) + ", a door in " + door.wall);
+            EXPECT_LE(SameShare(shut, bare, door.doorway), 0.08)
+                << "the shut door leaves the floor of its doorway in view";
+            for (const Square& side : door.sides) {
+                EXPECT_GE(artseeing::DeltaE76(MeanLab(shut, door.doorway), MeanLab(shut, side)), 15.0)
+                    << "the shut door looks like its jamb at " << side.x << "," << side.y;
+            }
         }
     }
 }

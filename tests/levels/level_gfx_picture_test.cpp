@@ -223,6 +223,54 @@ TEST(LevelGfxPicture, ShippedMonstersStandOnTheirSquaresWithTheSleepOverlay) {
     });
 }
 
+// A small monster standing with a wall square below it gets the shared water-walking
+// animation, placed from two squares above its foot. The shipped picture lies on the monster's
+// own square, round its feet, and nowhere else: a ring on the square above, with nothing
+// standing on it, reads as a pad or a mark of its own.
+TEST(LevelGfxPicture, TheRipplesOfASmallMonsterAboveAWallLieOnItsOwnSquare) {
+    DrawShippedLevel("monster_ripples_picture.png", [](Level& level, SDL_Surface* screen) {
+        ClearMonsterDB();
+        monDBLoad("game/monDB.xml");
+        MonsterRecord* record = monDBFindByName("Diggle");
+        ASSERT_NE(record, nullptr);
+        ASSERT_NE(record->tiny, 0);
+        constexpr int kX = 7, kY = 9;  // floor, with the level's bottom wall below it
+        ASSERT_EQ(level.SquareKind(kX, kY + 1), SquareType::Wall);
+        Sprite ripples;
+        ripples.Load("sprites/sfx/water_walking.spr", nullptr, -1, 0, 0);
+        ASSERT_GT(ripples.frameCount, 0);
+        Monster* diggle = new Monster(record);
+        diggle->PlaceOnLevel(kX, kY, &level, 0);
+        const MapView view;
+        const auto drawn = [&] {
+            level.DrawFluids(view);
+            level.Draw(view);
+            std::vector<Uint32> pixels;
+            for (int y = 0; y < screen->h; ++y)
+                for (int x = 0; x < screen->w; ++x)
+                    pixels.push_back(*reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(screen->pixels) +
+                                                                      y * screen->pitch + x * 4));
+            return pixels;
+        };
+        const std::vector<Uint32> without = drawn();
+        StatusOverlays.waterWalking.SetSprite(&ripples);
+        const std::vector<Uint32> with = drawn();
+        StatusOverlays.waterWalking.SetSprite(nullptr);
+        int inside = 0, outside = 0;
+        for (int y = 0; y < screen->h; ++y)
+            for (int x = 0; x < screen->w; ++x) {
+                const size_t i = static_cast<size_t>(y * screen->w + x);
+                if (with[i] == without[i]) continue;
+                const bool own = x >= kX * 64 && x < (kX + 1) * 64 && y >= kY * 64 && y < (kY + 1) * 64;
+                ++(own ? inside : outside);
+            }
+        EXPECT_GT(inside, 0) << "the ripples do not show on the monster's square";
+        EXPECT_EQ(outside, 0) << "the ripples spill off the monster's square";
+        delete diggle;
+        ClearMonsterDB();
+    });
+}
+
 // The status icons stand over each other in the order tame, burning, oiled, bleeding,
 // confused, asleep: where two overlap, the later one shows. Each icon here is a plain block of
 // its own colour, the burning one tall enough to reach over the others.

@@ -2,7 +2,7 @@
 // middle without a picture of its own, the two side pictures placed by their anchors (an
 // east-west wall's door: the left piece by its square's left edge, the right one by its right
 // edge; a north-south wall's door: both centred on their squares, standing on the bottom edge).
-// Shut, the leaves bar the doorway from side to side; open, the doorway is clear.
+// Shut, the leaves fill the doorway from side to side; open, the doorway is clear.
 #include "tests/tools/art_seeing.h"
 #include "tools/art_manifest.h"
 
@@ -102,7 +102,7 @@ TEST(DoorPictures, AShutDoorBarsItsDoorwayAndAnOpenOneLeavesItClear) {
         const double coveredShare = static_cast<double>(covered) / (size * size);
         if (!open) {
           EXPECT_EQ(barred, size) << "rows or columns of the doorway no leaf crosses: " << size - barred;
-          EXPECT_GE(coveredShare, 0.2) << "a leaf too thin to read as a door";
+          EXPECT_GE(coveredShare, 0.9) << "the shut leaves leave the doorway's floor in view, like a gap with a beam across";
         } else {
           EXPECT_LE(coveredShare, 0.05) << "the open doorway is covered";
         }
