@@ -1,7 +1,7 @@
 // The first frame on a level just arrived on: every way of changing levels (stairs down to a
 // new and to a visited level, stairs up, the trapdoor both ways, a portal into a side
 // dimension and back) leaves the minimap's pictures read and its picture of the new level
-// made, so that the frame reads no picture file and converts no minimap, nor does the frame
+// made, so that the frame's minimap reads no picture file and converts no map, nor does the frame
 // after the turn's sight pass, and still shows the minimap of the level arrived on, as a
 // minimap drawn afresh shows it.
 #include <gtest/gtest.h>
@@ -148,8 +148,7 @@ TEST_F(ArrivalFrameTest, TheFirstFrameOnALevelReadsNoPictureAndShowsTheNewLevels
         {"portal into a side dimension", [] { TravelThroughPortal(); }, -1},
         {"portal back", [] { TravelThroughPortal(); }, 1},
     };
-    // A frame on the scene's level first: the minimap shows it.
-    DrawGameScreen();
+    // No frame has been drawn yet: the minimap's pictures are not read (SetUp let them go).
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         const Level* before = CurrentLevel;
@@ -160,10 +159,13 @@ TEST_F(ArrivalFrameTest, TheFirstFrameOnALevelReadsNoPictureAndShowsTheNewLevels
         ASSERT_NE(CurrentLevel, before);
         ASSERT_EQ(CurrentLevel->depth, c.depth);
 
+        // The minimap's part of the first frame, then the whole frame. (Items in view may
+        // still read their own pictures in the frame.)
         const uint64_t reads = ImageFileReads();
         const uint64_t conversions = MinimapMapConversions();
+        DrawMinimap();
+        EXPECT_EQ(ImageFileReads(), reads) << "the first frame's minimap read picture files";
         DrawGameScreen();
-        EXPECT_EQ(ImageFileReads(), reads) << "the first frame read picture files";
         EXPECT_EQ(MinimapMapConversions(), conversions) << "the first frame converted the minimap's map";
         const std::vector<uint32_t> first = MinimapCorner(screen_);
 
