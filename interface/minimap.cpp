@@ -265,10 +265,11 @@ namespace {
 
 // The minimap's picture kept between frames: the map of seen squares in the screen's format
 // (colour-keyed and run-length coded, so a frame copies only its coloured runs) and the icons
-// of what stands on them, in drawing order. Both are made again when the level's seen squares
-// change (every turn's sight pass changes them), or the size, the screen, the sprite table or
-// the number of objects; otherwise a frame blits the kept map and icons without looking at a
-// square. The background is blended over whatever lies under it, so it is blended every frame,
+// of what stands on them, in drawing order. Both are scanned again when the level's seen
+// squares may have changed (every turn's sight pass may change them), or the size, the screen,
+// the sprite table or the number of objects (the map is converted again only when its scan
+// came out different); otherwise a frame blits the kept map and icons without looking at a
+// square. A level change makes the picture of the level arrived on (PrepareMinimap). The background is blended over whatever lies under it, so it is blended every frame,
 // but only where the map leaves it showing: the map's coloured squares cover it whole.
 struct MinimapPicture {
     SDL_Surface* map = nullptr;
@@ -287,9 +288,13 @@ struct MinimapPicture {
     size_t objectCount = 0;
     SDL_Surface* screen = nullptr;
     SDL_PixelFormat format = {};
+    // The 8-bit pixels (pitch by rows) `map` was converted from.
+    std::vector<uint8_t> mapPixels;
 };
 
 MinimapPicture kept;
+// How many times a map has been converted to the screen's format, for MinimapMapConversions.
+uint64_t mapConversions = 0;
 
 void ForgetMinimapPicture() {
     SDL_FreeSurface(kept.map);
@@ -298,6 +303,7 @@ void ForgetMinimapPicture() {
     kept.icons.clear();
     kept.uncovered.clear();
     kept.uncoveredOf = nullptr;
+    kept.mapPixels.clear();
 }
 
 // The background's pixels left showing by the map, whose 8-bit picture (colour 0 clear) lies
@@ -353,12 +359,14 @@ bool SameFormatAs(const SDL_PixelFormat& f, const SDL_Surface* screen) {
 
 // Scans the level's squares into the map surface of the size and lists the icons of what
 // stands on the seen squares, in drawing order (column by column, top to bottom).
-void ScanMapAndIcons(const Level& level, const Player* hero, int32_t size, int32_t W,
+// False when the map surface could not be painted.
+bool ScanMapAndIcons(const Level& level, const Player* hero, int32_t size, int32_t W,
                      std::vector<SpriteDrawCall>* icons) {
     static std::vector<MinimapSquare> withObjects;
     const int32_t c = size + 1;
     SDL_Surface* map = mapSurfaces[size];
-    if (map != nullptr && SDL_LockSurface(map) == 0) {
+    const bool painted = map != nullptr && SDL_LockSurface(map) == 0;
+    if (painted) {
         ScanMinimapSquares(level, c, static_cast<uint8_t*>(map->pixels), map->pitch, &withObjects);
         SDL_UnlockSurface(map);
     } else {
@@ -374,6 +382,7 @@ void ScanMapAndIcons(const Level& level, const Player* hero, int32_t size, int32
         }
     }
     SetSpriteDrawList(nullptr);
+    return painted;
 }
 
 bool KeptPictureFits(const Level& level, const Player* hero, int32_t size, int32_t W) {
@@ -383,18 +392,36 @@ bool KeptPictureFits(const Level& level, const Player* hero, int32_t size, int32
            kept.screen == ScreenSurface && ScreenSurface != nullptr && SameFormatAs(kept.format, ScreenSurface);
 }
 
-// Makes the kept picture for the screen. Without a screen of the usual kind the map stays
-// in its 8-bit surface and is blitted from there.
+// Scans the map and the icons afresh for the kept picture. The map is converted to the
+// screen's format only when its 8-bit pixels differ from those the kept map was converted
+// from (or the size or the screen changed): the same pixels convert to the same picture, and
+// leave the same background showing. Without a screen of the usual kind the map stays in its
+// 8-bit surface and is blitted from there.
 void BuildMinimapPicture(const Level& level, const Player* hero, int32_t size, int32_t W) {
-    ForgetMinimapPicture();
-    ScanMapAndIcons(level, hero, size, W, &kept.icons);
     SDL_Surface* screen = ScreenSurface;
     SDL_Surface* map = mapSurfaces[size];
-    if (screen != nullptr && map != nullptr && screen->format->palette == nullptr) {
-        // The same pixels an 8-bit blit would write: every palette colour mapped to the
-        // screen's format; the colour key (black) stays see-through.
-        kept.map = SDL_ConvertSurface(map, screen->format, SDL_SRCCOLORKEY);
-        if (kept.map != nullptr) SDL_SetColorKey(kept.map, SDL_SRCCOLORKEY | SDL_RLEACCEL, kept.map->format->colorkey);
+    const bool painted = ScanMapAndIcons(level, hero, size, W, &kept.icons);
+    const size_t bytes = map != nullptr ? static_cast<size_t>(map->pitch) * static_cast<size_t>(map->h) : 0;
+    const bool sameMap = painted && kept.map != nullptr && kept.size == size && kept.screen == screen &&
+                         screen != nullptr && SameFormatAs(kept.format, screen) && kept.mapPixels.size() == bytes &&
+                         std::memcmp(kept.mapPixels.data(), map->pixels, bytes) == 0;
+    if (!sameMap) {
+        SDL_FreeSurface(kept.map);
+        kept.map = nullptr;
+        kept.uncovered.clear();
+        kept.uncoveredOf = nullptr;
+        kept.mapPixels.clear();
+        if (painted && screen != nullptr && screen->format->palette == nullptr) {
+            // The same pixels an 8-bit blit would write: every palette colour mapped to the
+            // screen's format; the colour key (black) stays see-through.
+            kept.map = SDL_ConvertSurface(map, screen->format, SDL_SRCCOLORKEY);
+            ++mapConversions;
+            if (kept.map != nullptr) {
+                SDL_SetColorKey(kept.map, SDL_SRCCOLORKEY | SDL_RLEACCEL, kept.map->format->colorkey);
+                const uint8_t* pixels = static_cast<const uint8_t*>(map->pixels);
+                kept.mapPixels.assign(pixels, pixels + bytes);
+            }
+        }
     }
     kept.valid = true;
     kept.level = &level;
@@ -409,7 +436,34 @@ void BuildMinimapPicture(const Level& level, const Player* hero, int32_t size, i
     if (screen != nullptr) kept.format = *screen->format;
 }
 
+// The pictures read, the icons looked up again when sprites went, and the kept picture made
+// for the level, the hero, the size and the screen when it no longer fits them.
+void ReadyMinimapPicture(const Level& level, const Player* hero, int32_t size, int32_t W) {
+    LoadMissingPictures();
+    if (iconsLoaded && iconsGeneration != SpriteMgr_Generation()) RefreshMinimapIcons();
+    if (!KeptPictureFits(level, hero, size, W)) BuildMinimapPicture(level, hero, size, W);
+}
+
 }  // namespace
+
+void PrepareMinimap() {
+    Level* level = CurrentLevel;
+    Player* hero = CurrentPlayer;
+    if (level == nullptr || hero == nullptr || ScreenSurface == nullptr) return;
+    const int32_t size = ClampedSize();
+    ReadyMinimapPicture(*level, hero, size, Layout.screenWidth);
+    // The background's pixels the new map leaves showing, which the frame would look for.
+    SDL_Surface* background = backgrounds[size];
+    SDL_Surface* map = mapSurfaces[size];
+    if (background != nullptr && map != nullptr && kept.map != nullptr && kept.uncoveredOf != background) {
+        FindUncoveredBackground(background, map, 5, 5, &kept.uncovered);
+        kept.uncoveredOf = background;
+    }
+}
+
+uint64_t MinimapMapConversions() {
+    return mapConversions;
+}
 
 void DrawMinimap() {
     Level* level = CurrentLevel;
@@ -418,9 +472,7 @@ void DrawMinimap() {
     const int32_t size = ClampedSize();
     const int32_t c = size + 1;
     if (level != nullptr && hero != nullptr) {
-        LoadMissingPictures();
-        if (iconsLoaded && iconsGeneration != SpriteMgr_Generation()) RefreshMinimapIcons();
-        if (!KeptPictureFits(*level, hero, size, W)) BuildMinimapPicture(*level, hero, size, W);
+        ReadyMinimapPicture(*level, hero, size, W);
         DrawBackground(size, W - 100 * c - 10, 0);
         HudBlit(kept.map != nullptr ? kept.map : mapSurfaces[size], "minimap map", W - 100 * c - 5, 5);
         if (ScreenSurface != nullptr) {

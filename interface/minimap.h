@@ -42,5 +42,14 @@ bool MinimapShrinkHover(int32_t mx, int32_t my, int32_t size, int32_t screenWidt
 
 // Draws the minimap, the ticker, the room name and the zoo count.
 void DrawMinimap();
+// Reads the minimap's pictures when they are not yet read and makes its picture of the
+// current level as the hero sees it, at the current size, for the screen surface: a level
+// change calls it once the hero stands on the new level, so that the first frame there only
+// copies that picture. Does nothing without a level, a hero or a screen surface.
+void PrepareMinimap();
+// How many times the minimap has converted its map of a level to the screen's format (by a
+// frame or PrepareMinimap) since the program started: once for every change of the squares
+// it shows, of its size or of the screen.
+uint64_t MinimapMapConversions();
 // Frees the map surfaces and the backgrounds and buttons (they are made again on first use).
 void FreeMinimap();

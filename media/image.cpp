@@ -28,8 +28,12 @@ const Uint32 kMaskG = 0x0000FF00;
 const Uint32 kMaskB = 0x00FF0000;
 const Uint32 kMaskA = 0xFF000000;
 
+// The picture files the loaders below have asked for, for ImageFileReads.
+uint64_t imageFileReads = 0;
+
 // Reads a whole file through the virtual file system (name through GetResourceFilename).
 bool ReadArtFile(const char* name, std::string* resolved, std::vector<char>& data) {
+    ++imageFileReads;
     *resolved = GetResourceFilename(name);
     return VfsReadFile(*resolved, data);
 }
@@ -73,6 +77,10 @@ void DoubleBlock(const T* src, int width, int height, size_t srcPitch, T* dest, 
 }
 
 }  // namespace
+
+uint64_t ImageFileReads() {
+    return imageFileReads;
+}
 
 void EnableHueShift(int32_t degrees) {
     HueShiftOn = true;

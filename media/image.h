@@ -61,6 +61,11 @@ bool DecodeImageBytes(const unsigned char* bytes, size_t length, int requested,
 // ---------------------------------------------------------------------------------------------
 // Loaders. The caller owns every surface returned (SDL_FreeSurface).
 
+// How many picture files the loaders below (LoadImage, LoadImageMiddle, LoadAlphaImage and
+// ImageRecord::LoadImageDoubled) have asked the virtual file system for since the program
+// started, found or not.
+uint64_t ImageFileReads();
+
 // Decodes a PNG (see DecodeImageBytes for what is refused) into a new 32-bit RGBA
 // surface (bytes R, G, B, A in memory order). Undecodable data gives null silently;
 // a surface that cannot be made prints "Couldn't allocate SDL surface!" and gives null.

@@ -295,6 +295,7 @@ bool LoadAndPlay(std::string saveName) {
     if (!LoadIntoCleanState(saveName)) return false;
     TutorialFlag = false;
     RotateDungeonMusic(true);
+    PrepareArrivalFrame();
     RunGameLoop();
     PlayMusic(kTitleMusic, "");
     return true;

@@ -8,6 +8,7 @@
 #include "creatures/monster.h"
 #include "creatures/player.h"
 #include "interface/game_frame.h"
+#include "interface/minimap.h"
 #include "interface/ui_services.h"
 #include "items_fixtures/inventory.h"
 #include "levels/branch_db.h"
@@ -78,6 +79,16 @@ void LoadArtInView(Level* level) {
     }
 }
 
+}  // namespace
+
+void PrepareArrivalFrame() {
+    if (CurrentLevel == nullptr) return;
+    LoadArtInView(CurrentLevel);
+    PrepareMinimap();
+}
+
+namespace {
+
 // The last steps of every change, on level L at (x, y).
 void ArriveOn(Level* level, int32_t x, int32_t y) {
     HeroInMonsterZoo = false;
@@ -89,9 +100,9 @@ void ArriveOn(Level* level, int32_t x, int32_t y) {
     level->previousRoom = -1;
     BuildAStarForLevel();
     CurrentPlayer->SetIdleAnimation();
-    LoadArtInView(level);
     FlushInput();
     AfterLevelChange();
+    PrepareArrivalFrame();
 }
 
 // A new level of that depth, filled, with its tiles, appended to the level list.
@@ -277,9 +288,9 @@ void TravelThroughPortal() {
             CurrentLevel = back;
             back->previousRoom = -1;
             BuildAStarForLevel();
-            LoadArtInView(back);
             FlushInput();
             AfterLevelChange();
+            PrepareArrivalFrame();
             return;
         }
     }
@@ -307,10 +318,10 @@ void TravelThroughPortal() {
     HeroInShopFlag = 0;
     hero->PlaceOnLevel(side->startX, side->startY, side, 0);
     hero->SetIdleAnimation();
-    LoadArtInView(side);
     FlushInput();
     AfterLevelChange();
     hero->walkingBob.UnlinkFromTiles();
+    PrepareArrivalFrame();
 }
 
 void ChangeDepth(int32_t delta) {

@@ -25,6 +25,10 @@ extern std::deque<std::pair<int32_t, int32_t>> TrapdoorStack;
 // The end of every level change: clears the zoo and shop flags and, when a shop or zoo tune
 // was held, lets it go for a new dungeon track.
 void AfterLevelChange();
+// What the first frame on the current level would otherwise do itself, done by the change
+// that brought the hero there (and by the load of a saved game): the art of every monster
+// the hero sees is read and the minimap's picture of the level made.
+void PrepareArrivalFrame();
 
 // The levels of the run in the order a save writes them: the order of GameLevels, except
 // that a side dimension follows right after the level it was entered from. The save keeps
