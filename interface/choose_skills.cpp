@@ -53,6 +53,10 @@ int32_t Top() {
 }
 
 constexpr int32_t kCaptionWidth = 76;
+// The band of a cell under its icon that holds the caption (from the cell's corner).
+constexpr int32_t kCaptionBandTop = 52;
+constexpr int32_t kCaptionBandWidth = 78;
+constexpr int32_t kCaptionBandHeight = 24;
 
 bool InBox(int32_t x, int32_t y, int32_t left, int32_t top, int32_t right, int32_t bottom) {
     return x >= left && x <= right && y >= top && y <= bottom;
@@ -95,37 +99,8 @@ struct SkillScreen {
         SDL_BlitSurface(icon, nullptr, target, &at);
     }
 
-    // The skill's name under its icon, inside the cell's 78 x 76 box: the icons are 48 pixels
-    // high, which leaves a band of 24 pixels below each for two close-set lines of the caption
-    // font. A name that needs more takes the small font; a word too wide even for that is cut
-    // short (hovering the skill still shows its whole name).
-    void DrawCellCaption(const std::string& name, int32_t cellX, int32_t cellY) const {
-        struct Face {
-            TTF_Font* font;
-            int32_t lineStep;
-        };
-        const Face faces[] = {{CaptionFont, 11}, {SmallFont, 10}};
-        for (const Face& face : faces) {
-            if (face.font == nullptr) continue;
-            std::vector<std::string> lines;
-            for (const WrappedLine& line : WrapTextLines(name.c_str(), face.font, kCaptionWidth)) lines.push_back(line.text);
-            const bool fits = lines.size() <= 2 && std::all_of(lines.begin(), lines.end(), [&](const std::string& l) {
-                                  return TextWidth(l, face.font) <= kCaptionWidth;
-                              });
-            const bool last = &face == &faces[1] || faces[1].font == nullptr;
-            if (!fits && !last) continue;
-            if (!fits) {
-                std::string cut = name;
-                while (!cut.empty() && TextWidth(cut + "...", face.font) > kCaptionWidth) cut.pop_back();
-                lines = {cut + "..."};
-            }
-            int32_t y = cellY + (lines.size() == 1 ? 56 : 51);
-            for (const std::string& line : lines) {
-                DrawText(cellX + 39 - TextWidth(line, face.font) / 2, y, line, kTextBlack, clean, face.font);
-                y += face.lineStep;
-            }
-            return;
-        }
+    void DrawCellCaption(const std::string& name, int32_t cellX, int32_t cellY, bool dimmed) const {
+        DrawSkillCellCaption(name, cellX, cellY, dimmed, clean);
     }
 
     // The two shortcuts' names ("Last Choice", "Random Skills") under their icons on the bar,
@@ -157,7 +132,7 @@ struct SkillScreen {
             DrawIcon(icons[p], clean, left + 120 + 78 * column, top + 6 + 76 * row);
             const bool isChosen = std::find(chosen->begin(), chosen->end(), p) != chosen->end();
             BlitOnMenu(isChosen ? glow : shadow, clean, left + 116 + 78 * column, top + 2 + 76 * row);
-            DrawCellCaption(SkillDB[static_cast<size_t>(p)].name, left + 116 + 78 * column, top + 2 + 76 * row);
+            DrawCellCaption(SkillDB[static_cast<size_t>(p)].name, left + 116 + 78 * column, top + 2 + 76 * row, !isChosen);
             ++n;
         }
         CopyArea(clean, MenuBackground, left + 116, top + 2, 858, 470);
@@ -284,6 +259,58 @@ struct SkillScreen {
 };
 
 }  // namespace
+
+// The skill's name under its icon, inside the cell's 78 x 76 box: the icons are 48 pixels
+// high, which leaves a band of 24 pixels below each for two close-set lines of the caption
+// font. A name that needs more takes the small font; a word too wide even for that is cut
+// short (hovering the skill still shows its whole name).
+void DrawSkillCellCaption(const std::string& name, int32_t cellX, int32_t cellY, bool dimmed, SDL_Surface* target) {
+    struct Face {
+        TTF_Font* font;
+        int32_t lineStep;
+    };
+    const Face faces[] = {{CaptionFont, 11}, {SmallFont, 10}};
+    for (const Face& face : faces) {
+        if (face.font == nullptr) continue;
+        std::vector<std::string> lines;
+        for (const WrappedLine& line : WrapTextLines(name.c_str(), face.font, kCaptionWidth)) lines.push_back(line.text);
+        const bool fits = lines.size() <= 2 && std::all_of(lines.begin(), lines.end(), [&](const std::string& l) {
+                              return TextWidth(l, face.font) <= kCaptionWidth;
+                          });
+        const bool last = &face == &faces[1] || faces[1].font == nullptr;
+        if (!fits && !last) continue;
+        if (!fits) {
+            std::string cut = name;
+            while (!cut.empty() && TextWidth(cut + "...", face.font) > kCaptionWidth) cut.pop_back();
+            lines = {cut + "..."};
+        }
+        // In a dimmed cell every line's halo comes first, so that no halo covers the letters of
+        // the line above; the halos stay in the caption's band, clear of the icon.
+        SDL_Rect clip = {0, 0, 0, 0};
+        if (dimmed && target != nullptr) {
+            SDL_GetClipRect(target, &clip);
+            SDL_Rect band = {static_cast<Sint16>(cellX), static_cast<Sint16>(cellY + kCaptionBandTop),
+                             static_cast<Uint16>(kCaptionBandWidth), static_cast<Uint16>(kCaptionBandHeight)};
+            SDL_SetClipRect(target, &band);
+        }
+        for (const bool letters : {false, true}) {
+            if (!letters && !dimmed) continue;
+            if (letters && dimmed && target != nullptr) SDL_SetClipRect(target, &clip);
+            int32_t y = cellY + (lines.size() == 1 ? 56 : 51);
+            for (const std::string& line : lines) {
+                const int32_t x = cellX + 39 - TextWidth(line, face.font) / 2;
+                if (letters) {
+                    DrawText(x, y, line, kTextBlack, target, face.font);
+                } else {
+                    DrawTextOutlined(x, y, line.c_str(), kSkillCaptionEdge, kSkillCaptionEdge, kSkillCaptionEdgeWidth,
+                                     target, face.font);
+                }
+                y += face.lineStep;
+            }
+        }
+        return;
+    }
+}
 
 bool IsOfferedSkill(int32_t position) {
     if (position < 0 || position >= RealSkillCount()) return false;

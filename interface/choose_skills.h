@@ -3,7 +3,10 @@
 // from a grid of every offered skill of the skill table, or the shortcuts "Last Choice" (the
 // previous hero's seven) and "Random Skills". ShowChooseSkillsScreen is declared in
 // interface/screens.h.
+#include <SDL.h>
+
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "interface/hud_draw.h"
@@ -23,3 +26,9 @@ HudPoint SkillCellPosition(int32_t position);
 std::vector<int32_t> FilterLastChoice(const std::vector<int32_t>& codes);
 // The skill codes last.txt holds as written (lines that are not numbers end the list).
 std::vector<int32_t> ReadLastTxtCodes();
+// Writes a skill's name under its icon in the grid cell whose top-left corner is (cellX, cellY),
+// on one or two lines, in black. In a dimmed cell (an unchosen skill, under a dark dither) the
+// letters stand in a solid halo of the undimmed grid's sand, which keeps them readable.
+constexpr SDL_Color kSkillCaptionEdge = {140, 126, 92, 0};
+constexpr int kSkillCaptionEdgeWidth = 2;
+void DrawSkillCellCaption(const std::string& name, int32_t cellX, int32_t cellY, bool dimmed, SDL_Surface* target);

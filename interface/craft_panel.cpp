@@ -16,6 +16,7 @@
 #include "items_fixtures/item.h"
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/toolkit_window.h"
+#include "media/font.h"
 #include "media/image.h"
 #include "media/screen.h"
 #include "media/sprite.h"
@@ -241,7 +242,7 @@ void DrawRow(const Recipe& recipe, int32_t recipeIndex, int32_t k, int32_t px, i
               rowY + 65);
     const std::string value = std::to_string(level);
     if (CraftDrawRecorder != nullptr) CraftDrawRecorder->push_back(CraftDrawCall{"skill value " + value, rowX + 319, rowY + 65});
-    if (ScreenSurface != nullptr) DrawMediumTextRightAligned(rowX + 317, rowY + 62, value.c_str());
+    if (ScreenSurface != nullptr) DrawSkillReadoutValue(value.c_str(), rowX + 317, rowY + 62, ScreenSurface);
     if (!recipe.outputs.empty()) {
         const int32_t needed = recipe.outputs[0].skill;
         if (ScreenSurface != nullptr) DrawMediumTextCenteredGold(rowX + 345, rowY + 62, std::to_string(needed).c_str());
@@ -250,6 +251,12 @@ void DrawRow(const Recipe& recipe, int32_t recipeIndex, int32_t k, int32_t px, i
 }
 
 }  // namespace
+
+void DrawSkillReadoutValue(const char* value, int32_t right, int32_t y, SDL_Surface* surface) {
+    if (value == nullptr || MediumFont == nullptr) return;
+    DrawTextOutlined(right - TextWidth(value, MediumFont), y, value, kSkillReadoutValueColour, kSkillReadoutValueEdge,
+                     kSkillReadoutValueEdgeWidth, surface, MediumFont);
+}
 
 void CraftBlit(const char* what, SDL_Surface* picture, int32_t x, int32_t y) {
     if (CraftDrawRecorder != nullptr) CraftDrawRecorder->push_back(CraftDrawCall{what != nullptr ? what : "", x, y});

@@ -52,5 +52,12 @@ struct CraftDrawCall {
     int32_t y = 0;
 };
 extern std::vector<CraftDrawCall>* CraftDrawRecorder;
+// The hero's value in a row's skill readout, right-aligned at `right` in the medium font: white
+// in a solid dark outline, which reads on the plain rows' stone and the chosen row's gold alike
+// (the value the recipe needs is gold).
+constexpr SDL_Color kSkillReadoutValueColour = {255, 255, 255, 0};
+constexpr SDL_Color kSkillReadoutValueEdge = {0, 0, 0, 0};
+constexpr int kSkillReadoutValueEdgeWidth = 2;
+void DrawSkillReadoutValue(const char* value, int32_t right, int32_t y, SDL_Surface* surface);
 // Records (when a recorder is set) and blits the picture at (x, y).
 void CraftBlit(const char* what, SDL_Surface* picture, int32_t x, int32_t y);

@@ -204,6 +204,10 @@ void DrawCooldownDigits(int32_t turns, int32_t x, int32_t y) {
     }
 }
 
+void DrawBeltKeyNumber(const char* key, int32_t x, int32_t y, SDL_Surface* surface) {
+    DrawTextOutlined(x, y, key, kTextWhite, kBeltKeyNumberEdge, kBeltKeyNumberEdgeWidth, surface, SmallFont);
+}
+
 void DrawBelts() {
     BeltArrowHovered = false;
     Player* hero = CurrentPlayer;
@@ -237,7 +241,7 @@ void DrawBelts() {
             char key[4];
             std::snprintf(key, sizeof key, "%i", (i + 1) % 10);
             HudRecordText(key, p.x + 24, p.y + 22);
-            DrawText(p.x + 24, p.y + 22, key, kTextWhite, nullptr, SmallFont);
+            DrawBeltKeyNumber(key, p.x + 24, p.y + 22, nullptr);
         }
     }
     if (ActiveItem != nullptr) {

@@ -47,11 +47,6 @@ constexpr int32_t kPickupButtonY = 48;
 constexpr int32_t kConfigButtonHeight = 24;
 constexpr int32_t kCheckSize = 18;
 constexpr int32_t kHelpWidth = 200;
-// The "Large interface" label and its box on the panel.
-constexpr int32_t kLargeLabelX = 222;
-constexpr int32_t kLargeLabelY = 33;
-constexpr int32_t kLargeLabelW = 172;
-constexpr int32_t kLargeLabelH = 22;
 
 SettingsToggle Toggles[kSettingsToggleCount] = {
     {"AutoClick", &AutoClick, 146, 15},
@@ -167,14 +162,11 @@ private:
         AdvanceFrame();
     }
 
-    // A half-transparent veil of the panel's brown over the "Large interface" label and box,
-    // drawn while the screen is too small for it.
+    // The veil over the "Large interface" label and box, drawn while the screen is too small
+    // for it.
     void MakeDimmer() {
         if (ScreenSurface == nullptr) return;
-        dimmer_.Reset(SDL_CreateRGBSurface(SDL_SWSURFACE, kLargeLabelW, kLargeLabelH, 32, 0xFF0000, 0xFF00, 0xFF, 0));
-        if (!dimmer_) return;
-        SDL_FillRect(dimmer_.get(), nullptr, SDL_MapRGB(dimmer_->format, 92, 52, 30));
-        SDL_SetAlpha(dimmer_.get(), SDL_SRCALPHA, 190);
+        dimmer_.Reset(MakeLargeInterfaceVeil());
     }
 
     void DrawHelp() {
@@ -462,4 +454,12 @@ int32_t ShowSettingsScreen() {
     CaptureSaveThumbnail();
     SettingsWindow window;
     return window.Run();
+}
+
+SDL_Surface* MakeLargeInterfaceVeil() {
+    SDL_Surface* veil = SDL_CreateRGBSurface(SDL_SWSURFACE, kLargeLabelW, kLargeLabelH, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    if (veil == nullptr) return nullptr;
+    SDL_FillRect(veil, nullptr, SDL_MapRGB(veil->format, kLargeInterfaceVeil.r, kLargeInterfaceVeil.g, kLargeInterfaceVeil.b));
+    SDL_SetAlpha(veil, SDL_SRCALPHA, kLargeInterfaceVeilAlpha);
+    return veil;
 }

@@ -11,6 +11,19 @@
 constexpr int32_t kSliderTrackLength = 290;
 constexpr int32_t kSliderDeadZone = 10;
 constexpr int32_t kSettingsPanelWidth = 630;
+// The "Large interface" label and its box on the panel (from its corner).
+constexpr int32_t kLargeLabelX = 222;
+constexpr int32_t kLargeLabelY = 33;
+constexpr int32_t kLargeLabelW = 172;
+constexpr int32_t kLargeLabelH = 22;
+// While the screen is too small for the large interface, a veil of the panel's brown lies over
+// that label and box: thin enough that the greyed label still reads (4.5 to 1 against the
+// veiled panel), thick enough that it looks switched off beside the others.
+constexpr SDL_Color kLargeInterfaceVeil = {92, 52, 30, 0};
+constexpr Uint8 kLargeInterfaceVeilAlpha = 100;
+// A new kLargeLabelW x kLargeLabelH veil surface (the caller frees it); null when SDL cannot
+// make one.
+SDL_Surface* MakeLargeInterfaceVeil();
 
 // Volume (0..100) from a thumb offset (0..290), truncated, and back.
 int32_t SliderVolumeFromOffset(int32_t offset);

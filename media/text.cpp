@@ -315,6 +315,14 @@ void DrawTextCentered(int x, int y, const char* text, TTF_Font* font, SDL_Color 
     DrawAligned(x, y, text, colour, surface, font, 2);
 }
 
+void DrawTextOutlined(int x, int y, const char* text, SDL_Color colour, SDL_Color edge, int width,
+                      SDL_Surface* surface, TTF_Font* font) {
+    for (int dy = -width; dy <= width; ++dy)
+        for (int dx = -width; dx <= width; ++dx)
+            if (dx != 0 || dy != 0) DrawAligned(x + dx, y + dy, text, edge, surface, font, 0);
+    DrawAligned(x, y, text, colour, surface, font, 0);
+}
+
 void DrawLargeText(int x, int y, const char* text, SDL_Surface* surface) {
     DrawAligned(x, y, text, kTextBlack, surface, LargeFont, 0);
 }

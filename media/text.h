@@ -33,6 +33,11 @@ void DrawTextRightAligned(int x, int y, const char* text, SDL_Color colour, SDL_
                           TTF_Font* font);
 void DrawTextCentered(int x, int y, const char* text, TTF_Font* font, SDL_Color colour,
                       SDL_Surface* surface);
+// Top-left drawing with a solid outline `width` pixels thick all round the letters (the text
+// in `edge` at every offset up to `width` in each direction, then in `colour` on top): the
+// letters keep their contrast over any picture.
+void DrawTextOutlined(int x, int y, const char* text, SDL_Color colour, SDL_Color edge, int width,
+                      SDL_Surface* surface, TTF_Font* font);
 
 void DrawLargeText(int x, int y, const char* text, SDL_Surface* surface = nullptr);
 void DrawLargeTextCentered(int x, int y, const char* text, SDL_Surface* surface = nullptr);

@@ -407,9 +407,10 @@ inline LabelMask FitLabel(const std::string& text, int maxW, int maxH) {
   return RenderPixelLabel(text, std::max(1, scale));
 }
 
-// Draws a rendered label centred on (cx, cy) in colour, with a one-pixel dark outline when
-// outlined is set.
-inline void DrawLabelMask(Canvas& canvas, const LabelMask& m, int cx, int cy, Rgba colour, bool outlined) {
+// Draws a rendered label centred on (cx, cy) in colour, with a dark outline (light round dark
+// letters) outlineWidth pixels thick when outlined is set.
+inline void DrawLabelMask(Canvas& canvas, const LabelMask& m, int cx, int cy, Rgba colour, bool outlined,
+                          int outlineWidth = 1) {
   if (m.width == 0) return;
   const int left = cx - m.width / 2;
   const int top = cy - m.height / 2;
@@ -419,11 +420,12 @@ inline void DrawLabelMask(Canvas& canvas, const LabelMask& m, int cx, int cy, Rg
   };
   if (outlined) {
     const Rgba edge = Luminance(colour) > 90 ? Rgba{10, 8, 6, 255} : Rgba{245, 240, 225, 255};
-    for (int y = -1; y <= m.height; ++y)
-      for (int x = -1; x <= m.width; ++x) {
+    const int w = std::max(1, outlineWidth);
+    for (int y = -w; y < m.height + w; ++y)
+      for (int x = -w; x < m.width + w; ++x) {
         int a = 0;
-        for (int dy = -1; dy <= 1; ++dy)
-          for (int dx = -1; dx <= 1; ++dx) a = std::max(a, cover(x + dx, y + dy));
+        for (int dy = -w; dy <= w; ++dy)
+          for (int dx = -w; dx <= w; ++dx) a = std::max(a, cover(x + dx, y + dy));
         if (a > 0) canvas.Blend(left + x, top + y, WithAlpha(edge, a * colour.a / 255));
       }
   }
@@ -435,10 +437,10 @@ inline void DrawLabelMask(Canvas& canvas, const LabelMask& m, int cx, int cy, Rg
 }
 
 // Draws text centred on (cx, cy) in colour, at the largest size that fits maxW x maxH (see
-// FitLabel), with a one-pixel dark outline when outlined is set.
+// FitLabel), with an outline outlineWidth pixels thick when outlined is set.
 inline void DrawLabel(Canvas& canvas, const std::string& text, int cx, int cy, int maxW, int maxH,
-                      Rgba colour, bool outlined) {
-  DrawLabelMask(canvas, FitLabel(text, maxW, maxH), cx, cy, colour, outlined);
+                      Rgba colour, bool outlined, int outlineWidth = 1) {
+  DrawLabelMask(canvas, FitLabel(text, maxW, maxH), cx, cy, colour, outlined, outlineWidth);
 }
 
 // The labels of one picture drawn at one size: each text in its own box, all at the largest

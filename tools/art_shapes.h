@@ -41,11 +41,16 @@ inline Rgba Contrast(Rgba c) {
 }
 
 // Label centred in the canvas (or in the given box), outlined for legibility.
-inline void CentredLabel(Canvas& c, const ShapeArgs& a, Rgba colour, int margin) {
+inline void CentredLabel(Canvas& c, const ShapeArgs& a, Rgba colour, int margin, int outlineWidth = 1) {
   if (a.label.empty()) return;
   DrawLabel(c, a.label, c.width / 2, c.height / 2, c.width - 2 * margin, c.height - 2 * margin,
-            colour, true);
+            colour, true, outlineWidth);
 }
+
+// The outline round the words of a badge or a screen title 40 pixels high or more: two pixels,
+// so that the letters stand on the outline alone, whatever the shading or wood under it.
+constexpr int kLargeLabelMinHeight = 40;
+inline int LabelOutlineWidth(const Canvas& c) { return c.height >= kLargeLabelMinHeight ? 2 : 1; }
 
 // Black outline around every opaque pixel (pixels with a 4-neighbour of alpha >= 128).
 inline void Outline(Canvas& c, Rgba edge) {
@@ -223,7 +228,7 @@ inline void Glyph(Canvas& c, const ShapeArgs& a) {
   const int still = c.height >= 40 ? c.height / 8 : 1;
   const int margin = a.frames > 1 ? std::max(1, c.height / 10) + 1 : still;
   DrawLabel(c, a.label.empty() ? std::string("?") : a.label, c.width / 2, c.height / 2 + bob,
-            c.width - 2, c.height - 2 * margin, a.colour, true);
+            c.width - 2, c.height - 2 * margin, a.colour, true, LabelOutlineWidth(c));
 }
 
 // Text that floats upward and fades in over the animation (sleep marks and the like).
@@ -241,7 +246,7 @@ inline void Disc(Canvas& c, const ShapeArgs& a) {
   const float r = std::min(c.width, c.height) / 2.0f - 1.0f;
   FillEllipse(c, c.width / 2.0f, c.height / 2.0f, r, r, a.colour);
   Outline(c, Rgba{14, 12, 10, 255});
-  CentredLabel(c, a, Contrast(a.colour), std::max(1, c.width / 6));
+  CentredLabel(c, a, Contrast(a.colour), std::max(1, c.width / 6), LabelOutlineWidth(c));
 }
 
 // Cut gem (treasure, items of value): a diamond with light upper facets.
