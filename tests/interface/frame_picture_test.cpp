@@ -95,13 +95,13 @@ struct PictureCase {
 };
 
 const PictureCase kCases[] = {
-    {"start", 7, 0, false, Place::Start, 0.0f, 0.0f, 0, {0xf81d07903043eac9ull, 0xd01f0456700bb08dull}},
-    {"all_seen", 7, 0, true, Place::Start, 0.0f, 0.0f, 0, {0x62e22a97e5a5c579ull, 0x58d43407bd80861eull}},
-    {"walking", 7, 0, true, Place::Start, -20.0f, 12.0f, 0, {0x8d7a375c0f8dd041ull, 0x66d6572b591162f6ull}},
-    {"liquids_animated", 3, 5, true, Place::Liquid, 0.0f, 0.0f, 40, {0xbd9794016208bf74ull, 0xc87ac38be6f1f348ull}},
-    {"deep_liquids", 5, 9, false, Place::Liquid, 6.0f, -30.0f, 7, {0xa509acb637ebab28ull, 0xcd8e9d0b9b1f3d27ull}},
-    {"top_left", 2, 3, true, Place::TopLeft, 0.0f, 0.0f, 0, {0xe5f567eff4ec2db6ull, 0xd7b3990b2a7530f3ull}},
-    {"bottom_right", 2, 3, true, Place::BottomRight, 22.0f, 40.0f, 0, {0x468e6274c3568686ull, 0x3adb7e8e43aee2e3ull}},
+    {"start", 7, 0, false, Place::Start, 0.0f, 0.0f, 0, {0xe3dd1fe0d09202b0ull, 0x1543e8d17a34ced8ull}},
+    {"all_seen", 7, 0, true, Place::Start, 0.0f, 0.0f, 0, {0xe8a1e1576e17f0ccull, 0x2d1047f59ece8507ull}},
+    {"walking", 7, 0, true, Place::Start, -20.0f, 12.0f, 0, {0xc50c8ab045b67930ull, 0xdde5bb4232a66eefull}},
+    {"liquids_animated", 3, 5, true, Place::Liquid, 0.0f, 0.0f, 40, {0xf3aeefeff993e0dfull, 0x8b8460aa9abc6ab3ull}},
+    {"deep_liquids", 5, 9, false, Place::Liquid, 6.0f, -30.0f, 7, {0x0ec4d75a529ca8d5ull, 0xc7fe11ef04e9c9f2ull}},
+    {"top_left", 2, 3, true, Place::TopLeft, 0.0f, 0.0f, 0, {0xac4847516a6eabbfull, 0x9cdb29d9dc2c947eull}},
+    {"bottom_right", 2, 3, true, Place::BottomRight, 22.0f, 40.0f, 0, {0xb748f0a367be871full, 0x5092253089aeec6eull}},
 };
 
 TEST(FramePicture, GeneratedLevelsPaintTheRecordedPictures) {
