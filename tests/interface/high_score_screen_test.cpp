@@ -31,6 +31,7 @@
 #include "media/text.h"
 #include "platform/platform.h"
 #include "media/music.h"
+#include "store_platform/cloud_files.h"
 #include "store_platform/leaderboards.h"
 #include "store_platform/stats.h"
 #include "store_platform/store.h"
@@ -113,6 +114,9 @@ protected:
             Leaderboards.clear();
             SteamAPI_Shutdown();
             InitSteamStats();
+            // A death removes the hero's cloud copies too; the storage it looked up belonged
+            // to the store that was just shut down.
+            ResetCloudStorageLookup();
             ClearHighScores();
         }
         storeEnv_.reset();

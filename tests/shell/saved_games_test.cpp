@@ -25,6 +25,7 @@
 #include "levels/game_obj.h"
 #include "levels/level.h"
 #include "platform/atomic_file.h"
+#include "store_platform/cloud_files.h"
 #include "support/platform_fixtures.h"
 #include "support/run_game.h"
 
@@ -61,6 +62,10 @@ class SavedGamesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         env_ = std::make_unique<ScopedEnv>("VAULTMERE_USER_DIR", user_.path().c_str());
+        // Saves of the user folder alone: no cloud copies, whatever an earlier test left.
+        savedCloudSwitch_ = enableSteamCloud;
+        enableSteamCloud = 0;
+        ResetCloudStorageLookup();
         Level* level = new Level(0, 0);
         level->SetSize(10, 10);
         GameLevels.push_back(level);
@@ -77,11 +82,14 @@ protected:
         CurrentLevel = nullptr;
         SaveSlots.clear();
         env_.reset();
+        enableSteamCloud = savedCloudSwitch_;
+        ResetCloudStorageLookup();
     }
     std::string Read(const std::string& name) const { return ReadWholeFile(user_.file(name)); }
 
     TempDir user_;
     std::unique_ptr<ScopedEnv> env_;
+    int32_t savedCloudSwitch_ = 1;
 };
 
 }  // namespace
