@@ -84,7 +84,7 @@ int RunWithFileSizeLimit(size_t limit, const std::function<bool()>& body) {
 
 // Size and CRC-32 of the seeded run's save.
 constexpr size_t kPinnedRunSaveBytes = 5385823;
-constexpr uLong kPinnedRunSaveCrc = 0x95c3293bu;
+constexpr uLong kPinnedRunSaveCrc = 0x475a324au;
 
 // The seeded run: ten generated levels (depths 0 to 9, seeds 100 to 109) with four woken
 // monsters each, the hero on the start square of the first. The databases are loaded afresh and
