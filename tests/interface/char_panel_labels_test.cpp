@@ -44,9 +44,6 @@ bool IsValue(const std::string& text) {
 class CharPanelLabels : public testing::Test {
 protected:
     void SetUp() override {
-        savedLayout_ = Layout;
-        savedPlayer_ = CurrentPlayer;
-        Layout = ScreenLayoutState();
         UpdateScreenLayout();
         hero_.reset(new Player());
         hero_->name = "Testa";
@@ -57,15 +54,12 @@ protected:
         SetHudDrawRecorder(nullptr);
         for (Item*& slot : hero_->equipSlots) slot = nullptr;
         hero_.reset();
-        CurrentPlayer = savedPlayer_;
-        Layout = savedLayout_;
         ResetInputLog();
     }
 
+    ScopedHudState hudState_;
     std::unique_ptr<GuardedScreen> screen_{new GuardedScreen(1280, 720)};
     std::vector<HudDrawCall> calls_;
-    ScreenLayoutState savedLayout_;
-    Player* savedPlayer_ = nullptr;
     std::unique_ptr<Player> hero_;
 };
 

@@ -22,11 +22,8 @@ class CursorScreen : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(video_.ok());
-        savedLayout_ = Layout;
-        savedPlayer_ = CurrentPlayer;
         savedCursor_ = CurrentCursor;
         savedCorner_ = CursorCornerSprite;
-        Layout = ScreenLayoutState();
         UpdateScreenLayout();
         SetLevelDrawArt(nullptr, nullptr);
         pointer_.reset(MakeSolidSprite(16, 16, 0, 250, 250));
@@ -46,8 +43,6 @@ protected:
     void TearDown() override {
         ClearCursorItem();
         level_.reset();
-        CurrentPlayer = savedPlayer_;
-        Layout = savedLayout_;
         CurrentCursor = savedCursor_;
         CursorCornerSprite = savedCorner_;
         CursorBob.SetSprite(nullptr);
@@ -56,10 +51,9 @@ protected:
         ResetInputLog();
     }
 
+    ScopedHudState hudState_;
     ScopedVideo video_;
     GuardedScreen screen_{1280, 720};
-    ScreenLayoutState savedLayout_;
-    Player* savedPlayer_ = nullptr;
     Sprite* savedCursor_ = nullptr;
     Sprite* savedCorner_ = nullptr;
     std::unique_ptr<Sprite> pointer_;

@@ -69,18 +69,13 @@ class FrameScene : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(video_.ok()) << SDL_GetError();
-        savedLayout_ = Layout;
-        savedPlayer_ = CurrentPlayer;
         SetLevelDrawArt(nullptr, nullptr);
-        Layout = ScreenLayoutState();
         UpdateScreenLayout();
         tileset_ = SDL_CreateRGBSurface(SDL_SWSURFACE, 64, 64, 32, 0xFF, 0xFF00, 0xFF0000, 0);
         heroSprite_.reset(MakeSolidSprite(80, 112, 255, 0, 255));
     }
     void TearDown() override {
         level_.reset();  // deletes the hero with the level's objects
-        CurrentPlayer = savedPlayer_;
-        Layout = savedLayout_;
         FreeLevelDrawArt();
         SDL_FreeSurface(tileset_);
         ResetInputLog();
@@ -98,10 +93,9 @@ protected:
         (*level_)->UpdateFieldOfView(x, y, kBaseSightRadius);
     }
 
+    ScopedHudState hudState_;
     ScopedVideo video_;
     GuardedScreen screen_{1280, 720};
-    ScreenLayoutState savedLayout_;
-    Player* savedPlayer_ = nullptr;
     std::unique_ptr<ScopedTestLevel> level_;
     Player* hero_ = nullptr;
     SDL_Surface* tileset_ = nullptr;

@@ -26,6 +26,7 @@
 #include "media/tooltip.h"
 #include "store_platform/store.h"
 #include "support/platform_fixtures.h"
+#include "tests/interface/frame_test_support.h"
 
 namespace {
 
@@ -71,7 +72,6 @@ protected:
         for (int32_t level = 0; level < 3; ++level) AddAbility(kSword, level, true);
         AddAbility(kAxe, 0, true);
         AddAbility(kSword, 1, false);  // cannot go on the belt: no spell
-        savedHero_ = CurrentPlayer;
         CurrentPlayer = &hero_;
         std::fill(std::begin(hero_.skillIds), std::end(hero_.skillIds), kNoSkillId);
         hero_.skillIds[0] = kSword;
@@ -83,7 +83,6 @@ protected:
         Sounds().clear();
         EquipLog().clear();
         TomeScroll = 0;
-        Layout = ScreenLayoutState();
     }
     void TearDown() override {
         SetSFXRequestObserver(nullptr);
@@ -96,7 +95,6 @@ protected:
         SelectedSkillItem = nullptr;
         ActiveItem = nullptr;
         DeleteQueuedObjects();
-        CurrentPlayer = savedHero_;
         for (AbilityRecord* a : AbilityList) delete a;
         AbilityList = savedAbilities_;
         SkillDB = savedSkills_;
@@ -113,11 +111,11 @@ protected:
     }
     AbilityRecord* Ability(size_t i) { return AbilityList[i]; }
 
+    ScopedHudState hudState_;
     TempDir user_;
     std::unique_ptr<ScopedEnv> env_;
     Spell spell_;
     Player hero_;
-    Player* savedHero_ = nullptr;
     std::vector<AbilityRecord*> savedAbilities_;
     std::vector<SkillRecord> savedSkills_;
     int32_t savedSound_ = 0;
