@@ -184,9 +184,10 @@ TEST_F(PageMemory, RefusedMappingsAreServedFromTheHeapAndFreedThere) {
 
 TEST_F(PageMemory, VectorsLiveOnWhileMappingsAreRefused) {
     SetPageMappingHook(RefuseMapping);
-    std::vector<Line, PageAllocator<Line>> lines;
+    using Lines = std::vector<Line, PageAllocator<Line>>;
+    Lines lines;
     for (size_t n : {size_t{5000}, size_t{12000}, size_t{3}}) {
-        EXPECT_NO_THROW(lines = std::vector<Line, PageAllocator<Line>>(n));
+        EXPECT_NO_THROW(lines = Lines(n));
         ASSERT_EQ(lines.size(), n);
         lines[n - 1].bytes[63] = 5;
         EXPECT_EQ(lines[n - 1].bytes[63], 5);
