@@ -91,6 +91,9 @@ void Level::SetSize(int32_t newWidth, int32_t newHeight) {
     squares = SquareArray(static_cast<size_t>(newWidth) * static_cast<size_t>(newHeight));
     width = newWidth;
     height = newHeight;
+    // A box of the old grid means nothing here, even when the new grid lies where it lay
+    // (the spare block of page memory comes back at its address): the whole level.
+    sightBox = SightBox();
     for (int32_t y = 0; y < height; ++y) {
         for (int32_t x = 0; x < width; ++x) {
             AStarSquare& node = squares[Index(x, y)].pathNode;

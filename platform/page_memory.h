@@ -9,6 +9,12 @@
 // Touching a fresh mapping costs a page fault a page, which adds up to a good part of a level's
 // generation for its squares; so the last block freed is kept, resident, and handed out again
 // to the next request of the same size. Every other block goes back to the system when freed.
+//
+// When the system refuses a mapping, the block comes from the heap instead (page-aligned and
+// zeroed all the same) and goes back to the heap when freed; it is never kept as the spare.
+//
+// In a sanitizer build only the bytes asked for may be touched: the rest of the last page and
+// the whole of the kept spare block are reported as the heap's overruns and freed blocks are.
 #pragma once
 
 #include <cstddef>
@@ -16,19 +22,26 @@
 #include <type_traits>
 
 // A page-aligned block of `bytes` (rounded up to whole pages): the spare block when it has
-// that size, its contents left as they were, else a fresh zeroed mapping. Null when the
-// system refuses (or for zero bytes).
+// that size, its contents left as they were, else a fresh zeroed mapping, else (the mapping
+// refused) a zeroed block from the heap. Null when the heap has no room either (or for zero
+// bytes).
 void* AllocatePages(size_t bytes);
-// Takes back a block of AllocatePages with the size it was asked for: it becomes the spare
-// block, and the spare it replaces goes back to the system. Null does nothing.
+// Takes back a block of AllocatePages with the size it was asked for: a mapped block becomes
+// the spare block, and the spare it replaces goes back to the system; a block from the heap
+// goes back to the heap. Null does nothing.
 void FreePages(void* block, size_t bytes);
 // Returns the spare block to the system, if there is one.
 void ReleaseSparePages();
 
+// Tests: called before each fresh mapping with its size in whole pages; returning false makes
+// the system refuse it. Null (the default) maps every one.
+using PageMappingHook = bool (*)(size_t bytes);
+void SetPageMappingHook(PageMappingHook hook);
+
 // A standard allocator over AllocatePages for the arrays above (std::vector<T,
 // PageAllocator<T>>). Page alignment covers any type up to a page's alignment; throws
-// std::bad_alloc when the system refuses, as std::allocator does. An empty array takes no
-// block (null).
+// std::bad_alloc when neither the system nor the heap has room, as std::allocator does. An
+// empty array takes no block (null).
 template <class T>
 class PageAllocator {
 public:

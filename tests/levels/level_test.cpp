@@ -369,6 +369,84 @@ TEST(LevelGrid, DroppedSquaresLeaveNothingInTheHeap) {
     ReleaseSparePages();
 }
 
+// The sight pass clears last turn's bits only inside the box it recorded for the grid. A new
+// grid of as many squares can lie where the old one lay (page memory hands the spare block
+// back), and a box of a tall narrow grid would then reach far past the rows of a square one.
+TEST(LevelGrid, ANewGridStartsWithoutTheOldSightBox) {
+    ReleaseSparePages();
+    Level level(0, 0);
+    level.SetSize(50, 200);
+    for (LevelCell& cell : level.squares) cell.type = SquareType::Floor;
+    level.UpdateFieldOfView(25, 190, 6);
+    // Twice: the first grid is the spare after the first call and comes back with the second.
+    level.SetSize(100, 100);
+    level.SetSize(100, 100);
+    for (LevelCell& cell : level.squares) cell.type = SquareType::Floor;
+    const Level::SightBox& box = level.sightBox;
+    if (box.grid == level.squares.data() && box.count == level.squares.size()) {
+        ASSERT_GE(box.x0, 0);
+        ASSERT_GE(box.y0, 0);
+        ASSERT_LT(box.x1, level.width);
+        ASSERT_LT(box.y1, level.height);
+    }
+    // Two passes: the second clears the first's bits wherever they were.
+    level.UpdateFieldOfView(90, 90, 3);
+    level.UpdateFieldOfView(5, 5, 3);
+    EXPECT_TRUE(level.GetCell(5, 5)->HasFlag(SquareFlag::InSight));
+    EXPECT_FALSE(level.GetCell(90, 90)->HasFlag(SquareFlag::InSight));
+    EXPECT_TRUE(level.GetCell(90, 90)->HasFlag(SquareFlag::Explored));
+    ReleaseSparePages();
+}
+
+namespace {
+
+// Mappings refused for the length of a test.
+class ScopedRefusedMappings {
+public:
+    ScopedRefusedMappings() { SetPageMappingHook([](size_t) { return false; }); }
+    ~ScopedRefusedMappings() { SetPageMappingHook(nullptr); }
+    ScopedRefusedMappings(const ScopedRefusedMappings&) = delete;
+    ScopedRefusedMappings& operator=(const ScopedRefusedMappings&) = delete;
+};
+
+}  // namespace
+
+// A system that refuses to map more (address space or map count used up) leaves the game
+// playing: levels are made, used and dropped with their squares on the heap, side by side
+// with grids mapped before.
+TEST(LevelGrid, LevelsAreMadeAndDroppedWhileMappingsAreRefused) {
+    ReleaseSparePages();
+    Level mapped(0, 0);
+    mapped.SetSize(100, 100);
+    mapped.GetCell(99, 99)->type = SquareType::Wall;
+    {
+        ScopedRefusedMappings refused;
+        ScopedTestLevel level({"#####", "#.<.#", "#~..#", "#####"});
+        GameObj* statue = PlaceNew<GameObj>(level.get(), 3, 1);
+        EXPECT_EQ(level->GetCell(3, 1)->contents.size(), 1u);
+        EXPECT_EQ(statue->cell, level->GetCell(3, 1));
+        for (int32_t size : {100, 120, 100}) {
+            SCOPED_TRACE(size);
+            ASSERT_NO_THROW(level->SetSize(size, size));
+            ASSERT_EQ(level->squares.size(), static_cast<size_t>(size) * static_cast<size_t>(size));
+            EXPECT_EQ(level->GetCell(size - 1, size - 1)->type, SquareType::Rock);
+            EXPECT_EQ(level->GetCell(size - 1, size - 1)->pathNode.x, size - 1);
+            for (LevelCell& cell : level->squares) cell.type = SquareType::Floor;
+            statue->PlaceOnLevel(size / 2, size - 1, level.get(), 0);
+            EXPECT_EQ(level->GetCell(size / 2, size - 1)->contents.size(), 1u);
+            level->UpdateFieldOfView(size / 2, size / 2, 4);
+            EXPECT_TRUE(level->GetCell(size / 2 + 2, size / 2)->HasFlag(SquareFlag::Explored));
+        }
+        // The grid mapped before becomes the spare, and the next grid of its size is made in it
+        // (fresh squares), mappings refused or not.
+        mapped.SetSize(0, 0);
+        Level other(0, 0);
+        ASSERT_NO_THROW(other.SetSize(100, 100));
+        EXPECT_EQ(other.GetCell(99, 99)->type, SquareType::Rock);
+    }
+    ReleaseSparePages();
+}
+
 namespace {
 
 // A Bob that counts its destructions, to see each owned Bob freed exactly once.

@@ -1,9 +1,15 @@
 // Page memory: blocks come page-aligned and zeroed when fresh; the last block freed is kept
 // and handed out again to the next request of its size, every other one goes back to the
 // system; the allocator over them serves standard containers (empty ones without a block).
+// A refused mapping is made good from the heap; a sanitizer build sees overruns and freed
+// blocks.
 #include "platform/page_memory.h"
 
 #include <gtest/gtest.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -29,12 +35,31 @@ struct alignas(64) Line {
     uint8_t bytes[64];
 };
 
-// Starts and ends without a spare block.
+// Starts and ends without a spare block, every mapping allowed.
 class PageMemory : public ::testing::Test {
 protected:
-    void SetUp() override { ReleaseSparePages(); }
-    void TearDown() override { ReleaseSparePages(); }
+    void SetUp() override {
+        SetPageMappingHook(nullptr);
+        ReleaseSparePages();
+    }
+    void TearDown() override {
+        SetPageMappingHook(nullptr);
+        ReleaseSparePages();
+    }
 };
+
+size_t gMappingsAsked = 0;
+bool RefuseMapping(size_t) {
+    ++gMappingsAsked;
+    return false;
+}
+
+bool AllZero(const uint8_t* block, size_t bytes) {
+    for (size_t i = 0; i < bytes; ++i) {
+        if (block[i] != 0) return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -63,16 +88,16 @@ TEST_F(PageMemory, OnlyTheLastBlockFreedIsKeptForTheNextOfItsSize) {
     void* second = AllocatePages(big);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
+    static_cast<uint8_t*>(first)[big - 101] = 9;
     FreePages(first, big);
     EXPECT_TRUE(IsMapped(first, big));  // the spare
     // A size of other pages does not take it.
     void* other = AllocatePages(3 * PageSize());
     EXPECT_NE(other, first);
     // The next block of its size (counted in whole pages) does, as it was left.
-    static_cast<uint8_t*>(first)[big - 1] = 9;
     void* again = AllocatePages(big - 100);
     EXPECT_EQ(again, first);
-    EXPECT_EQ(static_cast<uint8_t*>(again)[big - 1], 9);
+    EXPECT_EQ(static_cast<uint8_t*>(again)[big - 101], 9);
     // Two blocks freed: the older one goes back to the system.
     FreePages(again, big - 100);
     FreePages(second, big);
@@ -112,3 +137,88 @@ TEST_F(PageMemory, VectorsKeepTheirElementsInPageMemory) {
     ReleaseSparePages();
     EXPECT_FALSE(IsMapped(first, sizeof(Line) * 3000));
 }
+
+// The system refuses mappings (address space or map count used up): blocks come from the heap,
+// as usable as mapped ones, and each goes back where it came from - a heap block to the heap,
+// never kept as the spare, and a mapped one to the spare as before.
+TEST_F(PageMemory, RefusedMappingsAreServedFromTheHeapAndFreedThere) {
+    const size_t bytes = size_t{640} * 1000;  // a 100 x 100 level's squares
+    uint8_t* mapped = static_cast<uint8_t*>(AllocatePages(bytes));
+    ASSERT_NE(mapped, nullptr);
+    std::memset(mapped, 0x11, bytes);
+
+    gMappingsAsked = 0;
+    SetPageMappingHook(RefuseMapping);
+    uint8_t* fromHeap[2] = {};
+    for (uint8_t*& block : fromHeap) {
+        block = static_cast<uint8_t*>(AllocatePages(bytes));
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % PageSize(), 0u);
+        EXPECT_TRUE(AllZero(block, bytes));
+        std::memset(block, 0x22, bytes);
+        EXPECT_EQ(block[bytes - 1], 0x22);
+    }
+    EXPECT_EQ(gMappingsAsked, 2u);
+    EXPECT_NE(fromHeap[0], fromHeap[1]);
+
+    // Freed in a mixed order: the mapped block becomes the spare, the heap blocks do not
+    // replace it (nor become one themselves).
+    FreePages(fromHeap[0], bytes);
+    FreePages(mapped, bytes);
+    FreePages(fromHeap[1], bytes);
+    EXPECT_TRUE(IsMapped(mapped, bytes));
+    // The spare is handed out again while mappings are refused (no mapping asked for) ...
+    uint8_t* again = static_cast<uint8_t*>(AllocatePages(bytes));
+    EXPECT_EQ(again, mapped);
+    EXPECT_EQ(gMappingsAsked, 2u);
+    FreePages(again, bytes);
+    ReleaseSparePages();
+    // ... and once it is gone, nothing but a fresh block is: a heap block kept as the spare
+    // would come back with what it held.
+    SetPageMappingHook(nullptr);
+    uint8_t* fresh = static_cast<uint8_t*>(AllocatePages(bytes));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(AllZero(fresh, bytes));
+    FreePages(fresh, bytes);
+}
+
+TEST_F(PageMemory, VectorsLiveOnWhileMappingsAreRefused) {
+    SetPageMappingHook(RefuseMapping);
+    using Lines = std::vector<Line, PageAllocator<Line>>;
+    Lines lines;
+    for (size_t n : {size_t{5000}, size_t{12000}, size_t{3}}) {
+        EXPECT_NO_THROW(lines = Lines(n));
+        ASSERT_EQ(lines.size(), n);
+        lines[n - 1].bytes[63] = 5;
+        EXPECT_EQ(lines[n - 1].bytes[63], 5);
+    }
+    lines.clear();
+    lines.shrink_to_fit();
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// Only the bytes asked for are open to the program: the rest of the last page and the kept
+// spare are poisoned, and a read there is reported like one past a heap block.
+TEST_F(PageMemory, TheSanitizerSeesOverrunsAndTheSpare) {
+    const size_t bytes = 10 * PageSize() + 100;
+    auto* block = static_cast<uint8_t*>(AllocatePages(bytes));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(__asan_region_is_poisoned(block, bytes), nullptr);
+    EXPECT_TRUE(__asan_address_is_poisoned(block + bytes));
+    EXPECT_TRUE(__asan_address_is_poisoned(block + 11 * PageSize() - 1));
+    EXPECT_DEATH(static_cast<volatile uint8_t*>(block)[bytes] = 1, "use-after-poison");
+    FreePages(block, bytes);
+    EXPECT_TRUE(__asan_address_is_poisoned(block));  // the spare
+    EXPECT_DEATH((void)static_cast<volatile uint8_t*>(block)[0], "use-after-poison");
+    // Handed out again for fewer bytes of the same pages: open up to those bytes only.
+    auto* again = static_cast<uint8_t*>(AllocatePages(bytes - 50));
+    ASSERT_EQ(again, block);
+    EXPECT_EQ(__asan_region_is_poisoned(again, bytes - 50), nullptr);
+    EXPECT_TRUE(__asan_address_is_poisoned(again + bytes - 50));
+    FreePages(again, bytes - 50);
+    // A spare given back to the system leaves nothing poisoned behind for the next mapping
+    // at its address.
+    ReleaseSparePages();
+    EXPECT_FALSE(__asan_address_is_poisoned(block));
+}
+#endif
