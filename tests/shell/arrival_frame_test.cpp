@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/play_scene.h"
+#include "bench/staircase.h"
 #include "creatures/player.h"
 #include "interface/game_frame.h"
 #include "interface/hud.h"
@@ -35,21 +36,6 @@
 #include "tests/interface/frame_test_support.h"
 
 namespace {
-
-// A staircase of the kind on the level, column by column; false when there is none.
-bool FindStaircase(const Level* level, uint8_t kind, int32_t* x, int32_t* y, int32_t* index) {
-    for (int32_t sx = 0; sx < level->width; ++sx) {
-        for (int32_t sy = 0; sy < level->height; ++sy) {
-            const LevelCell* cell = level->GetCell(sx, sy);
-            if (cell->type != kind) continue;
-            *x = sx;
-            *y = sy;
-            *index = cell->stairIndex;
-            return true;
-        }
-    }
-    return false;
-}
 
 // Down the first staircase down of the hero's level, from its square.
 void GoDown() {
