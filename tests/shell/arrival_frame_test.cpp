@@ -260,7 +260,7 @@ TEST_F(ArrivalFrameTest, TheFirstFrameReadsNoPictureOfTheItemsInView) {
         ASSERT_EQ(CurrentPlayer->x, x);
         ASSERT_EQ(CurrentPlayer->y, y);
 
-        for (const Item* item : items) {
+        for (Item* item : items) {
             ASSERT_EQ(item->level, level);
             ASSERT_TRUE(item->cell != nullptr && item->cell->HasFlag(SquareFlag::Visible));
             EXPECT_FALSE(item->bob.sprite->Pending()) << item->GetName() << ": picture not read by the change";
