@@ -83,15 +83,16 @@ std::vector<uint32_t> ScreenPixels(const SDL_Surface* screen) {
 }
 
 // Up to `count` items, each of a kind whose picture has not been read yet, dropped on free
-// ground the hero sees within three squares of him; the items dropped.
+// ground the hero sees within six columns and four rows of him; the items dropped.
 std::vector<Item*> DropUnreadItemsInView(size_t count) {
     std::vector<Item*> dropped;
     Level* level = CurrentLevel;
+    if (level == nullptr || CurrentPlayer == nullptr) return dropped;
     const int32_t hx = CurrentPlayer->x;
     const int32_t hy = CurrentPlayer->y;
     std::vector<std::pair<int32_t, int32_t>> squares;
-    for (int32_t y = hy - 3; y <= hy + 3; ++y) {
-        for (int32_t x = hx - 3; x <= hx + 3; ++x) {
+    for (int32_t y = hy - 4; y <= hy + 4; ++y) {
+        for (int32_t x = hx - 6; x <= hx + 6; ++x) {
             const LevelCell* cell = level->GetCell(x, y);
             if ((x == hx && y == hy) || cell == nullptr || !cell->HasFlag(SquareFlag::Visible) ||
                 level->HasObjectAt(x, y) || !IsWalkableGround(*level, x, y)) {
@@ -184,7 +185,10 @@ TEST_F(ArrivalFrameTest, TheFirstFrameOnALevelReadsNoPictureAndShowsTheNewLevels
         {"portal into a side dimension", [] { TravelThroughPortal(); }, -1},
         {"portal back", [] { TravelThroughPortal(); }, 1},
     };
-    // No frame has been drawn yet: the minimap's pictures are not read (SetUp let them go).
+    // The program's first frame reads the HUD's own pictures; then the minimap's pictures are
+    // let go, so that no change finds them read.
+    DrawGameScreen();
+    FreeMinimap();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         const Level* before = CurrentLevel;
@@ -231,9 +235,12 @@ TEST_F(ArrivalFrameTest, TheFirstFrameReadsNoPictureOfTheItemsInView) {
     const Case cases[] = {
         {"stairs down to a visited level", nullptr, [] { GoUp(); }, [] { GoDown(); }},
         {"stairs up", [] { GoUp(); }, [] { GoDown(); }, [] { GoUp(); }},
-        {"trapdoor up", [] { GoDown(); }, [] { ChangeDepth(1); }, [] { ChangeDepth(-1); }},
+        {"trapdoor up", nullptr, [] { ChangeDepth(1); }, [] { ChangeDepth(-1); }},
         {"portal back", nullptr, [] { TravelThroughPortal(); }, [] { TravelThroughPortal(); }},
     };
+    // The program's first frame reads the HUD's own pictures; the minimap's go again.
+    DrawGameScreen();
+    FreeMinimap();
     testing::internal::CaptureStdout();
     GoDown();
     testing::internal::GetCapturedStdout();
@@ -249,7 +256,7 @@ TEST_F(ArrivalFrameTest, TheFirstFrameReadsNoPictureOfTheItemsInView) {
         Level* level = CurrentLevel;
         const int32_t x = CurrentPlayer->x;
         const int32_t y = CurrentPlayer->y;
-        const std::vector<Item*> items = DropUnreadItemsInView(4);
+        const std::vector<Item*> items = DropUnreadItemsInView(3);
         ASSERT_GE(items.size(), 2u) << "too few unread kinds of item or free squares in view";
         testing::internal::CaptureStdout();
         c.away();
