@@ -8,8 +8,9 @@
 //
 // BM_FirstFrameOnArrivalWith20MonstersInView paints only the first frame after arriving on a
 // level where 20 monsters stand in view of the stairs (the level change has read the art of
-// the monsters in view); "x_full_hud_frame" is that frame over a normal full-HUD frame of the
-// same level painted right after it in the same iteration.
+// the monsters and items in view and made the minimap's picture, coded for the screen);
+// "x_full_hud_frame" is that frame over a normal full-HUD frame of the same level painted
+// right after it in the same iteration.
 //
 // The ten levels are made as a player makes them: the first is the scene's, the nine below
 // by taking the stairs. Saves go to a temporary user folder, removed at the end. Runs in the
