@@ -8,8 +8,9 @@
 //
 // BM_FirstFrameOnArrivalWith20MonstersInView paints only the first frame after arriving on a
 // level where 20 monsters stand in view of the stairs (the level change has read the art of
-// the monsters in view); "x_full_hud_frame" is that frame over a normal full-HUD frame of the
-// same level painted right after it in the same iteration.
+// the monsters and items in view and made the minimap's picture, coded for the screen);
+// "x_full_hud_frame" is that frame over a normal full-HUD frame of the same level painted
+// right after it in the same iteration.
 //
 // The ten levels are made as a player makes them: the first is the scene's, the nine below
 // by taking the stairs. Saves go to a temporary user folder, removed at the end. Runs in the
@@ -31,6 +32,7 @@
 #include "bench/quiet_stdout.h"
 #include "bench/temp_user_dir.h"
 #include "bench/play_scene.h"
+#include "bench/staircase.h"
 #include "creatures/monster.h"
 #include "creatures/player.h"
 #include "interface/hud.h"
@@ -48,21 +50,6 @@ namespace {
 
 double Milliseconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
-}
-
-// A staircase of the given kind on the level: its square and index; false when there is none.
-bool FindStaircase(const Level* level, uint8_t kind, int32_t* x, int32_t* y, int32_t* index) {
-    for (int32_t sx = 0; sx < level->width; ++sx) {
-        for (int32_t sy = 0; sy < level->height; ++sy) {
-            const LevelCell* cell = level->GetCell(sx, sy);
-            if (cell->type != kind) continue;
-            *x = sx;
-            *y = sy;
-            *index = cell->stairIndex;
-            return true;
-        }
-    }
-    return false;
 }
 
 // Down the first staircase down of the hero's level.

@@ -444,6 +444,32 @@ void ReadyMinimapPicture(const Level& level, const Player* hero, int32_t size, i
     if (!KeptPictureFits(level, hero, size, W)) BuildMinimapPicture(level, hero, size, W);
 }
 
+// SDL run-length codes a colour-keyed picture on its first blit to a surface, which would
+// fall to the first frame that draws a new map. The kept map is coded here for the screen: it
+// is blitted at (x, y) through a one-pixel clip, and that pixel is put back as it was.
+void CodeKeptMapForScreen(SDL_Surface* screen, int32_t x, int32_t y) {
+    if (kept.map == nullptr || screen == nullptr || screen->pixels == nullptr) return;
+    if (x < 0 || y < 0 || x >= screen->w || y >= screen->h) return;
+    const int bytes = screen->format->BytesPerPixel;
+    if (bytes < 1 || bytes > 4) return;
+    uint8_t* at = nullptr;
+    uint8_t saved[4] = {};
+    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return;
+    at = static_cast<uint8_t*>(screen->pixels) + static_cast<size_t>(y) * screen->pitch + static_cast<size_t>(x) * bytes;
+    std::memcpy(saved, at, static_cast<size_t>(bytes));
+    if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
+    const SDL_Rect clip = screen->clip_rect;
+    SDL_Rect one = {static_cast<Sint16>(x), static_cast<Sint16>(y), 1, 1};
+    SDL_SetClipRect(screen, &one);
+    SDL_Rect to = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
+    BlitPicture(kept.map, nullptr, screen, &to);
+    SDL_SetClipRect(screen, &clip);
+    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return;
+    at = static_cast<uint8_t*>(screen->pixels) + static_cast<size_t>(y) * screen->pitch + static_cast<size_t>(x) * bytes;
+    std::memcpy(at, saved, static_cast<size_t>(bytes));
+    if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
+}
+
 }  // namespace
 
 void PrepareMinimap() {
@@ -459,6 +485,15 @@ void PrepareMinimap() {
         FindUncoveredBackground(background, map, 5, 5, &kept.uncovered);
         kept.uncoveredOf = background;
     }
+    // Where the frame blits the map (DrawMinimap).
+    CodeKeptMapForScreen(ScreenSurface, Layout.screenWidth - 100 * (size + 1) - 5, 5);
+}
+
+bool MinimapMapCodedForScreen() {
+    const SDL_Surface* map = kept.map;
+    // SDL marks a surface SDL_RLEACCEL once it has coded it for the surface it blits to; the
+    // kept map is blitted to the screen alone.
+    return map != nullptr && (map->flags & SDL_RLEACCEL) == SDL_RLEACCEL;
 }
 
 uint64_t MinimapMapConversions() {

@@ -45,8 +45,12 @@ void DrawMinimap();
 // Reads the minimap's pictures when they are not yet read and makes its picture of the
 // current level as the hero sees it, at the current size, for the screen surface: a level
 // change calls it once the hero stands on the new level, so that the first frame there only
-// copies that picture. Does nothing without a level, a hero or a screen surface.
+// copies that picture (already run-length coded for the screen, which it leaves as it was).
+// Does nothing without a level, a hero or a screen surface.
 void PrepareMinimap();
+// True when the minimap's kept map of a level is run-length coded (for the screen surface,
+// the only one it is blitted to), so that its next blit only copies runs.
+bool MinimapMapCodedForScreen();
 // How many times the minimap has converted its map of a level to the screen's format (by a
 // frame or PrepareMinimap) since the program started: once for every change of the squares
 // it shows, of its size or of the screen.

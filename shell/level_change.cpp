@@ -11,6 +11,8 @@
 #include "interface/minimap.h"
 #include "interface/ui_services.h"
 #include "items_fixtures/inventory.h"
+#include "items_fixtures/item.h"
+#include "items_fixtures/shop_pedestal.h"
 #include "levels/branch_db.h"
 #include "levelgen/level_content.h"
 #include "levelgen/level_gfx.h"
@@ -68,14 +70,29 @@ void LoadArrivalSprites(Level* level) {
     ReloadMonsterAnimations(level);
 }
 
-// The art of every monster the hero sees on arrival, read now, while the change is under
-// way, rather than by the first frame drawn on the level.
+void ReadNow(Sprite* sprite) {
+    if (sprite != nullptr) sprite->Resolve();
+}
+
+// The art of everything the hero sees on arrival that is read on its first drawing, read now,
+// while the change is under way, rather than by the first frame drawn on the level: the
+// monsters' looks and the pictures of the items (an item's own icon too, which a trap may
+// switch to when drawn, and the goods on a pedestal) and of whatever else stands on the squares
+// in view. The fixtures' and effects' own pictures are read when they are made.
 void LoadArtInView(Level* level) {
-    for (GameObj* obj : level->monsters) {
+    for (GameObj* obj : level->objects) {
         const LevelCell* cell = obj->cell;
         if (cell == nullptr || !cell->HasFlag(SquareFlag::Visible)) continue;
-        Monster* monster = dynamic_cast<Monster*>(obj);
-        if (monster != nullptr) monster->LoadShownArt();
+        if (Monster* monster = dynamic_cast<Monster*>(obj)) {
+            monster->LoadShownArt();
+            continue;
+        }
+        ReadNow(obj->bob.sprite);
+        if (const Item* item = dynamic_cast<const Item*>(obj)) {
+            ReadNow(item->iconSprite);
+        } else if (const ShopPedestal* pedestal = dynamic_cast<const ShopPedestal*>(obj)) {
+            if (pedestal->stock != nullptr) ReadNow(pedestal->stock->iconSprite);
+        }
     }
 }
 

@@ -27,7 +27,8 @@ extern std::deque<std::pair<int32_t, int32_t>> TrapdoorStack;
 void AfterLevelChange();
 // What the first frame on the current level would otherwise do itself, done by the change
 // that brought the hero there (and by the load of a saved game): the art of every monster
-// the hero sees is read and the minimap's picture of the level made.
+// and item the hero sees that waits for its first drawing is read and the minimap's picture
+// of the level made.
 void PrepareArrivalFrame();
 
 // The levels of the run in the order a save writes them: the order of GameLevels, except

@@ -1,9 +1,9 @@
 // The first frame on a level just arrived on: every way of changing levels (stairs down to a
 // new and to a visited level, stairs up, the trapdoor both ways, a portal into a side
-// dimension and back) leaves the minimap's pictures read and its picture of the new level
-// made, so that the frame's minimap reads no picture file and converts no map, nor does the frame
-// after the turn's sight pass, and still shows the minimap of the level arrived on, as a
-// minimap drawn afresh shows it.
+// dimension and back) leaves the minimap's pictures read, its picture of the new level made
+// and coded for the screen, and the pictures of the items in view read, so that the frame
+// reads no picture file and converts no map, nor does the frame after the turn's sight pass,
+// and still shows the minimap of the level arrived on, as a minimap drawn afresh shows it.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/play_scene.h"
+#include "bench/staircase.h"
 #include "creatures/player.h"
 #include "interface/game_frame.h"
 #include "interface/hud.h"
@@ -22,11 +23,16 @@
 #include "interface/menu_bar.h"
 #include "interface/minimap.h"
 #include "interface/portrait.h"
+#include "items_fixtures/item.h"
+#include "items_fixtures/item_creation.h"
+#include "items_fixtures/item_db.h"
+#include "levelgen/level_content.h"
 #include "levels/level.h"
 #include "levels/level_cell.h"
 #include "levels/object_queue.h"
 #include "levels/play_flags.h"
 #include "media/image.h"
+#include "media/sprite.h"
 #include "shell/level_change.h"
 #include "shell/shell_services.h"
 #include "shell/turn_engine.h"
@@ -35,21 +41,6 @@
 #include "tests/interface/frame_test_support.h"
 
 namespace {
-
-// A staircase of the kind on the level, column by column; false when there is none.
-bool FindStaircase(const Level* level, uint8_t kind, int32_t* x, int32_t* y, int32_t* index) {
-    for (int32_t sx = 0; sx < level->width; ++sx) {
-        for (int32_t sy = 0; sy < level->height; ++sy) {
-            const LevelCell* cell = level->GetCell(sx, sy);
-            if (cell->type != kind) continue;
-            *x = sx;
-            *y = sy;
-            *index = cell->stairIndex;
-            return true;
-        }
-    }
-    return false;
-}
 
 // Down the first staircase down of the hero's level, from its square.
 void GoDown() {
@@ -78,6 +69,52 @@ std::vector<uint32_t> MinimapCorner(const SDL_Surface* screen) {
         pixels.insert(pixels.end(), row + left, row + screen->w);
     }
     return pixels;
+}
+
+// The whole screen's pixels.
+std::vector<uint32_t> ScreenPixels(const SDL_Surface* screen) {
+    std::vector<uint32_t> pixels;
+    for (int32_t y = 0; y < screen->h; ++y) {
+        const uint32_t* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(screen->pixels) + y * screen->pitch);
+        pixels.insert(pixels.end(), row, row + screen->w);
+    }
+    return pixels;
+}
+
+// Up to `count` items, each of a kind whose picture has not been read yet, dropped on free
+// ground the hero sees within six columns and four rows of him; the items dropped.
+std::vector<Item*> DropUnreadItemsInView(size_t count) {
+    std::vector<Item*> dropped;
+    Level* level = CurrentLevel;
+    if (level == nullptr || CurrentPlayer == nullptr) return dropped;
+    const int32_t hx = CurrentPlayer->x;
+    const int32_t hy = CurrentPlayer->y;
+    std::vector<std::pair<int32_t, int32_t>> squares;
+    for (int32_t y = hy - 4; y <= hy + 4; ++y) {
+        for (int32_t x = hx - 6; x <= hx + 6; ++x) {
+            const LevelCell* cell = level->GetCell(x, y);
+            if ((x == hx && y == hy) || cell == nullptr || !cell->HasFlag(SquareFlag::Visible) ||
+                level->HasObjectAt(x, y) || !IsWalkableGround(*level, x, y)) {
+                continue;
+            }
+            squares.emplace_back(x, y);
+        }
+    }
+    for (const ItemDef* def : ItemDefLists.all) {
+        if (dropped.size() == count || dropped.size() == squares.size()) break;
+        Item* item = CreateItemFromDef(def);
+        if (item == nullptr) continue;
+        if (item->bob.sprite == nullptr || !item->bob.sprite->Pending()) {
+            delete item;
+            continue;
+        }
+        const auto& square = squares[dropped.size()];
+        QueueObjectMove(item, square.first, square.second, level);
+        dropped.push_back(item);
+    }
+    ApplyDeferredObjectMoves();
+    return dropped;
 }
 
 // The scene's level with the full HUD on a 1280 x 720 screen, the largest minimap, saves in
@@ -148,7 +185,10 @@ TEST_F(ArrivalFrameTest, TheFirstFrameOnALevelReadsNoPictureAndShowsTheNewLevels
         {"portal into a side dimension", [] { TravelThroughPortal(); }, -1},
         {"portal back", [] { TravelThroughPortal(); }, 1},
     };
-    // No frame has been drawn yet: the minimap's pictures are not read (SetUp let them go).
+    // The program's first frame reads the HUD's own pictures; then the minimap's pictures are
+    // let go, so that no change finds them read.
+    DrawGameScreen();
+    FreeMinimap();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         const Level* before = CurrentLevel;
@@ -159,13 +199,12 @@ TEST_F(ArrivalFrameTest, TheFirstFrameOnALevelReadsNoPictureAndShowsTheNewLevels
         ASSERT_NE(CurrentLevel, before);
         ASSERT_EQ(CurrentLevel->depth, c.depth);
 
-        // The minimap's part of the first frame, then the whole frame. (Items in view may
-        // still read their own pictures in the frame.)
+        // The minimap's map is ready to be copied, and the first frame reads nothing.
+        EXPECT_TRUE(MinimapMapCodedForScreen()) << "the first frame would code the minimap's map";
         const uint64_t reads = ImageFileReads();
         const uint64_t conversions = MinimapMapConversions();
-        DrawMinimap();
-        EXPECT_EQ(ImageFileReads(), reads) << "the first frame's minimap read picture files";
         DrawGameScreen();
+        EXPECT_EQ(ImageFileReads(), reads) << "the first frame read picture files";
         EXPECT_EQ(MinimapMapConversions(), conversions) << "the first frame converted the minimap's map";
         const std::vector<uint32_t> first = MinimapCorner(screen_);
 
@@ -181,6 +220,82 @@ TEST_F(ArrivalFrameTest, TheFirstFrameOnALevelReadsNoPictureAndShowsTheNewLevels
         DrawGameScreen();
         EXPECT_TRUE(MinimapCorner(screen_) == first) << "the first frame's minimap is not the new level's";
     }
+}
+
+TEST_F(ArrivalFrameTest, TheFirstFrameReadsNoPictureOfTheItemsInView) {
+    // Each change arrives on a visited level, on the square the hero stood on there just
+    // before (he first goes there, untimed, when he is elsewhere): items of kinds not drawn
+    // yet are dropped in his view then, and he leaves and comes back the way under test.
+    struct Case {
+        const char* how;
+        void (*before)();  // to the square the items are dropped around, or null
+        void (*away)();
+        void (*back)();    // the change under test
+    };
+    const Case cases[] = {
+        {"stairs down to a visited level", nullptr, [] { GoUp(); }, [] { GoDown(); }},
+        {"stairs up", [] { GoUp(); }, [] { GoDown(); }, [] { GoUp(); }},
+        {"trapdoor up", nullptr, [] { ChangeDepth(1); }, [] { ChangeDepth(-1); }},
+        {"portal back", nullptr, [] { TravelThroughPortal(); }, [] { TravelThroughPortal(); }},
+    };
+    // The program's first frame reads the HUD's own pictures; the minimap's go again.
+    DrawGameScreen();
+    FreeMinimap();
+    testing::internal::CaptureStdout();
+    GoDown();
+    testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        if (c.before != nullptr) {
+            testing::internal::CaptureStdout();
+            c.before();
+            testing::internal::GetCapturedStdout();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        Level* level = CurrentLevel;
+        const int32_t x = CurrentPlayer->x;
+        const int32_t y = CurrentPlayer->y;
+        const std::vector<Item*> items = DropUnreadItemsInView(3);
+        ASSERT_GE(items.size(), 2u) << "too few unread kinds of item or free squares in view";
+        testing::internal::CaptureStdout();
+        c.away();
+        c.back();
+        testing::internal::GetCapturedStdout();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(CurrentLevel, level);
+        ASSERT_EQ(CurrentPlayer->x, x);
+        ASSERT_EQ(CurrentPlayer->y, y);
+
+        for (Item* item : items) {
+            ASSERT_EQ(item->level, level);
+            ASSERT_TRUE(item->cell != nullptr && item->cell->HasFlag(SquareFlag::Visible));
+            EXPECT_FALSE(item->bob.sprite->Pending()) << item->GetName() << ": picture not read by the change";
+        }
+        const uint64_t reads = ImageFileReads();
+        DrawGameScreen();
+        EXPECT_EQ(ImageFileReads(), reads) << "the first frame read the pictures of items in view";
+    }
+}
+
+TEST_F(ArrivalFrameTest, PreparingTheFirstFrameLeavesTheScreenAsItWas) {
+    testing::internal::CaptureStdout();
+    GoDown();
+    testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(HasFatalFailure());
+    DrawGameScreen();
+    // Made again from nothing: the map is converted and coded once more.
+    FreeMinimap();
+    ASSERT_FALSE(MinimapMapCodedForScreen());
+    const std::vector<uint32_t> before = ScreenPixels(screen_);
+    PrepareArrivalFrame();
+    EXPECT_TRUE(MinimapMapCodedForScreen());
+    EXPECT_TRUE(ScreenPixels(screen_) == before) << "preparing the frame drew on the screen";
+    DrawGameScreen();
+    const std::vector<uint32_t> prepared = MinimapCorner(screen_);
+    FreeMinimap();
+    DrawGameScreen();
+    EXPECT_TRUE(MinimapCorner(screen_) == prepared) << "the prepared minimap differs from one drawn afresh";
 }
 
 }  // namespace
