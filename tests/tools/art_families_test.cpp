@@ -189,8 +189,6 @@ const std::set<std::pair<std::string, std::string>>& StillDimOnTheirFloor() {
       {"cinderstinger", "Cinder Warrens"},  // 1.41
       {"cinderstinger", "Hollow Depths"},  // 1.64
       {"collector", "Frostbitten Crypts"},  // 1.88
-      {"colossus", "Cinder Warrens"},  // 1.00
-      {"colossus", "Hollow Depths"},  // 1.01
       {"diggle", "Mossy Cellars"},  // 1.10
       {"digglecommando", "Mossy Cellars"},  // 1.15
       {"dunetyrant", "Hollow Depths"},  // 1.90
