@@ -245,12 +245,18 @@ void DrawRow(const Recipe& recipe, int32_t recipeIndex, int32_t k, int32_t px, i
     if (ScreenSurface != nullptr) DrawSkillReadoutValue(value.c_str(), rowX + 317, rowY + 62, ScreenSurface);
     if (!recipe.outputs.empty()) {
         const int32_t needed = recipe.outputs[0].skill;
-        if (ScreenSurface != nullptr) DrawMediumTextCenteredGold(rowX + 345, rowY + 62, std::to_string(needed).c_str());
+        if (ScreenSurface != nullptr) DrawNeededSkillValue(std::to_string(needed).c_str(), rowX + 345, rowY + 62, ScreenSurface);
         Put(level >= needed ? Art.have : Art.lack, rowX + 358, rowY + 65);
     }
 }
 
 }  // namespace
+
+void DrawNeededSkillValue(const char* value, int32_t centre, int32_t y, SDL_Surface* surface) {
+    if (value == nullptr || MediumFont == nullptr) return;
+    DrawTextOutlined(centre - TextWidth(value, MediumFont) / 2, y, value, kNeededSkillValueColour,
+                     kSkillReadoutValueEdge, kSkillReadoutValueEdgeWidth, surface, MediumFont);
+}
 
 void DrawSkillReadoutValue(const char* value, int32_t right, int32_t y, SDL_Surface* surface) {
     if (value == nullptr || MediumFont == nullptr) return;

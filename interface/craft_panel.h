@@ -59,5 +59,9 @@ constexpr SDL_Color kSkillReadoutValueColour = {255, 255, 255, 0};
 constexpr SDL_Color kSkillReadoutValueEdge = {0, 0, 0, 0};
 constexpr int kSkillReadoutValueEdgeWidth = 2;
 void DrawSkillReadoutValue(const char* value, int32_t right, int32_t y, SDL_Surface* surface);
+// The value the recipe needs, right of the hero's, centred at `centre` in the medium font: gold
+// in the same solid dark outline, so it reads on the chosen row's gold too.
+constexpr SDL_Color kNeededSkillValueColour = {248, 218, 118, 0};
+void DrawNeededSkillValue(const char* value, int32_t centre, int32_t y, SDL_Surface* surface);
 // Records (when a recorder is set) and blits the picture at (x, y).
 void CraftBlit(const char* what, SDL_Surface* picture, int32_t x, int32_t y);

@@ -11,6 +11,7 @@
 #include "tools/art_portrait.h"
 #include "tools/art_scenes.h"
 #include "tools/art_skills.h"
+#include "tools/art_stats.h"
 #include "tools/art_writer.h"
 
 #include <algorithm>
@@ -60,7 +61,7 @@ struct Token {
 };
 
 // A shape of any table: the plain shapes, items, fixtures, the portrait, minimap marks, damage
-// and resistance icons, skills.
+// and resistance icons, statistic icons, skills.
 inline ShapeFn FindAnyShape(const std::string& name) {
   if (ShapeFn f = FindShape(name)) return f;
   if (ShapeFn f = FindItemShape(name)) return f;
@@ -69,6 +70,7 @@ inline ShapeFn FindAnyShape(const std::string& name) {
   if (ShapeFn f = FindSceneShape(name)) return f;
   if (ShapeFn f = FindMarkShape(name)) return f;
   if (ShapeFn f = FindDamageShape(name)) return f;
+  if (ShapeFn f = FindStatShape(name)) return f;
   return FindSkillShape(name);
 }
 

@@ -220,6 +220,37 @@ Composed CraftReadout(const char* row, const char* value) {
     return c;
 }
 
+// The value a recipe needs, as DrawRow puts it right of the hero's value (centred at +345, +62
+// of the row at (112, 60)), on a row's picture.
+Composed CraftNeeded(const char* row, const char* value) {
+    Composed c;
+    c.scene.reset(new Scene(600, 200, 0x4B311B));
+    c.scene->Put(row, 112, 60);
+    DrawNeededSkillValue(value, 112 + 345, 60 + 62, c.scene->surface);
+    c.text = {112 + 345 - 16, 60 + 60, 32, 26};
+    c.fill = Rgb(kNeededSkillValueColour);
+    return c;
+}
+
+// The crafting panel's "Craft" button (a frame round the middle row's output with its word right
+// of the icon) in the given state, over the panel and the middle row's picture as the panel
+// draws them. The word's fill is the commonest bright colour of its box on the bare button.
+Composed CraftButton(int state) {
+    Composed c;
+    const CraftPanelBox button = CraftPanelCraftButtonBox();
+    c.scene.reset(new Scene(640, 640, 0x4B311B));
+    c.scene->Put("ui/crafting/craft_panel.png", 0, 0);
+    c.scene->Put("ui/crafting/recipes_1ingredient_widget.png", 112, 60 + 88 * 2);
+    // The word is centred at (132, 44) of the button, at most 60 x 24.
+    c.text = {static_cast<Sint16>(button.x + 132 - 32), static_cast<Sint16>(button.y + 44 - 14), 64, 28};
+    Scene bare(640, 640, 0x000000);
+    const std::string picture = "ui/crafting/craft_button" + std::to_string(state) + ".png";
+    bare.Put(picture.c_str(), button.x, button.y);
+    c.fill = CommonestBright(bare.surface, c.text, 0.05);
+    c.scene->Put(picture.c_str(), button.x, button.y);
+    return c;
+}
+
 // A belt key number over an icon of the given colour filling the slot.
 Composed BeltNumber(uint32_t icon) {
     Composed c;
@@ -249,6 +280,12 @@ TEST_F(GlanceTextContrast, EveryTextStandsApartFromWhatLiesRightRoundIt) {
          [] { return CraftReadout("ui/crafting/recipes_1ingredient_widget_highlight.png", "0"); }},
         {"crafting readout, two digits", 4.5,
          [] { return CraftReadout("ui/crafting/recipes_4ingredient_widget.png", "18"); }},
+        {"needed value on a row", 4.5,
+         [] { return CraftNeeded("ui/crafting/recipes_1ingredient_widget.png", "0"); }},
+        {"needed value on the chosen row", 4.5,
+         [] { return CraftNeeded("ui/crafting/recipes_1ingredient_widget_highlight.png", "12"); }},
+        {"Craft button", 4.5, [] { return CraftButton(0); }},
+        {"Craft button under the pointer", 4.5, [] { return CraftButton(1); }},
         {"belt number over a pale-cyan gem rim", 4.5, [] { return BeltNumber(0xAAE1F0); }},
         {"belt number over near-white", 4.5, [] { return BeltNumber(0xDCDCDC); }},
         {"belt number over mid grey", 4.5, [] { return BeltNumber(0x808080); }},

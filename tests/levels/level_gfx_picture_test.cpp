@@ -225,8 +225,9 @@ TEST(LevelGfxPicture, ShippedMonstersStandOnTheirSquaresWithTheSleepOverlay) {
 
 // A small monster standing with a wall square below it gets the shared water-walking
 // animation, placed from two squares above its foot. The shipped picture lies on the monster's
-// own square, round its feet, and nowhere else: a ring on the square above, with nothing
-// standing on it, reads as a pad or a mark of its own.
+// own square, round its feet (the square's lower half), and nowhere else: a ring on the square
+// above, with nothing standing on it, reads as a pad or a mark of its own, and one halfway up
+// the monster reads as a halo.
 TEST(LevelGfxPicture, TheRipplesOfASmallMonsterAboveAWallLieOnItsOwnSquare) {
     DrawShippedLevel("monster_ripples_picture.png", [](Level& level, SDL_Surface* screen) {
         ClearMonsterDB();
@@ -256,16 +257,19 @@ TEST(LevelGfxPicture, TheRipplesOfASmallMonsterAboveAWallLieOnItsOwnSquare) {
         StatusOverlays.waterWalking.SetSprite(&ripples);
         const std::vector<Uint32> with = drawn();
         StatusOverlays.waterWalking.SetSprite(nullptr);
-        int inside = 0, outside = 0;
+        // Round its feet: the lower half of its square (the upper half is its body).
+        int inside = 0, outside = 0, aboveFeet = 0;
         for (int y = 0; y < screen->h; ++y)
             for (int x = 0; x < screen->w; ++x) {
                 const size_t i = static_cast<size_t>(y * screen->w + x);
                 if (with[i] == without[i]) continue;
                 const bool own = x >= kX * 64 && x < (kX + 1) * 64 && y >= kY * 64 && y < (kY + 1) * 64;
                 ++(own ? inside : outside);
+                if (own && y < kY * 64 + 32) ++aboveFeet;
             }
         EXPECT_GT(inside, 0) << "the ripples do not show on the monster's square";
         EXPECT_EQ(outside, 0) << "the ripples spill off the monster's square";
+        EXPECT_EQ(aboveFeet, 0) << "the ripples ride up the monster's body instead of lying round its feet";
         delete diggle;
         ClearMonsterDB();
     });

@@ -18,7 +18,7 @@ namespace {
 struct Patch {
   double depthToWidth = 0;  // rows inked over columns inked
   double shine = 0;         // the lightest pixel's L* above the mean L*
-  double slope = 0;         // mean L* of the upper-left half above that of the lower-right half
+  double slope = 0;         // L* lost from the upper-left corner of the inked box to the lower right
   double ragged = 0;        // spread of the rim's distance from the middle, against an ellipse
 };
 
@@ -44,21 +44,24 @@ Patch Measure(const artw::Canvas& c) {
   const double cx = sx / n, cy = sy / n;
   m.depthToWidth = static_cast<double>(y1 - y0 + 1) / (x1 - x0 + 1);
   m.shine = maxL - sumL / n;
-  double upper = 0, lower = 0;
-  int nUpper = 0, nLower = 0;
+  // The plane L* = a + b u + c v fitted (least squares) over the inked pixels, u and v running
+  // from -1/2 to 1/2 across the inked box: b + c is the light lost from the upper-left corner to
+  // the lower-right one. A mean of one half against the other would halve a steady slope and
+  // let pebbles hide it.
+  double suu = 0, svv = 0, suv = 0, sul = 0, svl = 0;
   for (int y = 0; y < c.height; ++y)
     for (int x = 0; x < c.width; ++x) {
       if (c.Get(x, y).a < 128) continue;
       const double L = artseeing::ToLab(c.Get(x, y)).L;
-      if ((x - cx) / (x1 - x0 + 1) + (y - cy) / (y1 - y0 + 1) < 0) {
-        upper += L;
-        ++nUpper;
-      } else {
-        lower += L;
-        ++nLower;
-      }
+      const double u = (x - cx) / (x1 - x0 + 1), v = (y - cy) / (y1 - y0 + 1);
+      suu += u * u, svv += v * v, suv += u * v, sul += u * L, svl += v * L;
     }
-  m.slope = upper / std::max(1, nUpper) - lower / std::max(1, nLower);
+  // u and v have mean 0 (they are taken from the centroid), so the normal equations lose a.
+  const double det = suu * svv - suv * suv;
+  if (det > 1e-9) {
+    const double b = (sul * svv - svl * suv) / det, cc = (svl * suu - sul * suv) / det;
+    m.slope = -(b + cc);
+  }
   // Out from the middle in 36 directions to the last inked pixel, each distance over that of
   // the ellipse filling the picture's inked box in the same direction: 1 all round for an oval.
   const double a = (x1 - x0 + 1) / 2.0, b = (y1 - y0 + 1) / 2.0;
@@ -94,6 +97,37 @@ TEST(PatchOfDirt, LiesLowAndFlatOnTheFloorWithARaggedEdge) {
   EXPECT_LE(m.shine, 15.0) << "a shine stands out on the patch, as on something round and hard";
   EXPECT_LE(std::fabs(m.slope), 4.0) << "the patch is lit from one side and shaded on the other, like a bulge";
   EXPECT_GE(m.ragged, 0.15) << "the patch's edge is a smooth oval";
+}
+
+// The slope alone tells the patch lit from one side: the very picture with its light falling
+// off from the upper left to the lower right (a fifth brighter at one corner, a fifth darker at
+// the other) keeps its outline, edge and shine but no longer lies flat.
+TEST(PatchOfDirt, TheSlopeAloneCatchesAPatchShadedFromOneSide) {
+  artw::Canvas lit = Dirt();
+  for (int y = 0; y < lit.height; ++y)
+    for (int x = 0; x < lit.width; ++x) {
+      const artw::Rgba p = lit.Get(x, y);
+      if (p.a == 0) continue;
+      const float t = static_cast<float>(x + y) / (lit.width + lit.height - 2);
+      lit.Set(x, y, artw::WithAlpha(artw::Shade(p, 1.2f - 0.4f * t), p.a));
+    }
+  const Patch flat = Measure(Dirt());
+  const Patch m = Measure(lit);
+  EXPECT_GT(m.slope, 4.0);
+  EXPECT_LE(m.depthToWidth, 0.7);
+  EXPECT_LE(m.shine, 15.0);
+  EXPECT_GE(m.ragged, 0.15);
+  // Lit from the other side, the slope turns negative: the test takes its size.
+  artw::Canvas other = Dirt();
+  for (int y = 0; y < other.height; ++y)
+    for (int x = 0; x < other.width; ++x) {
+      const artw::Rgba p = other.Get(x, y);
+      if (p.a == 0) continue;
+      const float t = static_cast<float>(x + y) / (other.width + other.height - 2);
+      other.Set(x, y, artw::WithAlpha(artw::Shade(p, 0.8f + 0.4f * t), p.a));
+    }
+  EXPECT_LT(Measure(other).slope, -4.0);
+  EXPECT_LE(std::fabs(flat.slope), 4.0);
 }
 
 // The measures tell the old picture of the spot, a ball drawn with a shine, from a patch.

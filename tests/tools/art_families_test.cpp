@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -148,6 +149,127 @@ TEST(MonsterFamilies, EveryMonsterStandsOutFromEachFloorItIsPlacedOn) {
   // The bosses of the deepest branches are among those placed.
   EXPECT_TRUE(placed.count("The Hollow King"));
   EXPECT_TRUE(placed.count("Forgemaster Ulgrath"));
+}
+
+namespace {
+
+// Relative luminance (0 black, 1 white) of a CIELAB lightness, D65 white.
+double LuminanceOfLightness(double l) {
+  const double f = (l + 16.0) / 116.0;
+  return l > 8.0 ? f * f * f : l / 903.3;
+}
+
+// The luminance contrast ratio of two lightnesses: 1 for one brightness, 21 for black on white.
+double LightnessRatio(double l1, double l2) {
+  const double a = LuminanceOfLightness(l1), b = LuminanceOfLightness(l2);
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+}  // namespace
+
+// A hue apart from the floor is not enough where the eye reads little more than brightness (a
+// dim screen, a glance, a colour-blind player): a dark green body on a mid brown floor is a hole
+// in it. So in every facing the mean body of every monster set a branch places is at least twice
+// as bright as that branch's floor cells, or at most half as bright (a luminance contrast ratio
+// of 2:1 or more).
+//
+// The sets below, on the branch named, are still under that bar (the figure is their lowest
+// ratio) and wait for their family's recolouring; the list may only shrink: a set on it that
+// now clears the bar fails the test until it is taken off.
+const std::set<std::pair<std::string, std::string>>& StillDimOnTheirFloor() {
+  static const std::set<std::pair<std::string, std::string>> dim = {
+      {"abyssstinger", "Hollow Depths"},  // 1.44
+      {"archdiggle", "Frostbitten Crypts"},  // 1.01
+      {"basaltgargoyle", "Cinder Warrens"},  // 1.19
+      {"basaltgargoyle", "Hollow Depths"},  // 1.39
+      {"bloodwing", "Frostbitten Crypts"},  // 1.47
+      {"bogleech", "Mossy Cellars"},  // 1.02
+      {"brax", "Frostbitten Crypts"},  // 1.24
+      {"charnellord", "Hollow Depths"},  // 1.88
+      {"cinderstinger", "Cinder Warrens"},  // 1.41
+      {"cinderstinger", "Hollow Depths"},  // 1.64
+      {"collector", "Frostbitten Crypts"},  // 1.88
+      {"diggle", "Mossy Cellars"},  // 1.10
+      {"digglecommando", "Mossy Cellars"},  // 1.15
+      {"dunetyrant", "Hollow Depths"},  // 1.90
+      {"enrageddiggle", "Drowned Galleries"},  // 1.35
+      {"enrageddiggle", "Frostbitten Crypts"},  // 1.00
+      {"forgemaster", "Cinder Warrens"},  // 1.12
+      {"gargoyle", "Cinder Warrens"},  // 1.31
+      {"gargoyle", "Frostbitten Crypts"},  // 1.02
+      {"gnoll", "Drowned Galleries"},  // 1.12
+      {"gnoll", "Mossy Cellars"},  // 1.06
+      {"hollowking", "Hollow Depths"},  // 1.94
+      {"imp", "Drowned Galleries"},  // 1.03
+      {"imp", "Mossy Cellars"},  // 1.10
+      {"lurker", "Frostbitten Crypts"},  // 1.89
+      {"maw", "Hollow Depths"},  // 1.64
+      {"mudnewt", "Mossy Cellars"},  // 1.52
+      {"musclediggle", "Drowned Galleries"},  // 1.88
+      {"musclediggle", "Mossy Cellars"},  // 1.76
+      {"sicklydiggle", "Mossy Cellars"},  // 1.61
+      {"stalker", "Cinder Warrens"},  // 1.00
+      {"stalker", "Frostbitten Crypts"},  // 1.46
+      {"stinger", "Cinder Warrens"},  // 1.35
+      {"stinger", "Frostbitten Crypts"},  // 1.02
+      {"stormgargoyle", "Hollow Depths"},  // 1.78
+      {"toad", "Drowned Galleries"},  // 1.79
+      {"toad", "Mossy Cellars"},  // 1.68
+      {"troll", "Frostbitten Crypts"},  // 1.17
+      {"venomweaver", "Frostbitten Crypts"},  // 1.75
+      {"zarnoch", "Cinder Warrens"},  // 1.76
+  };
+  return dim;
+}
+
+TEST(MonsterFamilies, EveryMonsterStandsOutFromEachFloorItIsPlacedOnByBrightness) {
+  const std::vector<artw::BranchFloor> branches = artw::ReadBranchFloors(
+      artseeing::ReadSourceFile("data/game/branchDB.xml"), artseeing::ReadSourceFile("data/game/monDB.xml"),
+      artseeing::ReadSourceFile("data/game/rooms.xml"));
+  ASSERT_EQ(branches.size(), 5u);
+  std::map<std::string, artw::Canvas> sheets;
+  std::map<std::string, artw::Canvas> idle;  // idle sprite file -> first frame
+  for (const artw::ManifestEntry& e : artseeing::SourceManifest("data/art_manifest_tilesets.txt"))
+    if (e.shapeName == "tilesheet") sheets[e.path] = artw::DrawEntryFrame(e, 0, 1);
+  for (const artw::ManifestEntry& e : artseeing::SourceManifest("data/art_manifest_monsters.txt"))
+    if (e.path.find("_idle_") != std::string::npos) idle[e.path] = artw::DrawEntryFrame(e, 0, e.frames);
+  constexpr double kLeastRatio = 2.0;
+  int checked = 0;
+  std::map<std::pair<std::string, std::string>, double> lowest;  // (art stem, branch) -> lowest ratio
+  for (const artw::BranchFloor& branch : branches) {
+    ASSERT_TRUE(sheets.count(branch.tileset)) << branch.name << ": " << branch.tileset;
+    ASSERT_FALSE(branch.floorCells.empty()) << branch.name;
+    const artw::Canvas& sheet = sheets[branch.tileset];
+    const int size = sheet.width / 8;
+    std::set<std::string> seen;
+    for (const artw::PlacedMonster& m : branch.monsters) {
+      if (!seen.insert(m.idleDown).second) continue;
+      const size_t at = m.idleDown.find("_idle_d.");
+      ASSERT_NE(at, std::string::npos) << m.name << ": " << m.idleDown;
+      for (const char facing : {'u', 'd', 'l', 'r'}) {
+        std::string file = m.idleDown;
+        file[at + 6] = facing;
+        ASSERT_TRUE(idle.count(file)) << m.name << ": " << file;
+        const double body = artw::MeanBodyLab(idle[file]).L;
+        for (const auto& [col, row] : branch.floorCells) {
+          const double floor = artw::MeanAreaLab(sheet, col * size, row * size, size, size).L;
+          const double ratio = LightnessRatio(body, floor);
+          ++checked;
+          const std::pair<std::string, std::string> key(artw::MonsterArtStem(m.idleDown), branch.name);
+          lowest[key] = lowest.count(key) ? std::min(lowest[key], ratio) : ratio;
+          if (StillDimOnTheirFloor().count(key)) continue;
+          EXPECT_GE(ratio, kLeastRatio) << m.name << " (" << file << ", body L* " << body << ") on the " << branch.name
+                                        << " floor " << col << "," << row << " (L* " << floor << ")";
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 400);
+  for (const auto& key : StillDimOnTheirFloor()) {
+    ASSERT_TRUE(lowest.count(key)) << key.first << " is not placed on the " << key.second << " floor";
+    EXPECT_LT(lowest[key], kLeastRatio) << key.first << " now stands out from the " << key.second
+                                        << " floor by brightness: take it off the list";
+  }
 }
 
 // A hue variant may paint a family in another's colour, but the plain members of two families
