@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -98,14 +99,15 @@ void ClearToBlack(SDL_Surface* surface) {
     for (int y = 0; y < surface->h; ++y, row += surface->pitch) std::memset(row, 0, rowBytes);
 }
 
-void BlitCentred(SDL_Surface* picture, int32_t cx, int32_t cy) {
+// Draws a banner picture where PlayFieldBannerRect puts it.
+void BlitBanner(SDL_Surface* picture) {
     if (picture == nullptr) return;
-    SDL_Rect at;
-    at.x = static_cast<Sint16>(cx - picture->w / 2);
-    at.y = static_cast<Sint16>(cy - picture->h / 2);
-    at.w = 0;
-    at.h = 0;
+    SDL_Rect at = PlayFieldBannerRect(picture->w, picture->h);
     SDL_BlitSurface(picture, nullptr, ScreenSurface, &at);
+}
+
+bool RectsOverlap(int32_t ax, int32_t ay, int32_t aw, int32_t ah, const SDL_Rect& b) {
+    return ax < b.x + b.w && b.x < ax + aw && ay < b.y + b.h && b.y < ay + ah;
 }
 
 void StepTile(BranchTileRange& tile, int32_t elapsedMs) {
@@ -205,6 +207,76 @@ void UpdateCamera() {
                                 Layout.halfViewColumns, Layout.screenHeight);
 }
 
+SDL_Rect HeroSurroundOnScreen() {
+    SDL_Rect area = {0, 0, 0, 0};
+    const Player* hero = CurrentPlayer;
+    if (hero == nullptr) return area;
+    const MapView& view = Layout.view;
+    const int64_t tw = view.tileWidth;
+    const int64_t th = view.tileHeight;
+    const int64_t x = (static_cast<int64_t>(hero->x) - view.originX) * tw - view.pixelX +
+                      TruncateOffset(hero->offsetX) - tw;
+    const int64_t y = (static_cast<int64_t>(hero->y) - view.originY) * th - view.pixelY +
+                      TruncateOffset(hero->offsetY) - th;
+    area.x = static_cast<Sint16>(std::clamp<int64_t>(x, INT16_MIN, INT16_MAX));
+    area.y = static_cast<Sint16>(std::clamp<int64_t>(y, INT16_MIN, INT16_MAX));
+    area.w = static_cast<Uint16>(std::clamp<int64_t>(3 * tw, 0, UINT16_MAX));
+    area.h = static_cast<Uint16>(std::clamp<int64_t>(3 * th, 0, UINT16_MAX));
+    return area;
+}
+
+namespace {
+
+// Of the places for a w x h banner that clear `keep` (just above, below, left or right of it),
+// the nearest to (x0, y0) that lies inside the field (fx0..fx1, fy0..fy1); false when none does.
+bool NearestClearPlace(int32_t w, int32_t h, int32_t x0, int32_t y0, const SDL_Rect& keep, int32_t fx0,
+                       int32_t fy0, int32_t fx1, int32_t fy1, int32_t* outX, int32_t* outY) {
+    const int32_t yInField = std::max(fy0, std::min(y0, fy1 - h));
+    const int32_t places[4][2] = {
+        {x0, keep.y - h}, {x0, keep.y + keep.h}, {keep.x - w, yInField}, {keep.x + keep.w, yInField}};
+    int64_t best = -1;
+    for (const auto& p : places) {
+        if (p[0] < fx0 || p[1] < fy0 || p[0] + w > fx1 || p[1] + h > fy1) continue;
+        const int64_t moved = std::abs(int64_t(p[0]) - x0) + std::abs(int64_t(p[1]) - y0);
+        if (best >= 0 && moved >= best) continue;
+        best = moved;
+        *outX = p[0];
+        *outY = p[1];
+    }
+    return best >= 0;
+}
+
+}  // namespace
+
+SDL_Rect PlayFieldBannerRect(int32_t w, int32_t h) {
+    const int32_t screenW = ScreenSurface != nullptr ? ScreenSurface->w : Layout.screenWidth;
+    const int32_t screenH = ScreenSurface != nullptr ? ScreenSurface->h : Layout.screenHeight;
+    int32_t x = screenW / 2 - w / 2;
+    int32_t y = 300 - h / 2;
+    const SDL_Rect round = HeroSurroundOnScreen();
+    if (round.w > 0 && RectsOverlap(x, y, w, h, round)) {
+        const SDL_Surface* bar = CurrentBottomBarImage();
+        const int32_t top = TickerStripHeight(screenH);
+        const int32_t bottom = screenH - (bar != nullptr ? bar->h : 0);
+        // The hero's square and the one north of him, when the nine do not leave room enough
+        // (a small screen with the camera held at the level's top-left corner).
+        SDL_Rect column = round;
+        column.x = static_cast<Sint16>(round.x + round.w / 3);
+        column.w = static_cast<Uint16>(round.w / 3);
+        column.h = static_cast<Uint16>(round.h * 2 / 3);
+        if (!NearestClearPlace(w, h, x, y, round, 0, top, screenW, bottom, &x, &y) &&
+            RectsOverlap(x, y, w, h, column)) {
+            NearestClearPlace(w, h, x, y, column, 0, top, screenW, bottom, &x, &y);
+        }
+    }
+    SDL_Rect at;
+    at.x = static_cast<Sint16>(x);
+    at.y = static_cast<Sint16>(y);
+    at.w = static_cast<Uint16>(std::max(0, w));
+    at.h = static_cast<Uint16>(std::max(0, h));
+    return at;
+}
+
 void DrawGameScreen() {
     FrameStartTicks = LoggedGetTicks();
     if (ScreenSurface == nullptr) return;
@@ -275,7 +347,7 @@ void DrawGameScreen() {
 
     // Once the death animation has played out.
     if (hero->dead != 0 && hero->bob.finished) {
-        BlitCentred(GameOverPicture(), ScreenSurface->w / 2, 300);
+        BlitBanner(GameOverPicture());
     }
 
     if (CursorVisible) {

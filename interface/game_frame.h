@@ -43,6 +43,17 @@ MapView ComputeCamera(int32_t x, int32_t y, float offsetX, float offsetY, int32_
 // Recomputes the camera of the layout (view origin and pixel offsets) from CurrentPlayer.
 void UpdateCamera();
 
+// The nine squares round the hero where the current camera draws them (the hero's square in
+// the middle, walking offsets included); empty without a hero.
+SDL_Rect HeroSurroundOnScreen();
+// Where a banner picture of w x h stands over the play field (the zoo banner, the game-over
+// picture): centred on (half screen width, 300), unless that hides one of the nine squares
+// round the hero. Then it moves the least it must to clear them (up, down, left or right of
+// them), staying between the ticker's strip and the bottom bar; where none of those fits (a
+// small screen with the camera held at a corner of the level) it clears at least the hero's
+// square and the one north of him; where not even that fits it stays centred.
+SDL_Rect PlayFieldBannerRect(int32_t w, int32_t h);
+
 // Paints the frame: fluids, glints, level and objects, the HUD (unless hidden), the
 // game-over picture, eye candy and the pointer. Without a hero or a level only black.
 void DrawGameScreen();

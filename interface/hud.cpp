@@ -207,8 +207,8 @@ void DrawHudTooltipsPiece(HudFrame& frame) {
 
 void DrawZooBannerPiece(HudFrame&) {
     if (ZooBannerMs <= 0 || ZooBannerImage == nullptr) return;
-    Blit(ZooBannerImage, nullptr, Layout.halfScreenWidth - ZooBannerImage->w / 2,
-         300 - ZooBannerImage->h / 2);
+    const SDL_Rect at = PlayFieldBannerRect(ZooBannerImage->w, ZooBannerImage->h);
+    Blit(ZooBannerImage, nullptr, at.x, at.y);
 }
 
 void DrawBuffBarPiece(HudFrame&) {

@@ -230,13 +230,45 @@ void DrawMarks(const Painter& p, const Scene& s) {
   }
 }
 
+// How far an attack lifts the arms forward at this point of the swing, in body units.
+float ArmSwing(CreatureAction action, float phase) {
+  return action == CreatureAction::Attack ? std::sin(phase * kPi) * 0.12f : 0.0f;
+}
+
+// The hand of the forward arm seen from the side, in body units.
+void SideHand(float z, float swing, float* x, float* y) {
+  *x = 0.14f * z + swing;
+  *y = 0.36f * z + swing;
+}
+
+// Motion: idle bob, attack lunge towards the facing, hit recoil away from it (in pixels).
+void BodyShift(const CreaturePose& pose, float phase, float unit, float* dx, float* dy) {
+  const float fx = pose.facing == 'r' ? 1.0f : pose.facing == 'l' ? -1.0f : 0.0f;
+  const float fy = pose.facing == 'd' ? 1.0f : pose.facing == 'u' ? -1.0f : 0.0f;
+  *dx = 0;
+  *dy = 0;
+  if (pose.action == CreatureAction::Idle || pose.action == CreatureAction::Wait)
+    *dy = -std::fabs(std::sin(phase * 2 * kPi)) * 0.03f * unit;
+  if (pose.action == CreatureAction::Attack) {
+    const float l = std::sin(phase * kPi) * 0.1f * unit;
+    *dx = fx * l;
+    *dy = fy * l * 0.5f;
+  }
+  if (pose.action == CreatureAction::Hit) {
+    *dx = -fx * 0.06f * unit;
+    *dy = -fy * 0.03f * unit;
+  }
+}
+
 void DrawArms(const Painter& p, const Scene& s) {
   if (!s.plan.arms) return;
   const float z = Sz(s);
-  const float swing = s.pose.action == CreatureAction::Attack ? std::sin(s.phase * kPi) * 0.12f : 0.0f;
+  const float swing = ArmSwing(s.pose.action, s.phase);
   const float sh = 0.58f * z;
   if (s.view == View::Side) {
-    p.Line(0.02f, sh, 0.14f * z + swing, 0.36f * z + swing, 0.06f * z + 0.02f, s.dark);
+    float hx = 0, hy = 0;
+    SideHand(z, swing, &hx, &hy);
+    p.Line(0.02f, sh, hx, hy, 0.06f * z + 0.02f, s.dark);
     return;
   }
   for (int side = -1; side <= 1; side += 2) {
@@ -487,21 +519,8 @@ void DrawCreature(Canvas& c, const CreaturePose& pose) {
   p.wide = pose.plan->wide;
   if (view == View::Side && pose.facing == 'l') p.flip = -1.0f;
 
-  // Motion: idle bob, attack lunge towards the facing, hit recoil away from it.
   float dx = 0, dy = 0;
-  const float fx = pose.facing == 'r' ? 1.0f : pose.facing == 'l' ? -1.0f : 0.0f;
-  const float fy = pose.facing == 'd' ? 1.0f : pose.facing == 'u' ? -1.0f : 0.0f;
-  if (pose.action == CreatureAction::Idle || pose.action == CreatureAction::Wait)
-    dy = -std::fabs(std::sin(phase * 2 * kPi)) * 0.03f * unit;
-  if (pose.action == CreatureAction::Attack) {
-    const float l = std::sin(phase * kPi) * 0.1f * unit;
-    dx = fx * l;
-    dy = fy * l * 0.5f;
-  }
-  if (pose.action == CreatureAction::Hit) {
-    dx = -fx * 0.06f * unit;
-    dy = -fy * 0.03f * unit;
-  }
+  BodyShift(pose, phase, unit, &dx, &dy);
   if (pose.action == CreatureAction::Die && pose.frames > 1)
     p.scale = 1.0f - 0.6f * pose.frame / (pose.frames - 1);
   p.ax += dx;
@@ -560,6 +579,20 @@ void DrawCreature(Canvas& c, const CreaturePose& pose) {
         else c.Set(x, y, Shade(px, 1.0f - 0.8f * t));
       }
   }
+}
+
+bool SideHandAt(const CreaturePose& pose, int width, int height, float* x, float* y) {
+  if (!pose.plan || !pose.plan->arms || (pose.facing != 'l' && pose.facing != 'r')) return false;
+  const float phase = pose.frames > 1 ? static_cast<float>(pose.frame) / pose.frames : 0.0f;
+  const float unit = static_cast<float>(std::min(width, height));
+  float dx = 0, dy = 0;
+  BodyShift(pose, phase, unit, &dx, &dy);
+  float hx = 0, hy = 0;
+  SideHand(pose.plan->size, ArmSwing(pose.action, phase), &hx, &hy);
+  const float flip = pose.facing == 'l' ? -1.0f : 1.0f;
+  *x = width / 2.0f + dx + flip * hx * unit * pose.plan->wide;
+  *y = height - 1.5f + dy - hy * unit;
+  return true;
 }
 
 }  // namespace artw

@@ -67,4 +67,8 @@ void DrawCreature(Canvas& c, const CreaturePose& pose);
 // creature whose feet stand at (ax, ay); unit is the picture's smaller side.
 void DrawHeldThing(Canvas& c, const CreaturePose& pose, float ax, float ay, float unit);
 
+// Where the forward hand of a creature with arms, seen from the side (facing l or r), lies on
+// a width x height picture of the pose; false for other views and armless plans.
+bool SideHandAt(const CreaturePose& pose, int width, int height, float* x, float* y);
+
 }  // namespace artw

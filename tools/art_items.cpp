@@ -23,23 +23,23 @@ struct Material {
 // family have colours far enough apart to tell at a glance.
 const Material kMaterials[] = {
     // weapon metals
-    {"rusty", {138, 84, 52, 255}},      {"tin", {176, 180, 176, 255}},
-    {"copper", {200, 116, 60, 255}},    {"bronze", {182, 140, 72, 255}},
-    {"iron", {110, 114, 122, 255}},     {"steel", {196, 206, 218, 255}},
-    {"blued", {72, 104, 172, 255}},     {"silvered", {236, 240, 248, 255}},
-    {"gilded", {236, 196, 64, 255}},    {"damask", {150, 140, 164, 255}},
-    {"runed", {96, 156, 196, 255}},     {"glasssteel", {150, 232, 232, 255}},
-    {"emberforged", {228, 92, 36, 255}}, {"moonforged", {196, 214, 244, 255}},
-    {"starmetal", {180, 150, 236, 255}}, {"dawnwrought", {244, 164, 128, 255}},
-    {"skyrender", {90, 176, 244, 255}},  {"wyrmbone", {224, 214, 170, 255}},
-    {"voidtouched", {96, 44, 120, 255}}, {"sovereign", {246, 226, 110, 255}},
+    {"rusty", {140, 78, 50, 255}},      {"tin", {138, 146, 122, 255}},
+    {"copper", {214, 112, 70, 255}},    {"bronze", {168, 136, 56, 255}},
+    {"iron", {92, 96, 108, 255}},       {"steel", {156, 178, 208, 255}},
+    {"blued", {56, 84, 170, 255}},      {"silvered", {244, 246, 252, 255}},
+    {"gilded", {224, 166, 32, 255}},    {"damask", {140, 108, 150, 255}},
+    {"runed", {48, 150, 128, 255}},     {"glasssteel", {150, 240, 228, 255}},
+    {"emberforged", {236, 70, 30, 255}}, {"moonforged", {204, 172, 255, 255}},
+    {"starmetal", {150, 100, 230, 255}}, {"dawnwrought", {255, 176, 160, 255}},
+    {"skyrender", {70, 180, 255, 255}},  {"wyrmbone", {226, 214, 166, 255}},
+    {"voidtouched", {84, 34, 104, 255}}, {"sovereign", {250, 238, 130, 255}},
     {"gold", {220, 176, 56, 255}},       {"silver", {214, 218, 226, 255}},
     {"wood", {128, 84, 46, 255}},
     // armour materials
-    {"hide", {150, 108, 68, 255}},      {"leather", {120, 78, 42, 255}},
-    {"studded", {112, 88, 64, 255}},    {"chain", {160, 164, 170, 255}},
-    {"scale", {110, 150, 120, 255}},    {"plate", {190, 196, 206, 255}},
-    {"mithral", {206, 226, 244, 255}},  {"adamant", {70, 160, 110, 255}},
+    {"hide", {176, 128, 76, 255}},      {"leather", {120, 78, 42, 255}},
+    {"studded", {98, 72, 52, 255}},    {"chain", {128, 132, 140, 255}},
+    {"scale", {136, 150, 70, 255}},    {"plate", {184, 184, 176, 255}},
+    {"mithral", {160, 218, 248, 255}},  {"adamant", {30, 170, 124, 255}},
     {"titan", {64, 86, 150, 255}},     {"starwoven", {140, 126, 216, 255}},
     {"abyssal", {70, 34, 86, 255}},     {"quilted", {206, 190, 146, 255}},
     {"ringmail", {150, 156, 160, 255}}, {"brigandine", {140, 76, 60, 255}},
@@ -49,14 +49,14 @@ const Material kMaterials[] = {
     {"paragon", {232, 186, 50, 255}},   {"linen", {236, 232, 216, 255}},
     {"cloth", {150, 90, 190, 255}},
     // gems and trinkets
-    {"diamond", {230, 246, 255, 255}},  {"emerald", {40, 180, 90, 255}},
-    {"garnet", {150, 24, 48, 255}},     {"jade", {120, 190, 140, 255}},
-    {"onyx", {34, 32, 40, 255}},        {"opal", {236, 210, 236, 255}},
-    {"ruby", {220, 30, 50, 255}},       {"sapphire", {40, 80, 220, 255}},
-    {"starstone", {160, 130, 250, 255}}, {"amethyst", {150, 80, 200, 255}},
-    {"topaz", {240, 190, 40, 255}},     {"amber", {230, 140, 30, 255}},
-    {"bone", {226, 218, 190, 255}},     {"moonsilver", {186, 206, 240, 255}},
-    {"phoenix", {240, 90, 30, 255}},
+    {"diamond", {235, 250, 255, 255}},  {"emerald", {20, 170, 90, 255}},
+    {"garnet", {112, 18, 60, 255}},     {"jade", {150, 204, 110, 255}},
+    {"onyx", {34, 32, 40, 255}},        {"opal", {250, 168, 196, 255}},
+    {"ruby", {238, 30, 44, 255}},       {"sapphire", {30, 70, 200, 255}},
+    {"starstone", {150, 110, 250, 255}}, {"amethyst", {150, 80, 200, 255}},
+    {"topaz", {240, 190, 40, 255}},     {"amber", {240, 152, 20, 255}},
+    {"bone", {232, 214, 166, 255}},     {"moonsilver", {146, 178, 252, 255}},
+    {"phoenix", {232, 48, 36, 255}},
     // trap kit tiers
     {"worn", {130, 118, 100, 255}},     {"hidden", {70, 74, 84, 255}},
     {"cruel", {170, 40, 40, 255}},      {"deadly", {120, 40, 150, 255}},
@@ -69,6 +69,10 @@ const Rgba kDark{34, 30, 28, 255};
 
 // ---------------------------------------------------------------------------------------------
 // Arms.
+
+// A haft or shaft bound in the weapon's metal (wire wound round the wood): the metal tells
+// weapons of one kind apart, and on a haft it covers more of the icon than the head alone.
+Rgba Haft(Rgba metal) { return Mix(kWood, metal, 0.55f); }
 
 void DrawSword(const Pen& p, Rgba m, const std::string& form) {
   const Rgba hilt = form == "gladius" || form == "sovereign" ? Rgba{230, 186, 60, 255} : Shade(m, 0.6f);
@@ -90,7 +94,7 @@ void DrawSword(const Pen& p, Rgba m, const std::string& form) {
 void DrawAxe(const Pen& p, Rgba m, const std::string& form) {
   const bool thrown = form == "throwing";
   const float s = thrown ? 0.8f : 1.0f;
-  p.Line(0.24f, 0.90f, 0.24f + 0.46f * s, 0.90f - 0.76f * s, 0.09f, kWood);
+  p.Line(0.24f, 0.90f, 0.24f + 0.46f * s, 0.90f - 0.76f * s, 0.09f, Haft(m));
   const float hx = 0.24f + 0.42f * s, hy = 0.90f - 0.66f * s;
   p.Poly({hx - 0.08f, hy - 0.04f, hx + 0.12f, hy - 0.20f, hx + 0.30f, hy + 0.04f, hx + 0.22f, hy + 0.26f,
           hx + 0.04f, hy + 0.12f},
@@ -118,7 +122,7 @@ void DrawMace(const Pen& p, Rgba m, const std::string& form) {
     }
     return;
   }
-  p.Line(0.20f, 0.90f, 0.58f, 0.40f, 0.08f, kWood);
+  p.Line(0.20f, 0.90f, 0.58f, 0.40f, 0.08f, Haft(m));
   for (int i = 0; i < 4; ++i) {  // flanges
     const float a = i * shapes::kPi / 2 + shapes::kPi / 4;
     p.Line(0.66f, 0.30f, 0.66f + 0.24f * std::cos(a), 0.30f + 0.24f * std::sin(a), 0.08f, Shade(m, 0.75f));
@@ -127,7 +131,7 @@ void DrawMace(const Pen& p, Rgba m, const std::string& form) {
 }
 
 void DrawStaff(const Pen& p, Rgba m, const std::string& form) {
-  p.Line(0.14f, 0.90f, 0.84f, 0.12f, 0.09f, form == "fruitful" ? Rgba{96, 130, 50, 255} : kWood);
+  p.Line(0.14f, 0.90f, 0.84f, 0.12f, 0.09f, form == "fruitful" ? Rgba{96, 130, 50, 255} : Haft(m));
   p.Line(0.10f, 0.94f, 0.20f, 0.83f, 0.12f, m);  // ferrule
   p.Line(0.44f, 0.57f, 0.52f, 0.48f, 0.12f, m);  // grip band
   if (form == "fruitful") {
@@ -139,7 +143,7 @@ void DrawStaff(const Pen& p, Rgba m, const std::string& form) {
 }
 
 void DrawCrossbow(const Pen& p, Rgba m, const std::string& form) {
-  p.Line(0.50f, 0.26f, 0.50f, 0.92f, 0.13f, kWood);                // stock
+  p.Line(0.50f, 0.26f, 0.50f, 0.92f, 0.13f, Haft(m));               // stock
   p.Line(0.08f, 0.46f, 0.50f, 0.20f, 0.07f, m);                    // bow arms
   p.Line(0.50f, 0.20f, 0.92f, 0.46f, 0.07f, m);
   p.Line(0.09f, 0.47f, 0.91f, 0.47f, 0.02f, Rgba{230, 226, 210, 255});  // string
@@ -261,10 +265,11 @@ void DrawGloves(const Pen& p, Rgba m, const std::string&) {
 }
 
 void DrawBelt(const Pen& p, Rgba m, const std::string&) {
-  p.Band(0.46f, 0.52f, 0.40f, 0.30f, 0.6f, m);
-  p.Box(0.70f, 0.38f, 0.94f, 0.66f, Rgba{226, 190, 70, 255});  // buckle
+  p.Band(0.46f, 0.52f, 0.40f, 0.25f, 0.6f, m);
+  const Rgba buckle = Mix(Rgba{226, 190, 70, 255}, m, 0.4f);  // brass with the belt's metal
+  p.Box(0.70f, 0.38f, 0.94f, 0.66f, buckle);
   p.FlatBox(0.76f, 0.45f, 0.88f, 0.59f, kDark);
-  p.Line(0.74f, 0.52f, 0.86f, 0.52f, 0.03f, Rgba{226, 190, 70, 255});
+  p.Line(0.74f, 0.52f, 0.86f, 0.52f, 0.03f, buckle);
 }
 
 void DrawShield(const Pen& p, Rgba m, const std::string& form) {
@@ -309,8 +314,8 @@ void DrawRing(const Pen& p, Rgba m, const std::string& form) {
   const Rgba band = form == "copper" ? Rgba{200, 116, 60, 255} : Rgba{222, 180, 60, 255};
   p.Band(0.5f, 0.62f, 0.30f, 0.20f, 0.75f, band);
   if (form == "copper") return;
-  p.Ellipse(0.5f, 0.32f, 0.16f, 0.14f, m);
-  p.Spot(0.45f, 0.28f, 0.04f, 0.03f, Rgba{255, 255, 255, 200});
+  p.Ellipse(0.5f, 0.30f, 0.20f, 0.17f, m);
+  p.Spot(0.44f, 0.25f, 0.04f, 0.03f, Rgba{255, 255, 255, 200});
 }
 
 void DrawAmulet(const Pen& p, Rgba m, const std::string&) {
@@ -318,7 +323,7 @@ void DrawAmulet(const Pen& p, Rgba m, const std::string&) {
   p.Line(0.18f, 0.06f, 0.5f, 0.50f, 0.04f, chain);
   p.Line(0.82f, 0.06f, 0.5f, 0.50f, 0.04f, chain);
   p.Ellipse(0.5f, 0.68f, 0.22f, 0.24f, Shade(chain, 0.8f));
-  p.Ellipse(0.5f, 0.68f, 0.16f, 0.18f, m);
+  p.Ellipse(0.5f, 0.68f, 0.19f, 0.21f, m);
 }
 
 void DrawGemstone(const Pen& p, Rgba m, const std::string&) {

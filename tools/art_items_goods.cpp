@@ -345,7 +345,11 @@ void DrawTrapKit(const Pen& p, Rgba m, const std::string& form) {
   p.Box(0.10f, 0.18f, 0.90f, 0.82f, m);
   const Rgba mark{240, 236, 220, 255};
   if (form == "dart") {
-    for (int i = 0; i < 3; ++i) p.FlatBox(0.22f + 0.22f * i, 0.40f, 0.34f + 0.22f * i, 0.60f, kDark);
+    // Three slits, a dart's bright head in each.
+    for (int i = 0; i < 3; ++i) {
+      p.FlatBox(0.20f + 0.22f * i, 0.32f, 0.36f + 0.22f * i, 0.68f, kDark);
+      p.Spot(0.28f + 0.22f * i, 0.50f, 0.04f, 0.10f, mark);
+    }
   } else if (form == "flame") {
     p.Poly({0.5f, 0.22f, 0.68f, 0.56f, 0.60f, 0.76f, 0.40f, 0.76f, 0.32f, 0.56f}, Rgba{250, 150, 30, 255});
   } else if (form == "frost") {

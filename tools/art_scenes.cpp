@@ -154,6 +154,58 @@ std::vector<std::string> Split(const std::string& text, char by) {
   return parts;
 }
 
+// A sword gripped at (hx, hy), raised along (ux, uy) (a unit vector): a grip with a pommel
+// behind the fist, a crossguard, and a broad blade with a bright edge, a darker one and a
+// pointed tip, outlined so that it reads against any background. `size` is the blade's length.
+void DrawBigSword(Canvas& c, float hx, float hy, float ux, float uy, float size, Rgba fist) {
+  const Rgba ink{14, 12, 10, 255};
+  const Rgba steel{176, 184, 198, 255};
+  const Rgba edge{238, 242, 250, 255};
+  const Rgba shadow{118, 124, 140, 255};
+  const Rgba brass{214, 170, 60, 255};
+  const Rgba leather{96, 58, 34, 255};
+  const float half = std::max(3.0f, size * 0.055f);  // half the blade's width
+  const float grip = size * 0.2f;
+  const float guardAt = grip * 0.5f;                 // from the fist to the crossguard
+  const float tipLength = half * 2.6f;
+  const float vx = -uy, vy = ux;                     // across the blade
+  // along: distance from the fist towards the tip; across: from the blade's middle line.
+  auto paint = [&](float grow) {
+    const float reach = guardAt + size + grow;
+    const int x0 = static_cast<int>(std::min(hx - ux * grip, hx + ux * reach) - size * 0.2f);
+    const int x1 = static_cast<int>(std::max(hx - ux * grip, hx + ux * reach) + size * 0.2f);
+    const int y0 = static_cast<int>(std::min(hy - uy * grip, hy + uy * reach) - size * 0.2f);
+    const int y1 = static_cast<int>(std::max(hy - uy * grip, hy + uy * reach) + size * 0.2f);
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        const float dx = x + 0.5f - hx, dy = y + 0.5f - hy;
+        const float along = dx * ux + dy * uy;
+        const float across = dx * vx + dy * vy;
+        const float fromGuard = along - guardAt;
+        Rgba col{0, 0, 0, 0};
+        if (fromGuard >= 0 && fromGuard <= size + grow) {
+          const float left = size - fromGuard;
+          const float w = (left < tipLength ? half * left / tipLength : half) + grow;
+          if (std::fabs(across) <= w) {
+            const float share = across / std::max(1.0f, w);
+            col = share < -0.45f ? edge : share > 0.55f ? shadow : steel;
+            if (std::fabs(across) < 1.0f && fromGuard < size * 0.7f) col = shadow;  // the fuller
+          }
+        }
+        if (std::fabs(fromGuard) <= half * 0.55f + grow && std::fabs(across) <= half * 3.2f + grow)
+          col = std::fabs(across) > half * 2.7f ? Shade(brass, 1.2f) : brass;
+        if (along > -grip - grow && along < guardAt - half * 0.5f && std::fabs(across) <= half * 0.7f + grow)
+          col = leather;
+        if (std::hypot(along + grip, across) <= half * 0.95f + grow) col = brass;
+        if (col.a == 0) continue;
+        c.Set(x, y, grow > 0 ? ink : col);
+      }
+  };
+  paint(2.0f);  // the outline
+  paint(0.0f);
+  shapes::FillEllipse(c, hx, hy, half * 1.3f, half * 1.3f, fist);
+}
+
 // The hero over the fallen foe: a vault's back wall and flagstones in the light of a shaft from
 // above, the foe lying on its side in a pool of its colour, its staff broken, the hero standing
 // beside and over it with the weapon raised, coins strewn about. Everything that tells the
@@ -219,8 +271,20 @@ void Victory(Canvas& c, const ShapeArgs& a) {
   const int heroH = static_cast<int>(heroW * 1.4f);
   hero.frame = 2;
   hero.frames = 5;
+  // A held sword is drawn here, at the picture's own scale, rather than as the small sprites'
+  // overlay: raised up and forward from the hand, clear of the hero's face.
+  const bool sword = hero.hold == "sword";
+  if (sword) hero.hold.clear();
   const Canvas standing = DrawFigure(hero, heroW, heroH);
-  Lay(c, standing, static_cast<int>(cx + foeSide * 0.05f), ground - heroH, false, 1.0f);
+  const int heroX = static_cast<int>(cx + foeSide * 0.05f);
+  Lay(c, standing, heroX, ground - heroH, false, 1.0f);
+  float handX = 0, handY = 0;
+  if (sword && SideHandAt(hero, heroW, heroH, &handX, &handY)) {
+    const float forward = hero.facing == 'l' ? -1.0f : 1.0f;
+    const float tilt = 0.62f;  // radians from upright, towards the facing
+    DrawBigSword(c, heroX + handX, ground - heroH + handY, forward * std::sin(tilt), -std::cos(tilt),
+                 heroW * 0.5f, Shade(hero.body, 0.62f));
+  }
   // Coins strewn on the floor.
   for (int i = 0; i < 26; ++i) {
     const float x = cx + (Unit(Hash3(i, 1, 71)) - 0.5f) * w * 0.55f;

@@ -303,21 +303,31 @@ TEST_F(HudScreen, TheFrameDrawsEveryHudPieceInOrderSharingOneFrameState) {
     EXPECT_TRUE(PiecesRun.empty());
 }
 
+// The banner is centred on (640, 300) while its time lasts; one so tall that it would hide
+// the squares round the hero (rows 320 to 512 with the hero mid-screen) rises just clear of
+// them, still centred across the screen.
 TEST_F(HudScreen, TheZooBannerIsCentredWhileItsTimeLasts) {
     MakeScene();
-    SDL_Surface* banner = Solid(200, 100, 0, 99, 99);
-    ZooBannerImage = banner;
-    ZooBannerMs = 100;
-    DrawGameScreen();
-    SDL_Rect box;
-    ASSERT_TRUE(screen_.FindColour(0x006363, &box));
-    EXPECT_EQ(box.x, 640 - 100);
-    EXPECT_EQ(box.y, 300 - 50);
-    ZooBannerMs = 0;
-    DrawGameScreen();
-    EXPECT_FALSE(screen_.FindColour(0x006363, &box));
-    ZooBannerImage = nullptr;
-    SDL_FreeSurface(banner);
+    const struct {
+        int w, h;
+        int x, y;  // where its top-left corner goes
+    } cases[] = {{200, 40, 640 - 100, 300 - 20}, {200, 100, 640 - 100, 320 - 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        SDL_Surface* banner = Solid(c.w, c.h, 0, 99, 99);
+        ZooBannerImage = banner;
+        ZooBannerMs = 100;
+        DrawGameScreen();
+        SDL_Rect box;
+        ASSERT_TRUE(screen_.FindColour(0x006363, &box));
+        EXPECT_EQ(box.x, c.x);
+        EXPECT_EQ(box.y, c.y);
+        ZooBannerMs = 0;
+        DrawGameScreen();
+        EXPECT_FALSE(screen_.FindColour(0x006363, &box));
+        ZooBannerImage = nullptr;
+        SDL_FreeSurface(banner);
+    }
 }
 
 }  // namespace

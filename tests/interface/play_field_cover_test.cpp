@@ -41,6 +41,7 @@
 #include "creatures/buff.h"
 #include "tests/interface/frame_test_support.h"
 #include "media/tooltip.h"
+#include "media/ticker.h"
 #include "media/image.h"
 #include "media/eye_candy.h"
 #include "tests/interface/text_contrast_check.h"
@@ -363,7 +364,7 @@ TEST_F(PlayFieldTooltipScene, FloatingNumbersGoUnderTheBannerAndTheGameOverPictu
          [&] {
              ZooBannerImage = banner;
              ZooBannerMs = 2000;
-             return SDL_Rect{static_cast<Sint16>(Layout.halfScreenWidth - 100), 250, 200, 100};
+             return PlayFieldBannerRect(200, 100);
          }},
         {"game over",
          [&] {
@@ -371,9 +372,7 @@ TEST_F(PlayFieldTooltipScene, FloatingNumbersGoUnderTheBannerAndTheGameOverPictu
              hero_->bob.finished = 1;
              SDL_Surface* over = LoadImage("ui/gameover.png");
              EXPECT_NE(over, nullptr);
-             const SDL_Rect at = {static_cast<Sint16>(ScreenSurface->w / 2 - (over ? over->w : 0) / 2),
-                                  static_cast<Sint16>(300 - (over ? over->h : 0) / 2),
-                                  static_cast<Uint16>(over ? over->w : 0), static_cast<Uint16>(over ? over->h : 0)};
+             const SDL_Rect at = PlayFieldBannerRect(over ? over->w : 0, over ? over->h : 0);
              SDL_FreeSurface(over);
              return at;
          }},
@@ -399,6 +398,89 @@ TEST_F(PlayFieldTooltipScene, FloatingNumbersGoUnderTheBannerAndTheGameOverPictu
     }
     SDL_FreeSurface(banner);
     delete number;
+}
+
+// The zoo banner and the game-over picture leave the hero's square and the eight round it in
+// view (a monster beside the hero must not vanish under them), at every screen size the game
+// offers and wherever the camera puts the hero, and stay between the ticker's strip and the
+// bottom bar; each is drawn just where its rectangle says.
+TEST_F(PlayFieldTooltipScene, BannersLeaveTheSquaresRoundTheHeroInView) {
+    LoadHudImages();
+    hudImages_ = true;
+    SDL_Surface* zoo = LoadImage("ui/monsterZoo.png");
+    SDL_Surface* over = LoadImage("ui/gameover.png");
+    ASSERT_NE(zoo, nullptr);
+    ASSERT_NE(over, nullptr);
+    const struct {
+        int w, h;
+    } sizes[] = {{1024, 600}, {1024, 768}, {1280, 720}, {1280, 800}, {1366, 768}, {1600, 900}, {1920, 1080}};
+    // Near the level's top and left edges the camera stops scrolling and the hero is off the
+    // middle of the screen. On the smallest screen, at (8, 3), no place above, below or beside
+    // the nine squares is free of the ticker's strip and the bottom bar: there the banner
+    // clears the hero's square and the one north of him.
+    const struct {
+        const char* name;
+        int32_t x, y;
+    } spots[] = {{"mid-level", 20, 20}, {"second row", 20, 1}, {"top-left corner", 1, 1}, {"fourth row", 8, 3}};
+    struct Banner {
+        const char* name;
+        SDL_Surface* picture;
+        std::function<void(bool)> show;
+    };
+    const Banner banners[] = {
+        {"zoo banner", zoo,
+         [&](bool on) {
+             ZooBannerImage = on ? zoo : nullptr;
+             ZooBannerMs = on ? 2000 : 0;
+         }},
+        {"game over", over,
+         [&](bool on) {
+             hero_->dead = on ? 1 : 0;
+             hero_->bob.finished = on ? 1 : 0;
+         }},
+    };
+    for (const auto& size : sizes) {
+        UseScreen(size.w, size.h);
+        if (HasFatalFailure()) break;
+        const SDL_Surface* bar = CurrentBottomBarImage();
+        ASSERT_NE(bar, nullptr);
+        for (const auto& spot : spots) {
+            hero_->PlaceOnLevel(spot.x, spot.y, level_->get(), 0);
+            for (const Banner& b : banners) {
+                SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h) + ", hero " + spot.name + ", " + b.name);
+                b.show(true);
+                TooltipSlotFree = false;
+                DrawGameScreen();
+                TooltipSlotFree = true;
+                b.show(false);
+                // The hero's square on the screen, as the level drawing puts it.
+                const MapView& v = Layout.view;
+                const int32_t heroX = (hero_->x - v.originX) * v.tileWidth - v.pixelX;
+                const int32_t heroY = (hero_->y - v.originY) * v.tileHeight - v.pixelY;
+                const SDL_Rect at = PlayFieldBannerRect(b.picture->w, b.picture->h);
+                EXPECT_EQ(OpaquePixelsNotShown(b.picture, ScreenSurface, at.x, at.y), 0) << "not drawn at its rectangle";
+                const auto overlaps = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+                    return at.x < x1 && x0 < at.x + at.w && at.y < y1 && y0 < at.y + at.h;
+                };
+                const bool nineFit = !(size.h == 600 && spot.y == 3);
+                EXPECT_FALSE(overlaps(heroX, heroY - v.tileHeight, heroX + v.tileWidth, heroY + v.tileHeight))
+                    << "banner " << at.x << "," << at.y << " " << at.w << "x" << at.h
+                    << " over the hero's square or the one north of him; hero at " << heroX << "," << heroY;
+                if (nineFit) {
+                    EXPECT_FALSE(overlaps(heroX - v.tileWidth, heroY - v.tileHeight, heroX + 2 * v.tileWidth,
+                                          heroY + 2 * v.tileHeight))
+                        << "banner " << at.x << "," << at.y << " " << at.w << "x" << at.h
+                        << " over the squares round the hero at " << heroX << "," << heroY;
+                }
+                EXPECT_GE(at.y, TickerStripHeight(size.h)) << "under the ticker's strip";
+                EXPECT_LE(at.y + at.h, size.h - bar->h) << "over the bottom bar";
+                EXPECT_GE(at.x, 0);
+                EXPECT_LE(at.x + at.w, size.w);
+            }
+        }
+    }
+    SDL_FreeSurface(zoo);
+    SDL_FreeSurface(over);
 }
 
 // The experience number under the ability belt is named: an "XP" label stands just left of it

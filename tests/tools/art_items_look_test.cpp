@@ -136,4 +136,63 @@ TEST(ItemIconLooks, NoQuestItemLooksLikeAnotherItem) {
   EXPECT_GE(de, 25.0) << "titan_helm is coloured like quest_reliquary";
 }
 
+// The icons that itemDB.xml names, by their path ("items/x.png").
+std::vector<std::string> ItemDbIconFiles() {
+  const std::string db = artseeing::ReadSourceFile("data/game/itemDB.xml");
+  std::vector<std::string> files;
+  const std::string key = "iconFile=\"";
+  for (size_t at = db.find(key); at != std::string::npos; at = db.find(key, at + 1)) {
+    const size_t start = at + key.size();
+    const size_t end = db.find('"', start);
+    if (end == std::string::npos) break;
+    files.push_back(db.substr(start, end - start));
+  }
+  std::sort(files.begin(), files.end());
+  files.erase(std::unique(files.begin(), files.end()), files.end());
+  return files;
+}
+
+// Icons of one outline (the same alpha mask: the weapons of one kind in twenty metals, the
+// rings of ten gems...) are told apart by colour alone, so their colours differ enough to see
+// at play size on the inventory's brown: a mean CIE76 difference of 10 or more over their
+// pixels.
+TEST(ItemIconLooks, IconsOfOneOutlineDifferInColour) {
+  const artw::Rgba inventory{0x35, 0x26, 0x1A, 255};
+  const double kApart = 10.0;
+  const std::vector<artw::ManifestEntry> entries = artseeing::SourceManifest("data/art_manifest.txt");
+  std::map<std::string, const artw::ManifestEntry*> byPath;
+  for (const artw::ManifestEntry& e : entries) byPath[e.path] = &e;
+  std::map<std::vector<bool>, std::vector<std::pair<std::string, artw::Canvas>>> byOutline;
+  const std::vector<std::string> files = ItemDbIconFiles();
+  ASSERT_GE(files.size(), 200u);
+  for (const std::string& file : files) {
+    const auto e = byPath.find(file);
+    ASSERT_NE(e, byPath.end()) << file << " is not drawn by the art manifest";
+    artw::Canvas icon = artw::DrawEntryFrame(*e->second, 0, 1);
+    std::vector<bool> mask;
+    for (int y = 0; y < icon.height; ++y)
+      for (int x = 0; x < icon.width; ++x) mask.push_back(icon.Get(x, y).a >= 128);
+    byOutline[mask].emplace_back(file, std::move(icon));
+  }
+  int shared = 0;
+  std::vector<std::string> close;
+  for (const auto& group : byOutline) {
+    const auto& icons = group.second;
+    if (icons.size() > 1) ++shared;
+    for (size_t i = 0; i < icons.size(); ++i)
+      for (size_t j = i + 1; j < icons.size(); ++j) {
+        const double de = artseeing::MarkDeltaE(icons[i].second, icons[j].second, inventory);
+        if (de < kApart) {
+          std::ostringstream line;
+          line << icons[i].first << " / " << icons[j].first << ": " << de;
+          close.push_back(line.str());
+        }
+      }
+  }
+  EXPECT_GE(shared, 5) << "the weapons of one kind share an outline";
+  std::ostringstream all;
+  for (const std::string& line : close) all << "\n  " << line;
+  EXPECT_TRUE(close.empty()) << close.size() << " pairs of one outline look alike:" << all.str();
+}
+
 }  // namespace

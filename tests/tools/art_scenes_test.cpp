@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -131,6 +133,60 @@ TEST(ArtScenes, VictoryPictureShowsTheHeroAndTheFallenBossInTheShownMiddle) {
     EXPECT_GE(heroPixels * 4, shown / 100) << c.path << ": the hero";
     EXPECT_GE(bossPixels * 4, shown / 200) << c.path << ": the fallen boss";
     EXPECT_GE(colours.size(), 60u) << c.path << ": a plain gradient";
+  }
+}
+
+// The hero's raised sword reads as a sword: a broad steel blade (not a thin scratch) that
+// stays clear of his face and hair.
+TEST(ArtScenes, VictoryPictureSwordIsBroadAndClearOfTheHeroesHead) {
+  const std::vector<artw::ManifestEntry> entries = artseeing::SourceManifest("data/art_manifest_menus.txt");
+  for (const char* path : {"ui/zarnoch_victory_big.png", "ui/zarnoch_victory_big_fem.png"}) {
+    SCOPED_TRACE(path);
+    const artw::ManifestEntry* e = Find(entries, path);
+    ASSERT_NE(e, nullptr);
+    const artw::Canvas picture = artw::DrawEntryFrame(*e, 0, 1);
+    // The hero stands right of the middle, over the fallen boss.
+    const int x0 = picture.width / 2 - 200, x1 = picture.width / 2 + 400;
+    const int y0 = picture.height / 5, y1 = picture.height * 4 / 5;
+    // Steel: light grey with a cold (blue) cast; the eyes' whites and the gold are not.
+    auto steel = [](artw::Rgba p) {
+      const int hi = std::max({p.r, p.g, p.b}), lo = std::min({p.r, p.g, p.b});
+      return hi - lo < 48 && p.b >= p.r + 8 && (p.r + p.g + p.b) / 3 > 100;
+    };
+    // The face: the hero's skin (236, 190, 150) in its shades. The head: the face grown by a
+    // quarter of its width sideways and downwards, and upwards by one and a half of its height
+    // (the hair).
+    auto skin = [](artw::Rgba p) {
+      const float f = p.r / 236.0f;
+      return f > 0.3f && std::fabs(p.g - 190 * f) <= 4 && std::fabs(p.b - 150 * f) <= 4;
+    };
+    int hx0 = x1, hx1 = x0, hy0 = y1, hy1 = y0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (skin(picture.Get(x, y))) {
+          hx0 = std::min(hx0, x);
+          hx1 = std::max(hx1, x);
+          hy0 = std::min(hy0, y);
+          hy1 = std::max(hy1, y);
+        }
+    ASSERT_LT(hx0, hx1) << "no face found";
+    const int growX = (hx1 - hx0) / 4;
+    int inHead = 0, blade = 0, broadRows = 0;
+    for (int y = y0; y < y1; ++y) {
+      int run = 0, longest = 0;
+      for (int x = x0; x < x1; ++x) {
+        const bool s = steel(picture.Get(x, y));
+        run = s ? run + 1 : 0;
+        longest = std::max(longest, run);
+        if (!s) continue;
+        ++blade;
+        inHead += x >= hx0 - growX && x <= hx1 + growX && y >= hy0 - (hy1 - hy0) * 3 / 2 && y <= hy1 + growX;
+      }
+      broadRows += longest >= 10;
+    }
+    EXPECT_GE(blade, 1500) << "too little steel to read as a blade";
+    EXPECT_GE(broadRows, 40) << "the blade is a thin line: rows with 10 px of steel side by side";
+    EXPECT_EQ(inHead, 0) << "steel over the head (" << hx0 << "," << hy0 << " to " << hx1 << "," << hy1 << ")";
   }
 }
 
