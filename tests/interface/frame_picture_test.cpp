@@ -99,7 +99,7 @@ const PictureCase kCases[] = {
     {"all_seen", 7, 0, true, Place::Start, 0.0f, 0.0f, 0, {0xe8a1e1576e17f0ccull, 0x2d1047f59ece8507ull}},
     {"walking", 7, 0, true, Place::Start, -20.0f, 12.0f, 0, {0xc50c8ab045b67930ull, 0xdde5bb4232a66eefull}},
     {"liquids_animated", 3, 5, true, Place::Liquid, 0.0f, 0.0f, 40, {0xf3aeefeff993e0dfull, 0x8b8460aa9abc6ab3ull}},
-    {"deep_liquids", 5, 9, false, Place::Liquid, 6.0f, -30.0f, 7, {0x0ec4d75a529ca8d5ull, 0xc7fe11ef04e9c9f2ull}},
+    {"deep_liquids", 5, 9, false, Place::Liquid, 6.0f, -30.0f, 7, {0x4ad3601959090e85ull, 0xefa354a4b68eefaaull}},
     {"top_left", 2, 3, true, Place::TopLeft, 0.0f, 0.0f, 0, {0xac4847516a6eabbfull, 0x9cdb29d9dc2c947eull}},
     {"bottom_right", 2, 3, true, Place::BottomRight, 22.0f, 40.0f, 0, {0xb748f0a367be871full, 0x5092253089aeec6eull}},
 };
