@@ -1,6 +1,7 @@
 // Level benchmarks: path searches and the sight pass over 100 x 100 levels, and generating
 // whole levels (with their tile layers).
 // Times are reported in microseconds per search, per pass or per level.
+// All of it runs with the heap settings the game starts with (bench/game_heap_settings.h).
 //
 // Generation runs in the assembled game folder (the folder "game" beside this program, or the
 // one named by VAULTMERE_GAME_ROOT), so the art that placing objects loads is found; what
@@ -17,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/game_heap_settings.h"
 #include "bench/game_root.h"
 #include "bench/quiet_stdout.h"
 #include "levels/field_of_view.h"
@@ -30,6 +32,9 @@
 namespace {
 
 constexpr int32_t kSide = 100;
+
+// The game's heap settings from the start, as the game makes them before anything else.
+[[maybe_unused]] const bool kGamesHeapSettings = (UseTheGamesHeapSettings(), true);
 
 // Makes a 100 x 100 level current for the length of one benchmark.
 class BenchLevel {

@@ -12,7 +12,6 @@
 #include <chrono>
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <climits>
@@ -23,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/game_heap_settings.h"
 #include "bench/game_root.h"
 #include "bench/quiet_stdout.h"
 #include "bench/temp_user_dir.h"
@@ -38,15 +38,6 @@
 #include "platform/vfs.h"
 
 namespace {
-
-// The heap settings the game starts with (SetUpMemoryAllocator in shell/startup.cpp), set
-// here by hand so that this file also builds at older commits for bench/compare.sh: a level's
-// squares come from the heap, not from a fresh mapping each time.
-void UseTheGamesHeapSettings() {
-    mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
-    mallopt(M_ARENA_MAX, 2);
-}
 
 bool DataReady() {
     static const bool ready = [] {

@@ -3,10 +3,11 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <unordered_set>
+#include <unordered_map>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -15,18 +16,31 @@
 
 namespace {
 
-std::mutex gSpareLock;   // guards everything below
-void* gSpare = nullptr;  // the last mapped block freed, kept for the next request of its size
-size_t gSpareBytes = 0;  // its size in whole pages
+std::mutex gSpareLock;  // guards everything below
+
+// The mapped blocks freed and kept for the next requests of their sizes, oldest first: at most
+// kMaxSpareBlocks of them and kMaxSparePageBytes in all.
+struct SpareBlock {
+    void* block;
+    size_t size;  // in whole pages
+};
+SpareBlock gSpares[kMaxSpareBlocks];
+size_t gSpareCount = 0;
+size_t gSpareTotal = 0;  // bytes of all the spares
 PageMappingHook gMappingHook = nullptr;
 
-// Blocks served from the heap because the system refused a mapping. Few or none: a set
-// that is looked into only while it holds any. Never destroyed, so that squares freed by
-// static destructors at exit still find it.
-std::unordered_set<void*>& HeapBlocks() {
-    static auto* blocks = new std::unordered_set<void*>();
+// Where a block handed out came from.
+enum class BlockSource : unsigned char { Mapped, Heap };
+
+// Every block handed out and not yet freed, by address: a few dozen at most. A block that is
+// not here when it is freed (freed twice, or never ours) is left alone. Never destroyed, so
+// that squares freed by static destructors at exit still find it.
+std::unordered_map<void*, BlockSource>& LiveBlocks() {
+    static auto* blocks = new std::unordered_map<void*, BlockSource>();
     return *blocks;
 }
+
+size_t gRefusedFrees = 0;
 
 // The leak checker of a sanitizer build looks for pointers in the heap and the stacks only:
 // a mapped block in use is one more place for it to look, or what the squares hold looks
@@ -91,14 +105,41 @@ size_t WholePages(size_t bytes) {
     return (bytes + page - 1) / page * page;
 }
 
-// Takes the spare block out (null when there is none): the caller owns it, of the size put
-// in `taken`, from then on. Called with gSpareLock held.
-void* TakeSpare(size_t* taken) {
-    void* block = gSpare;
-    *taken = gSpareBytes;
-    gSpare = nullptr;
-    gSpareBytes = 0;
-    return block;
+// Takes out the newest spare of `size` bytes, or null. Called with gSpareLock held.
+void* TakeSpare(size_t size) {
+    for (size_t i = gSpareCount; i-- > 0;) {
+        if (gSpares[i].size != size) continue;
+        void* block = gSpares[i].block;
+        for (size_t j = i + 1; j < gSpareCount; ++j) gSpares[j - 1] = gSpares[j];
+        --gSpareCount;
+        gSpareTotal -= size;
+        return block;
+    }
+    return nullptr;
+}
+
+// Takes out the oldest spare (null when there is none); the caller owns it, of the size put in
+// `taken`, from then on. Called with gSpareLock held.
+void* TakeOldestSpare(size_t* taken) {
+    *taken = 0;
+    if (gSpareCount == 0) return nullptr;
+    const SpareBlock oldest = gSpares[0];
+    for (size_t j = 1; j < gSpareCount; ++j) gSpares[j - 1] = gSpares[j];
+    --gSpareCount;
+    gSpareTotal -= oldest.size;
+    *taken = oldest.size;
+    return oldest.block;
+}
+
+// Notes a block handed out; false (nothing noted) when there is no room to note it.
+// Called with gSpareLock held.
+bool NoteLive(void* block, BlockSource source) {
+    try {
+        LiveBlocks()[block] = source;
+    } catch (...) {
+        return false;
+    }
+    return true;
 }
 
 void Unmap(void* block, size_t size) {
@@ -113,10 +154,12 @@ void* AllocateFromHeap(size_t bytes) {
     void* block = nullptr;
     if (posix_memalign(&block, PageBytes(), bytes) != 0) return nullptr;
     std::memset(block, 0, bytes);
-    try {
+    bool noted = false;
+    {
         std::lock_guard<std::mutex> hold(gSpareLock);
-        HeapBlocks().insert(block);
-    } catch (...) {  // no room left to note it
+        noted = NoteLive(block, BlockSource::Heap);
+    }
+    if (!noted) {  // no room left to note it
         std::free(block);
         return nullptr;
     }
@@ -137,20 +180,35 @@ void* AllocatePages(size_t bytes) {
     PageMappingHook hook = nullptr;
     {
         std::lock_guard<std::mutex> hold(gSpareLock);
-        size_t taken = 0;
-        if (gSpareBytes == size) {
-            void* block = TakeSpare(&taken);
-            OpenBlock(block, bytes, size);
-            WatchBlock(block, size);
-            return block;
+        if (void* block = TakeSpare(size)) {
+            if (NoteLive(block, BlockSource::Mapped)) {
+                OpenBlock(block, bytes, size);
+                WatchBlock(block, size);
+                return block;
+            }
+            // No room to note it: it goes back to the system below, and nothing is handed out.
+            ForgetBlock(block, size);
+            munmap(block, size);
+            return nullptr;
         }
         hook = gMappingHook;
     }
     void* block = MAP_FAILED;
     if (hook == nullptr || hook(size)) {
-        block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        // The pages are made at once: the caller fills the whole block, and a page fault each
+        // would cost several times more.
+        block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     }
     if (block == MAP_FAILED) return AllocateFromHeap(bytes);
+    bool noted = false;
+    {
+        std::lock_guard<std::mutex> hold(gSpareLock);
+        noted = NoteLive(block, BlockSource::Mapped);
+    }
+    if (!noted) {
+        munmap(block, size);
+        return nullptr;
+    }
     OpenBlock(block, bytes, size);
     WatchBlock(block, size);
     return block;
@@ -159,30 +217,67 @@ void* AllocatePages(size_t bytes) {
 void FreePages(void* block, size_t bytes) {
     if (block == nullptr || bytes == 0) return;
     const size_t size = WholePages(bytes);
-    void* old = nullptr;
-    size_t oldBytes = 0;
+    // What goes back to the system: the spares pushed out by this one, or this one itself.
+    SpareBlock dropped[kMaxSpareBlocks + 1];
+    size_t droppedCount = 0;
+    bool refused = false;
+    bool report = false;
     {
         std::lock_guard<std::mutex> hold(gSpareLock);
-        std::unordered_set<void*>& heapBlocks = HeapBlocks();
-        if (!heapBlocks.empty() && heapBlocks.erase(block) != 0) {
+        std::unordered_map<void*, BlockSource>& live = LiveBlocks();
+        auto found = live.find(block);
+        if (found == live.end()) {
+            // Freed twice (perhaps kept as a spare meanwhile, or back in the heap), or never
+            // handed out here: nothing of it is ours to give back.
+            refused = true;
+            report = gRefusedFrees++ == 0;
+        } else if (found->second == BlockSource::Heap) {
+            live.erase(found);
             std::free(block);
             return;
+        } else {
+            live.erase(found);
+            UnwatchBlock(block, size);
+            CloseBlock(block, size);
+            if (size > kMaxSparePageBytes) {
+                dropped[droppedCount++] = SpareBlock{block, size};
+            } else {
+                while (gSpareCount == kMaxSpareBlocks || gSpareTotal + size > kMaxSparePageBytes) {
+                    size_t taken = 0;
+                    void* old = TakeOldestSpare(&taken);
+                    dropped[droppedCount++] = SpareBlock{old, taken};
+                }
+                gSpares[gSpareCount++] = SpareBlock{block, size};
+                gSpareTotal += size;
+            }
         }
-        UnwatchBlock(block, size);
-        CloseBlock(block, size);
-        old = TakeSpare(&oldBytes);
-        gSpare = block;
-        gSpareBytes = size;
     }
-    Unmap(old, oldBytes);
+    if (refused) {
+        if (report) {
+            std::fprintf(stderr, "Page memory: a block at %p of %zu bytes was freed that is not in use (freed "
+                                 "twice?); it is left alone\n",
+                         block, bytes);
+        }
+        return;
+    }
+    for (size_t i = 0; i < droppedCount; ++i) Unmap(dropped[i].block, dropped[i].size);
 }
 
 void ReleaseSparePages() {
-    void* old = nullptr;
-    size_t oldBytes = 0;
+    SpareBlock dropped[kMaxSpareBlocks];
+    size_t droppedCount = 0;
     {
         std::lock_guard<std::mutex> hold(gSpareLock);
-        old = TakeSpare(&oldBytes);
+        while (gSpareCount > 0) {
+            size_t taken = 0;
+            void* old = TakeOldestSpare(&taken);
+            dropped[droppedCount++] = SpareBlock{old, taken};
+        }
     }
-    Unmap(old, oldBytes);
+    for (size_t i = 0; i < droppedCount; ++i) Unmap(dropped[i].block, dropped[i].size);
+}
+
+size_t RefusedPageFrees() {
+    std::lock_guard<std::mutex> hold(gSpareLock);
+    return gRefusedFrees;
 }

@@ -6,32 +6,46 @@
 // in it, so the resident memory grows with every level although the live allocations do not.
 // A mapping of its own leaves the heap and its threshold alone.
 //
-// Touching a fresh mapping costs a page fault a page, which adds up to a good part of a level's
-// generation for its squares; so the last block freed is kept, resident, and handed out again
-// to the next request of the same size. Every other block goes back to the system when freed.
+// A fresh mapping costs a page fault a page (a few milliseconds for a level's squares, more
+// than reading the level from a save), so the blocks freed are kept, resident, and handed out
+// again to the next requests of the same size: a game's levels freed when it ends are the next
+// game's levels, as they were in the heap. At most kMaxSpareBlocks blocks and
+// kMaxSparePageBytes bytes are kept; past that the oldest spare goes back to the system. A fresh
+// mapping has its pages made at once rather than one fault at a time.
+//
+// A block freed that is not in use (freed twice, or never handed out here) is left alone, with
+// a diagnostic on the standard error the first time.
 //
 // When the system refuses a mapping, the block comes from the heap instead (page-aligned and
-// zeroed all the same) and goes back to the heap when freed; it is never kept as the spare.
+// zeroed all the same) and goes back to the heap when freed; it is never kept as a spare.
 //
 // In a sanitizer build only the bytes asked for may be touched: the rest of the last page and
-// the whole of the kept spare block are reported as the heap's overruns and freed blocks are.
+// the whole of the kept spare blocks are reported as the heap's overruns and freed blocks are.
 #pragma once
 
 #include <cstddef>
 #include <new>
 #include <type_traits>
 
-// A page-aligned block of `bytes` (rounded up to whole pages): the spare block when it has
-// that size, its contents left as they were, else a fresh zeroed mapping, else (the mapping
+// The most spare blocks kept, and the most bytes they may hold together (some twenty-five
+// 100 x 100 levels' squares).
+constexpr size_t kMaxSpareBlocks = 32;
+constexpr size_t kMaxSparePageBytes = size_t{16} << 20;
+
+// A page-aligned block of `bytes` (rounded up to whole pages): the newest spare block of that
+// size, its contents left as they were, else a fresh zeroed mapping, else (the mapping
 // refused) a zeroed block from the heap. Null when the heap has no room either (or for zero
 // bytes).
 void* AllocatePages(size_t bytes);
 // Takes back a block of AllocatePages with the size it was asked for: a mapped block becomes
-// the spare block, and the spare it replaces goes back to the system; a block from the heap
-// goes back to the heap. Null does nothing.
+// the newest spare block, and the oldest spares go back to the system while the spares are over
+// the limits; a block from the heap goes back to the heap. Null does nothing; a block that is
+// not in use (a spare, one freed before, one never handed out) is left alone and reported.
 void FreePages(void* block, size_t bytes);
-// Returns the spare block to the system, if there is one.
+// Returns every spare block to the system.
 void ReleaseSparePages();
+// How many blocks FreePages was given that were not in use (tests).
+size_t RefusedPageFrees();
 
 // Tests: called before each fresh mapping with its size in whole pages; returning false makes
 // the system refuse it. Null (the default) maps every one.

@@ -323,7 +323,7 @@ TEST(LevelGrid, EveryPathNodeHoldsItsOwnSquare) {
     EXPECT_EQ(level->GetCell(2, 0)->pathNode.x, 2);  // rock
 }
 
-// A level's squares stay out of the heap: the grid a level lets go of is handed to the next
+// A level's squares stay out of the heap: the grid a level lets go of is kept for the next
 // one of its size or goes back to the system, never left in the heap, where it would stay
 // resident and be broken up by the next level's small allocations.
 TEST(LevelGrid, DroppedSquaresLeaveNothingInTheHeap) {
@@ -360,13 +360,16 @@ TEST(LevelGrid, DroppedSquaresLeaveNothingInTheHeap) {
     EXPECT_EQ(level.squares[4321].flags, 0);
     EXPECT_EQ(level.GetCell(21, 43)->pathNode.x, 21);
     EXPECT_EQ(level.GetCell(21, 43)->pathNode.y, 43);
-    // Grids of other sizes, then none: what the 100 x 100 ones held is unmapped.
+    // Grids of other sizes, then none: what the 100 x 100 ones held is kept for the next
+    // grids of their size, and with the spares given back it is unmapped, not in the heap.
     level.SetSize(75, 75);
     level.SetSize(0, 0);
     EXPECT_TRUE(level.squares.empty());
+    EXPECT_TRUE(mapped(first, bytes));
+    EXPECT_TRUE(mapped(second, bytes));
+    ReleaseSparePages();
     EXPECT_FALSE(mapped(first, bytes));
     EXPECT_FALSE(mapped(second, bytes));
-    ReleaseSparePages();
 }
 
 // The sight pass clears last turn's bits only inside the box it recorded for the grid. A new

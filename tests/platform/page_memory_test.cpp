@@ -1,8 +1,8 @@
-// Page memory: blocks come page-aligned and zeroed when fresh; the last block freed is kept
-// and handed out again to the next request of its size, every other one goes back to the
-// system; the allocator over them serves standard containers (empty ones without a block).
-// A refused mapping is made good from the heap; a sanitizer build sees overruns and freed
-// blocks.
+// Page memory: blocks come page-aligned and zeroed when fresh; the blocks freed are kept, up
+// to a limit, and handed out again to the next requests of their sizes, newest first, and the
+// oldest go back to the system past the limit; a block freed twice is left alone; the allocator
+// over them serves standard containers (empty ones without a block). A refused mapping is made
+// good from the heap; a sanitizer build sees overruns and freed blocks.
 #include "platform/page_memory.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -82,31 +83,121 @@ TEST_F(PageMemory, FreshBlocksAreZeroedAlignedAndWritable) {
     }
 }
 
-TEST_F(PageMemory, OnlyTheLastBlockFreedIsKeptForTheNextOfItsSize) {
+TEST_F(PageMemory, BlocksFreedAreKeptForTheNextOfTheirSizeNewestFirst) {
     const size_t big = 160 * PageSize();
     void* first = AllocatePages(big);
     void* second = AllocatePages(big);
+    void* small = AllocatePages(3 * PageSize());
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
+    ASSERT_NE(small, nullptr);
     static_cast<uint8_t*>(first)[big - 101] = 9;
+    static_cast<uint8_t*>(second)[big - 101] = 8;
     FreePages(first, big);
-    EXPECT_TRUE(IsMapped(first, big));  // the spare
-    // A size of other pages does not take it.
-    void* other = AllocatePages(3 * PageSize());
-    EXPECT_NE(other, first);
-    // The next block of its size (counted in whole pages) does, as it was left.
-    void* again = AllocatePages(big - 100);
-    EXPECT_EQ(again, first);
-    EXPECT_EQ(static_cast<uint8_t*>(again)[big - 101], 9);
-    // Two blocks freed: the older one goes back to the system.
-    FreePages(again, big - 100);
     FreePages(second, big);
-    EXPECT_FALSE(IsMapped(first, big));
+    FreePages(small, 3 * PageSize());
+    EXPECT_TRUE(IsMapped(first, big));  // all three kept
     EXPECT_TRUE(IsMapped(second, big));
-    FreePages(other, 3 * PageSize());
-    EXPECT_FALSE(IsMapped(second, big));
+    EXPECT_TRUE(IsMapped(small, 3 * PageSize()));
+    // A size of other pages takes none of them.
+    void* other = AllocatePages(4 * PageSize());
+    EXPECT_NE(other, first);
+    EXPECT_NE(other, second);
+    EXPECT_NE(other, small);
+    // The next blocks of their size (counted in whole pages) do, newest first, as they were left.
+    void* again = AllocatePages(big - 100);
+    EXPECT_EQ(again, second);
+    EXPECT_EQ(static_cast<uint8_t*>(again)[big - 101], 8);
+    void* againToo = AllocatePages(big);
+    EXPECT_EQ(againToo, first);
+    EXPECT_EQ(static_cast<uint8_t*>(againToo)[big - 101], 9);
+    // None of that size left: a fresh one.
+    void* third = AllocatePages(big);
+    EXPECT_NE(third, first);
+    EXPECT_NE(third, second);
+    EXPECT_EQ(AllocatePages(3 * PageSize()), small);
+    for (void* block : {again, againToo, third}) FreePages(block, big);
+    FreePages(small, 3 * PageSize());
+    FreePages(other, 4 * PageSize());
+    ReleaseSparePages();  // every spare goes back to the system
+    for (void* block : {first, second, third}) EXPECT_FALSE(IsMapped(block, big));
+    EXPECT_FALSE(IsMapped(small, 3 * PageSize()));
+    EXPECT_FALSE(IsMapped(other, 4 * PageSize()));
+}
+
+// The spares are bounded in number and in bytes: past either limit the oldest spares go back to
+// the system, and a block larger than all the spares may hold is never kept.
+TEST_F(PageMemory, SparesPastTheLimitsGoBackToTheSystemOldestFirst) {
+    struct Case {
+        const char* name;
+        size_t bytes;   // of each block
+        size_t blocks;  // freed one after the other
+        size_t kept;    // the newest this many stay mapped
+    };
+    const size_t level = 160 * PageSize();  // a 100 x 100 level's squares
+    const Case cases[] = {
+        {"by count", PageSize(), kMaxSpareBlocks + 3, kMaxSpareBlocks},
+        {"by bytes", level, kMaxSparePageBytes / level + 2, kMaxSparePageBytes / level},
+        {"too large to keep", kMaxSparePageBytes + PageSize(), 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<void*> blocks;
+        for (size_t i = 0; i < c.blocks; ++i) {
+            blocks.push_back(AllocatePages(c.bytes));
+            ASSERT_NE(blocks.back(), nullptr);
+        }
+        for (void* block : blocks) FreePages(block, c.bytes);
+        for (size_t i = 0; i < c.blocks; ++i) {
+            EXPECT_EQ(IsMapped(blocks[i], c.bytes), i >= c.blocks - c.kept) << "block " << i;
+        }
+        ReleaseSparePages();
+        for (void* block : blocks) EXPECT_FALSE(IsMapped(block, c.bytes));
+    }
+}
+
+// A block freed twice - once more while it is kept as a spare, or once more after it went back
+// to the heap - is left alone and reported: the spare stays mapped and is handed out once only,
+// and nothing freed to the heap is taken for a mapped block.
+TEST_F(PageMemory, ABlockFreedTwiceIsLeftAloneAndReported) {
+    const size_t bytes = 20 * PageSize();
+    uint8_t* block = static_cast<uint8_t*>(AllocatePages(bytes));
+    ASSERT_NE(block, nullptr);
+    FreePages(block, bytes);
+    const size_t refusedBefore = RefusedPageFrees();
+    testing::internal::CaptureStderr();
+    FreePages(block, bytes);  // already the spare
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(RefusedPageFrees(), refusedBefore + 1);
+    if (refusedBefore == 0) EXPECT_NE(said.find("freed twice"), std::string::npos) << said;
+    EXPECT_TRUE(IsMapped(block, bytes));
+    // The spare comes back once, usable; the next block of its size is another one.
+    uint8_t* again = static_cast<uint8_t*>(AllocatePages(bytes));
+    EXPECT_EQ(again, block);
+    uint8_t* next = static_cast<uint8_t*>(AllocatePages(bytes));
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, block);
+    std::memset(again, 0x33, bytes);
+    EXPECT_TRUE(AllZero(next, bytes));
+    FreePages(again, bytes);
+    FreePages(next, bytes);
+
+    // A heap block freed twice: the second time it is no block of ours, and no request is ever
+    // served from it as a spare.
+    SetPageMappingHook(RefuseMapping);
+    uint8_t* fromHeap = static_cast<uint8_t*>(AllocatePages(bytes));
+    ASSERT_NE(fromHeap, nullptr);
+    FreePages(fromHeap, bytes);
+    testing::internal::CaptureStderr();
+    FreePages(fromHeap, bytes);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(RefusedPageFrees(), refusedBefore + 2);
+    SetPageMappingHook(nullptr);
     ReleaseSparePages();
-    EXPECT_FALSE(IsMapped(other, 3 * PageSize()));
+    uint8_t* fresh = static_cast<uint8_t*>(AllocatePages(bytes));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, fromHeap);
+    FreePages(fresh, bytes);
 }
 
 TEST_F(PageMemory, NothingToAllocateIsNull) {
@@ -133,9 +224,11 @@ TEST_F(PageMemory, VectorsKeepTheirElementsInPageMemory) {
     EXPECT_EQ(other.data(), first);
     other.clear();
     other.shrink_to_fit();
-    EXPECT_FALSE(IsMapped(otherFirst, sizeof(Line) * 10));  // replaced as the spare
+    EXPECT_TRUE(IsMapped(first, sizeof(Line) * 3000));  // both kept as spares
+    EXPECT_TRUE(IsMapped(otherFirst, sizeof(Line) * 10));
     ReleaseSparePages();
     EXPECT_FALSE(IsMapped(first, sizeof(Line) * 3000));
+    EXPECT_FALSE(IsMapped(otherFirst, sizeof(Line) * 10));
 }
 
 // The system refuses mappings (address space or map count used up): blocks come from the heap,
@@ -161,8 +254,7 @@ TEST_F(PageMemory, RefusedMappingsAreServedFromTheHeapAndFreedThere) {
     EXPECT_EQ(gMappingsAsked, 2u);
     EXPECT_NE(fromHeap[0], fromHeap[1]);
 
-    // Freed in a mixed order: the mapped block becomes the spare, the heap blocks do not
-    // replace it (nor become one themselves).
+    // Freed in a mixed order: the mapped block becomes a spare, the heap blocks do not.
     FreePages(fromHeap[0], bytes);
     FreePages(mapped, bytes);
     FreePages(fromHeap[1], bytes);
