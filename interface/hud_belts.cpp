@@ -204,8 +204,17 @@ void DrawCooldownDigits(int32_t turns, int32_t x, int32_t y) {
     }
 }
 
-void DrawBeltKeyNumber(const char* key, int32_t x, int32_t y, SDL_Surface* surface) {
-    DrawTextOutlined(x, y, key, kTextWhite, kBeltKeyNumberEdge, kBeltKeyNumberEdgeWidth, surface, SmallFont);
+HudPoint BeltKeyNumberPoint(const HudPoint& slot) {
+    const bool large = Large();
+    HudPoint p;
+    p.x = slot.x + (large ? 48 : 24);
+    p.y = slot.y + (large ? 44 : 22);
+    return p;
+}
+
+void DrawBeltKeyNumber(const char* key, int32_t x, int32_t y, SDL_Surface* surface, bool large) {
+    DrawTextOutlined(x, y, key, kTextWhite, kBeltKeyNumberEdge, kBeltKeyNumberEdgeWidth, surface,
+                     large ? TickerFont : SmallFont);
 }
 
 void DrawBelts() {
@@ -237,12 +246,11 @@ void DrawBelts() {
             }
             DrawCooldownDigits(SkillCooldown(item), p.x, p.y);
         }
-        if (!large) {
-            char key[4];
-            std::snprintf(key, sizeof key, "%i", (i + 1) % 10);
-            HudRecordText(key, p.x + 24, p.y + 22);
-            DrawBeltKeyNumber(key, p.x + 24, p.y + 22, nullptr);
-        }
+        char key[4];
+        std::snprintf(key, sizeof key, "%i", (i + 1) % 10);
+        const HudPoint at = BeltKeyNumberPoint(p);
+        HudRecordText(key, at.x, at.y);
+        DrawBeltKeyNumber(key, at.x, at.y, nullptr, large);
     }
     if (ActiveItem != nullptr) {
         const SDL_Rect r = GetActiveItemRect();

@@ -1,7 +1,7 @@
 // In the large interface the backpack cells are 66 pixels and the belt squares 64: an item's
 // icon is drawn doubled there, filling its square from the cell's corner, and the pointer finds
-// each cell by the same square the window draws it in. The belts' key numbers stand under the
-// ability belt of the small interface only.
+// each cell by the same square the window draws it in. The key numbers stand in every slot of
+// the ability belt in both sizes, as legible figures in the large one too.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -21,6 +21,8 @@
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item.h"
 #include "media/display_settings.h"
+#include "media/font.h"
+#include "support/platform_fixtures.h"
 #include "tests/interface/frame_test_support.h"
 
 namespace {
@@ -158,7 +160,7 @@ TEST_F(LargeItemIcon, EachCellIsDrawnAndFoundByTheSameSquare) {
     InventoryGrid.Clear();
 }
 
-TEST_F(LargeItemIcon, KeyNumbersStandUnderTheAbilityBeltOfTheSmallInterfaceOnly) {
+TEST_F(LargeItemIcon, KeyNumbersStandInEveryAbilitySlotOfBothSizes) {
     hero_.quickSlots[0] = &item_;
     for (const bool large : {false, true}) {
         SCOPED_TRACE(large ? "large interface" : "small interface");
@@ -171,19 +173,44 @@ TEST_F(LargeItemIcon, KeyNumbersStandUnderTheAbilityBeltOfTheSmallInterfaceOnly)
         for (const HudDrawCall& c : calls) {
             if (c.what.size() == 3 && c.what[0] == '"' && c.what[1] >= '0' && c.what[1] <= '9') keys.push_back(c.what);
         }
-        if (large) {
-            EXPECT_TRUE(keys.empty());
-        } else {
-            ASSERT_EQ(keys.size(), 9u);
-            for (int32_t i = 0; i < 9; ++i) {
-                EXPECT_EQ(keys[i], "\"" + std::to_string((i + 1) % 10) + "\"");
-                const HudPoint slot = BeltSlotOrigin(true, i);
-                const auto at = std::find_if(calls.begin(), calls.end(), [&](const HudDrawCall& c) { return c.what == keys[i]; });
-                EXPECT_EQ(at->x, slot.x + 24);
-                EXPECT_EQ(at->y, slot.y + 22);
-            }
+        ASSERT_EQ(keys.size(), 9u);
+        for (int32_t i = 0; i < 9; ++i) {
+            EXPECT_EQ(keys[i], "\"" + std::to_string((i + 1) % 10) + "\"");
+            const HudPoint slot = BeltSlotOrigin(true, i);
+            const auto at = std::find_if(calls.begin(), calls.end(), [&](const HudDrawCall& c) { return c.what == keys[i]; });
+            // The lower right part of the slot: three quarters across, about two thirds down.
+            EXPECT_EQ(at->x, slot.x + (large ? 48 : 24));
+            EXPECT_EQ(at->y, slot.y + (large ? 44 : 22));
         }
     }
+}
+
+// In the large interface each ability slot, empty or holding a skill, shows its figure: white
+// letters in the slot's number corner, a figure of the larger size.
+TEST_F(LargeItemIcon, EachLargeAbilitySlotShowsItsFigure) {
+    ScopedWorkingDir cwd(VAULTMERE_GAME_ROOT);
+    if (!cwd.ok()) GTEST_SKIP() << "no assembled game folder";
+    testing::internal::CaptureStdout();
+    const bool fonts = LoadFonts();
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(fonts);
+    Clear();
+    DrawBelts();
+    constexpr Uint8 kWhite[3] = {255, 255, 255};
+    for (int32_t i = 0; i < 9; ++i) {
+        SCOPED_TRACE("slot " + std::to_string(i + 1));
+        const HudPoint slot = BeltSlotOrigin(true, i);
+        // The corner right of and below the slot's middle; nothing else is drawn there.
+        EXPECT_GE(Pixels(kWhite, slot.x + 40, slot.y + 36, 24, 28), 12) << "no white figure";
+        EXPECT_EQ(Pixels(kWhite, slot.x, slot.y, 32, 32), 0) << "a figure in the slot's upper left";
+    }
+    // A figure of the large interface is taller than the small one's (8-point) figures.
+    int top = 64, bottom = -1;
+    const HudPoint first = BeltSlotOrigin(true, 0);
+    for (int y = 0; y < 64; ++y)
+        if (Pixels(kWhite, first.x + 40, first.y + y, 24, 1) > 0) top = std::min(top, y), bottom = std::max(bottom, y);
+    EXPECT_GE(bottom - top + 1, 9) << "the figure 1 is no taller than the small interface's";
+    FreeFonts();
 }
 
 }  // namespace

@@ -303,29 +303,45 @@ TEST_F(TickerTest, DrawsTextWithShadowAndStopsAfterTheOverfullBreak) {
     EXPECT_GT(box.y + box.h, 18 * 4) << "the fifth line was not drawn";
 }
 
-// While the top line scrolls out, none of it is drawn cut off by the top edge: at every scroll
-// position the ink starts at the top of the first line that is still whole, and that line and
-// the ones under it are drawn.
-TEST_F(TickerTest, ALineLeavingTheTopIsNeverDrawnCutOff) {
-    for (int i = 0; i < 6; ++i) AddText("Mighty gusty lines " + std::to_string(i), true);
+// While the top line scrolls out, the ticker is drawn on the line grid: the top line stays
+// whole at the top and the lines under it in their rows, until it is dropped and every line
+// moves up a row at once. So at every scroll position the top row holds a whole line (never an
+// empty row, never letters cut by the edge), and the picture is the one of the moment the top
+// line still stood unscrolled.
+TEST_F(TickerTest, TheTopLineStaysWholeAtTheTopWhileItScrollsOut) {
+    for (int i = 0; i < 7; ++i) AddText("Mighty gusty lines " + std::to_string(i), true);
     const Uint32 fill = SDL_MapRGB(screen_->format, 40, 80, 120);
-    int leaving = 0;
+    const auto rows = [this] {
+        std::vector<Uint32> pixels;
+        for (int y = 0; y < kTickerBottom; ++y)
+            for (int x = 0; x < 800; ++x) pixels.push_back(Pixel(screen_, x, y));
+        return pixels;
+    };
+    std::vector<Uint32> unscrolled;
+    int leaving = 0, rowsTaken = 0;
     for (int step = 0; step < 200 && CountTickerLines() > 4; ++step) {
-        SDL_FillRect(screen_, nullptr, fill);
         const int top = Entry(0)->y;
+        const bool leftover = Entry(0)->IsLineBreak();
+        SDL_FillRect(screen_, nullptr, fill);
         AdvanceFakeClock(21);
         DrawTicker();
         SDL_Rect box;
         ASSERT_TRUE(InkBox(screen_, &box)) << "at y " << top;
-        if (top >= 0) {
-            EXPECT_LE(box.y, top + 4) << "the top line is drawn while whole";
+        EXPECT_LE(box.y, 4) << "the top row is empty, the top line at y " << top;
+        EXPECT_GE(box.y, 0);
+        if (top == 0) {
+            unscrolled = rows();
+            ++rowsTaken;
             continue;
         }
+        // A line break left over from a line whose text is already gone: the next line leads.
+        if (leftover) continue;
         ++leaving;
-        EXPECT_GE(box.y, top + kTickerLineHeight) << "the top line, at y " << top << ", is drawn cut";
-        EXPECT_LE(box.y, top + kTickerLineHeight + 4) << "the next line is drawn, at y " << top;
+        ASSERT_FALSE(unscrolled.empty());
+        EXPECT_TRUE(rows() == unscrolled) << "the lines moved, the top line at y " << top;
     }
-    EXPECT_GE(leaving, 2 * (kTickerLineHeight - 1)) << "each of the two surplus lines passes 17 positions or more";
+    EXPECT_EQ(rowsTaken, 3) << "each of the three surplus lines stood unscrolled once";
+    EXPECT_GE(leaving, 3 * (kTickerLineHeight - 2)) << "each surplus line passes 16 positions or more";
 }
 
 TEST_F(TickerTest, DrawingWithoutAScreenStillScrolls) {
