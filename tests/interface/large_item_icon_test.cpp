@@ -194,21 +194,35 @@ TEST_F(LargeItemIcon, EachLargeAbilitySlotShowsItsFigure) {
     const bool fonts = LoadFonts();
     testing::internal::GetCapturedStdout();
     ASSERT_TRUE(fonts);
-    Clear();
+    // The screen the large interface is made for, so that the whole bar lies on it.
+    GuardedScreen large(1920, 1080);
+    UseLarge(true);
     DrawBelts();
-    constexpr Uint8 kWhite[3] = {255, 255, 255};
+    EXPECT_EQ(large.DamagedGuards(), 0u);
+    // The figure's white: its smoothed edges over the black outline come near it.
+    const auto white = [&large](int x0, int y0, int w, int h) {
+        SDL_Surface* s = large.surface();
+        int n = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                Uint8 r = 0, g = 0, b = 0;
+                SDL_GetRGB(static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x], s->format, &r, &g, &b);
+                n += r >= 224 && g >= 224 && b >= 224;
+            }
+        return n;
+    };
     for (int32_t i = 0; i < 9; ++i) {
         SCOPED_TRACE("slot " + std::to_string(i + 1));
         const HudPoint slot = BeltSlotOrigin(true, i);
         // The corner right of and below the slot's middle; nothing else is drawn there.
-        EXPECT_GE(Pixels(kWhite, slot.x + 40, slot.y + 36, 24, 28), 12) << "no white figure";
-        EXPECT_EQ(Pixels(kWhite, slot.x, slot.y, 32, 32), 0) << "a figure in the slot's upper left";
+        EXPECT_GE(white(slot.x + 40, slot.y + 36, 24, 28), 12) << "no white figure";
+        EXPECT_EQ(white(slot.x, slot.y, 32, 32), 0) << "a figure in the slot's upper left";
     }
     // A figure of the large interface is taller than the small one's (8-point) figures.
     int top = 64, bottom = -1;
     const HudPoint first = BeltSlotOrigin(true, 0);
     for (int y = 0; y < 64; ++y)
-        if (Pixels(kWhite, first.x + 40, first.y + y, 24, 1) > 0) top = std::min(top, y), bottom = std::max(bottom, y);
+        if (white(first.x + 40, first.y + y, 24, 1) > 0) top = std::min(top, y), bottom = std::max(bottom, y);
     EXPECT_GE(bottom - top + 1, 9) << "the figure 1 is no taller than the small interface's";
     FreeFonts();
 }
