@@ -91,9 +91,10 @@ void AddTickerEntry(TickerEntry* piece) {
     piece->y = last->y;
     // A piece that would pass the right edge gets a line break at its place first. That holds
     // behind a line break too: the new break then sits on the same line as the old one (and
-    // counts as a line of its own), or, behind a word that alone reaches past the edge, opens an
-    // empty line.
-    if (piece->x + piece->GetWidth() > kTickerRight) {
+    // counts as a line of its own). A line break itself takes no room: it ends the line it stands
+    // on even behind a word that reaches past the edge (a wrapped line as wide as the ticker, its
+    // piece a pixel wider, is one), so that no empty line opens under such a line.
+    if (!piece->IsLineBreak() && piece->x + piece->GetWidth() > kTickerRight) {
         LineBreakTickerEntry* lineBreak = new LineBreakTickerEntry;
         lineBreak->x = piece->x;
         lineBreak->y = piece->y;

@@ -184,24 +184,43 @@ TEST_F(TickerTest, AWordWiderThanTheTickerStandsAlone) {
     ASSERT_GT(TextWidth(giant, TickerFont), 592);
     AddText("Before", false);
     AddText(giant, true);
-    ASSERT_EQ(Ticker.entries.size(), 5u);
+    ASSERT_EQ(Ticker.entries.size(), 4u);
     EXPECT_TRUE(Entry(1)->IsLineBreak());
     EXPECT_EQ(Entry(2)->x, 100);
     EXPECT_EQ(Entry(2)->y, 18);
     EXPECT_GT(Entry(2)->x + Entry(2)->GetWidth(), 692);
-    // The break asked for behind the giant word would itself lie past x 692: a break goes in at
-    // its place first, so the one asked for leaves an empty line.
+    // The break asked for behind the giant word lies past x 692, yet takes no room: it ends the
+    // giant's line where it stands, and no empty line opens under it.
     EXPECT_TRUE(Entry(3)->IsLineBreak());
     EXPECT_EQ(Entry(3)->x, 100 + Entry(2)->GetWidth());
     EXPECT_EQ(Entry(3)->y, 18);
-    EXPECT_TRUE(Entry(4)->IsLineBreak());
-    EXPECT_EQ(Entry(4)->x, 100);
-    EXPECT_EQ(Entry(4)->y, 36);
     AddText("lead " + giant + " tail", true);
-    EXPECT_EQ(Ticker.entries.back()->y, 108);
-    EXPECT_EQ(TickerLines(),
-              (std::vector<std::string>{"Before", giant, "", "lead ", giant + " ", "", "tail"}));
-    EXPECT_EQ(CountTickerLines(), 8);  // seven lines shown, and one break beside another
+    EXPECT_EQ(Ticker.entries.back()->y, 72);
+    EXPECT_EQ(TickerLines(), (std::vector<std::string>{"Before", giant, "lead ", giant + " ", "tail"}));
+    EXPECT_EQ(CountTickerLines(), 8);  // five lines shown, and three breaks beside another
+}
+
+// A message wrapped at the full width: each of its lines follows the one before, with no empty
+// line between (the zoo's greeting once left one under its first line, which then stood as a
+// blank row at the ticker's top).
+TEST_F(TickerTest, AWrappedMessageLeavesNoEmptyLine) {
+    int n = 1;
+    while (TextWidth(Words(n + 1), TickerFont) <= 592) ++n;
+    const std::vector<std::string> messages = {
+        "You gaze in upon what appears to be a menagerie of strange and horrible creatures, that have not yet "
+        "eaten today!",
+        Words(n + 1) + " end",  // the first line as wide as the wrap allows
+    };
+    for (const std::string& message : messages) {
+        SCOPED_TRACE(message);
+        ClearTicker();
+        AddText(message, true);
+        const std::vector<std::string> lines = TickerLines();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_FALSE(lines[0].empty());
+        EXPECT_FALSE(lines[1].empty());
+        EXPECT_EQ(Ticker.entries.back()->y, 18) << "the second line is not right under the first";
+    }
 }
 
 TEST_F(TickerTest, CountsLines) {
