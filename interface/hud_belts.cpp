@@ -204,17 +204,8 @@ void DrawCooldownDigits(int32_t turns, int32_t x, int32_t y) {
     }
 }
 
-HudPoint BeltKeyNumberPoint(const HudPoint& slot) {
-    const bool large = Large();
-    HudPoint p;
-    p.x = slot.x + (large ? 48 : 24);
-    p.y = slot.y + (large ? 44 : 22);
-    return p;
-}
-
-void DrawBeltKeyNumber(const char* key, int32_t x, int32_t y, SDL_Surface* surface, bool large) {
-    DrawTextOutlined(x, y, key, kTextWhite, kBeltKeyNumberEdge, kBeltKeyNumberEdgeWidth, surface,
-                     large ? TickerFont : SmallFont);
+void DrawBeltKeyNumber(const char* key, int32_t x, int32_t y, SDL_Surface* surface) {
+    DrawTextOutlined(x, y, key, kTextWhite, kBeltKeyNumberEdge, kBeltKeyNumberEdgeWidth, surface, SmallFont);
 }
 
 void DrawBelts() {
@@ -246,11 +237,12 @@ void DrawBelts() {
             }
             DrawCooldownDigits(SkillCooldown(item), p.x, p.y);
         }
-        char key[4];
-        std::snprintf(key, sizeof key, "%i", (i + 1) % 10);
-        const HudPoint at = BeltKeyNumberPoint(p);
-        HudRecordText(key, at.x, at.y);
-        DrawBeltKeyNumber(key, at.x, at.y, nullptr, large);
+        if (!large) {
+            char key[4];
+            std::snprintf(key, sizeof key, "%i", (i + 1) % 10);
+            HudRecordText(key, p.x + 24, p.y + 22);
+            DrawBeltKeyNumber(key, p.x + 24, p.y + 22, nullptr);
+        }
     }
     if (ActiveItem != nullptr) {
         const SDL_Rect r = GetActiveItemRect();

@@ -38,15 +38,11 @@ SDL_Surface* LargeIconPicture(Sprite* sprite, int32_t frame);
 void ForgetLargeIconPictures();
 // The cooldown digits of a skill-item slot at (x, y): c clamped to 99; nothing below 1.
 void DrawCooldownDigits(int32_t turns, int32_t x, int32_t y);
-// The key number of a skill slot ("1" .. "0"): white with a solid dark outline, so that it
-// reads over any icon the slot holds, in the slot's lower right part; the large interface's
-// 64-pixel slots get it twice as far in and in the larger ticker font. A null surface is the
-// screen.
+// The key number of a skill slot ("1" .. "0", small interface only): white with a solid dark
+// outline, so that it reads over any icon the slot holds. A null surface is the screen.
 constexpr SDL_Color kBeltKeyNumberEdge = {0, 0, 0, 0};
 constexpr int kBeltKeyNumberEdgeWidth = 2;
-// Where the key number of the ability slot with the corner `slot` (BeltSlotOrigin) stands.
-HudPoint BeltKeyNumberPoint(const HudPoint& slot);
-void DrawBeltKeyNumber(const char* key, int32_t x, int32_t y, SDL_Surface* surface, bool large = false);
+void DrawBeltKeyNumber(const char* key, int32_t x, int32_t y, SDL_Surface* surface);
 // Draws both belts, the active item and the add-ability arrow.
 void DrawBelts();
 // The tooltips of the belts and the bottom-bar elements; false when one was drawn.

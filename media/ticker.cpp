@@ -147,52 +147,31 @@ void DrawTicker() {
     if (lines > 10) interval = 5;
     if (lines > 20) interval = 2;
 
-    // Overfull: a line break reaches below the ticker's bottom; only then does it scroll.
-    bool overfull = false;
-    for (const auto& piece : Ticker.entries) {
-        if (piece->IsLineBreak() && piece->y + piece->GetHeight() > kTickerBottom) {
-            overfull = true;
-            break;
-        }
-    }
-
-    // The lines scroll up a pixel at a time, but they are drawn whole on the line grid: while the
-    // oldest line leaves, it stays drawn at the top, and every line under it in its row, until the
-    // line is dropped; then each moves up a row at once. So the top row never stands empty and no
-    // line is cut by the screen's edge. A line break left over from a line whose text is gone
-    // holds nothing to show, and the next line takes the top.
-    int lift = 0;
-    for (const auto& piece : Ticker.entries) {
-        if (piece->IsLineBreak() && piece->y < kTickerTop) continue;
-        lift = kTickerTop - piece->y;
-        break;
-    }
-
+    // A dark band behind every piece of text that is drawn, so that the lines read over any
+    // wall or floor; all bands first, so that no band covers a neighbouring piece's letters.
+    // The ticker scrolls a pixel at a time: a line leaving at the top is drawn where it stands,
+    // cut by the screen's edge, until it is wholly above it and dropped.
     if (ScreenSurface != nullptr) {
-        // A dark band behind every piece of text that is drawn, so that the lines read over any
-        // wall or floor; all bands first, so that no band covers a neighbouring piece's letters.
         const Uint32 backing = SDL_MapRGB(ScreenSurface->format, kTickerBacking.r, kTickerBacking.g, kTickerBacking.b);
         for (const auto& piece : Ticker.entries) {
-            const int y = piece->y + lift;
             if (piece->IsLineBreak()) {
-                if (y + piece->GetHeight() > kTickerBottom) break;
+                if (piece->y + piece->GetHeight() > kTickerBottom) break;
                 continue;
             }
-            if (piece->GetWidth() <= 1 || y < kTickerTop) continue;
-            SDL_Rect band = {static_cast<Sint16>(piece->x - kTickerBackingPad), static_cast<Sint16>(y),
+            if (piece->GetWidth() <= 1) continue;
+            SDL_Rect band = {static_cast<Sint16>(piece->x - kTickerBackingPad), static_cast<Sint16>(piece->y),
                              static_cast<Uint16>(piece->GetWidth() + 2 * kTickerBackingPad),
                              static_cast<Uint16>(piece->GetHeight())};
             SDL_FillRect(ScreenSurface, &band, backing);
         }
     }
+    bool overfull = false;
     for (const auto& piece : Ticker.entries) {
-        const int y = piece->y + lift;
-        if (y >= kTickerTop) {
-            piece->y = y;
-            piece->Draw();
-            piece->y = y - lift;
+        piece->Draw();
+        if (piece->IsLineBreak() && piece->y + piece->GetHeight() > kTickerBottom) {
+            overfull = true;
+            break;
         }
-        if (piece->IsLineBreak() && y + piece->GetHeight() > kTickerBottom) break;
     }
     if (!overfull || elapsed <= interval) return;
 

@@ -1,7 +1,7 @@
 // In the large interface the backpack cells are 66 pixels and the belt squares 64: an item's
 // icon is drawn doubled there, filling its square from the cell's corner, and the pointer finds
-// each cell by the same square the window draws it in. The key numbers stand in every slot of
-// the ability belt in both sizes, as legible figures in the large one too.
+// each cell by the same square the window draws it in. The belts' key numbers stand under the
+// ability belt of the small interface only.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -21,8 +21,6 @@
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item.h"
 #include "media/display_settings.h"
-#include "media/font.h"
-#include "support/platform_fixtures.h"
 #include "tests/interface/frame_test_support.h"
 
 namespace {
@@ -160,7 +158,7 @@ TEST_F(LargeItemIcon, EachCellIsDrawnAndFoundByTheSameSquare) {
     InventoryGrid.Clear();
 }
 
-TEST_F(LargeItemIcon, KeyNumbersStandInEveryAbilitySlotOfBothSizes) {
+TEST_F(LargeItemIcon, KeyNumbersStandUnderTheAbilityBeltOfTheSmallInterfaceOnly) {
     hero_.quickSlots[0] = &item_;
     for (const bool large : {false, true}) {
         SCOPED_TRACE(large ? "large interface" : "small interface");
@@ -173,58 +171,19 @@ TEST_F(LargeItemIcon, KeyNumbersStandInEveryAbilitySlotOfBothSizes) {
         for (const HudDrawCall& c : calls) {
             if (c.what.size() == 3 && c.what[0] == '"' && c.what[1] >= '0' && c.what[1] <= '9') keys.push_back(c.what);
         }
-        ASSERT_EQ(keys.size(), 9u);
-        for (int32_t i = 0; i < 9; ++i) {
-            EXPECT_EQ(keys[i], "\"" + std::to_string((i + 1) % 10) + "\"");
-            const HudPoint slot = BeltSlotOrigin(true, i);
-            const auto at = std::find_if(calls.begin(), calls.end(), [&](const HudDrawCall& c) { return c.what == keys[i]; });
-            // The lower right part of the slot: three quarters across, about two thirds down.
-            EXPECT_EQ(at->x, slot.x + (large ? 48 : 24));
-            EXPECT_EQ(at->y, slot.y + (large ? 44 : 22));
+        if (large) {
+            EXPECT_TRUE(keys.empty());
+        } else {
+            ASSERT_EQ(keys.size(), 9u);
+            for (int32_t i = 0; i < 9; ++i) {
+                EXPECT_EQ(keys[i], "\"" + std::to_string((i + 1) % 10) + "\"");
+                const HudPoint slot = BeltSlotOrigin(true, i);
+                const auto at = std::find_if(calls.begin(), calls.end(), [&](const HudDrawCall& c) { return c.what == keys[i]; });
+                EXPECT_EQ(at->x, slot.x + 24);
+                EXPECT_EQ(at->y, slot.y + 22);
+            }
         }
     }
-}
-
-// In the large interface each ability slot, empty or holding a skill, shows its figure: white
-// letters in the slot's number corner, a figure of the larger size.
-TEST_F(LargeItemIcon, EachLargeAbilitySlotShowsItsFigure) {
-    ScopedWorkingDir cwd(VAULTMERE_GAME_ROOT);
-    if (!cwd.ok()) GTEST_SKIP() << "no assembled game folder";
-    testing::internal::CaptureStdout();
-    const bool fonts = LoadFonts();
-    testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(fonts);
-    // The screen the large interface is made for, so that the whole bar lies on it.
-    GuardedScreen large(1920, 1080);
-    UseLarge(true);
-    DrawBelts();
-    EXPECT_EQ(large.DamagedGuards(), 0u);
-    // The figure's white: its smoothed edges over the black outline come near it.
-    const auto white = [&large](int x0, int y0, int w, int h) {
-        SDL_Surface* s = large.surface();
-        int n = 0;
-        for (int y = y0; y < y0 + h; ++y)
-            for (int x = x0; x < x0 + w; ++x) {
-                Uint8 r = 0, g = 0, b = 0;
-                SDL_GetRGB(static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x], s->format, &r, &g, &b);
-                n += r >= 224 && g >= 224 && b >= 224;
-            }
-        return n;
-    };
-    for (int32_t i = 0; i < 9; ++i) {
-        SCOPED_TRACE("slot " + std::to_string(i + 1));
-        const HudPoint slot = BeltSlotOrigin(true, i);
-        // The corner right of and below the slot's middle; nothing else is drawn there.
-        EXPECT_GE(white(slot.x + 40, slot.y + 36, 24, 28), 12) << "no white figure";
-        EXPECT_EQ(white(slot.x, slot.y, 32, 32), 0) << "a figure in the slot's upper left";
-    }
-    // A figure of the large interface is taller than the small one's (8-point) figures.
-    int top = 64, bottom = -1;
-    const HudPoint first = BeltSlotOrigin(true, 0);
-    for (int y = 0; y < 64; ++y)
-        if (white(first.x + 40, first.y + y, 24, 1) > 0) top = std::min(top, y), bottom = std::max(bottom, y);
-    EXPECT_GE(bottom - top + 1, 9) << "the figure 1 is no taller than the small interface's";
-    FreeFonts();
 }
 
 }  // namespace

@@ -322,45 +322,40 @@ TEST_F(TickerTest, DrawsTextWithShadowAndStopsAfterTheOverfullBreak) {
     EXPECT_GT(box.y + box.h, 18 * 4) << "the fifth line was not drawn";
 }
 
-// While the top line scrolls out, the ticker is drawn on the line grid: the top line stays
-// whole at the top and the lines under it in their rows, until it is dropped and every line
-// moves up a row at once. So at every scroll position the top row holds a whole line (never an
-// empty row, never letters cut by the edge), and the picture is the one of the moment the top
-// line still stood unscrolled.
-TEST_F(TickerTest, TheTopLineStaysWholeAtTheTopWhileItScrollsOut) {
+// The ticker scrolls a pixel at a time: every frame the lines stand one pixel higher than in the
+// frame before, and the top line leaves cut by the screen's edge, its rest still drawn, so the top
+// rows never stand empty while a line is leaving.
+TEST_F(TickerTest, TheLinesScrollUpAPixelAFrameAndTheTopLineLeavesCutByTheEdge) {
     for (int i = 0; i < 7; ++i) AddText("Mighty gusty lines " + std::to_string(i), true);
     const Uint32 fill = SDL_MapRGB(screen_->format, 40, 80, 120);
+    constexpr int kCompared = 40;  // rows wholly inside lines drawn in both frames
     const auto rows = [this] {
         std::vector<Uint32> pixels;
-        for (int y = 0; y < kTickerBottom; ++y)
+        for (int y = 0; y <= kCompared; ++y)
             for (int x = 0; x < 800; ++x) pixels.push_back(Pixel(screen_, x, y));
         return pixels;
     };
-    std::vector<Uint32> unscrolled;
-    int leaving = 0, rowsTaken = 0;
+    std::vector<Uint32> before;
+    int cut = 0;
     for (int step = 0; step < 200 && CountTickerLines() > 4; ++step) {
         const int top = Entry(0)->y;
-        const bool leftover = Entry(0)->IsLineBreak();
         SDL_FillRect(screen_, nullptr, fill);
         AdvanceFakeClock(21);
         DrawTicker();
+        const std::vector<Uint32> now = rows();
         SDL_Rect box;
         ASSERT_TRUE(InkBox(screen_, &box)) << "at y " << top;
-        EXPECT_LE(box.y, 4) << "the top row is empty, the top line at y " << top;
-        EXPECT_GE(box.y, 0);
-        if (top == 0) {
-            unscrolled = rows();
-            ++rowsTaken;
-            continue;
+        EXPECT_LE(box.y, 4) << "the top rows are empty, the top line at y " << top;
+        if (top < 0 && !Entry(0)->IsLineBreak()) ++cut;
+        if (!before.empty()) {
+            for (int y = 0; y < kCompared; ++y)
+                for (int x = 0; x < 800; ++x)
+                    ASSERT_EQ(now[y * 800 + x], before[(y + 1) * 800 + x])
+                        << "pixel " << x << "," << y << " did not move up one pixel, the top line at y " << top;
         }
-        // A line break left over from a line whose text is already gone: the next line leads.
-        if (leftover) continue;
-        ++leaving;
-        ASSERT_FALSE(unscrolled.empty());
-        EXPECT_TRUE(rows() == unscrolled) << "the lines moved, the top line at y " << top;
+        before = now;
     }
-    EXPECT_EQ(rowsTaken, 3) << "each of the three surplus lines stood unscrolled once";
-    EXPECT_GE(leaving, 3 * (kTickerLineHeight - 2)) << "each surplus line passes 16 positions or more";
+    EXPECT_GE(cut, 3 * (kTickerLineHeight - 2)) << "each of the three surplus lines leaves cut, a pixel at a time";
 }
 
 TEST_F(TickerTest, DrawingWithoutAScreenStillScrolls) {
