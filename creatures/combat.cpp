@@ -42,6 +42,8 @@ struct DamageWords {
     SDL_Color colour;
 };
 
+// The colour is the ticker figure's, on the ticker's near-black backing: each stands at least
+// 4.5 to 1 against it (the darkest, olive, violet, rust and slate, are lifted to that).
 const DamageWords kDamageWords[kDamageTypeCount] = {
     {"crush", "crushes", "crushing", {179, 128, 126, 0}},
     {"slash", "slashes", "slashing", {166, 179, 182, 0}},
@@ -50,14 +52,14 @@ const DamageWords kDamageWords[kDamageTypeCount] = {
     {"ignite", "ignites", "conflagratory", {255, 81, 34, 0}},
     {"freeze", "freezes", nullptr, {80, 168, 249, 0}},
     {"shock", "shocks", nullptr, {170, 229, 236, 0}},
-    {"poison", "poisons", "toxic", {89, 103, 44, 0}},
+    {"poison", "poisons", "toxic", {134, 154, 66, 0}},
     {"bless", "blesses", "righteous", {255, 253, 220, 0}},
-    {"curse", "curses", "necromantic", {113, 76, 154, 0}},
+    {"curse", "curses", "necromantic", {158, 106, 216, 0}},
     {"dissolve", "dissolves", nullptr, {60, 181, 108, 0}},
-    {"putrefy", "putrefies", "putrifying", {172, 102, 40, 0}},
+    {"putrefy", "putrefies", "putrifying", {189, 112, 44, 0}},
     {"change", "changes", nullptr, {255, 198, 250, 0}},
     {"mystify", "mystifies", "aetherial", {189, 182, 255, 0}},
-    {"choke", "chokes", nullptr, {115, 114, 127, 0}},
+    {"choke", "chokes", nullptr, {127, 125, 140, 0}},
     {"philosophize", "philosophizes", nullptr, {138, 127, 127, 0}},
 };
 

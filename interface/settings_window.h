@@ -16,11 +16,11 @@ constexpr int32_t kLargeLabelX = 222;
 constexpr int32_t kLargeLabelY = 33;
 constexpr int32_t kLargeLabelW = 172;
 constexpr int32_t kLargeLabelH = 22;
-// While the screen is too small for the large interface, a veil of the panel's brown lies over
-// that label and box: thin enough that the greyed label still reads (4.5 to 1 against the
-// veiled panel), thick enough that it looks switched off beside the others.
-constexpr SDL_Color kLargeInterfaceVeil = {92, 52, 30, 0};
-constexpr Uint8 kLargeInterfaceVeilAlpha = 100;
+// While the screen is too small for the large interface, a thin dark-grey veil lies over that
+// label and box: the cream label turns a light grey, well apart from the veiled panel (over 6
+// to 1) yet plainly duller than the labels beside it, so it reads as switched off.
+constexpr SDL_Color kLargeInterfaceVeil = {60, 60, 60, 0};
+constexpr Uint8 kLargeInterfaceVeilAlpha = 70;
 // A new kLargeLabelW x kLargeLabelH veil surface (the caller frees it); null when SDL cannot
 // make one.
 SDL_Surface* MakeLargeInterfaceVeil();

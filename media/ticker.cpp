@@ -91,9 +91,10 @@ void AddTickerEntry(TickerEntry* piece) {
     piece->y = last->y;
     // A piece that would pass the right edge gets a line break at its place first. That holds
     // behind a line break too: the new break then sits on the same line as the old one (and
-    // counts as a line of its own), or, behind a word that alone reaches past the edge, opens an
-    // empty line.
-    if (piece->x + piece->GetWidth() > kTickerRight) {
+    // counts as a line of its own). A line break itself takes no room: it ends the line it stands
+    // on even behind a word that reaches past the edge (a wrapped line as wide as the ticker, its
+    // piece a pixel wider, is one), so that no empty line opens under such a line.
+    if (!piece->IsLineBreak() && piece->x + piece->GetWidth() > kTickerRight) {
         LineBreakTickerEntry* lineBreak = new LineBreakTickerEntry;
         lineBreak->x = piece->x;
         lineBreak->y = piece->y;
@@ -148,8 +149,8 @@ void DrawTicker() {
 
     // A dark band behind every piece of text that is drawn, so that the lines read over any
     // wall or floor; all bands first, so that no band covers a neighbouring piece's letters.
-    // A line that has begun to scroll out at the top is no longer drawn: the screen's edge
-    // would cut its letters in half. Its place stays empty until it is dropped.
+    // The ticker scrolls a pixel at a time: a line leaving at the top is drawn where it stands,
+    // cut by the screen's edge, until it is wholly above it and dropped.
     if (ScreenSurface != nullptr) {
         const Uint32 backing = SDL_MapRGB(ScreenSurface->format, kTickerBacking.r, kTickerBacking.g, kTickerBacking.b);
         for (const auto& piece : Ticker.entries) {
@@ -157,7 +158,7 @@ void DrawTicker() {
                 if (piece->y + piece->GetHeight() > kTickerBottom) break;
                 continue;
             }
-            if (piece->GetWidth() <= 1 || piece->y < kTickerTop) continue;
+            if (piece->GetWidth() <= 1) continue;
             SDL_Rect band = {static_cast<Sint16>(piece->x - kTickerBackingPad), static_cast<Sint16>(piece->y),
                              static_cast<Uint16>(piece->GetWidth() + 2 * kTickerBackingPad),
                              static_cast<Uint16>(piece->GetHeight())};
@@ -166,7 +167,7 @@ void DrawTicker() {
     }
     bool overfull = false;
     for (const auto& piece : Ticker.entries) {
-        if (piece->y >= kTickerTop) piece->Draw();
+        piece->Draw();
         if (piece->IsLineBreak() && piece->y + piece->GetHeight() > kTickerBottom) {
             overfull = true;
             break;

@@ -175,7 +175,11 @@ click 1 585 426
 wait 500
 $bye"
 
-# The play screen: the HUD, then the inventory window, then the character panel.
+# The play screen: the HUD, then the inventory window, then the character panel; last the
+# minimap of the revealed level, enlarged twice with its "+" button. The button stands left of
+# the map under the level label and moves left as the map grows (MinimapEnlargeButtonRect,
+# interface/minimap.cpp): on the 1280-wide screen its middle is at (1146, 28) at the smallest
+# size and at (1046, 28) at the next (tests/shell/play_input_test.cpp checks these clicks).
 session play "seed 2
 wait 600
 screenshot
@@ -194,10 +198,11 @@ key c
 wait 100
 key l shift
 wait 300
-move 1264 13
-click 1 1264 13
+move 1146 28
+click 1 1146 28
 wait 200
-click 1 1264 13
+move 1046 28
+click 1 1046 28
 wait 300
 screenshot
 $leave" -no-initial-config -player-random-build -debug-flag

@@ -76,9 +76,16 @@ void DrawFood(const Pen& p, Rgba m, const std::string& form) {
     p.Poly({0.12f, 0.76f, 0.88f, 0.76f, 0.88f, 0.40f}, m);
     p.Spot(0.62f, 0.66f, 0.05f, 0.04f, Shade(m, 0.6f));
     p.Spot(0.78f, 0.56f, 0.04f, 0.04f, Shade(m, 0.6f));
-  } else if (form == "steak") {
+  } else if (form == "steak" || form == "freshsteak") {
     p.Poly({0.12f, 0.40f, 0.40f, 0.22f, 0.80f, 0.26f, 0.90f, 0.56f, 0.66f, 0.80f, 0.24f, 0.74f}, m);
     p.Line(0.20f, 0.44f, 0.42f, 0.30f, 0.05f, Rgba{240, 226, 200, 255});  // fat rim
+    if (form == "freshsteak") {  // just cut: a sprig of green herb laid on it
+      const Rgba herb{70, 170, 60, 255};
+      p.Line(0.40f, 0.66f, 0.74f, 0.40f, 0.04f, Shade(herb, 0.7f));
+      p.Ellipse(0.50f, 0.52f, 0.08f, 0.05f, herb);
+      p.Ellipse(0.62f, 0.60f, 0.08f, 0.05f, herb);
+      p.Ellipse(0.70f, 0.38f, 0.07f, 0.05f, herb);
+    }
   } else if (form == "ham" || form == "boar") {
     const bool boar = form == "boar";
     p.Ellipse(boar ? 0.5f : 0.58f, 0.46f, boar ? 0.40f : 0.30f, boar ? 0.26f : 0.28f, m);
@@ -220,10 +227,14 @@ void DrawComponent(const Pen& p, Rgba m, const std::string& form) {
   } else if (form == "crystal") {
     p.Poly({0.30f, 0.90f, 0.26f, 0.40f, 0.38f, 0.16f, 0.50f, 0.40f, 0.46f, 0.90f}, m);
     p.Poly({0.48f, 0.90f, 0.56f, 0.30f, 0.70f, 0.22f, 0.76f, 0.90f}, Shade(m, 0.85f));
-  } else if (form == "silk") {  // a skein wound in a figure of eight
-    p.Band(0.32f, 0.5f, 0.22f, 0.10f, 1.3f, m);
-    p.Band(0.68f, 0.5f, 0.22f, 0.10f, 1.3f, m);
-    p.Line(0.5f, 0.36f, 0.5f, 0.64f, 0.08f, Shade(m, 0.7f));
+  } else if (form == "silk") {  // thread wound fat on a wooden spindle, a loose end trailing
+    p.Line(0.16f, 0.84f, 0.84f, 0.16f, 0.07f, kWood);
+    p.Poly({0.22f, 0.58f, 0.42f, 0.26f, 0.58f, 0.22f, 0.78f, 0.42f, 0.74f, 0.58f, 0.42f, 0.78f, 0.26f, 0.74f}, m);
+    for (int i = 0; i < 4; ++i) {  // the turns of the thread across the skein
+      const float t = 0.30f + 0.13f * i;
+      p.Line(t - 0.06f, 1.0f - t - 0.16f, t + 0.16f, 1.0f - t + 0.06f, 0.02f, Shade(m, 0.72f));
+    }
+    p.Line(0.74f, 0.58f, 0.88f, 0.86f, 0.025f, m);
   } else if (form == "eye") {
     p.Ellipse(0.5f, 0.5f, 0.34f, 0.34f, kWhite);
     p.Ellipse(0.56f, 0.48f, 0.16f, 0.16f, m);
@@ -375,7 +386,7 @@ struct GoodsKind {
 
 const GoodsKind kGoodsKinds[] = {
     {"coins", DrawCoins, {"0", "1", "2", "3", "4", "5"}},
-    {"food", DrawFood, {"apple", "pear", "plum", "pie", "biscuit", "cake", "wheel", "wedge", "steak", "ham",
+    {"food", DrawFood, {"apple", "pear", "plum", "pie", "biscuit", "cake", "wheel", "wedge", "steak", "freshsteak", "ham",
                         "boar", "egg", "omelette", "fish", "root", "mug"}},
     {"bottle", DrawBottle, {"potion", "vial", "wine", "beer", "jug", "flask", "decanter", "tankard"}},
     {"wand", DrawWand, {"charged", "burnt"}},

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <regex>
 
 #include "creatures/combat_feedback.h"
@@ -11,6 +12,7 @@
 #include "creatures/spell.h"
 #include "items_fixtures/armour.h"
 #include "items_fixtures/weapon.h"
+#include "media/ticker.h"
 #include "media/ticker_entry.h"
 #include "media/tooltip.h"
 #include "tests/creatures/fight_fixture.h"
@@ -140,6 +142,36 @@ TEST_F(CombatTest, DamageByTypeWritesTheVerbLineAndTheBreakdownPieces) {
     EXPECT_EQ(groupParts, (std::vector<std::string>{"[icon]", " 6 ", "slashing", ")"}));
     EXPECT_TRUE(endsWithBreak);
     delete sword;
+}
+
+// Each damage type's figure in the breakdown stands at least 4.5 to 1 against the ticker's
+// near-black backing (the web's guidelines' minimum for body text), the dark ones too.
+TEST_F(CombatTest, EveryBreakdownFigureReadsOnTheTickersBacking) {
+    const auto luminance = [](const SDL_Color& c) {
+        const auto lin = [](double v) {
+            v /= 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+    };
+    const double ground = luminance(kTickerBacking);
+    for (int32_t t = 0; t < kDamageTypeCount; ++t) {
+        ClearTicker();
+        int32_t amounts[kDamageTypeCount] = {};
+        amounts[t] = 7;
+        AddDamageBreakdown(amounts);
+        const TextTickerEntry* figure = nullptr;
+        for (const auto& entry : Ticker.entries)
+            if (auto* group = dynamic_cast<NonBreakingTickerEntry*>(entry.get()))
+                for (TickerEntry* part : group->parts)
+                    if (auto* text = dynamic_cast<TextTickerEntry*>(part))
+                        if (text->text == " 7 ") figure = text;
+        ASSERT_NE(figure, nullptr) << "type " << t;
+        const double ratio = (luminance(figure->colour) + 0.05) / (ground + 0.05);
+        EXPECT_GE(ratio, 4.5) << "type " << t << " (" << int(figure->colour.r) << ", " << int(figure->colour.g)
+                              << ", " << int(figure->colour.b) << ")";
+    }
+    ClearTicker();
 }
 
 // Dual wielding is two weapons in the hands: a shield in the other hand, or nothing, is no

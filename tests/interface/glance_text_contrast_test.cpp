@@ -186,14 +186,16 @@ Composed SkillName(const char* name) {
 }
 
 // The settings panel with the veil over "Large interface"; the label's fill is found on the
-// bare panel (its commonest bright colour) and then read through the veil.
-Composed LargeInterface() {
+// bare panel (its commonest bright colour, kept in `bareFill` when given) and then read through
+// the veil.
+Composed LargeInterface(uint32_t* bareFill = nullptr) {
     Composed c;
     c.scene.reset(new Scene(kSettingsPanelWidth, 200, 0));
     c.scene->Put("ui/gameplay/settings_bg.png", 0, 0);
     // The label's part of the veiled box, left of its check box.
     c.text = {kLargeLabelX, kLargeLabelY, 150, kLargeLabelH};
     const uint32_t bare = CommonestBright(c.scene->surface, c.text, 0.4);
+    if (bareFill != nullptr) *bareFill = bare;
     int fx = -1, fy = -1;
     for (int y = c.text.y; y < c.text.y + c.text.h && fx < 0; ++y)
         for (int x = c.text.x; x < c.text.x + c.text.w && fx < 0; ++x)
@@ -300,6 +302,18 @@ TEST_F(GlanceTextContrast, EveryTextStandsApartFromWhatLiesRightRoundIt) {
         EXPECT_GE(s.fillPixels, 6) << "no letters of the fill colour " << std::hex << composed.fill;
         EXPECT_GE(s.contrast, c.least) << "fill " << std::hex << composed.fill << " against " << s.ground;
     }
+}
+
+// The greyed "Large interface" reads as switched off: its letters turn a grey of no hue of their
+// own, clearly duller than the cream the label has on the bare panel (as its neighbours keep).
+TEST_F(GlanceTextContrast, TheGreyedLargeInterfaceIsADullerGrey) {
+    uint32_t active = 0;
+    const Composed c = LargeInterface(&active);
+    ASSERT_NE(c.scene, nullptr);
+    ASSERT_GT(Luminance(active), 0.4) << "no bright label on the bare panel";
+    const int r = c.fill >> 16, g = (c.fill >> 8) & 0xFF, b = c.fill & 0xFF;
+    EXPECT_LE(std::max({r, g, b}) - std::min({r, g, b}), 16) << "a tinted, not a grey label: " << std::hex << c.fill;
+    EXPECT_LE(Luminance(c.fill), 0.8 * Luminance(active)) << "as bright as an active label";
 }
 
 }  // namespace

@@ -184,24 +184,43 @@ TEST_F(TickerTest, AWordWiderThanTheTickerStandsAlone) {
     ASSERT_GT(TextWidth(giant, TickerFont), 592);
     AddText("Before", false);
     AddText(giant, true);
-    ASSERT_EQ(Ticker.entries.size(), 5u);
+    ASSERT_EQ(Ticker.entries.size(), 4u);
     EXPECT_TRUE(Entry(1)->IsLineBreak());
     EXPECT_EQ(Entry(2)->x, 100);
     EXPECT_EQ(Entry(2)->y, 18);
     EXPECT_GT(Entry(2)->x + Entry(2)->GetWidth(), 692);
-    // The break asked for behind the giant word would itself lie past x 692: a break goes in at
-    // its place first, so the one asked for leaves an empty line.
+    // The break asked for behind the giant word lies past x 692, yet takes no room: it ends the
+    // giant's line where it stands, and no empty line opens under it.
     EXPECT_TRUE(Entry(3)->IsLineBreak());
     EXPECT_EQ(Entry(3)->x, 100 + Entry(2)->GetWidth());
     EXPECT_EQ(Entry(3)->y, 18);
-    EXPECT_TRUE(Entry(4)->IsLineBreak());
-    EXPECT_EQ(Entry(4)->x, 100);
-    EXPECT_EQ(Entry(4)->y, 36);
     AddText("lead " + giant + " tail", true);
-    EXPECT_EQ(Ticker.entries.back()->y, 108);
-    EXPECT_EQ(TickerLines(),
-              (std::vector<std::string>{"Before", giant, "", "lead ", giant + " ", "", "tail"}));
-    EXPECT_EQ(CountTickerLines(), 8);  // seven lines shown, and one break beside another
+    EXPECT_EQ(Ticker.entries.back()->y, 72);
+    EXPECT_EQ(TickerLines(), (std::vector<std::string>{"Before", giant, "lead ", giant + " ", "tail"}));
+    EXPECT_EQ(CountTickerLines(), 8);  // five lines shown, and three breaks beside another
+}
+
+// A message wrapped at the full width: each of its lines follows the one before, with no empty
+// line between (the zoo's greeting once left one under its first line, which then stood as a
+// blank row at the ticker's top).
+TEST_F(TickerTest, AWrappedMessageLeavesNoEmptyLine) {
+    int n = 1;
+    while (TextWidth(Words(n + 1), TickerFont) <= 592) ++n;
+    const std::vector<std::string> messages = {
+        "You gaze in upon what appears to be a menagerie of strange and horrible creatures, that have not yet "
+        "eaten today!",
+        Words(n + 1) + " end",  // the first line as wide as the wrap allows
+    };
+    for (const std::string& message : messages) {
+        SCOPED_TRACE(message);
+        ClearTicker();
+        AddText(message, true);
+        const std::vector<std::string> lines = TickerLines();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_FALSE(lines[0].empty());
+        EXPECT_FALSE(lines[1].empty());
+        EXPECT_EQ(Ticker.entries.back()->y, 18) << "the second line is not right under the first";
+    }
 }
 
 TEST_F(TickerTest, CountsLines) {
@@ -303,29 +322,40 @@ TEST_F(TickerTest, DrawsTextWithShadowAndStopsAfterTheOverfullBreak) {
     EXPECT_GT(box.y + box.h, 18 * 4) << "the fifth line was not drawn";
 }
 
-// While the top line scrolls out, none of it is drawn cut off by the top edge: at every scroll
-// position the ink starts at the top of the first line that is still whole, and that line and
-// the ones under it are drawn.
-TEST_F(TickerTest, ALineLeavingTheTopIsNeverDrawnCutOff) {
-    for (int i = 0; i < 6; ++i) AddText("Mighty gusty lines " + std::to_string(i), true);
+// The ticker scrolls a pixel at a time: every frame the lines stand one pixel higher than in the
+// frame before, and the top line leaves cut by the screen's edge, its rest still drawn, so the top
+// rows never stand empty while a line is leaving.
+TEST_F(TickerTest, TheLinesScrollUpAPixelAFrameAndTheTopLineLeavesCutByTheEdge) {
+    for (int i = 0; i < 7; ++i) AddText("Mighty gusty lines " + std::to_string(i), true);
     const Uint32 fill = SDL_MapRGB(screen_->format, 40, 80, 120);
-    int leaving = 0;
+    constexpr int kCompared = 40;  // rows wholly inside lines drawn in both frames
+    const auto rows = [this] {
+        std::vector<Uint32> pixels;
+        for (int y = 0; y <= kCompared; ++y)
+            for (int x = 0; x < 800; ++x) pixels.push_back(Pixel(screen_, x, y));
+        return pixels;
+    };
+    std::vector<Uint32> before;
+    int cut = 0;
     for (int step = 0; step < 200 && CountTickerLines() > 4; ++step) {
-        SDL_FillRect(screen_, nullptr, fill);
         const int top = Entry(0)->y;
+        SDL_FillRect(screen_, nullptr, fill);
         AdvanceFakeClock(21);
         DrawTicker();
+        const std::vector<Uint32> now = rows();
         SDL_Rect box;
         ASSERT_TRUE(InkBox(screen_, &box)) << "at y " << top;
-        if (top >= 0) {
-            EXPECT_LE(box.y, top + 4) << "the top line is drawn while whole";
-            continue;
+        EXPECT_LE(box.y, 4) << "the top rows are empty, the top line at y " << top;
+        if (top < 0 && !Entry(0)->IsLineBreak()) ++cut;
+        if (!before.empty()) {
+            for (int y = 0; y < kCompared; ++y)
+                for (int x = 0; x < 800; ++x)
+                    ASSERT_EQ(now[y * 800 + x], before[(y + 1) * 800 + x])
+                        << "pixel " << x << "," << y << " did not move up one pixel, the top line at y " << top;
         }
-        ++leaving;
-        EXPECT_GE(box.y, top + kTickerLineHeight) << "the top line, at y " << top << ", is drawn cut";
-        EXPECT_LE(box.y, top + kTickerLineHeight + 4) << "the next line is drawn, at y " << top;
+        before = now;
     }
-    EXPECT_GE(leaving, 2 * (kTickerLineHeight - 1)) << "each of the two surplus lines passes 17 positions or more";
+    EXPECT_GE(cut, 3 * (kTickerLineHeight - 2)) << "each of the three surplus lines leaves cut, a pixel at a time";
 }
 
 TEST_F(TickerTest, DrawingWithoutAScreenStillScrolls) {

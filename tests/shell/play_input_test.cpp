@@ -3,7 +3,10 @@
 // inventory, the crafting panel and the lutefisk window, and the colour-key test.
 #include "shell/play_input_fixture.h"
 
+#include <cstdio>
 #include <cstring>
+#include <sstream>
+#include <string>
 
 #include "core/random.h"
 #include "interface/minimap.h"
@@ -12,6 +15,7 @@
 #include "media/music.h"
 #include "media/screen.h"
 #include "shell/level_change.h"
+#include "support/source_files.h"
 
 namespace {
 
@@ -333,6 +337,37 @@ TEST_F(PlayRoutinesTest, MinimapButtonsStopAtTheSmallestAndLargestSize) {
     EXPECT_EQ(Layout.minimapSize, 0);
     EXPECT_FALSE(HandleMinimapSizeClick(1280 - 111, 5));
     EXPECT_EQ(hero->x, 5) << "no debug run: the map does not move the hero";
+}
+
+// The screenshot script's map picture enlarges the minimap with its "+" button: each click it
+// gives after revealing the level (the debug keys Shift-L) lands on the button where it then
+// stands, so every one makes the map a size larger.
+TEST_F(PlayRoutinesTest, TheScreenshotScriptsMapClicksHitTheEnlargeButton) {
+    const std::string script = ReadSourceFile("scripts/take_screenshots.sh");
+    const size_t reveal = script.find("key l shift\n");
+    ASSERT_NE(reveal, std::string::npos) << "the play session reveals the level";
+    const size_t shot = script.find("screenshot", reveal);
+    ASSERT_NE(shot, std::string::npos);
+    std::istringstream lines(script.substr(reveal, shot - reveal));
+    std::string line;
+    int clicks = 0;
+    ASSERT_EQ(Layout.screenWidth, 1280);
+    Layout.minimapSize = 0;
+    MinimapSize = 0;
+    while (std::getline(lines, line)) {
+        int x = 0, y = 0;
+        if (std::sscanf(line.c_str(), "click 1 %d %d", &x, &y) != 2) continue;
+        ++clicks;
+        const int32_t before = Layout.minimapSize;
+        const SDL_Rect grow = MinimapEnlargeButtonRect(before, 1280);
+        EXPECT_TRUE(x >= grow.x && x < grow.x + grow.w && y >= grow.y && y < grow.y + grow.h)
+            << line << " misses the button at " << grow.x << ", " << grow.y;
+        EXPECT_TRUE(HandleMinimapSizeClick(x, y)) << line;
+        EXPECT_EQ(Layout.minimapSize, before + 1) << line;
+    }
+    EXPECT_EQ(clicks, 2);
+    Layout.minimapSize = 0;
+    MinimapSize = 0;
 }
 
 TEST_F(PlayRoutinesTest, TheInventoryWindowDragsFromItsFrameAndKeepsItsTopOnScreen) {

@@ -106,19 +106,6 @@ artw::Canvas Pictogram(const artw::Canvas& c) {
   return out;
 }
 
-// The share of the pixels either pictogram covers where the two, seen on the belt, differ by
-// more than 20 in dE76 (twice what reads as another colour): 0 for one pictogram repeated.
-double DifferingShare(const artw::Canvas& p, const artw::Canvas& q) {
-  int differing = 0, covered = 0;
-  for (int y = 0; y < p.height; ++y)
-    for (int x = 0; x < p.width; ++x) {
-      if (p.Get(x, y).a < 128 && q.Get(x, y).a < 128) continue;
-      ++covered;
-      differing += artseeing::DeltaE76(artseeing::Over(p.Get(x, y), kBelt), artseeing::Over(q.Get(x, y), kBelt)) > 20.0;
-    }
-  return covered ? static_cast<double>(differing) / covered : 0.0;
-}
-
 // Within one skill every two abilities, upgrades included, show pictograms of their own, told
 // apart without the rank chevrons: at least 30% of what either pictogram covers differs
 // visibly. One pictogram repeated under other chevrons differs nowhere (0); two unlike
@@ -136,7 +123,7 @@ TEST(AbilityIcons, WithinASkillNoTwoAbilitiesShareAPictogram) {
     for (const AbilityIcon* icon : members) pictograms.push_back(Pictogram(icon->canvas));
     for (size_t i = 0; i < members.size(); ++i)
       for (size_t j = i + 1; j < members.size(); ++j) {
-        const double share = DifferingShare(pictograms[i], pictograms[j]);
+        const double share = artseeing::DifferingShare(pictograms[i], pictograms[j], kBelt);
         EXPECT_GE(share, 0.3) << family << ": " << members[i]->name << " and " << members[j]->name
                               << " show one pictogram (differing share " << share << ", silhouette overlap "
                               << artseeing::SilhouetteOverlap(pictograms[i], pictograms[j]) << ")";

@@ -195,4 +195,35 @@ TEST(ItemIconLooks, IconsOfOneOutlineDifferInColour) {
   EXPECT_TRUE(close.empty()) << close.size() << " pairs of one outline look alike:" << all.str();
 }
 
+// Icons a player took for one another at play size, though they passed the bar above: the pale
+// weapon metals (bone, dawn rose, sovereign gold), the bone and silver amulets, the opal and
+// diamond rings, the quilted and celestial bucklers, the steak and the fresh one. Each pair now
+// differs by twice that bar, where the eye finds them.
+TEST(ItemIconLooks, PairsOnceTakenForOneAnotherDifferClearly) {
+  const artw::Rgba inventory{0x35, 0x26, 0x1A, 255};
+  const std::vector<artw::ManifestEntry> entries = artseeing::SourceManifest("data/art_manifest.txt");
+  std::map<std::string, const artw::ManifestEntry*> byPath;
+  for (const artw::ManifestEntry& e : entries) byPath[e.path] = &e;
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (const char* kind : {"blade", "hatchet", "cudgel", "quarterstaff"}) {
+    const std::string k = kind;
+    pairs.emplace_back("wyrmbone_" + k, "dawnwrought_" + k);
+    pairs.emplace_back("wyrmbone_" + k, "sovereign_" + k);
+    pairs.emplace_back("dawnwrought_" + k, "sovereign_" + k);
+  }
+  pairs.emplace_back("bone_amulet", "silver_amulet");
+  pairs.emplace_back("opal_ring", "diamond_ring");
+  pairs.emplace_back("quilted_buckler", "celestial_buckler");
+  pairs.emplace_back("steak", "fresh_steak");
+  for (const auto& pair : pairs) {
+    const auto a = byPath.find("items/" + pair.first + ".png");
+    const auto b = byPath.find("items/" + pair.second + ".png");
+    ASSERT_NE(a, byPath.end()) << pair.first;
+    ASSERT_NE(b, byPath.end()) << pair.second;
+    const double de = artseeing::MarkDeltaE(artw::DrawEntryFrame(*a->second, 0, 1),
+                                            artw::DrawEntryFrame(*b->second, 0, 1), inventory);
+    EXPECT_GE(de, 20.0) << pair.first << " / " << pair.second;
+  }
+}
+
 }  // namespace

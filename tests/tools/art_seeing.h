@@ -81,6 +81,20 @@ inline Lab MeanColour(const artw::Canvas& c) {
   return sum;
 }
 
+// The share of the pixels either picture covers (alpha >= 128) where the two, laid over the
+// backdrop, differ by more than 20 in dE76 (twice what reads as another colour): 0 for one
+// picture repeated, about half or more for two unlike pictures.
+inline double DifferingShare(const artw::Canvas& p, const artw::Canvas& q, artw::Rgba backdrop) {
+  int differing = 0, covered = 0;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      if (p.Get(x, y).a < 128 && q.Get(x, y).a < 128) continue;
+      ++covered;
+      differing += DeltaE76(Over(p.Get(x, y), backdrop), Over(q.Get(x, y), backdrop)) > 20.0;
+    }
+  return covered ? static_cast<double>(differing) / covered : 0.0;
+}
+
 #ifdef VAULTMERE_SOURCE_DIR
 // A file of the source tree, by its path from the top ("data/art_manifest.txt").
 using ::ReadSourceFile;

@@ -63,19 +63,6 @@ artw::Canvas Pictogram(const artw::Canvas& c) {
   return out;
 }
 
-// The share of the pixels either pictogram covers where the two differ by more than 20 in dE76:
-// 0 for one pictogram repeated, about half or more for two unlike pictures.
-double DifferingShare(const artw::Canvas& p, const artw::Canvas& q) {
-  int differing = 0, covered = 0;
-  for (int y = 0; y < p.height; ++y)
-    for (int x = 0; x < p.width; ++x) {
-      if (p.Get(x, y).a < 128 && q.Get(x, y).a < 128) continue;
-      ++covered;
-      differing += artseeing::DeltaE76(artseeing::Over(p.Get(x, y), kPanel), artseeing::Over(q.Get(x, y), kPanel)) > 20.0;
-    }
-  return covered ? static_cast<double>(differing) / covered : 0.0;
-}
-
 // The frame: the icon with its middle (the pictogram's box) cleared.
 artw::Canvas FrameOnly(const artw::Canvas& c) {
   artw::Canvas out = c;
@@ -106,7 +93,7 @@ TEST(StatIcons, EveryStatisticShowsAPictogramOfItsOwn) {
   int alike = 0;
   for (size_t i = 0; i < icons.size(); ++i)
     for (size_t j = i + 1; j < icons.size(); ++j) {
-      const double share = DifferingShare(pictograms[i], pictograms[j]);
+      const double share = artseeing::DifferingShare(pictograms[i], pictograms[j], kPanel);
       if (share < 0.3) ++alike;
       EXPECT_GE(share, 0.3) << icons[i].word << " and " << icons[j].word << " show one pictogram (differing share "
                             << share << ")";
