@@ -178,13 +178,11 @@ double LightnessRatio(double l1, double l2) {
 // now clears the bar fails the test until it is taken off.
 const std::set<std::pair<std::string, std::string>>& StillDimOnTheirFloor() {
   static const std::set<std::pair<std::string, std::string>> dim = {
-      {"archdiggle", "Frostbitten Crypts"},  // 1.88
       {"basaltgargoyle", "Cinder Warrens"},  // 1.19
       {"basaltgargoyle", "Hollow Depths"},  // 1.39
       {"bloodwing", "Frostbitten Crypts"},  // 1.47
       {"bogleech", "Mossy Cellars"},  // 1.02
       {"brax", "Frostbitten Crypts"},  // 1.24
-      {"charnellord", "Hollow Depths"},  // 1.88
       {"cinderstinger", "Cinder Warrens"},  // 1.69
       {"cinderstinger", "Hollow Depths"},  // 1.97
       {"collector", "Frostbitten Crypts"},  // 1.88
