@@ -333,6 +333,12 @@ void Monster::Draw(const MapView& view) {
         DrawOverlayBob(StatusOverlays.heroGlow, bob.x + bob.FrameWidth() / 2 - glow->width / 2,
                        bob.y + bob.FrameHeight() - glow->height);
     }
+    // The ripples round a small monster's feet lie on the ground under it: drawn before the body,
+    // they show round it and never over it.
+    if (alive && level != nullptr && level->SquareKind(x, y + 1) == SquareType::Wall && record->tiny != 0 &&
+        PlaceBob(view)) {
+        DrawOverlayBob(StatusOverlays.waterWalking, bob.x + bob.FrameWidth() / 2 - 32, bob.y + bob.FrameHeight() - 128);
+    }
     Hittable::Draw(view);
     if (!PlaceBob(view)) return;
     const int32_t w = bob.FrameWidth();
@@ -352,9 +358,6 @@ void Monster::Draw(const MapView& view) {
         if (isBleeding && bleedTurns >= 1) DrawOverlayBob(StatusOverlays.bleeding, iconX, iconY);
         if (HasStatus(kStatusConfused) || stunTurns >= 1) DrawOverlayBob(StatusOverlays.daze, iconX, iconY);
         if (HasStatus(kStatusAsleep)) DrawOverlayBob(StatusOverlays.sleep, iconX, iconY);
-        if (level != nullptr && level->SquareKind(x, y + 1) == SquareType::Wall && record->tiny != 0) {
-            DrawOverlayBob(StatusOverlays.waterWalking, bob.x + w / 2 - 32, bob.y + h - 128);
-        }
     }
 }
 

@@ -275,6 +275,56 @@ TEST(LevelGfxPicture, TheRipplesOfASmallMonsterAboveAWallLieOnItsOwnSquare) {
     });
 }
 
+// The ripples lie on the ground under a small monster, not across it: wherever the body of a
+// mud newt (a small monster whose body fills the lower half of its square) is drawn, it looks
+// the same with the ripples as without them, and the rings still show round it.
+TEST(LevelGfxPicture, TheRipplesOfASmallMonsterNeverCoverItsBody) {
+    DrawShippedLevel("monster_ripples_under_picture.png", [](Level& level, SDL_Surface* screen) {
+        ClearMonsterDB();
+        monDBLoad("game/monDB.xml");
+        MonsterRecord* record = monDBFindByName("Mud Newt");
+        ASSERT_NE(record, nullptr);
+        ASSERT_NE(record->tiny, 0);
+        constexpr int kX = 8, kY = 9;  // floor, with the level's bottom wall below it
+        ASSERT_EQ(level.SquareKind(kX, kY + 1), SquareType::Wall);
+        Sprite ripples;
+        ripples.Load("sprites/sfx/water_walking.spr", nullptr, -1, 0, 0);
+        ASSERT_GT(ripples.frameCount, 0);
+        const MapView view;
+        const auto drawn = [&] {
+            level.DrawFluids(view);
+            level.Draw(view);
+            std::vector<Uint32> pixels;
+            for (int y = 0; y < screen->h; ++y)
+                for (int x = 0; x < screen->w; ++x)
+                    pixels.push_back(*reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(screen->pixels) +
+                                                                      y * screen->pitch + x * 4));
+            return pixels;
+        };
+        const std::vector<Uint32> bare = drawn();
+        Monster* newt = new Monster(record);
+        newt->PlaceOnLevel(kX, kY, &level, 0);
+        const std::vector<Uint32> alone = drawn();
+        StatusOverlays.waterWalking.SetSprite(&ripples);
+        const std::vector<Uint32> with = drawn();
+        StatusOverlays.waterWalking.SetSprite(nullptr);
+        int body = 0, covered = 0, rings = 0;
+        for (size_t i = 0; i < bare.size(); ++i) {
+            if (alone[i] != bare[i]) {
+                ++body;
+                if (with[i] != alone[i]) ++covered;
+            } else if (with[i] != alone[i]) {
+                ++rings;
+            }
+        }
+        EXPECT_GT(body, 200) << "the newt is not drawn";
+        EXPECT_GT(rings, 0) << "the ripples do not show round the newt";
+        EXPECT_EQ(covered, 0) << "the ripples lie across the newt's body";
+        delete newt;
+        ClearMonsterDB();
+    });
+}
+
 // The status icons stand over each other in the order tame, burning, oiled, bleeding,
 // confused, asleep: where two overlap, the later one shows. Each icon here is a plain block of
 // its own colour, the burning one tall enough to reach over the others.

@@ -178,46 +178,29 @@ double LightnessRatio(double l1, double l2) {
 // now clears the bar fails the test until it is taken off.
 const std::set<std::pair<std::string, std::string>>& StillDimOnTheirFloor() {
   static const std::set<std::pair<std::string, std::string>> dim = {
-      {"abyssstinger", "Hollow Depths"},  // 1.44
-      {"archdiggle", "Frostbitten Crypts"},  // 1.01
       {"basaltgargoyle", "Cinder Warrens"},  // 1.19
       {"basaltgargoyle", "Hollow Depths"},  // 1.39
       {"bloodwing", "Frostbitten Crypts"},  // 1.47
       {"bogleech", "Mossy Cellars"},  // 1.02
       {"brax", "Frostbitten Crypts"},  // 1.24
-      {"charnellord", "Hollow Depths"},  // 1.88
-      {"cinderstinger", "Cinder Warrens"},  // 1.41
-      {"cinderstinger", "Hollow Depths"},  // 1.64
+      {"cinderstinger", "Cinder Warrens"},  // 1.69
+      {"cinderstinger", "Hollow Depths"},  // 1.97
       {"collector", "Frostbitten Crypts"},  // 1.88
-      {"diggle", "Mossy Cellars"},  // 1.10
-      {"digglecommando", "Mossy Cellars"},  // 1.15
-      {"dunetyrant", "Hollow Depths"},  // 1.90
-      {"enrageddiggle", "Drowned Galleries"},  // 1.35
-      {"enrageddiggle", "Frostbitten Crypts"},  // 1.00
       {"forgemaster", "Cinder Warrens"},  // 1.12
       {"gargoyle", "Cinder Warrens"},  // 1.31
       {"gargoyle", "Frostbitten Crypts"},  // 1.02
       {"gnoll", "Drowned Galleries"},  // 1.12
       {"gnoll", "Mossy Cellars"},  // 1.06
-      {"hollowking", "Hollow Depths"},  // 1.94
       {"imp", "Drowned Galleries"},  // 1.03
       {"imp", "Mossy Cellars"},  // 1.10
-      {"lurker", "Frostbitten Crypts"},  // 1.89
-      {"maw", "Hollow Depths"},  // 1.64
       {"mudnewt", "Mossy Cellars"},  // 1.52
-      {"musclediggle", "Drowned Galleries"},  // 1.88
-      {"musclediggle", "Mossy Cellars"},  // 1.76
-      {"sicklydiggle", "Mossy Cellars"},  // 1.61
-      {"stalker", "Cinder Warrens"},  // 1.00
-      {"stalker", "Frostbitten Crypts"},  // 1.46
-      {"stinger", "Cinder Warrens"},  // 1.35
-      {"stinger", "Frostbitten Crypts"},  // 1.02
+      {"stalker", "Frostbitten Crypts"},  // 1.27
+      {"stinger", "Cinder Warrens"},  // 1.69
+      {"stinger", "Frostbitten Crypts"},  // 1.01
       {"stormgargoyle", "Hollow Depths"},  // 1.78
       {"toad", "Drowned Galleries"},  // 1.79
       {"toad", "Mossy Cellars"},  // 1.68
       {"troll", "Frostbitten Crypts"},  // 1.17
-      {"venomweaver", "Frostbitten Crypts"},  // 1.75
-      {"zarnoch", "Cinder Warrens"},  // 1.76
   };
   return dim;
 }
