@@ -300,6 +300,7 @@ TextPixel FitLayers(const std::vector<TextPixel>& layers) {
     size_t first = 0;
     for (size_t i = 0; i < layers.size(); ++i)
         if (layers[i].alpha == 255) first = i;
+    if (first + 1 == layers.size()) return layers[first];  // one blit: itself, exactly
     double cover = 0.0, premultiplied[3] = {0.0, 0.0, 0.0};
     for (size_t i = first; i < layers.size(); ++i) {
         const double c = layers[i].alpha == 255 ? 1.0 : layers[i].alpha / 256.0;
@@ -309,10 +310,20 @@ TextPixel FitLayers(const std::vector<TextPixel>& layers) {
     const long guess = std::lround(cover * 256.0);
     if (guess <= 0) return {{0, 0, 0}, 0};
 
+    // A channel whose layers hold the same levels as an earlier one's (grey text) is fitted
+    // alike.
+    int sameAs[3] = {0, 1, 2};
+    for (int ch = 1; ch < 3; ++ch)
+        for (int earlier = 0; earlier < ch && sameAs[ch] == ch; ++earlier) {
+            bool same = true;
+            for (size_t i = first; i < layers.size() && same; ++i) same = layers[i].rgb[ch] == layers[i].rgb[earlier];
+            if (same) sameAs[ch] = earlier;
+        }
+
     // The levels the blits one by one leave, per channel and target level.
     static thread_local int wanted[3][256];
     for (int ch = 0; ch < 3; ++ch)
-        for (int level = 0; level < 256; ++level) {
+        for (int level = 0; level < 256 && sameAs[ch] == ch; ++level) {
             int v = level;
             for (size_t i = first; i < layers.size(); ++i) v = BlendChannel(layers[i].rgb[ch], layers[i].alpha, v);
             wanted[ch][level] = v;
@@ -326,11 +337,11 @@ TextPixel FitLayers(const std::vector<TextPixel>& layers) {
             const int d = std::abs(BlendChannel(value, alpha, level) - want[level]);
             worst = std::max(worst, d);
             sum += d;
+            if (static_cast<long>(worst) * 65536 > limit) return limit;  // already worse
         }
         const long score = static_cast<long>(worst) * 65536 + sum;
         return score < limit ? score : limit;
     };
-
     TextPixel best = {{0, 0, 0}, 0};
     long bestStray = LONG_MAX;
     const int around = static_cast<int>(std::min<long>(guess, 255));
@@ -339,19 +350,27 @@ TextPixel FitLayers(const std::vector<TextPixel>& layers) {
         const double share = alpha == 255 ? 1.0 : alpha / 256.0;
         TextPixel pixel = {{0, 0, 0}, alpha};
         long pixelStray = 0;
+        long channelStray[3] = {0, 0, 0};
         for (int ch = 0; ch < 3; ++ch) {
-            const long centre = std::lround(premultiplied[ch] / share);
-            long chosenStray = LONG_MAX;
-            for (long value = centre - 3; value <= centre + 3; ++value) {
-                if (value < 0 || value > 255) continue;
-                const long s = stray(wanted[ch], static_cast<int>(value), alpha, chosenStray);
-                if (s < chosenStray) {
-                    chosenStray = s;
-                    pixel.rgb[ch] = static_cast<int>(value);
+            if (sameAs[ch] != ch) {
+                pixel.rgb[ch] = pixel.rgb[sameAs[ch]];
+                channelStray[ch] = channelStray[sameAs[ch]];
+            } else {
+                const long centre = std::lround(premultiplied[ch] / share);
+                long chosenStray = LONG_MAX;
+                for (long value = centre - 3; value <= centre + 3; ++value) {
+                    if (value < 0 || value > 255) continue;
+                    const long s = stray(wanted[ch], static_cast<int>(value), alpha, chosenStray);
+                    if (s < chosenStray) {
+                        chosenStray = s;
+                        pixel.rgb[ch] = static_cast<int>(value);
+                    }
                 }
+                channelStray[ch] = chosenStray;
             }
             // The worst channel counts, then the sum over the channels.
-            pixelStray = std::max(pixelStray / 65536, chosenStray / 65536) * 65536 + pixelStray % 65536 + chosenStray % 65536;
+            pixelStray = std::max(pixelStray / 65536, channelStray[ch] / 65536) * 65536 + pixelStray % 65536 +
+                         channelStray[ch] % 65536;
         }
         if (pixelStray < bestStray) {
             bestStray = pixelStray;
