@@ -517,13 +517,14 @@ void DrawTextCentered(int x, int y, const char* text, TTF_Font* font, SDL_Color 
 
 void DrawTextOutlined(int x, int y, const char* text, SDL_Color colour, SDL_Color edge, int width,
                       SDL_Surface* surface, TTF_Font* font) {
-    if (width > kMaxComposedOutline) {
+    auto copyByCopy = [&] {
         for (int dy = -width; dy <= width; ++dy)
             for (int dx = -width; dx <= width; ++dx)
                 if (dx != 0 || dy != 0) DrawAligned(x + dx, y + dy, text, edge, surface, font, 0);
-    }
-    if (width <= 0 || width > kMaxComposedOutline) {
         DrawAligned(x, y, text, colour, surface, font, 0);
+    };
+    if (width <= 0 || width > kMaxComposedOutline) {
+        copyByCopy();
         return;
     }
     if (text == nullptr || *text == '\0' || font == nullptr) return;
@@ -536,7 +537,10 @@ void DrawTextOutlined(int x, int y, const char* text, SDL_Color colour, SDL_Colo
     bool owned = true;
     SDL_Surface* picture =
         CachedPicture(key, [&] { return RenderOutlinedFresh(text, font, colour, edge, width); }, &owned);
-    if (picture == nullptr) return;
+    if (picture == nullptr) {
+        copyByCopy();  // a picture the composing cannot take: drawn as it comes
+        return;
+    }
     BlitRendered(picture, static_cast<long>(x) - width, static_cast<long>(y) - width, surface);
     if (owned) SDL_FreeSurface(picture);
 }
