@@ -446,16 +446,29 @@ void ReadyMinimapPicture(const Level& level, const Player* hero, int32_t size, i
 
 // SDL run-length codes a colour-keyed picture on its first blit to a surface, which would
 // fall to the first frame that draws a new map. The kept map is coded here for the screen: it
-// is blitted at (x, y) through a one-pixel clip, and that pixel is put back as it was.
+// is blitted at (x, y) through a one-pixel clip, and that pixel is put back as it was by a
+// second blit through the same clip, of a one-pixel picture of the screen's own format
+// holding the saved bytes (a plain copy). Putting back takes the very way the map's blit
+// took, so whatever the map's blit could write, the second blit writes back; nothing is
+// written into the screen directly, and a lock that fails before the map's blit leaves the
+// screen untouched.
 void CodeKeptMapForScreen(SDL_Surface* screen, int32_t x, int32_t y) {
     if (kept.map == nullptr || screen == nullptr || screen->pixels == nullptr) return;
     if (x < 0 || y < 0 || x >= screen->w || y >= screen->h) return;
     const int bytes = screen->format->BytesPerPixel;
     if (bytes < 1 || bytes > 4) return;
-    uint8_t* at = nullptr;
     uint8_t saved[4] = {};
-    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return;
-    at = static_cast<uint8_t*>(screen->pixels) + static_cast<size_t>(y) * screen->pitch + static_cast<size_t>(x) * bytes;
+    const SDL_PixelFormat* format = screen->format;
+    SDL_Surface* pixel = SDL_CreateRGBSurfaceFrom(saved, 1, 1, format->BitsPerPixel, 4, format->Rmask,
+                                                  format->Gmask, format->Bmask, format->Amask);
+    if (pixel == nullptr) return;
+    SDL_SetAlpha(pixel, 0, SDL_ALPHA_OPAQUE);
+    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) {
+        SDL_FreeSurface(pixel);
+        return;
+    }
+    const uint8_t* at =
+        static_cast<const uint8_t*>(screen->pixels) + static_cast<size_t>(y) * screen->pitch + static_cast<size_t>(x) * bytes;
     std::memcpy(saved, at, static_cast<size_t>(bytes));
     if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
     const SDL_Rect clip = screen->clip_rect;
@@ -463,11 +476,10 @@ void CodeKeptMapForScreen(SDL_Surface* screen, int32_t x, int32_t y) {
     SDL_SetClipRect(screen, &one);
     SDL_Rect to = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
     BlitPicture(kept.map, nullptr, screen, &to);
+    SDL_Rect back = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
+    SDL_BlitSurface(pixel, nullptr, screen, &back);
     SDL_SetClipRect(screen, &clip);
-    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return;
-    at = static_cast<uint8_t*>(screen->pixels) + static_cast<size_t>(y) * screen->pitch + static_cast<size_t>(x) * bytes;
-    std::memcpy(at, saved, static_cast<size_t>(bytes));
-    if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
+    SDL_FreeSurface(pixel);
 }
 
 }  // namespace

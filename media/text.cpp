@@ -2,8 +2,11 @@
 #include "media/text.h"
 #include "media/text_picture.h"
 
+#include <algorithm>
 #include <climits>
-#include <cstdio>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <list>
 #include <unordered_map>
@@ -166,13 +169,37 @@ RenderCache& Cache() {
     return cache;
 }
 
+// Appends the value as `digits` lower-case hexadecimal digits, most significant first.
+void AppendHex(std::string* key, uint64_t value, int digits) {
+    static const char kDigits[] = "0123456789abcdef";
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) key->push_back(kDigits[(value >> shift) & 0xF]);
+}
+
+void AppendColour(std::string* key, SDL_Color colour) {
+    AppendHex(key, (static_cast<uint32_t>(colour.r) << 16) | (static_cast<uint32_t>(colour.g) << 8) | colour.b, 6);
+}
+
 // Writes the cache key of a text into `key`, whose storage is kept from call to call, so
-// that looking a text up allocates nothing once the key has grown to its longest.
+// that looking a text up allocates nothing once the key has grown to its longest. The head
+// has a fixed length (the kind of picture, the font, its generation and the colours), so no
+// text can make one key look like another.
 void RenderKey(const char* text, TTF_Font* font, SDL_Color colour, std::string* key) {
-    char head[64];
-    snprintf(head, sizeof head, "%p/%u/%02x%02x%02x/", static_cast<void*>(font), FontGeneration(),
-             colour.r, colour.g, colour.b);
-    key->assign(head);
+    key->assign(1, 't');
+    AppendHex(key, reinterpret_cast<uintptr_t>(font), 16);
+    AppendHex(key, FontGeneration(), 8);
+    AppendColour(key, colour);
+    key->append(text);
+}
+
+// The key of an outlined text: its own kind, and the edge colour and width as well.
+void OutlinedKey(const char* text, TTF_Font* font, SDL_Color colour, SDL_Color edge, int width,
+                 std::string* key) {
+    key->assign(1, 'o');
+    AppendHex(key, reinterpret_cast<uintptr_t>(font), 16);
+    AppendHex(key, FontGeneration(), 8);
+    AppendColour(key, colour);
+    AppendColour(key, edge);
+    AppendHex(key, static_cast<uint32_t>(width), 2);
     key->append(text);
 }
 
@@ -193,6 +220,27 @@ void BlitRendered(SDL_Surface* rendered, long left, long y, SDL_Surface* surface
     BlitPicture(rendered, nullptr, surface, &dst);
 }
 
+// The picture under the key from the cache, or else a fresh one from render(), kept in the
+// cache when the key is not empty and the picture is not too big. *owned tells whether the
+// caller must free the picture. Null when there is nothing to draw.
+template <typename Render>
+SDL_Surface* CachedPicture(const std::string& key, Render render, bool* owned) {
+    *owned = true;
+    if (!key.empty()) {
+        if (SDL_Surface* kept = Cache().Find(key)) {
+            *owned = false;
+            return kept;
+        }
+    }
+    SDL_Surface* rendered = render();
+    if (rendered == nullptr) return nullptr;
+    if (!key.empty() && static_cast<size_t>(rendered->pitch) * rendered->h <= RenderCache::kMaxBytes / 8) {
+        Cache().Store(key, rendered);
+        *owned = false;
+    }
+    return rendered;
+}
+
 // Blits the text with its top-left corner at (x, y), or, with align 1, its right edge at x,
 // or, with align 2, its centre at x.
 void DrawAligned(int x, int y, const char* text, SDL_Color colour, SDL_Surface* surface,
@@ -201,29 +249,181 @@ void DrawAligned(int x, int y, const char* text, SDL_Color colour, SDL_Surface* 
     if (surface == nullptr) surface = ScreenSurface;
     if (surface == nullptr) return;
 
-    SDL_Surface* rendered = nullptr;
-    bool owned = true;
     static std::string key;
     key.clear();
-    if (IsGameFont(font)) {
-        RenderKey(text, font, colour, &key);
-        rendered = Cache().Find(key);
-        if (rendered != nullptr) owned = false;
-    }
-    if (rendered == nullptr) {
-        rendered = RenderFresh(text, font, colour);
-        if (rendered == nullptr) return;
-        if (!key.empty() && static_cast<size_t>(rendered->pitch) * rendered->h <= RenderCache::kMaxBytes / 8) {
-            Cache().Store(key, rendered);
-            owned = false;
-        }
-    }
+    if (IsGameFont(font)) RenderKey(text, font, colour, &key);
+    bool owned = true;
+    SDL_Surface* rendered = CachedPicture(key, [&] { return RenderFresh(text, font, colour); }, &owned);
+    if (rendered == nullptr) return;
 
     long left = x;
     if (align == 1) left = static_cast<long>(x) - rendered->w;
     if (align == 2) left = static_cast<long>(x) - rendered->w / 2;
     BlitRendered(rendered, left, y, surface);
     if (owned) SDL_FreeSurface(rendered);
+}
+
+// Outlines wider than this are drawn copy by copy: composing them would cost as much.
+constexpr int kMaxComposedOutline = 16;
+
+// One channel of a target pixel after a blit of a text pixel of this value and alpha: a
+// rounded-down share a / 256 of the way to the value, the value itself at alpha 255.
+int BlendChannel(int value, int alpha, int target) {
+    if (alpha == 0) return target;
+    if (alpha == 255) return value;
+    const int step = (value - target) * alpha;
+    return target + (step >= 0 ? step / 256 : -((255 - step) / 256));
+}
+
+// One pixel of a text picture.
+struct TextPixel {
+    int rgb[3];
+    int alpha;
+};
+
+TextPixel PixelAt(const SDL_Surface* picture, int x, int y) {
+    const SDL_PixelFormat* f = picture->format;
+    const Uint32 p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(picture->pixels) +
+                                                     static_cast<size_t>(y) * picture->pitch)[x];
+    return {{static_cast<int>((p & f->Rmask) >> f->Rshift), static_cast<int>((p & f->Gmask) >> f->Gshift),
+             static_cast<int>((p & f->Bmask) >> f->Bshift)},
+            static_cast<int>((p & f->Amask) >> f->Ashift)};
+}
+
+// The one pixel whose blit leaves, over a target of any level in each channel, as nearly as
+// can be what the blits of the layers one after another leave (the channels come out
+// equally, each rounding down as it goes): the coverage and the colour of the layers
+// composited "over" one another give a first guess, and the alpha and the channel values
+// around it that stray least over all 256 target levels are taken.
+TextPixel FitLayers(const std::vector<TextPixel>& layers) {
+    // Only the last layer that covers whole and what follows it count.
+    size_t first = 0;
+    for (size_t i = 0; i < layers.size(); ++i)
+        if (layers[i].alpha == 255) first = i;
+    if (first + 1 == layers.size()) return layers[first];  // one blit: itself, exactly
+    double cover = 0.0, premultiplied[3] = {0.0, 0.0, 0.0};
+    for (size_t i = first; i < layers.size(); ++i) {
+        const double c = layers[i].alpha == 255 ? 1.0 : layers[i].alpha / 256.0;
+        for (int ch = 0; ch < 3; ++ch) premultiplied[ch] = layers[i].rgb[ch] * c + premultiplied[ch] * (1.0 - c);
+        cover = c + cover * (1.0 - c);
+    }
+    const long guess = std::lround(cover * 256.0);
+    if (guess <= 0) return {{0, 0, 0}, 0};
+
+    // A channel whose layers hold the same levels as an earlier one's (grey text) is fitted
+    // alike.
+    int sameAs[3] = {0, 1, 2};
+    for (int ch = 1; ch < 3; ++ch)
+        for (int earlier = 0; earlier < ch && sameAs[ch] == ch; ++earlier) {
+            bool same = true;
+            for (size_t i = first; i < layers.size() && same; ++i) same = layers[i].rgb[ch] == layers[i].rgb[earlier];
+            if (same) sameAs[ch] = earlier;
+        }
+
+    // The levels the blits one by one leave, per channel and target level.
+    static thread_local int wanted[3][256];
+    for (int ch = 0; ch < 3; ++ch)
+        for (int level = 0; level < 256 && sameAs[ch] == ch; ++level) {
+            int v = level;
+            for (size_t i = first; i < layers.size(); ++i) v = BlendChannel(layers[i].rgb[ch], layers[i].alpha, v);
+            wanted[ch][level] = v;
+        }
+    // How far one blit strays from the levels wanted: the worst level first, then the sum
+    // over all levels, so that of equally bad candidates the one straying least often wins.
+    auto stray = [](const int* want, int value, int alpha, long limit) {
+        int worst = 0;
+        long sum = 0;
+        for (int level = 0; level < 256; ++level) {
+            const int d = std::abs(BlendChannel(value, alpha, level) - want[level]);
+            worst = std::max(worst, d);
+            sum += d;
+            if (static_cast<long>(worst) * 65536 > limit) return limit;  // already worse
+        }
+        const long score = static_cast<long>(worst) * 65536 + sum;
+        return score < limit ? score : limit;
+    };
+    TextPixel best = {{0, 0, 0}, 0};
+    long bestStray = LONG_MAX;
+    const int around = static_cast<int>(std::min<long>(guess, 255));
+    for (int alpha = around - 2; alpha <= around + 2; ++alpha) {
+        if (alpha < 1 || alpha > 255) continue;
+        const double share = alpha == 255 ? 1.0 : alpha / 256.0;
+        TextPixel pixel = {{0, 0, 0}, alpha};
+        long pixelStray = 0;
+        long channelStray[3] = {0, 0, 0};
+        for (int ch = 0; ch < 3; ++ch) {
+            if (sameAs[ch] != ch) {
+                pixel.rgb[ch] = pixel.rgb[sameAs[ch]];
+                channelStray[ch] = channelStray[sameAs[ch]];
+            } else {
+                const long centre = std::lround(premultiplied[ch] / share);
+                long chosenStray = LONG_MAX;
+                for (long value = centre - 3; value <= centre + 3; ++value) {
+                    if (value < 0 || value > 255) continue;
+                    const long s = stray(wanted[ch], static_cast<int>(value), alpha, chosenStray);
+                    if (s < chosenStray) {
+                        chosenStray = s;
+                        pixel.rgb[ch] = static_cast<int>(value);
+                    }
+                }
+                channelStray[ch] = chosenStray;
+            }
+            // The worst channel counts, then the sum over the channels.
+            pixelStray = std::max(pixelStray / 65536, channelStray[ch] / 65536) * 65536 + pixelStray % 65536 +
+                         channelStray[ch] % 65536;
+        }
+        if (pixelStray < bestStray) {
+            bestStray = pixelStray;
+            best = pixel;
+        }
+    }
+    return best;
+}
+
+// One picture (the caller frees it) whose single blit leaves what blitting the edge picture at
+// every offset up to `width` in each direction, row by row, and then the fill picture on top
+// leaves, up to rounding (FitLayers). Its top-left corner belongs `width` pixels up and left of
+// the text's. Null unless both are 32-bit pictures of one size and format.
+SDL_Surface* ComposeOutlined(SDL_Surface* fill, SDL_Surface* edge, int width) {
+    const SDL_PixelFormat* f = fill->format;
+    if (f->BytesPerPixel != 4 || edge->format->BytesPerPixel != 4 || f->Amask == 0 || edge->w != fill->w ||
+        edge->h != fill->h || edge->format->Rmask != f->Rmask || edge->format->Gmask != f->Gmask ||
+        edge->format->Bmask != f->Bmask || edge->format->Amask != f->Amask)
+        return nullptr;
+    const int w = fill->w + 2 * width, h = fill->h + 2 * width;
+    SDL_Surface* out = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, f->Rmask, f->Gmask, f->Bmask, f->Amask);
+    if (out == nullptr) return nullptr;
+
+    std::vector<TextPixel> layers;
+    auto add = [&](const SDL_Surface* picture, int px, int py) {
+        if (px < 0 || py < 0 || px >= picture->w || py >= picture->h) return;
+        const TextPixel p = PixelAt(picture, px, py);
+        if (p.alpha != 0) layers.push_back(p);
+    };
+    for (int y = 0; y < h; ++y) {
+        Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<size_t>(y) * out->pitch);
+        for (int x = 0; x < w; ++x) {
+            layers.clear();
+            for (int dy = -width; dy <= width; ++dy)
+                for (int dx = -width; dx <= width; ++dx)
+                    if (dx != 0 || dy != 0) add(edge, x - width - dx, y - width - dy);
+            add(fill, x - width, y - width);
+            const TextPixel p = layers.empty() ? TextPixel{{0, 0, 0}, 0} : FitLayers(layers);
+            row[x] = (static_cast<Uint32>(p.rgb[0]) << f->Rshift) | (static_cast<Uint32>(p.rgb[1]) << f->Gshift) |
+                     (static_cast<Uint32>(p.rgb[2]) << f->Bshift) | (static_cast<Uint32>(p.alpha) << f->Ashift);
+        }
+    }
+    return out;
+}
+
+// The outlined text as ComposeOutlined makes it (the caller frees it), or null.
+SDL_Surface* RenderOutlinedFresh(const char* text, TTF_Font* font, SDL_Color colour, SDL_Color edge, int width) {
+    SDL_Surface* fill = RenderFresh(text, font, colour);
+    SDL_Surface* rim = fill != nullptr ? RenderFresh(text, font, edge) : nullptr;
+    SDL_Surface* out = rim != nullptr ? ComposeOutlined(fill, rim, width) : nullptr;
+    if (rim != nullptr) SDL_FreeSurface(rim);
+    if (fill != nullptr) SDL_FreeSurface(fill);
+    return out;
 }
 
 int DrawWrappedLines(const char* text, int left, int top, int right, TTF_Font* font,
@@ -317,10 +517,32 @@ void DrawTextCentered(int x, int y, const char* text, TTF_Font* font, SDL_Color 
 
 void DrawTextOutlined(int x, int y, const char* text, SDL_Color colour, SDL_Color edge, int width,
                       SDL_Surface* surface, TTF_Font* font) {
-    for (int dy = -width; dy <= width; ++dy)
-        for (int dx = -width; dx <= width; ++dx)
-            if (dx != 0 || dy != 0) DrawAligned(x + dx, y + dy, text, edge, surface, font, 0);
-    DrawAligned(x, y, text, colour, surface, font, 0);
+    auto copyByCopy = [&] {
+        for (int dy = -width; dy <= width; ++dy)
+            for (int dx = -width; dx <= width; ++dx)
+                if (dx != 0 || dy != 0) DrawAligned(x + dx, y + dy, text, edge, surface, font, 0);
+        DrawAligned(x, y, text, colour, surface, font, 0);
+    };
+    if (width <= 0 || width > kMaxComposedOutline) {
+        copyByCopy();
+        return;
+    }
+    if (text == nullptr || *text == '\0' || font == nullptr) return;
+    if (surface == nullptr) surface = ScreenSurface;
+    if (surface == nullptr) return;
+
+    static std::string key;
+    key.clear();
+    if (IsGameFont(font)) OutlinedKey(text, font, colour, edge, width, &key);
+    bool owned = true;
+    SDL_Surface* picture =
+        CachedPicture(key, [&] { return RenderOutlinedFresh(text, font, colour, edge, width); }, &owned);
+    if (picture == nullptr) {
+        copyByCopy();  // a picture the composing cannot take: drawn as it comes
+        return;
+    }
+    BlitRendered(picture, static_cast<long>(x) - width, static_cast<long>(y) - width, surface);
+    if (owned) SDL_FreeSurface(picture);
 }
 
 void DrawLargeText(int x, int y, const char* text, SDL_Surface* surface) {

@@ -35,7 +35,9 @@ void DrawTextCentered(int x, int y, const char* text, TTF_Font* font, SDL_Color 
                       SDL_Surface* surface);
 // Top-left drawing with a solid outline `width` pixels thick all round the letters (the text
 // in `edge` at every offset up to `width` in each direction, then in `colour` on top): the
-// letters keep their contrast over any picture.
+// letters keep their contrast over any picture. The outline and the letters are rendered
+// together as one picture, kept in the cache with the plain texts, whose single blit looks
+// like the copies blitted one by one, up to rounding.
 void DrawTextOutlined(int x, int y, const char* text, SDL_Color colour, SDL_Color edge, int width,
                       SDL_Surface* surface, TTF_Font* font);
 

@@ -95,13 +95,13 @@ struct PictureCase {
 };
 
 const PictureCase kCases[] = {
-    {"start", 7, 0, false, Place::Start, 0.0f, 0.0f, 0, {0xe3dd1fe0d09202b0ull, 0x1543e8d17a34ced8ull}},
-    {"all_seen", 7, 0, true, Place::Start, 0.0f, 0.0f, 0, {0xe8a1e1576e17f0ccull, 0x2d1047f59ece8507ull}},
-    {"walking", 7, 0, true, Place::Start, -20.0f, 12.0f, 0, {0xc50c8ab045b67930ull, 0xdde5bb4232a66eefull}},
-    {"liquids_animated", 3, 5, true, Place::Liquid, 0.0f, 0.0f, 40, {0xf3aeefeff993e0dfull, 0x8b8460aa9abc6ab3ull}},
-    {"deep_liquids", 5, 9, false, Place::Liquid, 6.0f, -30.0f, 7, {0x4ad3601959090e85ull, 0xefa354a4b68eefaaull}},
-    {"top_left", 2, 3, true, Place::TopLeft, 0.0f, 0.0f, 0, {0xac4847516a6eabbfull, 0x9cdb29d9dc2c947eull}},
-    {"bottom_right", 2, 3, true, Place::BottomRight, 22.0f, 40.0f, 0, {0xb748f0a367be871full, 0x5092253089aeec6eull}},
+    {"start", 7, 0, false, Place::Start, 0.0f, 0.0f, 0, {0x91cc2241f090af73ull, 0x343be297b90e2040ull}},
+    {"all_seen", 7, 0, true, Place::Start, 0.0f, 0.0f, 0, {0x94fbf306d4b8d0b3ull, 0x1fa1056c0e6bbaf7ull}},
+    {"walking", 7, 0, true, Place::Start, -20.0f, 12.0f, 0, {0xe30dfd00d92810fbull, 0xb43d63811c8676ebull}},
+    {"liquids_animated", 3, 5, true, Place::Liquid, 0.0f, 0.0f, 40, {0xe61078954c87d7b4ull, 0x15b0fbefed3b8cefull}},
+    {"deep_liquids", 5, 9, false, Place::Liquid, 6.0f, -30.0f, 7, {0x9cc69f8aa3a56a02ull, 0x4186d6478a15d816ull}},
+    {"top_left", 2, 3, true, Place::TopLeft, 0.0f, 0.0f, 0, {0xfe8613d675e7aff4ull, 0x7d478028a1e0484aull}},
+    {"bottom_right", 2, 3, true, Place::BottomRight, 22.0f, 40.0f, 0, {0x959981cf55046424ull, 0x33a840dc34c8bcaaull}},
 };
 
 TEST(FramePicture, GeneratedLevelsPaintTheRecordedPictures) {

@@ -298,4 +298,70 @@ TEST_F(ArrivalFrameTest, PreparingTheFirstFrameLeavesTheScreenAsItWas) {
     EXPECT_TRUE(MinimapCorner(screen_) == prepared) << "the prepared minimap differs from one drawn afresh";
 }
 
+// Every screen format the game paints on: the window's (0RGB), the surface the OpenGL path
+// paints into (xBGR), and 24- and 16-bit ones. The map's corner square is seen floor, so the
+// map's first pixel is opaque and the coding blit does write the screen pixel it must put back.
+TEST_F(ArrivalFrameTest, CodingTheMinimapPutsBackTheScreenPixelInEveryScreenFormat) {
+    struct Format {
+        const char* name;
+        int bits;
+        Uint32 r, g, b;
+    };
+    const Format formats[] = {
+        {"32-bit window", 32, 0xFF0000, 0xFF00, 0xFF},
+        {"32-bit OpenGL surface", 32, 0xFF, 0xFF00, 0xFF0000},
+        {"24-bit", 24, 0xFF0000, 0xFF00, 0xFF},
+        {"16-bit", 16, 0xF800, 0x07E0, 0x001F},
+    };
+    Level* level = CurrentLevel;
+    LevelCell* corner = level->GetCell(0, 0);
+    ASSERT_NE(corner, nullptr);
+    const uint8_t type = corner->type;
+    const uint8_t flags = corner->flags;
+    corner->type = SquareType::Floor;
+    corner->flags |= SquareFlag::Explored;
+    SDL_Surface* const window = ScreenSurface;
+    for (const Format& f : formats) {
+        SCOPED_TRACE(f.name);
+        SDL_Surface* screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 1280, 720, f.bits, f.r, f.g, f.b, 0);
+        ASSERT_NE(screen, nullptr);
+        uint8_t* bytes = static_cast<uint8_t*>(screen->pixels);
+        const size_t count = static_cast<size_t>(screen->pitch) * static_cast<size_t>(screen->h);
+        for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(i * 31 + 7);
+        const std::vector<uint8_t> before(bytes, bytes + count);
+        ScreenSurface = screen;
+        FreeMinimap();
+        PrepareMinimap();
+        EXPECT_TRUE(MinimapMapCodedForScreen());
+        size_t changed = 0;
+        for (size_t i = 0; i < count; ++i) changed += bytes[i] != before[i] ? 1 : 0;
+        EXPECT_EQ(changed, 0u) << "bytes of the screen left changed";
+        ScreenSurface = window;
+        FreeMinimap();
+        SDL_FreeSurface(screen);
+    }
+    corner->type = type;
+    corner->flags = flags;
+}
+
+// A level change made while there is no screen surface (before the window is made, or a tool
+// without one) still reads the art in view and leaves the first frame on a screen correct.
+TEST_F(ArrivalFrameTest, ALevelChangeWithoutAScreenSurface) {
+    SDL_Surface* const window = ScreenSurface;
+    const int32_t depth = CurrentLevel->depth;
+    ScreenSurface = nullptr;
+    testing::internal::CaptureStdout();
+    GoDown();
+    testing::internal::GetCapturedStdout();
+    ScreenSurface = window;
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(CurrentLevel->depth, depth + 1);
+    EXPECT_FALSE(MinimapMapCodedForScreen());
+    DrawGameScreen();
+    const std::vector<uint32_t> drawn = MinimapCorner(screen_);
+    FreeMinimap();
+    DrawGameScreen();
+    EXPECT_TRUE(MinimapCorner(screen_) == drawn);
+}
+
 }  // namespace
