@@ -49,6 +49,29 @@ std::map<std::string, Family> Families() {
   return out;
 }
 
+// What the floor tests read: the branches with their floor cells and the monsters their levels
+// place, each tile sheet's picture, and the first frame of every idle sprite whose file name
+// holds `part`.
+std::vector<artw::BranchFloor> PlacedBranchFloors() {
+  return artw::ReadBranchFloors(artseeing::ReadSourceFile("data/game/branchDB.xml"),
+                                artseeing::ReadSourceFile("data/game/monDB.xml"),
+                                artseeing::ReadSourceFile("data/game/rooms.xml"));
+}
+
+std::map<std::string, artw::Canvas> FloorSheets() {
+  std::map<std::string, artw::Canvas> sheets;
+  for (const artw::ManifestEntry& e : artseeing::SourceManifest("data/art_manifest_tilesets.txt"))
+    if (e.shapeName == "tilesheet") sheets[e.path] = artw::DrawEntryFrame(e, 0, 1);
+  return sheets;
+}
+
+std::map<std::string, artw::Canvas> IdleFrames(const char* part) {
+  std::map<std::string, artw::Canvas> idle;
+  for (const artw::ManifestEntry& e : artseeing::SourceManifest("data/art_manifest_monsters.txt"))
+    if (e.path.find(part) != std::string::npos) idle[e.path] = artw::DrawEntryFrame(e, 0, e.frames);
+  return idle;
+}
+
 }  // namespace
 
 // The hero's frames are twice a square's width and half as tall again: standing on his square
@@ -119,15 +142,10 @@ TEST(MonsterFamilies, EveryTwoFamiliesDifferInSilhouetteAndInColour) {
 // Every monster set a branch's levels can place stands out from that branch's floor: its mean
 // body colour differs from the floor's mean by at least 20 (CIEDE2000).
 TEST(MonsterFamilies, EveryMonsterStandsOutFromEachFloorItIsPlacedOn) {
-  const std::vector<artw::BranchFloor> branches = artw::ReadBranchFloors(
-      artseeing::ReadSourceFile("data/game/branchDB.xml"), artseeing::ReadSourceFile("data/game/monDB.xml"), artseeing::ReadSourceFile("data/game/rooms.xml"));
+  const std::vector<artw::BranchFloor> branches = PlacedBranchFloors();
   ASSERT_EQ(branches.size(), 5u);
-  std::map<std::string, artw::Canvas> sheets;
-  std::map<std::string, artw::Canvas> fronts;  // idle-down sprite file -> first frame
-  for (const artw::ManifestEntry& e : artseeing::SourceManifest("data/art_manifest_tilesets.txt"))
-    if (e.shapeName == "tilesheet") sheets[e.path] = artw::DrawEntryFrame(e, 0, 1);
-  for (const artw::ManifestEntry& e : artseeing::SourceManifest("data/art_manifest_monsters.txt"))
-    if (e.path.find("_idle_d.") != std::string::npos) fronts[e.path] = artw::DrawEntryFrame(e, 0, e.frames);
+  std::map<std::string, artw::Canvas> sheets = FloorSheets();
+  std::map<std::string, artw::Canvas> fronts = IdleFrames("_idle_d.");  // idle-down sprite file -> first frame
   std::set<std::string> placed;
   for (const artw::BranchFloor& branch : branches) {
     ASSERT_TRUE(sheets.count(branch.tileset)) << branch.name << ": " << branch.tileset;
@@ -206,16 +224,10 @@ const std::set<std::pair<std::string, std::string>>& StillDimOnTheirFloor() {
 }
 
 TEST(MonsterFamilies, EveryMonsterStandsOutFromEachFloorItIsPlacedOnByBrightness) {
-  const std::vector<artw::BranchFloor> branches = artw::ReadBranchFloors(
-      artseeing::ReadSourceFile("data/game/branchDB.xml"), artseeing::ReadSourceFile("data/game/monDB.xml"),
-      artseeing::ReadSourceFile("data/game/rooms.xml"));
+  const std::vector<artw::BranchFloor> branches = PlacedBranchFloors();
   ASSERT_EQ(branches.size(), 5u);
-  std::map<std::string, artw::Canvas> sheets;
-  std::map<std::string, artw::Canvas> idle;  // idle sprite file -> first frame
-  for (const artw::ManifestEntry& e : artseeing::SourceManifest("data/art_manifest_tilesets.txt"))
-    if (e.shapeName == "tilesheet") sheets[e.path] = artw::DrawEntryFrame(e, 0, 1);
-  for (const artw::ManifestEntry& e : artseeing::SourceManifest("data/art_manifest_monsters.txt"))
-    if (e.path.find("_idle_") != std::string::npos) idle[e.path] = artw::DrawEntryFrame(e, 0, e.frames);
+  std::map<std::string, artw::Canvas> sheets = FloorSheets();
+  std::map<std::string, artw::Canvas> idle = IdleFrames("_idle_");  // idle sprite file -> first frame
   constexpr double kLeastRatio = 2.0;
   int checked = 0;
   std::map<std::pair<std::string, std::string>, double> lowest;  // (art stem, branch) -> lowest ratio
@@ -282,16 +294,10 @@ TEST(MonsterFamilies, EveryTwoFamiliesDifferInColourInEveryFacing) {
 // those MeanBodyLab counts) of every monster set a branch places differ by at least 20
 // (CIEDE2000) from the mean of each of that branch's floor cells.
 TEST(MonsterFamilies, MostOfEveryMonstersBodyStandsOutFromEachFloorItIsPlacedOn) {
-  const std::vector<artw::BranchFloor> branches = artw::ReadBranchFloors(
-      artseeing::ReadSourceFile("data/game/branchDB.xml"), artseeing::ReadSourceFile("data/game/monDB.xml"),
-      artseeing::ReadSourceFile("data/game/rooms.xml"));
+  const std::vector<artw::BranchFloor> branches = PlacedBranchFloors();
   ASSERT_EQ(branches.size(), 5u);
-  std::map<std::string, artw::Canvas> sheets;
-  std::map<std::string, artw::Canvas> idle;  // idle sprite file -> first frame
-  for (const artw::ManifestEntry& e : artseeing::SourceManifest("data/art_manifest_tilesets.txt"))
-    if (e.shapeName == "tilesheet") sheets[e.path] = artw::DrawEntryFrame(e, 0, 1);
-  for (const artw::ManifestEntry& e : artseeing::SourceManifest("data/art_manifest_monsters.txt"))
-    if (e.path.find("_idle_") != std::string::npos) idle[e.path] = artw::DrawEntryFrame(e, 0, e.frames);
+  std::map<std::string, artw::Canvas> sheets = FloorSheets();
+  std::map<std::string, artw::Canvas> idle = IdleFrames("_idle_");  // idle sprite file -> first frame
   int hidden = 0, checked = 0;
   for (const artw::BranchFloor& branch : branches) {
     ASSERT_TRUE(sheets.count(branch.tileset)) << branch.name << ": " << branch.tileset;
