@@ -68,11 +68,11 @@ const DamageIconEntry kDamageIcons[kTooltipDamageTypes] = {
     {"crushing", {179, 128, 126, 0}},     {"slashing", {166, 179, 182, 0}},
     {"blast", {251, 210, 99, 0}},         {"piercing", {238, 229, 212, 0}},
     {"conflagratory", {255, 81, 34, 0}},  {"hyperborean", {80, 168, 249, 0}},
-    {"voltaic", {170, 229, 236, 0}},      {"toxic", {89, 103, 44, 0}},
-    {"righteous", {255, 253, 220, 0}},    {"necromatic", {113, 76, 154, 0}},
-    {"acidic", {60, 181, 108, 0}},        {"putrefying", {172, 102, 40, 0}},
+    {"voltaic", {170, 229, 236, 0}},      {"toxic", {134, 154, 66, 0}},
+    {"righteous", {255, 253, 220, 0}},    {"necromatic", {158, 106, 216, 0}},
+    {"acidic", {60, 181, 108, 0}},        {"putrefying", {189, 112, 44, 0}},
     {"transmutative", {255, 198, 250, 0}}, {"aethereal", {189, 182, 255, 0}},
-    {"aphyxiative", {115, 114, 127, 0}},  {"existential", {138, 127, 127, 0}},
+    {"aphyxiative", {127, 125, 140, 0}},  {"existential", {138, 127, 127, 0}},
 };
 
 constexpr SDL_Color kSubtitleColour = {247, 247, 152, 0};

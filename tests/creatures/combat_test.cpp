@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "creatures/combat_feedback.h"
+#include "creatures/damage_type.h"
 #include "creatures/skill_db.h"
 #include "creatures/spell.h"
 #include "items_fixtures/armour.h"
@@ -170,6 +171,14 @@ TEST_F(CombatTest, EveryBreakdownFigureReadsOnTheTickersBacking) {
         const double ratio = (luminance(figure->colour) + 0.05) / (ground + 0.05);
         EXPECT_GE(ratio, 4.5) << "type " << t << " (" << int(figure->colour.r) << ", " << int(figure->colour.g)
                               << ", " << int(figure->colour.b) << ")";
+        // One colour a damage type: the ticker's figure, the floating number and the tooltip's.
+        EXPECT_EQ(figure->colour.r, DamageTypeColour[t].r) << "type " << t;
+        EXPECT_EQ(figure->colour.g, DamageTypeColour[t].g) << "type " << t;
+        EXPECT_EQ(figure->colour.b, DamageTypeColour[t].b) << "type " << t;
+        const SDL_Color tooltip = TooltipRowColour(0, t);
+        EXPECT_EQ(tooltip.r, DamageTypeColour[t].r) << "type " << t;
+        EXPECT_EQ(tooltip.g, DamageTypeColour[t].g) << "type " << t;
+        EXPECT_EQ(tooltip.b, DamageTypeColour[t].b) << "type " << t;
     }
     ClearTicker();
 }

@@ -30,12 +30,14 @@ TEST(DamageTypes, NameLookupIsExactAndInIndexOrder) {
     EXPECT_STREQ(DamageTypeName(-1), "");
 }
 
+// The darkest four (toxic, necromantic, putrefying, asphyxiative) are lifted so that each reads
+// at 4.5 to 1 or better on the ticker's near-black backing.
 TEST(DamageTypes, ColoursOfAllSixteenTypes) {
     const uint8_t expected[kDamageTypeCount][3] = {
         {179, 128, 126}, {166, 179, 182}, {251, 210, 99},  {238, 229, 212},
-        {255, 81, 34},   {80, 168, 249},  {170, 229, 236}, {89, 103, 44},
-        {255, 253, 220}, {113, 76, 154},  {60, 181, 108},  {172, 102, 40},
-        {255, 198, 250}, {189, 182, 255}, {115, 114, 127}, {138, 127, 127},
+        {255, 81, 34},   {80, 168, 249},  {170, 229, 236}, {134, 154, 66},
+        {255, 253, 220}, {158, 106, 216},  {60, 181, 108},  {189, 112, 44},
+        {255, 198, 250}, {189, 182, 255}, {127, 125, 140}, {138, 127, 127},
     };
     for (int32_t t = 0; t < kDamageTypeCount; ++t) {
         SCOPED_TRACE(DamageTypeName(t));
