@@ -5,9 +5,10 @@
 // would reach past x 692 starts a new line, and lines are 18 pixels apart. The ticker draws
 // while its line breaks lie above y 72; with more lines than that it scrolls up one pixel
 // per step (50 ms; 20 ms from five lines, 5 ms above ten, 2 ms above twenty) and drops the
-// lines that have left the top. A line is drawn only while it lies whole below the top edge
-// (y 0): one that has begun to leave is not drawn cut, its place stays empty until it is
-// dropped. The clock is the logged clock (core/input_log.h).
+// lines that have left the top. A line leaving the top is drawn where it stands, cut by the
+// top edge (y 0), until it lies wholly above it and is dropped. A line break itself never
+// wraps, so no empty line opens under a line that fills the ticker. The clock is the logged
+// clock (core/input_log.h).
 //
 // Besides the pieces on screen, the ticker keeps a log of every line posted, as plain text:
 // a line ends at every line break. With VAULTMERE_TICKER_LOG=file set (or after

@@ -169,7 +169,9 @@ TEST_F(PageMemory, ABlockFreedTwiceIsLeftAloneAndReported) {
     FreePages(block, bytes);  // already the spare
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(RefusedPageFrees(), refusedBefore + 1);
-    if (refusedBefore == 0) EXPECT_NE(said.find("freed twice"), std::string::npos) << said;
+    if (refusedBefore == 0) {
+        EXPECT_NE(said.find("freed twice"), std::string::npos) << said;
+    }
     EXPECT_TRUE(IsMapped(block, bytes));
     // The spare comes back once, usable; the next block of its size is another one.
     uint8_t* again = static_cast<uint8_t*>(AllocatePages(bytes));
