@@ -356,7 +356,9 @@ TextPixel FitLayers(const std::vector<TextPixel>& layers) {
                 pixel.rgb[ch] = pixel.rgb[sameAs[ch]];
                 channelStray[ch] = channelStray[sameAs[ch]];
             } else {
-                const long centre = std::lround(premultiplied[ch] / share);
+                // A small alpha may put the first guess past the ends of the range: the
+                // candidates then hold at least the end nearest to it.
+                const long centre = std::clamp(std::lround(premultiplied[ch] / share), -3L, 258L);
                 long chosenStray = LONG_MAX;
                 for (long value = centre - 3; value <= centre + 3; ++value) {
                     if (value < 0 || value > 255) continue;
