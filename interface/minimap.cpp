@@ -37,6 +37,7 @@ enum IconKind : int32_t {
     kIconQuest = 6,
     kIconQuestUsed = 7,
     kIconQuestTarget = 8,
+    kIconMonster0 = 9,
     kIconMonster1 = 10,
     kIconPlayer = 11,
     kIconFemalePlayer = 12,
@@ -154,7 +155,10 @@ std::string IconName(int32_t kind, int32_t size) {
 
 void SetMarksFromIcons() {
     for (int32_t size = 0; size < 4; ++size) {
-        MinimapMonsterMarks.quest[size] = icons[kIconQuest][size];
+        // A quest's living monster is a red disc like the horde commander's, not the quest
+        // statue's "!", so that the statue and the creature to hunt are told apart on the map; a
+        // dead one takes the spent quest mark.
+        MinimapMonsterMarks.quest[size] = icons[kIconMonster0][size];
         MinimapMonsterMarks.questDead[size] = icons[kIconQuestUsed][size];
         MinimapMonsterMarks.commander[size] = icons[kIconMonster1][size];
         MinimapQuestItemMarks[size] = icons[kIconQuestTarget][size];

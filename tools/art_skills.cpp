@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 namespace artw {
 
@@ -130,7 +131,7 @@ const AbilityPicture kAbilityPictures[] = {
     {"honed_edge", "item sword gladius blued"},       {"cleaving_blow", "item axe hatchet steel"},
     {"bark_hide", "item shield buckler wood"},        {"sundering_chop", "draw split"},
     {"woodcutters_back", "item armour robe copper"},  {"knotted_sinews", "item component silk"},
-    {"skull_knock", "damage necromantic"},            {"iron_will", "item helm iron"},
+    {"skull_knock", "draw knock"}          ,            {"iron_will", "item helm iron"},
     {"quake_slam", "item mace maul iron"},            {"dented_plate", "item armour hauberk iron"},
     {"stubborn_stance", "item kit anvil"},            {"haymaker", "item gloves"},
     {"nimble_feet", "item component wing"},           {"flying_knee", "item thrown javelin"},
@@ -141,23 +142,23 @@ const AbilityPicture kAbilityPictures[] = {
     {"focus", "item oddment orb silvered"},                    {"arcane_bolt", "damage aethereal"},
     {"hermits_diet", "item fungus cap"},              {"walking_stick", "item boots"},
     {"deep_reserves", "item bottle potion blued"},           {"spark_dart", "item wand charged"},
-    {"cinder_burst", "damage blasting"},              {"flame_wreath", "draw wreath"},
+    {"cinder_burst", "draw burst"}      ,              {"flame_wreath", "draw wreath"},
     {"warm_hands", "item gloves emberforged"},        {"banked_coals", "item trapkit flame"},
     {"rime_shard", "item gemstone"},         {"glacial_grip", "damage hyperborean"},
     {"winter_veil", "item trapkit frost"},            {"cold_blood", "item bottle vial"},
     {"frozen_focus", "item fingerring gem silver"},                {"static_jolt", "damage voltaic"},
     {"forked_arc", "draw fork"},                      {"thunder_step", "item boots skyrender"},
-    {"raised_hairs", "item component hair"},          {"eye_of_the_storm", "damage asphyxiative"},
+    {"raised_hairs", "item component hair"},          {"eye_of_the_storm", "draw stormeye"},
     {"steady_aim", "draw crosshair"},                 {"pinning_shot", "damage piercing"},
     {"bolt_volley", "item bolts bodkin"},             {"waxed_string", "item crossbow windlass"},
-    {"snipers_patience", "damage existential"},       {"quick_flick", "item thrown knife steel"},
+    {"snipers_patience", "draw hourglass"},       {"quick_flick", "item thrown knife steel"},
     {"poisoned_tip", "damage toxic"},                 {"fan_of_knives", "draw fan"},
     {"balanced_blades", "draw balance"},        {"venom_lore", "item oddment book"},
     {"jimmy_lock", "item oddment lockpick"},          {"shadow_slip", "item oddment sleeve"},
     {"light_fingers", "item coins 3"},                {"soft_soles", "item boots"},
     {"dirty_fighting", "item component dust"},        {"keen_gaze", "item component eye"},
     {"survey", "item oddment scroll"},                {"marked_prey", "draw target"},
-    {"far_horizon", "damage righteous"},              {"watchful", "item amulet"},
+    {"far_horizon", "draw horizon"},              {"watchful", "item amulet"},
     // The upgrades: each its own picture of the stronger deed, under its chevrons.
     {"seasoned_lunge", "draw thrust"},                {"veteran_whirling_edge", "draw cyclone"},
     {"grand_lunge", "draw skewer"},                   {"seasoned_cleaving_blow", "draw cleave"},
@@ -379,6 +380,52 @@ void Drawing(Canvas& c, const std::string& name, Rgba colour) {
     p.Band(0.5f, 0.5f, 0.46f, 0.36f, 1.0f, bright);
     p.Poly({0.86f, 0.30f, 0.98f, 0.56f, 0.72f, 0.50f}, bright);
     p.Line(0.30f, 0.70f, 0.70f, 0.30f, 0.10f, steel);
+  } else if (name == "knock") {  // a mace head ringing off a helmed head, stars round it
+    p.Ellipse(0.40f, 0.62f, 0.26f, 0.26f, Rgba{214, 190, 160, 255});
+    p.Poly({0.14f, 0.60f, 0.20f, 0.40f, 0.40f, 0.32f, 0.60f, 0.40f, 0.66f, 0.60f}, Rgba{150, 150, 160, 255});
+    p.Line(0.96f, 0.04f, 0.74f, 0.26f, 0.07f, Rgba{120, 80, 44, 255});
+    p.Ellipse(0.70f, 0.30f, 0.12f, 0.12f, steel);
+    for (const auto& q : {std::pair<float, float>{0.14f, 0.20f}, {0.40f, 0.10f}, {0.88f, 0.60f}}) {
+      const float x = q.first, y = q.second;
+      p.Poly({x, y - 0.09f, x + 0.03f, y - 0.03f, x + 0.09f, y, x + 0.03f, y + 0.03f, x, y + 0.09f, x - 0.03f,
+              y + 0.03f, x - 0.09f, y, x - 0.03f, y - 0.03f},
+             Rgba{255, 236, 110, 255});
+    }
+  } else if (name == "burst") {  // a ball of fire bursting, flames thrown out all round
+    for (int i = 0; i < 8; ++i) {
+      const float a = i * shapes::kPi / 4 + 0.2f, ca = std::cos(a), sa = std::sin(a);
+      p.Poly({0.5f + 0.18f * std::cos(a - 0.35f), 0.5f + 0.18f * std::sin(a - 0.35f), 0.5f + 0.46f * ca,
+              0.5f + 0.46f * sa, 0.5f + 0.18f * std::cos(a + 0.35f), 0.5f + 0.18f * std::sin(a + 0.35f)},
+             Rgba{225, 60, 20, 255});
+    }
+    p.Ellipse(0.5f, 0.5f, 0.24f, 0.24f, Rgba{245, 120, 30, 255});
+    p.Spot(0.46f, 0.46f, 0.08f, 0.08f, Rgba{255, 210, 110, 255});
+    for (const auto& q : {std::pair<float, float>{0.14f, 0.86f}, {0.88f, 0.12f}, {0.90f, 0.84f}})
+      p.Spot(q.first, q.second, 0.05f, 0.05f, Rgba{255, 150, 40, 255});
+  } else if (name == "stormeye") {  // still air at the heart of a whirling storm
+    p.Band(0.5f, 0.5f, 0.46f, 0.38f, 1.0f, Rgba{110, 120, 150, 255});
+    p.Band(0.5f, 0.5f, 0.32f, 0.25f, 1.0f, Rgba{150, 160, 190, 255});
+    for (int i = 0; i < 4; ++i) {
+      const float a = i * shapes::kPi / 2;
+      p.Line(0.5f + 0.42f * std::cos(a), 0.5f + 0.42f * std::sin(a), 0.5f + 0.30f * std::cos(a + 0.9f),
+             0.5f + 0.30f * std::sin(a + 0.9f), 0.06f, Rgba{200, 210, 230, 255});
+    }
+    p.Ellipse(0.5f, 0.5f, 0.14f, 0.14f, Rgba{120, 200, 250, 255});
+  } else if (name == "hourglass") {  // an hourglass, the sand running: waiting for the shot
+    const Rgba wood{130, 86, 46, 255}, glass{200, 226, 236, 255}, sand{236, 200, 110, 255};
+    p.Box(0.18f, 0.04f, 0.82f, 0.14f, wood);
+    p.Box(0.18f, 0.86f, 0.82f, 0.96f, wood);
+    p.Poly({0.26f, 0.14f, 0.74f, 0.14f, 0.54f, 0.50f, 0.74f, 0.86f, 0.26f, 0.86f, 0.46f, 0.50f}, glass);
+    p.Poly({0.36f, 0.30f, 0.64f, 0.30f, 0.5f, 0.48f}, sand);
+    p.Poly({0.5f, 0.66f, 0.70f, 0.86f, 0.30f, 0.86f}, sand);
+    p.Line(0.5f, 0.48f, 0.5f, 0.70f, 0.03f, sand);
+  } else if (name == "horizon") {  // a far skyline: the sun half risen over distant hills
+    p.Box(0.04f, 0.10f, 0.96f, 0.62f, Rgba{110, 170, 220, 255});
+    p.Ellipse(0.62f, 0.60f, 0.20f, 0.20f, Rgba{255, 214, 90, 255});
+    p.Poly({0.04f, 0.62f, 0.22f, 0.50f, 0.40f, 0.60f, 0.58f, 0.52f, 0.80f, 0.62f, 0.96f, 0.56f, 0.96f, 0.90f,
+            0.04f, 0.90f},
+           Rgba{70, 120, 60, 255});
+    p.Line(0.04f, 0.62f, 0.96f, 0.62f, 0.03f, Rgba{40, 70, 36, 255});
   } else if (name == "pair") {  // two blades side by side, points up
     for (float x : {0.32f, 0.68f}) {
       p.Poly({x, 0.06f, x + 0.08f, 0.20f, x + 0.08f, 0.66f, x - 0.08f, 0.66f, x - 0.08f, 0.20f}, steel);
@@ -528,6 +575,12 @@ void Ability(Canvas& c, const ShapeArgs& a) {
 }
 
 }  // namespace
+
+std::string AbilityPictureSource(const std::string& name) {
+  int rank = 0;
+  const AbilityPicture* picture = FindAbilityPicture(name, &rank);
+  return picture != nullptr ? picture->source : std::string();
+}
 
 ShapeFn FindSkillShape(const std::string& name) {
   if (name == "skill") return Skill;

@@ -16,6 +16,11 @@ namespace artw {
 // The skill shapes ("skill", "ability"), or null for another name.
 ShapeFn FindSkillShape(const std::string& name);
 
+// What an ability's icon shows, as its table gives it ("damage <type>" for a damage type's
+// pictogram, "item ...", "mark ...", "draw ..."); an upgrade without a row of its own answers its
+// ability's; empty for an unknown name.
+std::string AbilityPictureSource(const std::string& name);
+
 // Every family word the pictograms know, in order.
 std::vector<std::string> SkillFamilies();
 

@@ -2,6 +2,7 @@
 // of its own inside its skill's frame, so the belt can be read without hovering; an upgrade adds
 // one to three chevrons for its rank.
 #include "tools/art_manifest.h"
+#include "tools/art_skills.h"
 #include "tests/tools/art_seeing.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -161,4 +164,56 @@ TEST(AbilityIcons, UpgradesShowTheirAbilityWithOneChevronPerRank) {
   EXPECT_GE(upgrades, 30);
 }
 
+// The damage types a spell of the spell database deals: the attributes of its effects that name
+// a type, and what the spell its blows pass on ("targetHitEffectBuff") deals.
+std::set<std::string> DamageTypesOfSpell(const std::string& spells, const std::string& name, int depth = 0) {
+  static const char* const kTypes[] = {"slashing", "piercing", "crushing", "conflagratory", "hyperborean", "voltaic",
+                                       "toxic", "blasting", "righteous", "necromantic", "putrefying", "aethereal",
+                                       "transmutative", "asphyxiative", "existential", "acidic"};
+  std::set<std::string> out;
+  const std::string open = "<spell name=\"" + name + "\"";
+  const size_t at = spells.find(open);
+  if (at == std::string::npos || depth > 2) return out;
+  const size_t end = spells.find("</spell>", at);
+  const std::string body = spells.substr(at, end == std::string::npos ? std::string::npos : end - at);
+  for (const char* type : kTypes)
+    if (std::regex_search(body, std::regex("<effect[^>]*\\s" + std::string(type) + "=\"[1-9]"))) out.insert(type);
+  const std::regex passedOn("targetHitEffectBuff name=\"([^\"]+)\"");
+  for (std::sregex_iterator m(body.begin(), body.end(), passedOn), last; m != last; ++m)
+    for (const std::string& type : DamageTypesOfSpell(spells, (*m)[1].str(), depth + 1)) out.insert(type);
+  return out;
+}
+
+// A damage type's pictogram means that damage wherever it is seen (the character panel's rows,
+// the tooltips): an ability shows one only when it deals that type, so a belt icon never says
+// "necromantic" for a mace's blow or "righteous" for keen sight.
+TEST(AbilityIcons, AnAbilityShowsADamagePictogramOnlyForTheDamageItDeals) {
+  const std::string skills = ReadSourceFile("data/game/skillDB.xml");
+  const std::string spells = ReadSourceFile("data/game/spellDB.xml");
+  ASSERT_FALSE(skills.empty());
+  ASSERT_FALSE(spells.empty());
+  const std::regex ability("<ability name=\"([^\"]+)\" icon=\"[^\"]*/([a-z_]+)\\.png\"");
+  const std::regex spellOf("<spell name=\"([^\"]+)\"");
+  int checked = 0, damagePictures = 0;
+  for (std::sregex_iterator m(skills.begin(), skills.end(), ability), last; m != last; ++m) {
+    const std::string abilityName = (*m)[1].str(), icon = (*m)[2].str();
+    const std::string source = artw::AbilityPictureSource(icon);
+    ++checked;
+    if (source.rfind("damage ", 0) != 0) continue;
+    ++damagePictures;
+    const std::string type = source.substr(7);
+    const size_t from = static_cast<size_t>(m->position(0));
+    const std::string body = skills.substr(from, skills.find("</ability>", from) - from);
+    std::smatch named;
+    std::set<std::string> dealt;
+    if (std::regex_search(body, named, spellOf)) dealt = DamageTypesOfSpell(spells, named[1].str());
+    EXPECT_EQ(dealt.count(type), 1u) << abilityName << " shows the " << type << " pictogram but deals "
+                                     << (dealt.empty() ? std::string("no damage") : *dealt.begin())
+                                     << (dealt.size() > 1 ? " and more" : "");
+  }
+  EXPECT_GE(checked, 100);
+  EXPECT_GE(damagePictures, 5);
+}
+
 }  // namespace
+
