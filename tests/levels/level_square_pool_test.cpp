@@ -1,6 +1,6 @@
 // Many games' worth of levels of mixed sizes through page memory: every square block freed is
-// one in use (none refused), and what the kept spares hold stays within their limit however
-// many games come and go.
+// one in use, freed with its own size (none refused), and what the kept spares hold stays
+// within their limit however many games come and go.
 #include "levels/level.h"
 
 #include <gtest/gtest.h>
@@ -25,28 +25,38 @@ size_t ResidentKb() {
 
 }  // namespace
 
+// Even games take their levels' squares from the spares the game before left; odd games have
+// levels some rows taller than any game before, so their blocks are of sizes no later level
+// asks for again and pile up as spares unless the oldest go back to the system. Kept spares are
+// resident, so the process grows by at most the spares' limit over its size with none kept.
 TEST(LevelSquarePool, GamesOfMixedLevelSizesRefuseNoFreeAndStayWithinTheSpareLimit) {
     ReleaseSparePages();
     const size_t refused = RefusedPageFrees();
-    const int32_t sizes[][2] = {{100, 100}, {75, 75}, {100, 100}, {40, 60}, {120, 90}, {100, 100}, {75, 75}};
+    // A game's levels cycle through seven sizes: the usual one, the quick game's and odd ones.
+    const int32_t sizes[7][2] = {{100, 100}, {75, 75}, {100, 100}, {40, 60}, {120, 90}, {100, 100}, {75, 75}};
     constexpr int kGames = 60;
-    size_t afterFirst = 0;
+    size_t baseline = 0;
     for (int game = 0; game < kGames; ++game) {
+        const int32_t taller = game % 2 == 1 ? game : 0;
         std::vector<std::unique_ptr<Level>> levels;
         for (int depth = 0; depth < 10; ++depth) {
             levels.emplace_back(new Level(0, depth));
-            const auto& size = sizes[(game + depth) % 7];
-            levels.back()->SetSize(size[0], size[1]);
-            levels.back()->squares.back().type = SquareType::Wall;
+            const int32_t* size = sizes[(game + depth) % 7];
+            levels.back()->SetSize(size[0], size[1] + taller);
+            ASSERT_EQ(levels.back()->squares.size(), static_cast<size_t>(size[0]) * (size[1] + taller));
+            levels.back()->squares.back().type = SquareType::Wall;  // the block is written to its end
         }
         levels[3]->SetSize(100, 100);  // a level made anew in place
         levels.clear();                 // the game ends
-        if (game == 0) afterFirst = ResidentKb();
+        if (game == 0) {
+            ReleaseSparePages();
+            baseline = ResidentKb();
+        }
     }
     EXPECT_EQ(RefusedPageFrees(), refused);
-    if (afterFirst != 0) {
-        EXPECT_LE(ResidentKb(), afterFirst + kMaxSparePageBytes / 1024 + 1024)
-            << "resident after the first game " << afterFirst << " KB";
+    if (baseline != 0) {
+        EXPECT_LE(ResidentKb(), baseline + kMaxSparePageBytes / 1024 + 1024)
+            << "resident with no spare kept " << baseline << " KB";
     }
     ReleaseSparePages();
 }
