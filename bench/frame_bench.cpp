@@ -42,6 +42,7 @@
 #include "levels/level_cell.h"
 #include "levels/object_queue.h"
 #include "media/eye_candy.h"
+#include "media/text.h"
 
 // Every allocation of the process is counted, so each benchmark can report how many a frame
 // makes.
@@ -184,6 +185,34 @@ void BM_DrawGameScreenFullHud(benchmark::State& state) {
     ReportFps(state, allocations);
 }
 BENCHMARK(BM_DrawGameScreenFullHud)->Unit(benchmark::kMicrosecond);
+
+// The first frame of a game: the full HUD over the explored level painted from an empty
+// text cache, so every text of the frame, the belts' outlined key numbers among them, is
+// rendered and composed afresh as when a game has just begun. The cache is emptied between
+// frames (not timed).
+void BM_DrawGameScreenFirstFrameOfAGame(benchmark::State& state) {
+    FrameBench& bench = FrameBench::Get();
+    if (!bench.ok()) {
+        state.SkipWithError("the game folder could not be loaded");
+        return;
+    }
+    FullHud hud(bench);
+    DrawGameScreen();  // the drawing art loaded once, as start-up has it before any game
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClearTextCache();
+        const uint64_t before = AllocationCount;
+        state.ResumeTiming();
+        DrawGameScreen();
+        benchmark::DoNotOptimize(ScreenSurface->pixels);
+        benchmark::ClobberMemory();
+        allocations += AllocationCount - before;
+    }
+    WriteFramePng();
+    ReportFps(state, allocations);
+}
+BENCHMARK(BM_DrawGameScreenFirstFrameOfAGame)->Unit(benchmark::kMicrosecond);
 
 // The inventory window open over the full HUD with every backpack cell holding an item (one
 // of each kind of the item database, in its order; every third a stack, so its count is

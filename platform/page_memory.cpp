@@ -32,15 +32,23 @@ PageMappingHook gMappingHook = nullptr;
 // Where a block handed out came from.
 enum class BlockSource : unsigned char { Mapped, Heap };
 
+// A block handed out: where it came from and the bytes it was asked for.
+struct LiveBlock {
+    BlockSource source;
+    size_t bytes;
+};
+
 // Every block handed out and not yet freed, by address: a few dozen at most. A block that is
-// not here when it is freed (freed twice, or never ours) is left alone. Never destroyed, so
-// that squares freed by static destructors at exit still find it.
-std::unordered_map<void*, BlockSource>& LiveBlocks() {
-    static auto* blocks = new std::unordered_map<void*, BlockSource>();
+// not here when it is freed (freed twice, or never ours), or is freed with a size of other whole
+// pages than it was asked for, is left alone. Never destroyed, so that squares freed by static destructors at
+// exit still find it.
+std::unordered_map<void*, LiveBlock>& LiveBlocks() {
+    static auto* blocks = new std::unordered_map<void*, LiveBlock>();
     return *blocks;
 }
 
 size_t gRefusedFrees = 0;
+bool gWrongSizeReported = false;
 
 // The leak checker of a sanitizer build looks for pointers in the heap and the stacks only:
 // a mapped block in use is one more place for it to look, or what the squares hold looks
@@ -133,9 +141,9 @@ void* TakeOldestSpare(size_t* taken) {
 
 // Notes a block handed out; false (nothing noted) when there is no room to note it.
 // Called with gSpareLock held.
-bool NoteLive(void* block, BlockSource source) {
+bool NoteLive(void* block, BlockSource source, size_t bytes) {
     try {
-        LiveBlocks()[block] = source;
+        LiveBlocks()[block] = LiveBlock{source, bytes};
     } catch (...) {
         return false;
     }
@@ -157,7 +165,7 @@ void* AllocateFromHeap(size_t bytes) {
     bool noted = false;
     {
         std::lock_guard<std::mutex> hold(gSpareLock);
-        noted = NoteLive(block, BlockSource::Heap);
+        noted = NoteLive(block, BlockSource::Heap, bytes);
     }
     if (!noted) {  // no room left to note it
         std::free(block);
@@ -181,7 +189,7 @@ void* AllocatePages(size_t bytes) {
     {
         std::lock_guard<std::mutex> hold(gSpareLock);
         if (void* block = TakeSpare(size)) {
-            if (NoteLive(block, BlockSource::Mapped)) {
+            if (NoteLive(block, BlockSource::Mapped, bytes)) {
                 OpenBlock(block, bytes, size);
                 WatchBlock(block, size);
                 return block;
@@ -203,7 +211,7 @@ void* AllocatePages(size_t bytes) {
     bool noted = false;
     {
         std::lock_guard<std::mutex> hold(gSpareLock);
-        noted = NoteLive(block, BlockSource::Mapped);
+        noted = NoteLive(block, BlockSource::Mapped, bytes);
     }
     if (!noted) {
         munmap(block, size);
@@ -222,16 +230,25 @@ void FreePages(void* block, size_t bytes) {
     size_t droppedCount = 0;
     bool refused = false;
     bool report = false;
+    size_t askedFor = 0;  // the bytes of a block in use freed with other bytes, else 0
     {
         std::lock_guard<std::mutex> hold(gSpareLock);
-        std::unordered_map<void*, BlockSource>& live = LiveBlocks();
+        std::unordered_map<void*, LiveBlock>& live = LiveBlocks();
         auto found = live.find(block);
         if (found == live.end()) {
             // Freed twice (perhaps kept as a spare meanwhile, or back in the heap), or never
             // handed out here: nothing of it is ours to give back.
             refused = true;
             report = gRefusedFrees++ == 0;
-        } else if (found->second == BlockSource::Heap) {
+        } else if (WholePages(found->second.bytes) != size) {
+            // In use, but not of this size in whole pages: kept as a spare of it, the block would
+            // be handed out as more or fewer pages than it has. It stays in use.
+            refused = true;
+            ++gRefusedFrees;
+            askedFor = found->second.bytes;
+            report = !gWrongSizeReported;
+            gWrongSizeReported = true;
+        } else if (found->second.source == BlockSource::Heap) {
             live.erase(found);
             std::free(block);
             return;
@@ -253,7 +270,11 @@ void FreePages(void* block, size_t bytes) {
         }
     }
     if (refused) {
-        if (report) {
+        if (report && askedFor != 0) {
+            std::fprintf(stderr, "Page memory: a block at %p of %zu bytes was freed with the wrong size, %zu "
+                                 "bytes; it is left alone\n",
+                         block, askedFor, bytes);
+        } else if (report) {
             std::fprintf(stderr, "Page memory: a block at %p of %zu bytes was freed that is not in use (freed "
                                  "twice?); it is left alone\n",
                          block, bytes);

@@ -14,7 +14,8 @@
 // mapping has its pages made at once rather than one fault at a time.
 //
 // A block freed that is not in use (freed twice, or never handed out here) is left alone, with
-// a diagnostic on the standard error the first time.
+// a diagnostic on the standard error the first time; so is a block in use freed with a size of
+// other whole pages than it was asked for (a diagnostic the first time too), which stays in use.
 //
 // When the system refuses a mapping, the block comes from the heap instead (page-aligned and
 // zeroed all the same) and goes back to the heap when freed; it is never kept as a spare.
@@ -40,11 +41,12 @@ void* AllocatePages(size_t bytes);
 // Takes back a block of AllocatePages with the size it was asked for: a mapped block becomes
 // the newest spare block, and the oldest spares go back to the system while the spares are over
 // the limits; a block from the heap goes back to the heap. Null does nothing; a block that is
-// not in use (a spare, one freed before, one never handed out) is left alone and reported.
+// not in use (a spare, one freed before, one never handed out), or given with a size of other
+// whole pages than it was asked for, is left alone and reported.
 void FreePages(void* block, size_t bytes);
 // Returns every spare block to the system.
 void ReleaseSparePages();
-// How many blocks FreePages was given that were not in use (tests).
+// How many blocks FreePages left alone: not in use, or of the wrong size (tests).
 size_t RefusedPageFrees();
 
 // Tests: called before each fresh mapping with its size in whole pages; returning false makes

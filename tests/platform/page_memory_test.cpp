@@ -1,6 +1,7 @@
 // Page memory: blocks come page-aligned and zeroed when fresh; the blocks freed are kept, up
 // to a limit, and handed out again to the next requests of their sizes, newest first, and the
-// oldest go back to the system past the limit; a block freed twice is left alone; the allocator
+// oldest go back to the system past the limit; a block freed twice or with the wrong size is left
+// alone; the allocator
 // over them serves standard containers (empty ones without a block). A refused mapping is made
 // good from the heap; a sanitizer build sees overruns and freed blocks.
 #include "platform/page_memory.h"
@@ -200,6 +201,56 @@ TEST_F(PageMemory, ABlockFreedTwiceIsLeftAloneAndReported) {
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(fresh, fromHeap);
     FreePages(fresh, bytes);
+}
+
+// A block freed with a size of other whole pages than the one it was asked for is left alone
+// and reported (the first time only): it stays in use, whole and as it was, is never handed out as a spare
+// of either size, and goes back as usual when freed with its own size. Fewer pages come first:
+// taken as a spare of their size, the rest of the block would be lost, not another's mapping.
+TEST_F(PageMemory, ABlockFreedWithTheWrongSizeIsLeftAloneAndReported) {
+    const size_t bytes = 20 * PageSize() + 100;
+    struct Case {
+        const char* name;
+        size_t freedWith;
+        bool fromHeap;
+    };
+    const Case cases[] = {
+        {"fewer pages", bytes - 5 * PageSize(), false},
+        {"more pages", bytes + 3 * PageSize(), false},
+        {"a heap block, fewer pages", bytes - 5 * PageSize(), true},
+    };
+    // Only this test frees with a wrong size: its first such free in the process is reported.
+    static bool firstRun = true;
+    size_t reports = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetPageMappingHook(c.fromHeap ? RefuseMapping : nullptr);
+        uint8_t* block = static_cast<uint8_t*>(AllocatePages(bytes));
+        ASSERT_NE(block, nullptr);
+        std::memset(block, 0x44, bytes);
+        const size_t refusedBefore = RefusedPageFrees();
+        testing::internal::CaptureStderr();
+        FreePages(block, c.freedWith);
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(RefusedPageFrees(), refusedBefore + 1) << "the free was taken";
+        if (said.find("wrong size") != std::string::npos) ++reports;
+        // Still in use, as it was: no request of either size gets it.
+        EXPECT_TRUE(IsMapped(block, bytes));
+        EXPECT_EQ(block[0], 0x44);
+        EXPECT_EQ(block[bytes - 1], 0x44);
+        SetPageMappingHook(nullptr);
+        void* other[2] = {AllocatePages(c.freedWith), AllocatePages(bytes)};
+        EXPECT_NE(other[0], block);
+        EXPECT_NE(other[1], block);
+        FreePages(other[0], c.freedWith);
+        FreePages(other[1], bytes);
+        // Freed with its own size, it goes back where it came from without complaint.
+        FreePages(block, bytes);
+        EXPECT_EQ(RefusedPageFrees(), refusedBefore + 1);
+        ReleaseSparePages();
+    }
+    EXPECT_EQ(reports, firstRun ? 1u : 0u);
+    firstRun = false;
 }
 
 TEST_F(PageMemory, NothingToAllocateIsNull) {
