@@ -336,7 +336,7 @@ void DrawRing(const Pen& p, Rgba m, const std::string& form) {
   p.Band(0.5f, 0.62f, 0.30f, 0.20f, 0.75f, band);
   if (form == "copper") return;
   p.Ellipse(0.5f, 0.30f, 0.20f, 0.17f, m);
-  if (form == "banded") {  // a flat stone crossed by pale layers
+  if (form == "layered") {  // a flat stone crossed by pale layers
     p.Line(0.33f, 0.25f, 0.67f, 0.25f, 0.045f, Rgba{236, 232, 222, 255});
     p.Line(0.33f, 0.36f, 0.67f, 0.36f, 0.045f, Rgba{236, 232, 222, 255});
     return;
@@ -379,7 +379,7 @@ const KindInfo kArmsKinds[] = {
     {"gloves", DrawGloves, {}},
     {"belt", DrawBelt, {"lames"}},
     {"shield", DrawShield, {"buckler", "heater", "caketown"}},
-    {"fingerring", DrawRing, {"gem", "copper", "banded"}},
+    {"fingerring", DrawRing, {"gem", "copper", "layered"}},
     {"amulet", DrawAmulet, {}},
     {"gemstone", DrawGemstone, {}},
 };

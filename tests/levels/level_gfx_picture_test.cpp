@@ -228,6 +228,8 @@ TEST(LevelGfxPicture, ShippedMonstersStandOnTheirSquaresWithTheSleepOverlay) {
 // the shared water-walking animation), the ripples are loaded, and `Drawn` draws the level and
 // reads the whole screen back.
 struct RippleStage {
+    RippleStage(Level& onLevel, SDL_Surface* onScreen) : level(onLevel), screen(onScreen) {}
+
     Level& level;
     SDL_Surface* screen;
     MonsterRecord* record = nullptr;
