@@ -337,8 +337,8 @@ void DrawRing(const Pen& p, Rgba m, const std::string& form) {
   if (form == "copper") return;
   p.Ellipse(0.5f, 0.30f, 0.20f, 0.17f, m);
   if (form == "layered") {  // a flat stone crossed by pale layers
-    p.Line(0.33f, 0.25f, 0.67f, 0.25f, 0.045f, Rgba{236, 232, 222, 255});
-    p.Line(0.33f, 0.36f, 0.67f, 0.36f, 0.045f, Rgba{236, 232, 222, 255});
+    p.Line(0.33f, 0.24f, 0.67f, 0.24f, 0.07f, Rgba{236, 232, 222, 255});
+    p.Line(0.33f, 0.37f, 0.67f, 0.37f, 0.07f, Rgba{236, 232, 222, 255});
     return;
   }
   p.Spot(0.44f, 0.25f, 0.04f, 0.03f, Rgba{255, 255, 255, 200});
