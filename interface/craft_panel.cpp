@@ -235,7 +235,14 @@ void DrawRow(const Recipe& recipe, int32_t recipeIndex, int32_t k, int32_t px, i
         CraftBlit(("output " + recipe.outputs[0].name).c_str(), DefinitionIcon(recipe.outputs[0].def), px + icon.x,
                   py + icon.y);
     }
-    // The skill check: the governing statistic's icon with the hero's value left of it.
+}
+
+// The skill check of row k: the governing statistic's icon with the hero's value left of it,
+// the value the recipe needs and its mark. Drawn after the craft button, whose frame runs
+// along the foot of the middle row's readout, so that no part of it covers the figures.
+void DrawRowReadout(const Recipe& recipe, int32_t k, int32_t px, int32_t py) {
+    const int32_t rowX = px + 112;
+    const int32_t rowY = py + 60 + 88 * k;
     const int32_t level = CraftingLevel(CurrentPlayer, recipe.toolTag);
     const int32_t stat = CraftingStatOfTag(recipe.toolTag);
     CraftBlit(("skill icon " + std::to_string(stat)).c_str(), TooltipRowIcon(kTooltipRowSecondary, stat), rowX + 319,
@@ -415,6 +422,10 @@ void DrawCraftPanel(int32_t mouseX, int32_t mouseY) {
     bool overScroll = false;
     for (int32_t b = 0; b < 6; ++b) overScroll = overScroll || InBox(mouseX, mouseY, Moved(CraftPanelScrollBox(b), px, py));
     Put(Art.craft[InBox(mouseX, mouseY, button) && !overScroll ? 1 : 0], button.x, button.y);
+    for (int32_t k = 0; k < rows; ++k) {
+        const int32_t index = ShownRecipeAt(CraftPanel.scroll + k);
+        if (index >= 0) DrawRowReadout(Recipes[static_cast<size_t>(index)], k, px, py);
+    }
     for (int32_t b = 0; b < 6; ++b) {
         const CraftPanelBox scroll = Moved(CraftPanelScrollBox(b), px, py);
         const bool over = InBox(mouseX, mouseY, scroll);

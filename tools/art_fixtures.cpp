@@ -25,7 +25,8 @@ const Rgba kPaleStone{200, 196, 184, 255};
 // tops' pale stone that fills its own square, so the wall reads as running on up to the doorway
 // whether the door is shut or open, and the leaf hinged on the jamb's corner at the doorway.
 // Shut, the leaves fill the doorway from jamb to jamb: planked wood with iron straps, hinges on
-// the jamb and a ring to pull, so that no floor shows through and the way reads as closed.
+// the jamb and one lock plate with a ring to pull, so that no floor shows through and the way
+// reads as closed.
 // Opening, a leaf swings on through the room side past a right angle and lies back along its
 // jamb, a narrow board there, leaving the doorway clear.
 //   ns_left / ns_right (the door of an east-west wall): 1.5 squares wide, anchored on their own
@@ -64,8 +65,10 @@ void DrawDoor(const Pen& p, Rgba m, const std::string& part, int frame, int fram
   };
   // A shut leaf filling the box from (x0, y0) to (x1, y1), in squares: upright planks parted by
   // dark seams, two iron straps across ending in hinge plates on the side `hingeLeft` names,
-  // and a ring on the other side.
-  const auto shutLeaf = [&](float x0, float y0, float x1, float y1, bool hingeLeft) {
+  // and, when `lock` is set, an upright lock plate with its keyhole and pull ring on the other
+  // side. Of two leaves meeting in a doorway only one carries the lock, so that the pair never
+  // shows two plates side by side.
+  const auto shutLeaf = [&](float x0, float y0, float x1, float y1, bool hingeLeft, bool lock) {
     const float w = x1 - x0, h = y1 - y0;
     p.Box(x0 / sx, y0 / sy, x1 / sx, y1 / sy, m);
     const int planks = std::max(2, static_cast<int>(w / 0.24f + 0.5f));
@@ -81,9 +84,11 @@ void DrawDoor(const Pen& p, Rgba m, const std::string& part, int frame, int fram
       const float hx0 = hingeLeft ? x0 : x1 - 0.14f, hx1 = hingeLeft ? x0 + 0.14f : x1;
       p.FlatBox(hx0 / sx, (y - 0.07f) / sy, hx1 / sx, (y + 0.07f) / sy, Shade(kIron, 0.8f));
     }
+    if (!lock) return;
     const float rx = hingeLeft ? x1 - 0.12f : x0 + 0.12f, ry = y0 + h * 0.48f;
-    p.Spot(rx / sx, ry / sy, 0.07f / sx, 0.07f / sy, Shade(kIron, 0.6f));  // the ring's plate
-    p.Spot(rx / sx, (ry + 0.05f) / sy, 0.05f / sx, 0.05f / sy, kGold);     // the ring
+    p.FlatBox((rx - 0.06f) / sx, (ry - 0.15f) / sy, (rx + 0.06f) / sx, (ry + 0.15f) / sy, Shade(kIron, 0.6f));
+    p.FlatBox((rx - 0.015f) / sx, (ry - 0.09f) / sy, (rx + 0.015f) / sx, (ry - 0.01f) / sy, kDark);  // keyhole
+    p.Spot(rx / sx, (ry + 0.08f) / sy, 0.04f / sx, 0.04f / sy, kGold);                             // the ring
   };
   const bool shut = frame == 0;
   if (part == "ns_left" || part == "ns_right") {
@@ -94,7 +99,7 @@ void DrawDoor(const Pen& p, Rgba m, const std::string& part, int frame, int fram
     // A pixel short of the doorway, so that its outline stays out of it.
     jamb(std::min(X(0.0f), X(0.96f)), 0.0f, std::max(X(0.0f), X(0.96f)), 1.0f, true);
     if (shut) {  // half the doorway, hinged on this jamb, up to the doorway's middle
-      shutLeaf(std::min(X(0.96f), X(1.5f)), 0.0f, std::max(X(0.96f), X(1.5f)), 1.0f, left);
+      shutLeaf(std::min(X(0.96f), X(1.5f)), 0.0f, std::max(X(0.96f), X(1.5f)), 1.0f, left, left);
       return;
     }
     // Hinged at the jamb's corner on the room side; turned in, it reaches the doorway's middle.
@@ -106,7 +111,7 @@ void DrawDoor(const Pen& p, Rgba m, const std::string& part, int frame, int fram
     sy = 2.0f;  // the doorway above, then its own square
     jamb(0.0f, 1.04f, 1.0f, 2.0f, false);
     if (shut) {  // the whole doorway, up to the jamb of ew_top
-      shutLeaf(0.0f, 0.0f, 1.0f, 1.04f, true);
+      shutLeaf(0.0f, 0.0f, 1.0f, 1.04f, true, true);
       return;
     }
     leaf(0.80f, 1.16f, 1.16f, 0.0f, -1.0f, 1.0f, 0.0f);

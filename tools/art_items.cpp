@@ -66,6 +66,7 @@ const Material kMaterials[] = {
 const Rgba kWood{118, 76, 42, 255};
 const Rgba kLeather{92, 58, 34, 255};
 const Rgba kDark{34, 30, 28, 255};
+const Rgba kIronBand{70, 72, 80, 255};
 
 // ---------------------------------------------------------------------------------------------
 // Arms.
@@ -143,12 +144,23 @@ void DrawStaff(const Pen& p, Rgba m, const std::string& form) {
 }
 
 void DrawCrossbow(const Pen& p, Rgba m, const std::string& form) {
+  if (form == "siege") {  // the heaviest: a broad dark stock, a stirrup at its nose, thick arms
+    p.Line(0.50f, 0.22f, 0.50f, 0.94f, 0.19f, Shade(Haft(m), 0.55f));  // stock
+    p.Band(0.50f, 0.10f, 0.13f, 0.07f, 1.0f, kIronBand);                 // stirrup
+    p.Line(0.04f, 0.56f, 0.50f, 0.24f, 0.11f, m);                        // bow arms, recurved
+    p.Line(0.50f, 0.24f, 0.96f, 0.56f, 0.11f, m);
+    p.Line(0.04f, 0.56f, 0.10f, 0.66f, 0.08f, kIronBand);
+    p.Line(0.96f, 0.56f, 0.90f, 0.66f, 0.08f, kIronBand);
+    p.Line(0.07f, 0.60f, 0.93f, 0.60f, 0.02f, Rgba{230, 226, 210, 255});  // string
+    p.Band(0.50f, 0.82f, 0.15f, 0.07f, 1.0f, kIronBand);                 // the winding gear
+    return;
+  }
   p.Line(0.50f, 0.26f, 0.50f, 0.92f, 0.13f, Haft(m));               // stock
   p.Line(0.08f, 0.46f, 0.50f, 0.20f, 0.07f, m);                    // bow arms
   p.Line(0.50f, 0.20f, 0.92f, 0.46f, 0.07f, m);
   p.Line(0.09f, 0.47f, 0.91f, 0.47f, 0.02f, Rgba{230, 226, 210, 255});  // string
   p.Line(0.50f, 0.06f, 0.50f, 0.40f, 0.04f, Rgba{200, 200, 206, 255});  // the bolt laid on it
-  if (form == "windlass" || form == "siege")
+  if (form == "windlass")
     p.Band(0.50f, 0.84f, 0.12f, 0.06f, 1.0f, Shade(m, 0.8f));
   if (form == "thunder") p.Flat({0.56f, 0.56f, 0.74f, 0.56f, 0.62f, 0.70f, 0.78f, 0.70f, 0.56f, 0.90f, 0.64f, 0.74f, 0.52f, 0.74f}, Rgba{250, 230, 60, 255});
   if (form == "gnomish") p.Band(0.50f, 0.62f, 0.10f, 0.05f, 1.0f, Rgba{230, 196, 70, 255});
@@ -264,8 +276,17 @@ void DrawGloves(const Pen& p, Rgba m, const std::string&) {
   p.Poly({0.26f, 0.70f, 0.74f, 0.70f, 0.82f, 0.94f, 0.18f, 0.94f}, Shade(m, 0.8f));  // cuff
 }
 
-void DrawBelt(const Pen& p, Rgba m, const std::string&) {
+void DrawBelt(const Pen& p, Rgba m, const std::string& form) {
   p.Band(0.46f, 0.52f, 0.40f, 0.25f, 0.6f, m);
+  if (form == "lames") {  // riveted plates round the girdle, parted by dark seams
+    for (int i = 0; i < 10; ++i) {
+      const float a = shapes::kPi * (0.1f + 0.2f * i);
+      const float c = std::cos(a), s = std::sin(a) * 0.6f;
+      p.Line(0.46f + 0.24f * c, 0.52f + 0.24f * s, 0.46f + 0.41f * c, 0.52f + 0.41f * s, 0.05f, Shade(m, 0.35f));
+      p.Spot(0.46f + 0.325f * (std::cos(a + 0.3f)), 0.52f + 0.325f * std::sin(a + 0.3f) * 0.6f, 0.025f, 0.025f,
+             Shade(m, 0.5f));
+    }
+  }
   const Rgba buckle = Mix(Rgba{226, 190, 70, 255}, m, 0.4f);  // brass with the belt's metal
   p.Box(0.70f, 0.38f, 0.94f, 0.66f, buckle);
   p.FlatBox(0.76f, 0.45f, 0.88f, 0.59f, kDark);
@@ -315,6 +336,11 @@ void DrawRing(const Pen& p, Rgba m, const std::string& form) {
   p.Band(0.5f, 0.62f, 0.30f, 0.20f, 0.75f, band);
   if (form == "copper") return;
   p.Ellipse(0.5f, 0.30f, 0.20f, 0.17f, m);
+  if (form == "layered") {  // a flat stone crossed by pale layers
+    p.Line(0.33f, 0.24f, 0.67f, 0.24f, 0.07f, Rgba{236, 232, 222, 255});
+    p.Line(0.33f, 0.37f, 0.67f, 0.37f, 0.07f, Rgba{236, 232, 222, 255});
+    return;
+  }
   p.Spot(0.44f, 0.25f, 0.04f, 0.03f, Rgba{255, 255, 255, 200});
 }
 
@@ -343,7 +369,7 @@ const KindInfo kArmsKinds[] = {
     {"axe", DrawAxe, {"hatchet", "throwing"}},
     {"mace", DrawMace, {"cudgel", "knobbly", "spiked", "maul"}},
     {"staff", DrawStaff, {"quarterstaff", "fruitful"}},
-    {"crossbow", DrawCrossbow, {"hunting", "windlass", "thunder", "gnomish"}},
+    {"crossbow", DrawCrossbow, {"hunting", "windlass", "siege", "thunder", "gnomish"}},
     {"bolts", DrawBolts, {"bodkin", "broadhead", "barbed", "starsteel"}},
     {"thrown", DrawThrown, {"knife", "javelin", "shuriken", "pebble"}},
     {"helm", DrawHelm, {}},
@@ -351,9 +377,9 @@ const KindInfo kArmsKinds[] = {
     {"greaves", DrawGreaves, {}},
     {"boots", DrawBoots, {}},
     {"gloves", DrawGloves, {}},
-    {"belt", DrawBelt, {}},
+    {"belt", DrawBelt, {"lames"}},
     {"shield", DrawShield, {"buckler", "heater", "caketown"}},
-    {"fingerring", DrawRing, {"gem", "copper"}},
+    {"fingerring", DrawRing, {"gem", "copper", "layered"}},
     {"amulet", DrawAmulet, {}},
     {"gemstone", DrawGemstone, {}},
 };

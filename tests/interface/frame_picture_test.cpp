@@ -95,10 +95,10 @@ struct PictureCase {
 };
 
 const PictureCase kCases[] = {
-    {"start", 7, 0, false, Place::Start, 0.0f, 0.0f, 0, {0x91cc2241f090af73ull, 0x343be297b90e2040ull}},
-    {"all_seen", 7, 0, true, Place::Start, 0.0f, 0.0f, 0, {0x94fbf306d4b8d0b3ull, 0x1fa1056c0e6bbaf7ull}},
-    {"walking", 7, 0, true, Place::Start, -20.0f, 12.0f, 0, {0xe30dfd00d92810fbull, 0xb43d63811c8676ebull}},
-    {"liquids_animated", 3, 5, true, Place::Liquid, 0.0f, 0.0f, 40, {0xe61078954c87d7b4ull, 0x15b0fbefed3b8cefull}},
+    {"start", 7, 0, false, Place::Start, 0.0f, 0.0f, 0, {0x997f2baf09909f89ull, 0x8d294e97a04957aeull}},
+    {"all_seen", 7, 0, true, Place::Start, 0.0f, 0.0f, 0, {0xfd0c45b07aadebe9ull, 0x0d2257429f7a322dull}},
+    {"walking", 7, 0, true, Place::Start, -20.0f, 12.0f, 0, {0x23edcea590f3be79ull, 0x0b0e7cc4d998ae41ull}},
+    {"liquids_animated", 3, 5, true, Place::Liquid, 0.0f, 0.0f, 40, {0x5e315de344f0eef8ull, 0xf1bbadd146c1c02bull}},
     {"deep_liquids", 5, 9, false, Place::Liquid, 6.0f, -30.0f, 7, {0x9cc69f8aa3a56a02ull, 0x4186d6478a15d816ull}},
     {"top_left", 2, 3, true, Place::TopLeft, 0.0f, 0.0f, 0, {0xfe8613d675e7aff4ull, 0x7d478028a1e0484aull}},
     {"bottom_right", 2, 3, true, Place::BottomRight, 22.0f, 40.0f, 0, {0x959981cf55046424ull, 0x33a840dc34c8bcaaull}},

@@ -223,6 +223,49 @@ TEST(LevelGfxPicture, ShippedMonstersStandOnTheirSquaresWithTheSleepOverlay) {
     });
 }
 
+// The stage of the ripple pictures: the shipped monster records are loaded, the small monster
+// of that name is looked up (it must stand at (x, y) with a wall square below it, where it gets
+// the shared water-walking animation), the ripples are loaded, and `Drawn` draws the level and
+// reads the whole screen back.
+struct RippleStage {
+    RippleStage(Level& onLevel, SDL_Surface* onScreen) : level(onLevel), screen(onScreen) {}
+
+    Level& level;
+    SDL_Surface* screen;
+    MonsterRecord* record = nullptr;
+    Sprite ripples;
+    MapView view;
+
+    void Prepare(const char* monster, int x, int y) {
+        ClearMonsterDB();
+        monDBLoad("game/monDB.xml");
+        record = monDBFindByName(monster);
+        ASSERT_NE(record, nullptr) << monster;
+        ASSERT_NE(record->tiny, 0) << monster;
+        ASSERT_EQ(level.SquareKind(x, y + 1), SquareType::Wall);
+        ripples.Load("sprites/sfx/water_walking.spr", nullptr, -1, 0, 0);
+        ASSERT_GT(ripples.frameCount, 0);
+    }
+
+    std::vector<Uint32> Drawn() {
+        level.DrawFluids(view);
+        level.Draw(view);
+        std::vector<Uint32> pixels;
+        for (int y = 0; y < screen->h; ++y)
+            for (int x = 0; x < screen->w; ++x)
+                pixels.push_back(*reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(screen->pixels) +
+                                                                  y * screen->pitch + x * 4));
+        return pixels;
+    }
+
+    std::vector<Uint32> DrawnWithRipples() {
+        StatusOverlays.waterWalking.SetSprite(&ripples);
+        std::vector<Uint32> pixels = Drawn();
+        StatusOverlays.waterWalking.SetSprite(nullptr);
+        return pixels;
+    }
+};
+
 // A small monster standing with a wall square below it gets the shared water-walking
 // animation, placed from two squares above its foot. The shipped picture lies on the monster's
 // own square, round its feet (the square's lower half), and nowhere else: a ring on the square
@@ -230,33 +273,13 @@ TEST(LevelGfxPicture, ShippedMonstersStandOnTheirSquaresWithTheSleepOverlay) {
 // the monster reads as a halo.
 TEST(LevelGfxPicture, TheRipplesOfASmallMonsterAboveAWallLieOnItsOwnSquare) {
     DrawShippedLevel("monster_ripples_picture.png", [](Level& level, SDL_Surface* screen) {
-        ClearMonsterDB();
-        monDBLoad("game/monDB.xml");
-        MonsterRecord* record = monDBFindByName("Diggle");
-        ASSERT_NE(record, nullptr);
-        ASSERT_NE(record->tiny, 0);
         constexpr int kX = 7, kY = 9;  // floor, with the level's bottom wall below it
-        ASSERT_EQ(level.SquareKind(kX, kY + 1), SquareType::Wall);
-        Sprite ripples;
-        ripples.Load("sprites/sfx/water_walking.spr", nullptr, -1, 0, 0);
-        ASSERT_GT(ripples.frameCount, 0);
-        Monster* diggle = new Monster(record);
+        RippleStage stage{level, screen};
+        ASSERT_NO_FATAL_FAILURE(stage.Prepare("Diggle", kX, kY));
+        Monster* diggle = new Monster(stage.record);
         diggle->PlaceOnLevel(kX, kY, &level, 0);
-        const MapView view;
-        const auto drawn = [&] {
-            level.DrawFluids(view);
-            level.Draw(view);
-            std::vector<Uint32> pixels;
-            for (int y = 0; y < screen->h; ++y)
-                for (int x = 0; x < screen->w; ++x)
-                    pixels.push_back(*reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(screen->pixels) +
-                                                                      y * screen->pitch + x * 4));
-            return pixels;
-        };
-        const std::vector<Uint32> without = drawn();
-        StatusOverlays.waterWalking.SetSprite(&ripples);
-        const std::vector<Uint32> with = drawn();
-        StatusOverlays.waterWalking.SetSprite(nullptr);
+        const std::vector<Uint32> without = stage.Drawn();
+        const std::vector<Uint32> with = stage.DrawnWithRipples();
         // Round its feet: the lower half of its square (the upper half is its body).
         int inside = 0, outside = 0, aboveFeet = 0;
         for (int y = 0; y < screen->h; ++y)
@@ -280,34 +303,14 @@ TEST(LevelGfxPicture, TheRipplesOfASmallMonsterAboveAWallLieOnItsOwnSquare) {
 // the same with the ripples as without them, and the rings still show round it.
 TEST(LevelGfxPicture, TheRipplesOfASmallMonsterNeverCoverItsBody) {
     DrawShippedLevel("monster_ripples_under_picture.png", [](Level& level, SDL_Surface* screen) {
-        ClearMonsterDB();
-        monDBLoad("game/monDB.xml");
-        MonsterRecord* record = monDBFindByName("Mud Newt");
-        ASSERT_NE(record, nullptr);
-        ASSERT_NE(record->tiny, 0);
         constexpr int kX = 8, kY = 9;  // floor, with the level's bottom wall below it
-        ASSERT_EQ(level.SquareKind(kX, kY + 1), SquareType::Wall);
-        Sprite ripples;
-        ripples.Load("sprites/sfx/water_walking.spr", nullptr, -1, 0, 0);
-        ASSERT_GT(ripples.frameCount, 0);
-        const MapView view;
-        const auto drawn = [&] {
-            level.DrawFluids(view);
-            level.Draw(view);
-            std::vector<Uint32> pixels;
-            for (int y = 0; y < screen->h; ++y)
-                for (int x = 0; x < screen->w; ++x)
-                    pixels.push_back(*reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(screen->pixels) +
-                                                                      y * screen->pitch + x * 4));
-            return pixels;
-        };
-        const std::vector<Uint32> bare = drawn();
-        Monster* newt = new Monster(record);
+        RippleStage stage{level, screen};
+        ASSERT_NO_FATAL_FAILURE(stage.Prepare("Mud Newt", kX, kY));
+        const std::vector<Uint32> bare = stage.Drawn();
+        Monster* newt = new Monster(stage.record);
         newt->PlaceOnLevel(kX, kY, &level, 0);
-        const std::vector<Uint32> alone = drawn();
-        StatusOverlays.waterWalking.SetSprite(&ripples);
-        const std::vector<Uint32> with = drawn();
-        StatusOverlays.waterWalking.SetSprite(nullptr);
+        const std::vector<Uint32> alone = stage.Drawn();
+        const std::vector<Uint32> with = stage.DrawnWithRipples();
         int body = 0, covered = 0, rings = 0;
         for (size_t i = 0; i < bare.size(); ++i) {
             if (alone[i] != bare[i]) {

@@ -197,7 +197,8 @@ TEST(ItemIconLooks, IconsOfOneOutlineDifferInColour) {
 
 // Icons a player took for one another at play size, though they passed the bar above: the pale
 // weapon metals (bone, dawn rose, sovereign gold), the bone and silver amulets, the opal and
-// diamond rings, the quilted and celestial bucklers, the steak and the fresh one. Each pair now
+// diamond rings, the quilted and celestial bucklers, the steak and the fresh one, the windlass
+// and siege crossbows, the plate and mithral girdles, the garnet and onyx rings. Each pair now
 // differs by twice that bar, where the eye finds them.
 TEST(ItemIconLooks, PairsOnceTakenForOneAnotherDifferClearly) {
   const artw::Rgba inventory{0x35, 0x26, 0x1A, 255};
@@ -215,6 +216,9 @@ TEST(ItemIconLooks, PairsOnceTakenForOneAnotherDifferClearly) {
   pairs.emplace_back("opal_ring", "diamond_ring");
   pairs.emplace_back("quilted_buckler", "celestial_buckler");
   pairs.emplace_back("steak", "fresh_steak");
+  pairs.emplace_back("windlass_crossbow", "siege_crossbow");
+  pairs.emplace_back("plate_girdle", "mithral_girdle");
+  pairs.emplace_back("garnet_ring", "onyx_ring");
   for (const auto& pair : pairs) {
     const auto a = byPath.find("items/" + pair.first + ".png");
     const auto b = byPath.find("items/" + pair.second + ".png");
