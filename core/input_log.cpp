@@ -26,6 +26,7 @@ struct InputLogState {
     Uint32 realOffset = 0;
     bool realClockReplay = false;   // VAULTMERE_FRAME_MS=0: scripts play on the real clock
     bool replayOwnsClock = false;   // the replay turned the fixed frame time on
+    bool clockHeldAfterScript = false;  // a window-less game's script played out; no real event yet
     std::deque<FrameRun> frameTimes;
 
     // Replay.
@@ -176,15 +177,53 @@ int Deliver(const SDL_Event& e, SDL_Event* event) {
 
 // ---------------------------------------------------------------- clock and replay
 
+// True when the game has no window a player could type or click into.
+bool HeadlessVideo() {
+    char name[32] = {};
+    return SDL_VideoDriverName(name, sizeof name) != nullptr && std::strcmp(name, "dummy") == 0;
+}
+
 // Leaves the frame clock the replay turned on: the real clock goes on from where it stood
 // (still moved on frame by frame while recording).
-void HandClockBack() {
+void ReturnToRealClock() {
     InputLogState& s = State();
+    s.clockHeldAfterScript = false;
     if (!s.replayOwnsClock) return;
     s.replayOwnsClock = false;
     s.fixedFrameMs = 0;
     s.realOffset = s.clock - SDL_GetTicks();
     s.frameClock = s.record != nullptr;
+}
+
+// A game without a window gets no input after its script: what it still does (a walk the
+// last click started, its wait for the idle end) depends on nothing but the clock, and on the
+// real clock the same script would end in a different game from run to run (monsters step
+// when the animations on their squares are done). So it keeps the script's fixed frame time
+// until a real event comes after all. A game handed script text on demand, or one told to
+// replay on the real clock, gets the real clock back as a game with a window does.
+void HandClockBack() {
+    InputLogState& s = State();
+    if (s.replayOwnsClock && s.fixedFrameMs != 0 && scriptSource == nullptr && HeadlessVideo()) {
+        s.clockHeldAfterScript = true;
+        return;
+    }
+    ReturnToRealClock();
+}
+
+// What a player does (a key, the mouse, the window's close button), as opposed to what the
+// video driver reports on its own.
+bool IsPlayerInput(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_QUIT:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void EndReplay() {
@@ -197,12 +236,6 @@ void EndReplay() {
         s.scriptPlayedOut = true;
         s.scriptEndedAt = LoggedGetTicks();
     }
-}
-
-// True when the game has no window a player could type or click into.
-bool HeadlessVideo() {
-    char name[32] = {};
-    return SDL_VideoDriverName(name, sizeof name) != nullptr && std::strcmp(name, "dummy") == 0;
 }
 
 // A window-less game whose script has played out can get no more input: a game still running
@@ -483,6 +516,7 @@ int LoggedPollEvent(SDL_Event* event) {
         return 0;
     }
     if (!SDL_PollEvent(&e)) return 0;
+    if (s.clockHeldAfterScript && IsPlayerInput(e)) ReturnToRealClock();
     return Deliver(e, event);
 }
 

@@ -14,7 +14,9 @@
 //    milliseconds at every presented frame, and frames do not sleep. Replaying a script turns
 //    the fixed frame time on (16 ms unless VAULTMERE_FRAME_MS says otherwise; 0 keeps the real
 //    clock), and returns to the real clock, from where the fixed clock stood, once the script
-//    and its frame times are used up.
+//    and its frame times are used up; a game without a window (the dummy video driver), which
+//    can get no other input, keeps the fixed frame time until a real event comes after all, so
+//    that the same script always ends in the same game.
 //
 // Script format, one command per line, '#' starts a comment:
 //   wait MS                      hold the next commands until the clock has advanced MS since

@@ -484,6 +484,30 @@ TEST_F(RealInputTest, AfterTheScriptTheRealDevicesAndClockTakeOver) {
     EXPECT_GE(LoggedGetTicks(), before + 25);
 }
 
+// The dummy video driver is a game without a window: after its script nothing but the clock
+// decides what it still does (a walk the last click started, its wait for the idle end), so
+// the script's frame clock stays on however long the frames really take. A real event after
+// all (pushed here) hands the real clock back, from where the frame clock stood.
+TEST_F(RealInputTest, AWindowlessGameKeepsTheScriptsFrameClockAfterItUntilARealEventComes) {
+    ASSERT_TRUE(OpenInputScriptText("wait 32\nkey a\n"));
+    for (int frame = 0; frame < 4; ++frame) PlayFrame();
+    ASSERT_FALSE(InputScriptActive());
+    const Uint32 atEnd = LoggedGetTicks();
+    for (Uint32 frame = 1; frame <= 3; ++frame) {
+        SDL_Delay(25);
+        EXPECT_TRUE(PlayFrame().events.empty());
+        EXPECT_EQ(LoggedGetTicks(), atEnd + 16 * frame) << "frame " << frame << " after the script";
+    }
+    const Uint32 held = LoggedGetTicks();
+
+    PushKey(SDLK_c, KMOD_NONE, true);
+    EXPECT_EQ(PlayFrame().events, std::vector<std::string>{"down 99 0"});
+    const Uint32 before = LoggedGetTicks();
+    EXPECT_GE(before, held);
+    SDL_Delay(30);
+    EXPECT_GE(LoggedGetTicks(), before + 25);
+}
+
 TEST_F(RealInputTest, ARealQuitRequestIsHonouredWhileAScriptPlays) {
     ASSERT_TRUE(OpenInputScriptText("wait 100000\nkey a\n"));
     PushKey(SDLK_b, KMOD_NONE, true);
