@@ -168,7 +168,7 @@ TEST_P(MonsterCrowdTest, EveryMonsterWalksThePinnedWayTurnAfterTurn) {
         if (std::abs(monster->x - hero_.x) + std::abs(monster->y - hero_.y) <= 9) ++closeAtTheEnd;
     }
     // The crowd did close in, so the searches round it ran.
-    EXPECT_GT(closeAtTheEnd, c.hunters / 4);
+    EXPECT_GE(closeAtTheEnd, 16);
     EXPECT_EQ(digest, c.digest) << "digest 0x" << std::hex << digest;
 }
 
