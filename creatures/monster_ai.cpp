@@ -39,6 +39,8 @@ enum IdleDir { kIdleLeft = 0, kIdleRight = 1, kIdleUp = 2, kIdleDown = 3 };
 enum StrikeDir { kStrikeRight = 0, kStrikeLeft = 1, kStrikeUp = 2, kStrikeDown = 3 };
 
 constexpr int32_t kNoticeSkill = 26;
+// Most squares round the hero looked at to see that a crowd has closed it in.
+constexpr int32_t kClosedPocketSquares = 64;
 
 int32_t Sign(int32_t value) { return value > 0 ? 1 : (value < 0 ? -1 : 0); }
 
@@ -387,15 +389,10 @@ void Monster::Update() {
     if (TryStep(targetX, targetY) || record->terrain == 1) return;
     const int32_t distance = ManhattanDistance(this, hero);
     if (distance < 2 || distance > 9) return;
-    // With every square beside the hero taken, no path can reach it: the search would only
-    // wander the whole level before it failed.
-    bool reachable = false;
-    for (int32_t side = 0; side < 4 && !reachable; ++side) {
-        const int32_t nx = hero->x + (side == 0 ? 1 : (side == 1 ? -1 : 0));
-        const int32_t ny = hero->y + (side == 2 ? 1 : (side == 3 ? -1 : 0));
-        reachable = level->IsSquarePassable(this, nx, ny);
-    }
-    if (!reachable) return;
+    // When the hero stands in a small pocket the crowd has closed (every square beside it
+    // taken, at the least), no path can reach it: the search would only wander every
+    // square this monster can reach before it failed.
+    if (PathSurelyMissing(x, y, hero->x, hero->y, this, kClosedPocketSquares)) return;
     int32_t length = 0;
     aiNode** path = FindPath(x, y, hero->x, hero->y, &length, this);
     if (path != nullptr && length >= 2) {

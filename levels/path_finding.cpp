@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "levels/game_obj.h"
 #include "levels/level.h"
@@ -29,6 +30,18 @@ constexpr int32_t kNeighbourDX[4] = {0, 0, 1, -1};
 constexpr int32_t kNeighbourDY[4] = {-1, 1, 0, 0};
 
 }  // namespace
+
+// ---- aiNode --------------------------------------------------------------------------
+
+int32_t aiNode::GetNeighbours(aiNode* out[kMaxNeighbours]) {
+    int32_t count = GetNumNeighbours();
+    int32_t written = 0;
+    for (int32_t i = 0; i < count && written < kMaxNeighbours; ++i) {
+        aiNode* neighbour = GetNeighbour(i);
+        if (neighbour != nullptr) out[written++] = neighbour;
+    }
+    return written;
+}
 
 // ---- AStarSquare ---------------------------------------------------------------------
 
@@ -75,6 +88,18 @@ aiNode* AStarSquare::GetNeighbour(int32_t index) {
         --index;
     }
     return nullptr;
+}
+
+int32_t AStarSquare::GetNeighbours(aiNode* out[kMaxNeighbours]) {
+    Level* level = CurrentLevel;
+    if (level == nullptr) return 0;
+    int32_t count = 0;
+    for (int32_t i = 0; i < 4; ++i) {
+        int32_t nx = x + kNeighbourDX[i];
+        int32_t ny = y + kNeighbourDY[i];
+        if (level->IsSquarePassable(PathMover, nx, ny)) out[count++] = &level->GetCell(nx, ny)->pathNode;
+    }
+    return count;
 }
 
 // ---- PathNodePool --------------------------------------------------------------------
@@ -283,10 +308,10 @@ void PathSearch::RemoveFromClosed(PathNode* node) {
 
 void PathSearch::AddSuccessors(PathNode* node) {
     successors.clear();
-    int32_t count = node->square->GetNumNeighbours();
+    aiNode* neighbours[aiNode::kMaxNeighbours];
+    int32_t count = node->square->GetNeighbours(neighbours);
     for (int32_t i = 0; i < count; ++i) {
-        aiNode* neighbour = node->square->GetNeighbour(i);
-        if (neighbour == nullptr) continue;
+        aiNode* neighbour = neighbours[i];
         PathNode* record = AllocateNode();
         if (record == nullptr) continue;  // pool exhausted: the neighbour is left out
         record->square = neighbour;
@@ -323,8 +348,10 @@ int32_t PathSearch::SearchStep() {
     }
 
     AddSuccessors(n);
+    // What leaving n costs is the same for every successor.
+    const float stepCost = successors.empty() ? 0.0f : StepCost(n, successors.front());
     for (PathNode* s : successors) {
-        float newG = n->g + StepCost(n, s);
+        float newG = n->g + stepCost;
         PathNode* listed = FindListedRecord(s->square);
         if (listed != nullptr && listed->g <= newG) {
             FreeNode(s);
@@ -431,6 +458,40 @@ aiNode** FindPath(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t* lengt
     }
     search.InitSearchState();
     return nullptr;
+}
+
+bool PathSurelyMissing(int32_t x0, int32_t y0, int32_t x1, int32_t y1, GameObj* mover, int32_t budget) {
+    Level* level = CurrentLevel;
+    if (level == nullptr || !level->IsInside(x0, y0) || !level->IsInside(x1, y1)) return false;
+    if (x0 == x1 && y0 == y1) return false;
+    // A search enters the goal only when it is passable, like any other square.
+    if (!level->IsSquarePassable(mover, x1, y1)) return true;
+    // The squares met are marked through their nodes' bookkeeping, under a serial number of
+    // their own that no search shares.
+    const uint32_t mark = NextSearchSerial();
+    static std::vector<std::pair<int32_t, int32_t>> queue;
+    queue.clear();
+    AStarSquare& goal = level->GetCell(x1, y1)->pathNode;
+    goal.searchSerial = mark;
+    goal.searchRecord = -1;
+    queue.emplace_back(x1, y1);
+    for (size_t head = 0; head < queue.size(); ++head) {
+        const int32_t x = queue[head].first;
+        const int32_t y = queue[head].second;
+        if (std::abs(x - x0) + std::abs(y - y0) <= 1) return false;
+        for (int32_t i = 0; i < 4; ++i) {
+            const int32_t nx = x + kNeighbourDX[i];
+            const int32_t ny = y + kNeighbourDY[i];
+            LevelCell* cell = level->GetCell(nx, ny);
+            if (cell == nullptr || cell->pathNode.searchSerial == mark) continue;
+            if (!level->IsSquarePassable(mover, nx, ny)) continue;
+            if (static_cast<int32_t>(queue.size()) >= budget) return false;
+            cell->pathNode.searchSerial = mark;
+            cell->pathNode.searchRecord = -1;
+            queue.emplace_back(nx, ny);
+        }
+    }
+    return true;
 }
 
 void BuildAStarForLevel() {

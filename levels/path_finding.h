@@ -21,6 +21,10 @@ public:
     // Nodes reachable in one step, and the index-th of them (0-based; null past the end).
     virtual int32_t GetNumNeighbours() = 0;
     virtual aiNode* GetNeighbour(int32_t index) = 0;
+    // All of them at once, in the order GetNeighbour gives them; returns how many were
+    // written (at most kMaxNeighbours). Nodes that can list them in one pass override it.
+    static constexpr int32_t kMaxNeighbours = 8;
+    virtual int32_t GetNeighbours(aiNode* out[kMaxNeighbours]);
 
     // Bookkeeping of the search running now: the index in that search's record pool of the
     // node's record in the open or closed list (-1 for none), valid only while searchSerial
@@ -43,6 +47,7 @@ public:
     float GetCost() override;
     int32_t GetNumNeighbours() override;
     aiNode* GetNeighbour(int32_t index) override;
+    int32_t GetNeighbours(aiNode* out[kMaxNeighbours]) override;
 
     int32_t x = 0;
     int32_t y = 0;
@@ -184,6 +189,13 @@ void DestroyPathSearch(PathSearch* search);
 // either square lies outside the grid; the length is then 0 (or left alone after the
 // step limit).
 aiNode** FindPath(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t* length, GameObj* mover);
+
+// True when FindPath from (x0, y0) to (x1, y1) for the mover surely finds nothing, settled
+// by walking out from the goal over the squares passable for the mover: they all ran out,
+// no more than `budget` of them, and none lies on or beside the start. False when a path
+// may exist, also when the budget ran out first. Costs no more than `budget` squares, where
+// a failing FindPath walks every square the start can reach.
+bool PathSurelyMissing(int32_t x0, int32_t y0, int32_t x1, int32_t y1, GameObj* mover, int32_t budget);
 
 // Gives every square's node of the current level its own coordinates.
 void BuildAStarForLevel();

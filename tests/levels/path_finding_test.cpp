@@ -203,6 +203,43 @@ TEST(PathFinding, MonstersBlockMonstersButTheHeroPassesWhenThereIsNoOtherWay) {
     EXPECT_FALSE(forMonster.found);
 }
 
+TEST(PathFinding, AMissingPathIsSettledFromTheGoalsSideWithinItsBudget) {
+    ScopedTestLevel level({"###########",
+                           "#....#....#",
+                           "#....#....#",
+                           "#....#....#",
+                           "###########"});
+    // A ring of monsters round (2, 2); the mover stands at its start, (8, 2).
+    for (auto square : {std::make_pair(1, 2), std::make_pair(3, 2), std::make_pair(2, 1), std::make_pair(2, 3)}) {
+        (new TestMonster())->PlaceOnLevel(square.first, square.second, level.get(), 0);
+    }
+    GameObj* mover = new TestMonster();
+    mover->PlaceOnLevel(8, 2, level.get(), 0);
+    struct Case {
+        const char* what;
+        int32_t x0, y0, x1, y1, budget;
+        bool missing;
+    };
+    for (Case c : {Case{"the goal's side of the room is closed off", 8, 2, 3, 1, 5, true},
+                   Case{"the budget runs out before the room does", 8, 2, 3, 1, 3, false},
+                   Case{"a pocket ringed by monsters", 8, 2, 2, 2, 100, true},
+                   Case{"a wall as the goal", 8, 2, 5, 2, 100, true},
+                   Case{"start and goal in one room", 8, 2, 6, 1, 100, false},
+                   Case{"the goal beside the start", 8, 2, 8, 1, 1, false},
+                   Case{"the start as the goal", 8, 2, 8, 2, 1, false},
+                   Case{"a start outside the grid", -1, 2, 8, 1, 100, false}}) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(PathSurelyMissing(c.x0, c.y0, c.x1, c.y1, mover, c.budget), c.missing);
+        // Never claimed where the search finds a way.
+        if (c.missing) {
+            EXPECT_FALSE(Search(c.x0, c.y0, c.x1, c.y1, mover).found);
+        }
+    }
+    // Its marks never pass for a search's own records: the search after it still finds its way.
+    ASSERT_TRUE(PathSurelyMissing(8, 2, 2, 2, mover, 100));
+    EXPECT_EQ(Search(8, 2, 6, 3, mover).length, 4);
+}
+
 TEST(PathFinding, EqualRoutesFollowTheHeapOrder) {
     // Many routes of equal cost; the one the search settles on is fixed by its heap order
     // and must not change.
