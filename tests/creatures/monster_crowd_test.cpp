@@ -5,8 +5,10 @@
 // every monster exactly where it walked before.
 #include <gtest/gtest.h>
 
+
 #include <cstdint>
 #include <cstdlib>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -27,6 +29,10 @@ struct CrowdCase {
     bool liquids;  // water pools, diagonal walls, blocked squares and stairs besides walls
     uint64_t digest;
 };
+
+// Printed by its name: test listings then read the same from build to build (the bytes of the
+// name's pointer would not).
+void PrintTo(const CrowdCase& c, std::ostream* out) { *out << c.name; }
 
 uint64_t Fold(uint64_t digest, int32_t value) {
     for (int32_t byte = 0; byte < 4; ++byte) {
