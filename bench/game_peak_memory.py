@@ -2,19 +2,45 @@
 """Peak memory of the real game playing a ten-level game, its save and cloud copy included.
 
     bench/game_peak_memory.py [BUILD_DIR] [--floors F] [--turns T] [--runs N] [--base BASE_BUILD_DIR]
+                              [--seed S] [--time-limit SECONDS] [--plant-open-notices]
 
 Starts BUILD_DIR/vaultmere (default: build-rel, else build) in BUILD_DIR/game, headless, with a
 fresh user folder and a fresh store folder (so that the cloud copies are made), and an input
-script that makes a hero with a random build, takes the debug trapdoor F floors down (default 9,
-so that the game holds ten levels) and back up to the first floor, gives the hero thirty levels
-by the debug level boost (so that he outlives his rest), rests T turns there (default 300), then
-saves and quits from the
-game menu (the save and its cloud copy are written) and leaves from the title menu. Prints the
-peak resident memory of the process (the kernel's high-water mark, getrusage of the child), the
-levels the save holds, its size, and whether its cloud copy is there; the median of N runs
-(default 3) with their spread.
+script that plays as a player with the debug keys would:
+
+  1. makes a hero with a random build (the script's seed, default 1, fixes hero and dungeon);
+  2. takes the debug trapdoor (p) F floors down (default 9, so that the game holds ten levels)
+     and back up (shift+p) to the first floor;
+  3. boosts the hero's level (debug key l). The boost opens the "Level Up!" notice, closed with
+     Enter; the next Enter opens the skill tome, closed with Escape. Left open, these windows
+     would swallow the rest presses and the keys and clicks of the save and quit, and the game
+     would end only by its idle ending, saving on its termination request;
+  4. rests T turns (default 300) with the space bar, one turn a press;
+  5. saves and quits from the game menu (that writes the save and its cloud copy) and leaves
+     from the title menu, so that the process ends by itself.
+
+The hero must outlive his rest: where the trapdoor puts him back on the first floor depends on
+the seed, and with seed 7 or 8 a monster finds him there and he dies after some 110 turns (the
+boost raises his level, not his health), and with seeds 2 and 3 after some 275; with seed 1 and
+4 nothing reaches him in 300 turns. Hence the default seed 1, chosen for the default floors and
+turns: other floors put him back elsewhere (with 8, seed 1 loses him after 246 turns), so that
+another F or T may need another --seed. Should the game change so that he no longer lives, the
+run fails (below) instead of measuring something else.
+
+Each run is checked, and a run that did not go as planned fails the bench (exit code 1) with
+the reason: the game must end by itself with exit code 0 within the time limit (default 90 s;
+a game still running then is killed); it must not end by its idle ending or a termination
+signal (its output says so); its output (the game prints it with -debug-flag when it leaves a
+game) must report at least T turns of the hero and a living hero; the save must be there,
+hold F + 1 levels, and have its cloud copy.
+
+Prints, per build, the peak resident memory of the process (the kernel's high-water mark,
+getrusage of the child): the median of N runs (default 3) and the runs, and the levels, bytes
+and turns of the save, and whether its cloud copy is there.
 
 With --base, the same runs are made with the base build too, alternately, and both are printed.
+--plant-open-notices leaves the notices of the level boost open (a faulty script): every run
+must then be reported as failed.
 The goal row: "peak of a ten-level game after 300 turns, with its save (MiB)".
 """
 import argparse
@@ -24,24 +50,74 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from game_builds import find_build, wait_with_peak  # noqa: E402
-from kill_loop import HEADLESS, SAVE_AND_QUIT, escaped, hero_save, levels_in  # noqa: E402
+from kill_loop import HEADLESS, SAVE_AND_QUIT, escaped, hero_save, levels_in, turns_played  # noqa: E402
+
+IDLE_ENDING = "gets no other input; ending it"
+SIGNAL_ENDING = "Ending on a termination signal"
 
 
-def script_for(floors, turns):
+def script_for(floors, turns, seed, close_notices=True):
     down = "key p\nwait 700\n" * floors
     up = "keydown left_shift\nwait 50\nkey p shift\nwait 50\nkeyup left_shift\nwait 700\n" * floors
-    # The debug level boost (l, fifteen hero levels a press) keeps the resting hero alive.
     boost = "key l\nwait 300\n" * 2
+    if close_notices:
+        # The level-up notice (Enter), then the skill tome it leads to (Escape).
+        boost += "key return\nwait 300\n" * 2 + "key escape\nwait 300\n"
     rests = "key space\nwait 60\n" * turns
-    return "seed 7\nwait 500\n" + down + up + boost + rests + SAVE_AND_QUIT
+    return f"seed {seed}\nwait 500\n" + down + up + boost + rests + SAVE_AND_QUIT
 
 
-def run_once(build, floors, turns):
-    """(peak resident MiB, levels saved, save bytes, cloud copy present, exit code)."""
+class Run:
+    """What one run of the game measured and left behind."""
+
+    def __init__(self):
+        self.peak = 0.0
+        self.code = None
+        self.seconds = 0.0
+        self.killed = False
+        self.output = ""
+        self.levels = None
+        self.size = 0
+        self.cloud = False
+
+    def turns(self):
+        return turns_played(self.output)
+
+    def faults(self, floors, turns):
+        """Why the run did not go as planned (empty when it did)."""
+        found = []
+        if self.killed:
+            found.append(f"still running after {self.seconds:.0f} s, killed")
+        elif self.code != 0:
+            found.append(f"exit code {self.code}")
+        if IDLE_ENDING in self.output:
+            found.append("ended by its idle ending, not by its own quit")
+        if SIGNAL_ENDING in self.output:
+            found.append("ended on a termination signal")
+        if self.turns() < 0:
+            found.append("never left the game")
+        elif self.turns() < turns:
+            found.append(f"the hero played {self.turns()} turns, not {turns}")
+        if ", dead\n" in self.output:
+            found.append("the hero died")
+        if self.levels is None:
+            found.append("no save")
+        else:
+            if self.levels != floors + 1:
+                found.append(f"the save holds {self.levels} levels, not {floors + 1}")
+            if not self.cloud:
+                found.append("no cloud copy of the save")
+        return found
+
+
+def run_once(build, floors, turns, seed, limit, close_notices=True):
     root = tempfile.mkdtemp(prefix="vaultmere-peak-")
+    run = Run()
     try:
         user, store = os.path.join(root, "user"), os.path.join(root, "store")
         os.makedirs(user)
@@ -49,31 +125,54 @@ def run_once(build, floors, turns):
             f.write('<config>\n<setting name="completedATutorial" value="1"/>\n</config>\n')
         script = os.path.join(root, "script.txt")
         with open(script, "w") as f:
-            f.write(script_for(floors, turns))
+            f.write(script_for(floors, turns, seed, close_notices))
         env = dict(os.environ, **HEADLESS)
         env.update({"VAULTMERE_USER_DIR": user, "VAULTMERE_STORE_DIR": store, "VAULTMERE_INPUT_SCRIPT": script})
         exe = os.path.abspath(os.path.join(build, "vaultmere"))
-        proc = subprocess.Popen([exe, "-no-initial-config", "-player-random-build", "-debug-flag"],
-                                cwd=os.path.join(build, "game"), env=env, stdin=subprocess.DEVNULL,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        code, peak = wait_with_peak(proc)
+        output = os.path.join(root, "output.txt")
+        start = time.monotonic()
+        with open(output, "wb") as out:
+            proc = subprocess.Popen([exe, "-no-initial-config", "-player-random-build", "-debug-flag"],
+                                    cwd=os.path.join(build, "game"), env=env, stdin=subprocess.DEVNULL,
+                                    stdout=out, stderr=subprocess.STDOUT)
+
+            def kill():
+                run.killed = True
+                proc.kill()
+
+            timer = threading.Timer(limit, kill)
+            timer.start()
+            try:
+                run.code, run.peak = wait_with_peak(proc)
+            finally:
+                timer.cancel()
+        run.seconds = time.monotonic() - start
+        with open(output, "rb") as f:
+            run.output = f.read().decode(errors="replace")
         save = hero_save(user)
-        levels = levels_in(os.path.join(user, save)) if save else None
-        size = os.path.getsize(os.path.join(user, save)) if save else 0
-        cloud = save is not None and os.path.exists(os.path.join(store, "cloud", escaped(save)))
-        return peak, levels, size, cloud, code
+        if save is not None:
+            run.levels = levels_in(os.path.join(user, save))
+            run.size = os.path.getsize(os.path.join(user, save))
+            run.cloud = os.path.exists(os.path.join(store, "cloud", escaped(save)))
+        return run
     finally:
         shutil.rmtree(root, ignore_errors=True)
 
 
-def report(label, runs, floors):
-    peaks = [r[0] for r in runs]
+def report(label, runs, floors, turns):
+    peaks = [r.peak for r in runs]
     last = runs[-1]
-    ok = all(r[4] == 0 and r[1] == floors + 1 and r[3] for r in runs)
-    print(f"{label}: peak of a {floors + 1}-level game after its turns, with its save: "
+    print(f"{label}: peak of a {floors + 1}-level game after {turns} turns, with its save: "
           f"median {statistics.median(peaks):.1f} MiB (runs {', '.join(f'{p:.1f}' for p in peaks)}); "
-          f"save of {last[1]} levels, {last[2]} bytes, cloud copy {'made' if last[3] else 'MISSING'}"
-          f"{'' if ok else '; A RUN DID NOT END AS PLANNED: ' + str([(r[1], r[3], r[4]) for r in runs])}")
+          f"save of {last.levels} levels, {last.size} bytes, after {last.turns()} turns of the hero, "
+          f"cloud copy {'made' if last.cloud else 'MISSING'}; runs took "
+          f"{', '.join(f'{r.seconds:.1f}' for r in runs)} s")
+    ok = True
+    for i, run in enumerate(runs):
+        faults = run.faults(floors, turns)
+        if faults:
+            ok = False
+            print(f"{label}: RUN {i + 1} DID NOT GO AS PLANNED: {'; '.join(faults)}")
     return ok
 
 
@@ -83,6 +182,9 @@ def main():
     parser.add_argument("--floors", type=int, default=9)
     parser.add_argument("--turns", type=int, default=300)
     parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--time-limit", type=float, default=90.0)
+    parser.add_argument("--plant-open-notices", action="store_true")
     parser.add_argument("--base")
     args = parser.parse_args()
     build = find_build(args.build)
@@ -90,10 +192,13 @@ def main():
     results = {label: [] for label, _ in sides}
     for _ in range(args.runs):
         for label, folder in sides:
-            results[label].append(run_once(folder, args.floors, args.turns))
+            results[label].append(run_once(folder, args.floors, args.turns, args.seed, args.time_limit,
+                                           not args.plant_open_notices))
     ok = True
     for label, _ in sides:
-        ok = report(label, results[label], args.floors) and ok
+        ok = report(label, results[label], args.floors, args.turns) and ok
+    if not ok:
+        print("FAILED: a run did not play, save and quit as planned; its peak measures something else")
     return 0 if ok else 1
 
 
