@@ -45,6 +45,7 @@
 #include "levels/tutorial.h"
 #include "media/music.h"
 #include "media/sprite.h"
+#include "platform/page_memory.h"
 #include "media/text.h"
 #include "media/ticker.h"
 
@@ -174,11 +175,16 @@ void EndCurrentGame() {
     // The texts the game drew (ticker lines, names, numbers) go with it: the next game starts
     // from what the menu holds, not from the last game's pictures.
     ClearTextCache();
-    // What the game held is free now but stays with the process: the next game or load takes
-    // it again without a page fault for every page. Handing it back to the system here
-    // (malloc_trim) made the next load of a ten-level game fault in all its memory anew, many
-    // times the cost of the load itself; what stays is the peak of the games played, which
-    // the next game reuses.
+    // What the game held in the heap is free now but stays with the process: the next game or
+    // load takes it again without a page fault for every page. Handing it back to the system
+    // here (malloc_trim) made the next load of a ten-level game fault in all its memory anew,
+    // many times the cost of the load itself; what stays is the peak of the games played,
+    // which the next game reuses.
+    // The freed level squares kept for the next level go back to the system, though: the
+    // menus' pictures are read again now, into fresh memory, and with the ten levels' squares
+    // still held they lifted the process's peak by several megabytes. The next game's levels
+    // map theirs anew, each in one call that fills it at once.
+    ReleaseSparePages();
 }
 
 void NewGameCommon() {

@@ -1,11 +1,19 @@
 // What a game leaves behind when it ends: the pictures of the texts it drew go with it, so that
-// a run of many games from the menu does not grow by every game's texts.
+// a run of many games from the menu does not grow by every game's texts; the level squares kept
+// for a next level go back to the system, so the menus' pictures read afresh after a game do not
+// lift the process's peak on top of them.
 #include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <vector>
 
 #include "shell/game_lifecycle.h"
 #include "media/font.h"
 #include "media/text.h"
 #include "media/text_fixture.h"
+#include "platform/page_memory.h"
 
 namespace {
 
@@ -22,6 +30,20 @@ TEST_F(GameEndTest, TheTextPicturesAGameDrewGoWithIt) {
     // Drawing again after the game renders afresh and keeps it for the next frames.
     DrawText(10, 10, "You have discovered the Hall of Tests!", kTextWhite, nullptr, TickerFont);
     EXPECT_EQ(TextCacheSize(), 1u);
+}
+
+TEST_F(GameEndTest, TheLevelSquaresKeptForANextLevelGoBackToTheSystem) {
+    ReleaseSparePages();
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t bytes = 160 * page;  // a level's squares, about
+    void* squares = AllocatePages(bytes);
+    ASSERT_NE(squares, nullptr);
+    FreePages(squares, bytes);
+    // Freed, the block is kept for the next level of its size: still mapped.
+    std::vector<unsigned char> residency(160);
+    ASSERT_EQ(mincore(squares, bytes, residency.data()), 0) << "the freed block was not kept";
+    EndCurrentGame();
+    EXPECT_NE(mincore(squares, bytes, residency.data()), 0) << "the ended game's squares are still held";
 }
 
 }  // namespace
