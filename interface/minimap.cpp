@@ -155,9 +155,9 @@ std::string IconName(int32_t kind, int32_t size) {
 
 void SetMarksFromIcons() {
     for (int32_t size = 0; size < 4; ++size) {
-        // A quest's living monster is a red disc like the horde commander's, not the quest
-        // statue's "!", so that the statue and the creature to hunt are told apart on the map; a
-        // dead one takes the spent quest mark.
+        // A quest's living monster is a plain red disc (the horde commander's has a gold core),
+        // not the quest statue's "!", so that the statue and the creature to hunt are told apart
+        // on the map; a dead one takes the spent quest mark.
         MinimapMonsterMarks.quest[size] = icons[kIconMonster0][size];
         MinimapMonsterMarks.questDead[size] = icons[kIconQuestUsed][size];
         MinimapMonsterMarks.commander[size] = icons[kIconMonster1][size];

@@ -194,7 +194,9 @@ aiNode** FindPath(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t* lengt
 // by walking out from the goal over the squares passable for the mover: they all ran out,
 // no more than `budget` of them, and none lies on or beside the start. False when a path
 // may exist, also when the budget ran out first. Costs no more than `budget` squares, where
-// a failing FindPath walks every square the start can reach.
+// a failing FindPath walks every square the start can reach. It marks the squares it walks
+// with the search marks the searches use, so it must not run while a search made with
+// CreatePathSearch is still being stepped (FindPath's own search ends before it returns).
 bool PathSurelyMissing(int32_t x0, int32_t y0, int32_t x1, int32_t y1, GameObj* mover, int32_t budget);
 
 // Gives every square's node of the current level its own coordinates.
