@@ -23,12 +23,27 @@ size_t ResidentKb() {
     return 0;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kHeapQuarantined = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kHeapQuarantined = true;
+#else
+constexpr bool kHeapQuarantined = false;
+#endif
+#else
+constexpr bool kHeapQuarantined = false;
+#endif
+
 }  // namespace
 
 // Even games take their levels' squares from the spares the game before left; odd games have
 // levels some rows taller than any game before, so their blocks are of sizes no later level
 // asks for again and pile up as spares unless the oldest go back to the system. Kept spares are
-// resident, so the process grows by at most the spares' limit over its size with none kept.
+// resident, so the process grows by at most the spares' limit over its size with none kept, and
+// handing them back gives back at most that limit. (Under the address sanitizer the heap's freed
+// blocks stay resident a while in its quarantine, which blurs the process's size: there only
+// what the spares give back is measured.)
 TEST(LevelSquarePool, GamesOfMixedLevelSizesRefuseNoFreeAndStayWithinTheSpareLimit) {
     ReleaseSparePages();
     const size_t refused = RefusedPageFrees();
@@ -54,9 +69,15 @@ TEST(LevelSquarePool, GamesOfMixedLevelSizesRefuseNoFreeAndStayWithinTheSpareLim
         }
     }
     EXPECT_EQ(RefusedPageFrees(), refused);
-    if (baseline != 0) {
-        EXPECT_LE(ResidentKb(), baseline + kMaxSparePageBytes / 1024 + 1024)
+    const size_t withSpares = ResidentKb();
+    if (baseline != 0 && !kHeapQuarantined) {
+        EXPECT_LE(withSpares, baseline + kMaxSparePageBytes / 1024 + 1024)
             << "resident with no spare kept " << baseline << " KB";
     }
     ReleaseSparePages();
+    const size_t withoutSpares = ResidentKb();
+    if (withSpares != 0 && withoutSpares != 0) {
+        EXPECT_LE(withSpares, withoutSpares + kMaxSparePageBytes / 1024 + 256)
+            << "the kept spares held " << (withSpares - withoutSpares) << " KB";
+    }
 }
