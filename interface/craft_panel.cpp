@@ -319,23 +319,41 @@ void EnsureArt() {
 
 }  // namespace
 
-// The tab pictures go back to the heap at exit, before the list that holds them is destroyed.
-static void FreeTabPictures() {
-    for (TabArt& tab : Tabs) {
-        for (PanelPicture& picture : tab.pictures) {
-            if (picture.surface != nullptr) SDL_FreeSurface(picture.surface);
-            picture.surface = nullptr;
-        }
-    }
-    Tabs.clear();
+static void Release(PanelPicture& picture) {
+    if (picture.surface != nullptr) SDL_FreeSurface(picture.surface);
+    picture.surface = nullptr;
 }
 
-void LoadCraftPanelArt() {
-    if (Art.loaded) return;
-    Art.loaded = true;
+// Every picture the panel holds goes back to the heap: at exit, before the lists that hold them
+// are destroyed, and before the pictures are read again.
+static void FreePanelPictures() {
+    for (TabArt& tab : Tabs) {
+        for (PanelPicture& picture : tab.pictures) Release(picture);
+    }
     Tabs.clear();
-    std::atexit(FreeTabPictures);
-    ArtNamed = false;  // named again, and read, at the first use
+    Release(Art.background);
+    for (PanelPicture& picture : Art.close) Release(picture);
+    for (auto& button : Art.scroll) {
+        for (PanelPicture& picture : button) Release(picture);
+    }
+    for (PanelPicture& picture : Art.craft) Release(picture);
+    for (auto& filter : Art.filters) {
+        for (PanelPicture& picture : filter) Release(picture);
+    }
+    for (PanelPicture& picture : Art.toggle) Release(picture);
+    for (PanelPicture& picture : Art.rows) Release(picture);
+    for (PanelPicture& picture : Art.rowsHighlighted) Release(picture);
+    Release(Art.have);
+    Release(Art.lack);
+    ArtNamed = false;
+}
+
+// Each call reads the pictures afresh from the data tree mounted then: what an earlier call read
+// (or found missing, under another tree) is let go of, never kept in their place.
+void LoadCraftPanelArt() {
+    if (!Art.loaded) std::atexit(FreePanelPictures);
+    FreePanelPictures();
+    Art.loaded = true;  // named again, and read, at the first use
 }
 
 CraftPanelBox CraftPanelBounds() { return CraftPanelBox{0, 0, PanelWidth(), PanelHeight()}; }

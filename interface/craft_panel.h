@@ -8,7 +8,7 @@
 #include <vector>
 
 // Lets the panel read its pictures: they are read when the open panel is first drawn or
-// measured, and kept.
+// measured, and kept until the next call, which lets them go and reads them again at the next use.
 void LoadCraftPanelArt();
 // Draws the open panel; the mouse position is that of the frame. With the pointer over a row's
 // ingredient or output box, the item's name shows in a tooltip (when no other tooltip has been

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "interface/craft_panel.h"
@@ -66,6 +65,19 @@ protected:
         return SDL_ConvertSurface(ScreenSurface, ScreenSurface->format, SDL_SWSURFACE);
     }
 
+    // How many pixels along the craft button's foot differ between the button drawn plain and
+    // lit under the pointer; the two pictures are left in plain and lit.
+    static int ButtonFootDifference(SDL_Surface*& plain, SDL_Surface*& lit) {
+        const int32_t px = CraftPanel.x, py = CraftPanel.y;
+        const CraftPanelBox button = CraftPanelCraftButtonBox();
+        // On the button, right of the scroll column.
+        plain = DrawnWithPointerAt(0, 0);
+        lit = DrawnWithPointerAt(px + button.x + button.w - 8, py + button.y + 44);
+        if (plain == nullptr || lit == nullptr) return -1;
+        const int footY = py + button.y + button.h - 4;
+        return CountDifferentPixels(plain, px + button.x, footY, lit, px + button.x, footY, button.w, 3);
+    }
+
     std::unique_ptr<ScopedWorkingDir> cwd_;
     SDL_Surface* savedScreen_ = nullptr;
     bool ownVideo_ = false;
@@ -85,17 +97,10 @@ TEST_F(CraftPanelPictureTest, TheFrameOfTheChosenRecipeLeavesItsSkillReadoutWhol
     CraftPanel.scroll = -2;  // the only recipe in row 2, the middle row
     CraftPanel.current = 0;
     const int32_t px = CraftPanel.x, py = CraftPanel.y;
-    const CraftPanelBox button = CraftPanelCraftButtonBox();
-    // On the button, right of the scroll column.
-    const std::pair<int32_t, int32_t> pointers[2] = {{0, 0}, {px + button.x + button.w - 8, py + button.y + 44}};
-    SDL_Surface* plain = DrawnWithPointerAt(pointers[0].first, pointers[0].second);
-    SDL_Surface* lit = DrawnWithPointerAt(pointers[1].first, pointers[1].second);
-    ASSERT_NE(plain, nullptr);
-    ASSERT_NE(lit, nullptr);
+    SDL_Surface* plain = nullptr;
+    SDL_Surface* lit = nullptr;
     // The frame is drawn, and its two states differ along the button's foot.
-    const int footY = py + button.y + button.h - 4;
-    ASSERT_GT(CountDifferentPixels(plain, px + button.x, footY, lit, px + button.x, footY, button.w, 3), 20)
-        << "the craft button's frame is not drawn";
+    ASSERT_GT(ButtonFootDifference(plain, lit), 20) << "the craft button's frame is not drawn";
 
     const int32_t rowX = px + 112, rowY = py + 60 + 88 * 2;
     std::vector<SDL_Surface*> alone;
@@ -127,3 +132,33 @@ TEST_F(CraftPanelPictureTest, TheFrameOfTheChosenRecipeLeavesItsSkillReadoutWhol
 }
 
 }  // namespace
+
+// The panel's pictures, once read where the data tree held none of them (placeholders drawn),
+// are read again from the tree mounted when the art is next loaded: the craft button then shows
+// its own two pictures, plain and lit.
+TEST_F(CraftPanelPictureTest, ArtLoadedAgainIsReadFromTheTreeMountedThen) {
+    hero_.craftableRecipes[0] = {0};
+    CraftPanel.open = true;
+    CraftPanel.tool = 0;
+    CraftPanel.scroll = -2;
+    CraftPanel.current = 0;
+    SDL_Surface* plain = nullptr;
+    SDL_Surface* lit = nullptr;
+    PHYSFS_deinit();
+    ASSERT_NE(PHYSFS_init(nullptr), 0);
+    LoadCraftPanelArt();
+    testing::internal::CaptureStderr();
+    const int missing = ButtonFootDifference(plain, lit);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(missing, 0) << "with no data tree the button has no pictures to tell its states apart";
+    EXPECT_NE(said.find("ui/crafting/craft_button0.png not found"), std::string::npos) << said;
+    SDL_FreeSurface(plain);
+    SDL_FreeSurface(lit);
+
+    PHYSFS_deinit();
+    MountDataTree();
+    LoadCraftPanelArt();
+    EXPECT_GT(ButtonFootDifference(plain, lit), 20) << "the pictures found missing before were kept";
+    SDL_FreeSurface(plain);
+    SDL_FreeSurface(lit);
+}
