@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -122,16 +123,24 @@ void ReportFps(benchmark::State& state, uint64_t allocations) {
 }
 
 // Paints one frame untimed (the first frame loads the drawing art and fills the text cache),
-// then one per iteration; answers the allocations the timed frames made.
-uint64_t PaintFrames(benchmark::State& state) {
+// then one per iteration, each after `beforeEach` (when given) has run untimed; answers the
+// allocations the timed frames made.
+uint64_t PaintFrames(benchmark::State& state, const std::function<void()>& beforeEach = nullptr) {
     DrawGameScreen();
-    const uint64_t before = AllocationCount;
+    uint64_t allocations = 0;
     for (auto _ : state) {
+        if (beforeEach) {
+            state.PauseTiming();
+            beforeEach();
+            state.ResumeTiming();
+        }
+        const uint64_t before = AllocationCount;
         DrawGameScreen();
         benchmark::DoNotOptimize(ScreenSurface->pixels);
         benchmark::ClobberMemory();
+        allocations += AllocationCount - before;
     }
-    return AllocationCount - before;
+    return allocations;
 }
 
 // Painting only: what DrawGameScreen costs per frame.
@@ -197,18 +206,8 @@ void BM_DrawGameScreenFirstFrameOfAGame(benchmark::State& state) {
         return;
     }
     FullHud hud(bench);
-    DrawGameScreen();  // the drawing art loaded once, as start-up has it before any game
-    uint64_t allocations = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        ClearTextCache();
-        const uint64_t before = AllocationCount;
-        state.ResumeTiming();
-        DrawGameScreen();
-        benchmark::DoNotOptimize(ScreenSurface->pixels);
-        benchmark::ClobberMemory();
-        allocations += AllocationCount - before;
-    }
+    // The first, untimed frame loads the drawing art once, as start-up has it before any game.
+    const uint64_t allocations = PaintFrames(state, [] { ClearTextCache(); });
     WriteFramePng();
     ReportFps(state, allocations);
 }
@@ -338,23 +337,14 @@ void BM_DrawGameScreenWithANewTickerLineEachFrame(benchmark::State& state) {
         return;
     }
     bench.scene().SetExplored(true);
-    DrawGameScreen();
-    uint64_t allocations = 0;
     int64_t line = 0;
     static const char* const kLines[] = {"The door creaks open.", "You hear distant footsteps.",
                                          "A cold wind blows through the hall.", "Something glitters on the floor."};
-    for (auto _ : state) {
-        state.PauseTiming();
+    const uint64_t allocations = PaintFrames(state, [&line] {
         ClearTicker();
         AddText(std::string(kLines[line % 4]) + " (" + std::to_string(line) + ")", true);
         ++line;
-        const uint64_t before = AllocationCount;
-        state.ResumeTiming();
-        DrawGameScreen();
-        benchmark::DoNotOptimize(ScreenSurface->pixels);
-        benchmark::ClobberMemory();
-        allocations += AllocationCount - before;
-    }
+    });
     ClearTicker();
     ReportFps(state, allocations);
 }

@@ -16,6 +16,7 @@
 #include "levels/path_finding.h"
 #include "shell/turn_engine.h"
 #include "tests/creatures/fight_fixture.h"
+#include "tests/support/quiet_turn_calls.h"
 
 namespace {
 
@@ -89,15 +90,7 @@ protected:
     void SetUp() override {
         FightTest::SetUp();
         savedCalls_ = TurnCalls;
-        TurnCalls.updateFieldOfView = [](Level*, int32_t, int32_t, int32_t) {};
-        TurnCalls.tickSpellTriggers = [](Player*) {};
-        TurnCalls.roomTriggers = [] {};
-        TurnCalls.monsterSpawning = [] {};
-        TurnCalls.spawnWanderingMonster = [](Level*) {};
-        TurnCalls.startQueuedAnimations = [] {};
-        TurnCalls.clearQueuedAnimations = [] {};
-        TurnCalls.tutorialStep = [] {};
-        TurnCalls.storeCallbacks = [] {};
+        QuietTurnCalls();
         // Every blow misses: nobody dies, the crowd stays whole.
         hero_.stat[kStatLife] = 1000000;
         hero_.health = 1000000;

@@ -17,6 +17,7 @@
 #include "levels/level_test_map.h"
 #include "media/effect_animation.h"
 #include "media/ticker.h"
+#include "tests/support/quiet_turn_calls.h"
 
 inline int32_t& CountedTurns() {
     static int32_t turns = 0;
@@ -35,15 +36,7 @@ protected:
             "<monster name=\"Rattlebones\" taxa=\"Undead\"/></monDB>";
         monDBLoadFromText(monsters.data(), monsters.size(), "monDB.xml");
         savedCalls = TurnCalls;
-        TurnCalls.updateFieldOfView = [](Level*, int32_t, int32_t, int32_t) {};
-        TurnCalls.tickSpellTriggers = [](Player*) {};
-        TurnCalls.roomTriggers = [] {};
-        TurnCalls.monsterSpawning = [] {};
-        TurnCalls.spawnWanderingMonster = [](Level*) {};
-        TurnCalls.startQueuedAnimations = [] {};
-        TurnCalls.clearQueuedAnimations = [] {};
-        TurnCalls.tutorialStep = [] {};
-        TurnCalls.storeCallbacks = [] { ++CountedTurns(); };
+        QuietTurnCalls([] { ++CountedTurns(); });
         CountedTurns() = 0;
         SpellCallRecorder = &log;
         SetFixedFrameTime(10);

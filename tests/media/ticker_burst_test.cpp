@@ -14,34 +14,13 @@
 #include "core/input_log.h"
 #include "media/screen.h"
 #include "media/text.h"
-#include "media/text_fixture.h"
+#include "media/ticker_fixture.h"
 #include "support/run_game.h"
 
 namespace {
 
-class TickerBurst : public GameFontTest {
+class TickerBurst : public TickerFixture {
 protected:
-    void SetUp() override {
-        GameFontTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        ResetInputLog();
-        SetFixedFrameTime(16);
-        ClearTicker();
-        ClearTickerLog();
-    }
-    void TearDown() override {
-        CloseTickerLogFile();
-        ClearTicker();
-        ClearTickerLog();
-        ResetInputLog();
-        GameFontTest::TearDown();
-    }
-    // "word0 word1 ..." of n words.
-    static std::string Words(int n) {
-        std::string s;
-        for (int i = 0; i < n; ++i) s += (i ? " " : "") + std::string("word") + std::to_string(i);
-        return s;
-    }
     // Whether some pixel of the top three rows across the ticker shows the dark backing of a line.
     static bool TopRowsShowALine() {
         const Uint32 backing = SDL_MapRGB(ScreenSurface->format, kTickerBacking.r, kTickerBacking.g, kTickerBacking.b);

@@ -15,7 +15,7 @@
 #include "core/input_log.h"
 #include "media/sprite.h"
 #include "media/text.h"
-#include "media/text_fixture.h"
+#include "media/ticker_fixture.h"
 #include "support/run_game.h"
 
 namespace {
@@ -23,34 +23,12 @@ namespace {
 static_assert(std::has_virtual_destructor<TickerEntry>::value,
               "pieces are destroyed through TickerEntry pointers");
 
-class TickerTest : public GameFontTest {
+class TickerTest : public TickerFixture {
 protected:
-    void SetUp() override {
-        GameFontTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        ResetInputLog();
-        SetFixedFrameTime(16);
-        ClearTicker();
-        ClearTickerLog();
-    }
-    void TearDown() override {
-        ClearTicker();
-        ClearTickerLog();
-        ResetInputLog();
-        GameFontTest::TearDown();
-    }
-
     // Adds a line of one word ending with a line break.
     static void AddLine(int i) { AddText("Line" + std::to_string(i), true); }
 
     static TickerEntry* Entry(size_t i) { return Ticker.entries.at(i).get(); }
-
-    // A sentence of the given number of words.
-    static std::string Words(int n) {
-        std::string s;
-        for (int i = 0; i < n; ++i) s += (i ? " " : "") + std::string("word") + std::to_string(i);
-        return s;
-    }
 
     // The longest such sentence no wider than the given width.
     static std::string WordsUpTo(int width) {

@@ -31,6 +31,7 @@
 #include "levels/level.h"
 #include "media/bob.h"
 #include "media/sound.h"
+#include "tests/support/quiet_turn_calls.h"
 
 namespace play_input_test {
 
@@ -81,15 +82,7 @@ protected:
         ResetInputLog();
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         savedCalls_ = TurnCalls;
-        TurnCalls.updateFieldOfView = [](Level*, int32_t, int32_t, int32_t) {};
-        TurnCalls.tickSpellTriggers = [](Player*) {};
-        TurnCalls.roomTriggers = [] {};
-        TurnCalls.monsterSpawning = [] {};
-        TurnCalls.spawnWanderingMonster = [](Level*) {};
-        TurnCalls.startQueuedAnimations = [] {};
-        TurnCalls.clearQueuedAnimations = [] {};
-        TurnCalls.tutorialStep = [] {};
-        TurnCalls.storeCallbacks = [] { ++TurnCount; };
+        QuietTurnCalls([] { ++TurnCount; });
         TurnCount = 0;
         Sounds.clear();
         SetSFXRequestObserver([](const char* name) { Sounds.push_back(name); });
