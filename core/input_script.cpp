@@ -124,7 +124,9 @@ bool ParseFrameRun(const std::string& token, FrameRun* run) {
         if (!std::isdigit(static_cast<unsigned char>(*countText))) return false;
         count = std::strtoul(countText, &end, 10);
     }
-    if (*end != '\0' || ms > 600000 || count < 1 || count > 100000000) return false;
+    // Any time the clock can hold: a recording on the real clock notes a frame as long as it
+    // really lasted (a stopped process, a machine asleep).
+    if (*end != '\0' || ms > 0xFFFFFFFFul || count < 1 || count > 100000000) return false;
     run->ms = static_cast<Uint32>(ms);
     run->count = static_cast<Uint32>(count);
     return true;
@@ -246,8 +248,8 @@ bool ParseInputScript(std::istream& in, const std::string& source, ParsedScript&
         };
         ScriptCommand command;
         if (cmd == "wait") {
-            long ms = -1;
-            if (!(words >> ms) || ms < 0) return fail();
+            long long ms = -1;
+            if (!(words >> ms) || ms < 0 || ms > 0xFFFFFFFFll) return fail();
             command.kind = ScriptCommand::Wait;
             command.waitMs = static_cast<Uint32>(ms);
             out.push_back(command);

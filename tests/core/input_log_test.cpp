@@ -133,7 +133,9 @@ TEST_F(InputLogTest, WaitHoldsEventsUntilTheClockHasAdvanced) {
 TEST_F(InputLogTest, BadScriptLinesAreRefused) {
     for (const char* bad : {"jump 3\n", "key nosuchkey\n", "move -1 4\n", "click 9 1 1\n", "wait -5\n",
                             "key a hyper\n", "move 4\n", "seed\n", "seed -3\n", "seed 4294967296\n",
-                            "frames\n", "frames 16x0\n", "frames 16x\n", "frames 9y2\n"}) {
+                            "frames\n", "frames 16x0\n", "frames 16x\n", "frames 9y2\n",
+                            // times past what the clock holds: not cut down to some other time
+                            "wait 4294967296\n", "wait 99999999999999999999\n", "frames 4294967296\n"}) {
         ResetInputLog();
         EXPECT_FALSE(OpenInputScriptText(bad)) << bad;
         EXPECT_FALSE(InputScriptActive()) << bad;

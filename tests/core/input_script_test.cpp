@@ -69,4 +69,22 @@ TEST(InputScript, RecordedLinesAreExactAndReadBackAsTheSameEvents) {
     EXPECT_EQ(FramesLine({{16, 3}, {17, 1}, {0, 2}}), "frames 16x3 17 0x2");
 }
 
+// A recording made on the real clock notes how long each frame really took: a frame across a
+// stop of the process or a sleep of the machine lasts an hour or more, and the recording must
+// still read back as the script it is.
+TEST(InputScript, EveryFrameTimeARecordingCanNoteReadsBack) {
+    const std::vector<FrameRun> runs = {{3600000, 1}, {16, 2}, {4294967295u, 1}};
+    std::istringstream in("key a\n" + FramesLine(runs) + "\nwait 4294967295\nkey b\n");
+    ParsedScript parsed;
+    ASSERT_TRUE(ParseInputScript(in, "test", parsed)) << FramesLine(runs);
+    ASSERT_EQ(parsed.frames.size(), runs.size());
+    for (size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(parsed.frames[i].ms, runs[i].ms) << i;
+        EXPECT_EQ(parsed.frames[i].count, runs[i].count) << i;
+    }
+    ASSERT_EQ(parsed.commands.size(), 5u);
+    EXPECT_EQ(parsed.commands[2].kind, ScriptCommand::Wait);
+    EXPECT_EQ(parsed.commands[2].waitMs, 4294967295u);
+}
+
 }  // namespace
