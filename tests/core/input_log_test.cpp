@@ -510,6 +510,35 @@ TEST_F(RealInputTest, AWindowlessGameKeepsTheScriptsFrameClockAfterItUntilARealE
     EXPECT_GE(LoggedGetTicks(), before + 25);
 }
 
+// A game handed script text on demand (a tool's script source) is not left on the frame clock
+// when what it was handed has played out: the real clock takes over at once, as in a game with
+// a window, with no real event needed.
+TEST_F(RealInputTest, AWindowlessGameFedByAScriptSourceGetsTheRealClockBackAfterTheScript) {
+    SourceAnswers = {"wait 32\nkey a\n"};
+    SourceCalls = 0;
+    SetInputScriptSource(NextSourceAnswer);
+    std::vector<std::string> events;
+    for (int frame = 0; frame < 4; ++frame) {
+        for (const std::string& e : PlayFrame().events) events.push_back(e);
+    }
+    ASSERT_EQ(events, (std::vector<std::string>{"down 97 0", "up 97 0"}));
+    ASSERT_FALSE(InputScriptActive());
+    ASSERT_GE(SourceCalls, 2);  // asked again after the script: nothing more came
+
+    // No frame and no real event: the clock moves on with the real time alone.
+    const Uint32 atEnd = LoggedGetTicks();
+    EXPECT_GE(atEnd, 32u);
+    SDL_Delay(30);
+    EXPECT_GE(LoggedGetTicks(), atEnd + 25);
+    // Frames take their real time, not the script's 16 ms each.
+    const Uint32 beforeFrames = LoggedGetTicks();
+    for (int frame = 0; frame < 3; ++frame) {
+        SDL_Delay(25);
+        EXPECT_TRUE(PlayFrame().events.empty());
+    }
+    EXPECT_GE(LoggedGetTicks(), beforeFrames + 70);
+}
+
 TEST_F(RealInputTest, ARealQuitRequestIsHonouredWhileAScriptPlays) {
     ASSERT_TRUE(OpenInputScriptText("wait 100000\nkey a\n"));
     PushKey(SDLK_b, KMOD_NONE, true);

@@ -3,9 +3,11 @@
 
 #include "support/run_game.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -65,6 +67,65 @@ TEST(Recording, ARealTimeSessionReplaysFromItsRecordingAsTheSameGame) {
     EXPECT_EQ(LeavingLine(replay.run.output), LeavingLine(live.run.output)) << recording;
     EXPECT_EQ(replay.tickerLog, live.tickerLog);
     EXPECT_NE(live.tickerLog.find("Welcome to Vaultmere!"), std::string::npos) << live.tickerLog;
+}
+
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Replayed on the real clock (VAULTMERE_FRAME_MS=0), a recording turns the frame clock on only
+// for its recorded frame times, and those run as fast as the game draws its frames: ahead of
+// the real clock, here by the half hour a stall of the recorded session (a machine suspended
+// mid-game) put into them. When they have run out after the script, a game without a window
+// must get the real clock back from where the frames left it: its idle end then comes 30 s of
+// real time later and ends the game, saving. Kept on the frame clock, it would wait for the
+// real clock to catch up with the half hour first.
+TEST(Recording, ARealClockReplayThatLeavesTheGameRunningEndsByTheIdleEnd) {
+    // Five rests on the real clock, recorded; the script then leaves the game, which ends the
+    // recording run at once, and those keys are cut off the recording: replayed, it leaves the
+    // game in play.
+    std::string script = "seed 1\nwait 300\n";
+    for (int i = 0; i < 5; ++i) script += "key space\nwait 40\n";
+    script += kLeaveGameScript;
+    TempDir dir;
+    WriteWholeFile(dir.file("script.txt"), script);
+    const Played live = Play({{"VAULTMERE_INPUT_SCRIPT", dir.file("script.txt")},
+                              {"VAULTMERE_FRAME_MS", "0"},
+                              {"VAULTMERE_INPUT_RECORD", dir.file("recording.txt")}});
+    ASSERT_EQ(live.run.exitCode, 0) << live.run.output;
+    const std::string recording = ReadWholeFile(dir.file("recording.txt"));
+
+    std::vector<std::string> lines = Lines(recording);
+    size_t leave = 0;
+    while (leave < lines.size() && lines[leave] != "keydown escape") ++leave;
+    ASSERT_LT(leave, lines.size()) << recording;
+    if (leave > 0 && lines[leave - 1].rfind("wait ", 0) == 0) --leave;
+    lines.resize(leave);
+    // The stall: three frames of ten minutes (the most one frame may take) after the first rest.
+    size_t firstRest = 0;
+    while (firstRest < lines.size() && lines[firstRest] != "keyup space") ++firstRest;
+    ASSERT_LT(firstRest, lines.size()) << recording;
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(firstRest) + 1, "frames 600000x3");
+    std::string replayed;
+    for (const std::string& line : lines) replayed += line + "\n";
+    WriteWholeFile(dir.file("replayed.txt"), replayed);
+
+    TempDir user;
+    WriteWholeFile(user.file("config.xml"),
+                   "<config>\n<setting name=\"completedATutorial\" value=\"1\"/>\n</config>\n");
+    const GameRun replay =
+        RunGame({"-no-initial-config", "-player-random-build", "-debug-flag"}, user.path(),
+                {{"VAULTMERE_INPUT_SCRIPT", dir.file("replayed.txt")}, {"VAULTMERE_FRAME_MS", "0"}}, 200);
+    EXPECT_EQ(replay.exitCode, 0) << replay.output << "\n" << replayed;
+    EXPECT_NE(replay.output.find("Input script: played to its end"), std::string::npos) << replay.output;
+    EXPECT_NE(replay.output.find("gets no other input; ending it"), std::string::npos) << replay.output;
+    EXPECT_NE(replay.output.find("Ending on a termination signal"), std::string::npos) << replay.output;
+    EXPECT_EQ(replay.output.find("without saving the game"), std::string::npos) << replay.output;
+    EXPECT_TRUE(FileExists(user.file("Random Hero.sav")));
 }
 
 }  // namespace
