@@ -105,7 +105,7 @@ TEST(Recording, ARealClockReplayThatLeavesTheGameRunningEndsByTheIdleEnd) {
     ASSERT_LT(leave, lines.size()) << recording;
     if (leave > 0 && lines[leave - 1].rfind("wait ", 0) == 0) --leave;
     lines.resize(leave);
-    // The stall: three frames of ten minutes (the most one frame may take) after the first rest.
+    // The stall: three frames of ten minutes after the first rest.
     size_t firstRest = 0;
     while (firstRest < lines.size() && lines[firstRest] != "keyup space") ++firstRest;
     ASSERT_LT(firstRest, lines.size()) << recording;
