@@ -1,6 +1,7 @@
 // Many games' worth of levels of mixed sizes through page memory: every square block freed is
 // one in use, freed with its own size (none refused), and what the kept spares hold stays
-// within their limit however many games come and go.
+// within their limit however many games come and go; handing the spares back gives back what
+// they hold.
 #include "levels/level.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,7 @@ TEST(LevelSquarePool, GamesOfMixedLevelSizesRefuseNoFreeAndStayWithinTheSpareLim
     const int32_t sizes[7][2] = {{100, 100}, {75, 75}, {100, 100}, {40, 60}, {120, 90}, {100, 100}, {75, 75}};
     constexpr int kGames = 60;
     size_t baseline = 0;
+    size_t lastGameKb = 0;  // the squares of the last game's levels, kept as spares when it ends
     for (int game = 0; game < kGames; ++game) {
         const int32_t taller = game % 2 == 1 ? game : 0;
         std::vector<std::unique_ptr<Level>> levels;
@@ -62,7 +64,10 @@ TEST(LevelSquarePool, GamesOfMixedLevelSizesRefuseNoFreeAndStayWithinTheSpareLim
             levels.back()->squares.back().type = SquareType::Wall;  // the block is written to its end
         }
         levels[3]->SetSize(100, 100);  // a level made anew in place
-        levels.clear();                 // the game ends
+        if (game == kGames - 1) {
+            for (const auto& level : levels) lastGameKb += level->squares.size() * sizeof(level->squares[0]) / 1024;
+        }
+        levels.clear();  // the game ends
         if (game == 0) {
             ReleaseSparePages();
             baseline = ResidentKb();
@@ -77,7 +82,11 @@ TEST(LevelSquarePool, GamesOfMixedLevelSizesRefuseNoFreeAndStayWithinTheSpareLim
     ReleaseSparePages();
     const size_t withoutSpares = ResidentKb();
     if (withSpares != 0 && withoutSpares != 0) {
-        EXPECT_LE(withSpares, withoutSpares + kMaxSparePageBytes / 1024 + 256)
-            << "the kept spares held " << (withSpares - withoutSpares) << " KB";
+        const long givenBack = static_cast<long>(withSpares) - static_cast<long>(withoutSpares);
+        EXPECT_LE(givenBack, static_cast<long>(kMaxSparePageBytes / 1024 + 256)) << "the kept spares held that much";
+        // The last game's squares (within the limits) were kept, resident, and go back now.
+        ASSERT_LE(lastGameKb, kMaxSparePageBytes / 1024);
+        EXPECT_GE(givenBack, static_cast<long>(lastGameKb * 3 / 4))
+            << "the last game's levels held " << lastGameKb << " KB of squares";
     }
 }

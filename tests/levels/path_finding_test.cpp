@@ -215,6 +215,8 @@ TEST(PathFinding, AMissingPathIsSettledFromTheGoalsSideWithinItsBudget) {
     }
     GameObj* mover = new TestMonster();
     mover->PlaceOnLevel(8, 2, level.get(), 0);
+    // Another monster stands on (7, 3): a start there is a square the mover could not enter.
+    (new TestMonster())->PlaceOnLevel(7, 3, level.get(), 0);
     struct Case {
         const char* what;
         int32_t x0, y0, x1, y1, budget;
@@ -227,14 +229,17 @@ TEST(PathFinding, AMissingPathIsSettledFromTheGoalsSideWithinItsBudget) {
                    Case{"start and goal in one room", 8, 2, 6, 1, 100, false},
                    Case{"the goal beside the start", 8, 2, 8, 1, 1, false},
                    Case{"the start as the goal", 8, 2, 8, 2, 1, false},
-                   Case{"a start outside the grid", -1, 2, 8, 1, 100, false}}) {
+                   Case{"a start outside the grid", -1, 2, 8, 1, 100, false},
+                   Case{"a start the mover could not enter, with a way from beside it", 7, 3, 9, 1, 100, false}}) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(PathSurelyMissing(c.x0, c.y0, c.x1, c.y1, mover, c.budget), c.missing);
+        const bool missing = PathSurelyMissing(c.x0, c.y0, c.x1, c.y1, mover, c.budget);
+        EXPECT_EQ(missing, c.missing);
         // Never claimed where the search finds a way.
-        if (c.missing) {
-            EXPECT_FALSE(Search(c.x0, c.y0, c.x1, c.y1, mover).found);
+        if (missing) {
+            EXPECT_FALSE(Search(c.x0, c.y0, c.x1, c.y1, mover).found) << "claimed missing, but the search finds a way";
         }
     }
+    ASSERT_TRUE(Search(7, 3, 9, 1, mover).found);
     // Its marks never pass for a search's own records: the search after it still finds its way.
     ASSERT_TRUE(PathSurelyMissing(8, 2, 2, 2, mover, 100));
     EXPECT_EQ(Search(8, 2, 6, 3, mover).length, 4);
