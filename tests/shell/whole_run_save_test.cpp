@@ -3,6 +3,7 @@
 // when the disk refuses the rest of it. Generated objects whose classes have no save
 // record yet are taken off the levels first (the coverage test lists those classes).
 #include <gtest/gtest.h>
+#include <physfs.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -88,10 +89,13 @@ constexpr uLong kPinnedRunSaveCrc = 0x475a324au;
 
 // The seeded run: ten generated levels (depths 0 to 9, seeds 100 to 109) with four woken
 // monsters each, the hero on the start square of the first. The databases are loaded afresh and
-// released again for each test.
+// released again for each test. No data tree is mounted: generation finds no art, whatever an
+// earlier test in the process left mounted (what it places depends on the art it finds).
 class WholeRunSave : public ::testing::Test {
 protected:
     void SetUp() override {
+        vfsWasInit_ = PHYSFS_isInit() != 0;
+        if (vfsWasInit_) PHYSFS_deinit();
         env_ = std::make_unique<ScopedEnv>("VAULTMERE_USER_DIR", user_.path().c_str());
         cwd_ = std::make_unique<ScopedWorkingDir>(VAULTMERE_GAME_ROOT);
         ASSERT_TRUE(LoadGenerationData(std::string(VAULTMERE_SOURCE_DIR) + "/data/game"));
@@ -125,6 +129,8 @@ protected:
         ReleaseGenerationData();
         cwd_.reset();
         env_.reset();
+        if (PHYSFS_isInit()) PHYSFS_deinit();
+        if (vfsWasInit_) PHYSFS_init(nullptr);
     }
     // Saves the run quietly; true when the save went through.
     bool Save(const char* name) {
@@ -138,6 +144,7 @@ protected:
     TempDir user_;
     std::unique_ptr<ScopedEnv> env_;
     std::unique_ptr<ScopedWorkingDir> cwd_;
+    bool vfsWasInit_ = false;
     size_t monsters_ = 0;
     size_t items_ = 0;
 };
