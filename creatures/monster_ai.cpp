@@ -465,6 +465,8 @@ void Monster::AttackCreature(Hittable* target) {
     if (atHero) {
         if (SpellLevel.delayMonsterSpawning != nullptr) SpellLevel.delayMonsterSpawning(0);
         hero->InterruptWalk();
+        // The blow lands on the hero's square, not between two.
+        hero->SettleSlide();
     }
     int32_t strike = kStrikeRight;
     int32_t idle = kIdleRight;

@@ -134,6 +134,7 @@ void DiscoverMonsterZoo() {
         room->active = 1;
         if (TemplateFlag(room, &RoomTemplate::zoo)) {
             FillMonsterZoo(level, room);
+            ZooDiscovered = true;
             AnnounceZoo();
         }
     }

@@ -14,7 +14,7 @@ struct MonsterSpawnerState {
     int32_t lastCalmTurn = 0;
     int32_t spawnSuppression = 60;  // the periodic spawner works only below 60
     int32_t roomsPopulated = 0;
-    bool zooAnnounced = false;      // the zoo announcement is made once a game
+    bool zooAnnounced = false;      // a zoo was announced this turn (the turn engine clears it)
 };
 
 extern MonsterSpawnerState MonsterSpawner;
@@ -27,7 +27,8 @@ void DelayMonsterSpawning(int32_t flag);
 // monster in or beside a neighbouring room of the hero's room when it is time.
 void UpdateMonsterSpawning();
 // After a sight pass: discovers the rooms of the current level the hero now sees into,
-// fills them (and zoos) and announces the first zoo.
+// fills them (and zoos), marks a zoo discovered (its sleepers wake, the whole zoo shows) and
+// announces it, once a turn.
 void DiscoverMonsterZoo();
 // Fills a room the first time it is seen; marks it active.
 void PopulateRoomWithMonsters(Level* level, RoomRecord* room);

@@ -36,6 +36,7 @@
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/quest.h"
 #include "items_fixtures/toolkit_window.h"
+#include "levels/field_of_view.h"
 #include "levels/level.h"
 #include "levelgen/level_content.h"
 #include "levelgen/level_gfx.h"
@@ -117,6 +118,8 @@ void ResetGameState() {
     SaveOnLeaveFlag = false;
     HeroInShopFlag = 0;
     HeroInMonsterZoo = false;
+    // The last game's discovered zoo would wake every sleeper of this game's first level.
+    ZooDiscovered = false;
     // The trapdoor squares belong to the levels of the game that made them.
     TrapdoorStack.clear();
     // A new or loaded game starts with the player at the keys: the idle time the last game

@@ -14,6 +14,7 @@
 #include "items_fixtures/item.h"
 #include "items_fixtures/shop_pedestal.h"
 #include "levels/branch_db.h"
+#include "levels/field_of_view.h"
 #include "levelgen/level_content.h"
 #include "levelgen/level_gfx.h"
 #include "levelgen/level_layout.h"
@@ -109,6 +110,8 @@ namespace {
 // The last steps of every change, on level L at (x, y).
 void ArriveOn(Level* level, int32_t x, int32_t y) {
     HeroInMonsterZoo = false;
+    // The zoo discovered was the last level's; the look round on arrival finds one here.
+    ZooDiscovered = false;
     CurrentPlayer->levelChangeCleared = 0;
     // The level is the current one before the hero is placed: the sight pass of his placement
     // discovers the rooms he sees there, not on the level he left.
@@ -295,6 +298,7 @@ void TravelThroughPortal() {
             LoadArrivalSprites(back);
             FlushInput();
             CurrentLevel = back;
+            ZooDiscovered = false;
             hero->PlaceOnLevel(here->returnX, here->returnY, back, 0);
             hero->currentRoom = kNoRoomIndex;
             hero->SetIdleAnimation();
@@ -333,6 +337,7 @@ void TravelThroughPortal() {
     BuildAStarForLevel();
     HeroInMonsterZoo = false;
     HeroInShopFlag = 0;
+    ZooDiscovered = false;
     hero->PlaceOnLevel(side->startX, side->startY, side, 0);
     hero->SetIdleAnimation();
     FlushInput();

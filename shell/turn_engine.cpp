@@ -145,6 +145,8 @@ const std::vector<std::string>& AmbientMessages() {
 void AdvanceTurn() {
     InventoryChanged = false;
     InventoryFullReported = false;
+    // A zoo discovered from now on is announced again.
+    MonsterSpawner.zooAnnounced = false;
     ApplyDeferredObjectMoves();
     Level* level = CurrentLevel;
     if (!level) return;

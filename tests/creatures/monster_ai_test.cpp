@@ -565,6 +565,63 @@ TEST_F(MonsterAiTest, AMonsterWhoseFearRunsOutBesideTheHeroStrikesAtOnce) {
     EXPECT_EQ(hero_.health, 997);
 }
 
+// A blow at the hero lands on his square, not between two: a slide still under way ends
+// first, frame by frame on the game clock, and the input pending meanwhile is dropped. A
+// blow at someone else leaves the hero's slide alone.
+TEST_F(MonsterAiTest, ABlowAtTheHeroWaitsForHisSlideToEnd) {
+    struct Case {
+        const char* name;
+        float offsetX, offsetY;
+        bool atHero;
+    };
+    const Case cases[] = {
+        {"placed, sliding back from a tile to the left", -64.0f, 0.0f, true},
+        {"half-way up", 0.0f, -30.0f, true},
+        {"a little to the right", 12.0f, 0.0f, true},
+        {"the blow is for an ally", -64.0f, 0.0f, false},
+    };
+    SetFixedFrameTime(16);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetInputLog();
+        HeroAt(4, 8);
+        hero_.health = 1000;
+        Monster* diggle = Add(5, 8);
+        diggle->noticed = true;
+        diggle->relentless = true;
+        diggle->stat[kStatMeleePower] = 3;
+        Monster* ally = nullptr;
+        if (!c.atHero) {
+            ally = Add(6, 8);
+            ally->tame = true;
+            diggle->allyTarget = ally;
+        }
+        hero_.offsetX = c.offsetX;
+        hero_.offsetY = c.offsetY;
+        ASSERT_TRUE(OpenInputScriptText("key a"));
+        if (c.atHero) {
+            diggle->Update();
+            EXPECT_EQ(hero_.health, 997) << "the blow lands";
+            EXPECT_EQ(hero_.offsetX, 0.0f);
+            EXPECT_EQ(hero_.offsetY, 0.0f);
+            SDL_Event event;
+            EXPECT_FALSE(LoggedPollEvent(&event)) << "the key pressed during the slide is dropped";
+        } else {
+            diggle->AttackCreature(ally);
+            EXPECT_EQ(hero_.health, 1000);
+            EXPECT_EQ(hero_.offsetX, c.offsetX);
+            EXPECT_EQ(hero_.offsetY, c.offsetY);
+        }
+        hero_.offsetX = 0.0f;
+        hero_.offsetY = 0.0f;
+        QueueObjectDeletion(diggle);
+        if (ally != nullptr) QueueObjectDeletion(ally);
+        DeleteQueuedObjects();
+    }
+    ResetInputLog();
+    SetFixedFrameTime(0);
+}
+
 TEST_F(MonsterAiTest, DescriptionsTellTheAttitudeAndTheStates) {
     Monster* diggle = Add(3, 3);
     diggle->record->infoText = "A grub. ";

@@ -56,9 +56,11 @@ protected:
         CSRand(5);
         CurrentPlayer = &hero_;
         HeldTrackFlag = false;
+        ZooDiscovered = false;
     }
     void TearDown() override {
         HeldTrackFlag = false;
+        ZooDiscovered = false;
         CurrentPlayer = nullptr;
         ClearMonsterDB();
         InitMonsterTables();
@@ -189,7 +191,7 @@ TEST_F(MonsterSpawningTest, AZooWithoutMonstersToMakeStaysEmptyAndCountsNothing)
     EXPECT_EQ(hero_.zooMonsterCount, 0);
 }
 
-TEST_F(MonsterSpawningTest, DiscoveringRoomsFillsThemAndAnnouncesTheFirstZoo) {
+TEST_F(MonsterSpawningTest, DiscoveringRoomsFillsThemAndAnnouncesAZooOnceATurn) {
     TempDir user;
     ScopedEnv env("VAULTMERE_USER_DIR", user.path().c_str());
     ASSERT_TRUE(SteamAPI_Init());
@@ -218,14 +220,56 @@ TEST_F(MonsterSpawningTest, DiscoveringRoomsFillsThemAndAnnouncesTheFirstZoo) {
     EXPECT_EQ(std::count(log.begin(), log.end(), kZooLine), 1) << ::testing::PrintToString(log);
     EXPECT_NE(ReadWholeFile(user.file("store/stats.txt")).find("ACHIEVEMENT_GUESS_WHOS_COMING_TO_DINNER"),
               std::string::npos);
-    // A second zoo in the same game is not announced again.
+    // The two zoos of one sight pass made one announcement (counted above); the turn engine
+    // lets the next zoo be announced again, in the same game.
+    AdvanceTurn();
     ZooBannerMs = 0;
-    ScopedTestLevel again(Map('z'), 1);
-    AddTwoRooms(*again, &zoo, nullptr);
+    HeldTrackFlag = false;
+    {
+        ScopedTestLevel again(Map('z'), 1);
+        AddTwoRooms(*again, &zoo, nullptr);
+        DiscoverMonsterZoo();
+        EXPECT_EQ(ZooBannerMs, 2000);
+        EXPECT_TRUE(HeldTrackFlag);
+        const std::vector<std::string> after = TickerLog();
+        EXPECT_EQ(std::count(after.begin(), after.end(), kZooLine), 2);
+        // Without a turn between them, a further zoo is not announced once more.
+        ZooBannerMs = 0;
+        ScopedTestLevel third(Map('z'), 1);
+        AddTwoRooms(*third, &zoo, nullptr);
+        DiscoverMonsterZoo();
+        EXPECT_EQ(ZooBannerMs, 0);
+        const std::vector<std::string> last = TickerLog();
+        EXPECT_EQ(std::count(last.begin(), last.end(), kZooLine), 2);
+    }
+    SteamAPI_Shutdown();
+}
+
+// Discovering a zoo marks the level's zoo discovered (discovering a plain room does not), and
+// from then on the zoo's sleepers wake at their next turn and go for the hero.
+TEST_F(MonsterSpawningTest, DiscoveringAZooMarksItDiscoveredAndWakesItsSleepers) {
+    TempDir user;
+    ScopedEnv env("VAULTMERE_USER_DIR", user.path().c_str());
+    ASSERT_TRUE(SteamAPI_Init());
+    {
+        ScopedTestLevel plain(Map('.'), 1);
+        AddTwoRooms(*plain, nullptr, nullptr);
+        DiscoverMonsterZoo();
+        ASSERT_EQ(plain->rooms[0]->active, 1);
+        EXPECT_FALSE(ZooDiscovered) << "a plain room is no zoo";
+    }
+    RoomTemplate zoo("zoo", 8, 7);
+    zoo.zoo = 1;
+    ScopedTestLevel level(Map('z'), 1);
+    AddTwoRooms(*level, &zoo, nullptr);
     DiscoverMonsterZoo();
-    EXPECT_EQ(ZooBannerMs, 0);
-    const std::vector<std::string> after = TickerLog();
-    EXPECT_EQ(std::count(after.begin(), after.end(), kZooLine), 1);
+    EXPECT_TRUE(ZooDiscovered);
+    ASSERT_FALSE(level->monsters.empty());
+    Monster* sleeper = static_cast<Monster*>(level->monsters.front());
+    sleeper->statusFlags = Monster::kStatusAsleep;
+    sleeper->sleepTurns = 0;
+    sleeper->Update();
+    EXPECT_EQ(sleeper->statusFlags, 0u) << "a discovered zoo's sleeper wakes";
     SteamAPI_Shutdown();
 }
 

@@ -22,6 +22,7 @@
 #include "creatures/player.h"
 #include "items_fixtures/quest.h"
 #include "levels/branch_db.h"
+#include "levels/field_of_view.h"
 #include "levelgen/level_gen_check.h"
 #include "levels/level.h"
 #include "levels/room_templates.h"
@@ -482,6 +483,64 @@ TEST_F(LevelChangeTest, ArrivingByStairsDiscoversTheRoomAroundTheStaircaseAtOnce
         EndCurrentGame();
         CurrentLevel = nullptr;
     }
+}
+
+// The discovered zoo is the zoo of the level it was discovered on: every way to another level
+// forgets it, before the hero's first look round on arrival, which discovers a zoo in sight
+// there at once.
+TEST_F(LevelChangeTest, EveryWayToAnotherLevelForgetsTheDiscoveredZooAndTheArrivalMayFindOne) {
+    LoadOurGenerationData();
+    Level* top = AddLevel(0);
+    Level* below = AddLevel(1);
+    AddLevel(2);
+    PutStairs(top, 3, 3, SquareType::StairsDown, 0);
+    PutStairs(below, 3, 3, SquareType::StairsUp, 0);
+    StartOn(top, 3, 3);
+    SeedRandomGeneratorsForTest(5);
+    struct Way {
+        const char* name;
+        void (*go)(Level* from);
+        int32_t depth;  // where the hero is afterwards
+    };
+    const Way ways[] = {
+        {"stairs down", [](Level* from) { DescendStairs(0, from->branchId, 1); }, 1},
+        {"trapdoor down", [](Level*) { ChangeDepth(1); }, 2},
+        {"trapdoor up", [](Level*) { ChangeDepth(-1); }, 1},
+        {"portal into a side dimension", [](Level*) { TravelThroughPortal(); }, -1},
+        {"portal back", [](Level*) { TravelThroughPortal(); }, 1},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ZooDiscovered = true;
+        testing::internal::CaptureStdout();
+        way.go(CurrentLevel);
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(CurrentLevel->depth, way.depth);
+        EXPECT_FALSE(ZooDiscovered);
+    }
+    // Up the stairs into sight of a zoo nobody has seen yet (room 0 of the first level gets
+    // no monsters): the arrival discovers it.
+    RoomTemplate zoo("zoo", 10, 10);
+    zoo.zoo = 1;
+    RoomRecord* room = new RoomRecord(0);
+    room->left = 1;
+    room->top = 1;
+    room->right = 11;
+    room->bottom = 11;
+    room->roomTemplate = &zoo;
+    top->rooms.push_back(room);
+    top->roomNames.push_back("the Pens");
+    ZooDiscovered = false;
+    testing::internal::CaptureStdout();
+    AscendStairs(0, below->branchId, 0);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(CurrentLevel, top);
+    EXPECT_EQ(room->active, 1);
+    EXPECT_TRUE(ZooDiscovered);
+    EndCurrentGame();
+    CurrentLevel = nullptr;
+    ZooDiscovered = false;
+    StopMusic();
 }
 
 // The monsters the hero sees when he arrives have their art read by the change itself, so

@@ -7,6 +7,8 @@
 #include "shell/config.h"
 #include "shell/game_input.h"
 #include "shell/game_lifecycle.h"
+#include "shell/level_change.h"
+#include "shell/play_input.h"
 #include "core/input_log.h"
 #include "interface/choose_difficulty.h"
 #include "interface/game_frame.h"
@@ -23,6 +25,7 @@
 #include "items_fixtures/item.h"
 #include "items_fixtures/item_kinds.h"
 #include "items_fixtures/quest.h"
+#include "levels/field_of_view.h"
 #include "levels/level.h"
 #include "core/text_db.h"
 #include "core/tweak.h"
@@ -158,6 +161,9 @@ TEST_F(LifecycleTest, ResetGameStateClearsWhatTheLastGameLeftBehind) {
     IdleMs = kLongIdleAfterMs + 1;  // the last game's hero was left idling into its long idle
     WheelUpPressed = true;          // the last mouse press of the last game turned the wheel
     WheelDownPressed = true;
+    ZooDiscovered = true;  // the last game's zoo would wake the sleepers of the new first level
+    HeroInMonsterZoo = true;
+    HeroInShopFlag = 1;
 
     ResetGameState();
 
@@ -178,6 +184,9 @@ TEST_F(LifecycleTest, ResetGameStateClearsWhatTheLastGameLeftBehind) {
     EXPECT_EQ(IdleMs, 0) << "the new hero would start in the long-idle animation";
     EXPECT_FALSE(WheelUpPressed) << "the new game's first click would be taken for a wheel turn";
     EXPECT_FALSE(WheelDownPressed) << "the new game's first click would be taken for a wheel turn";
+    EXPECT_FALSE(ZooDiscovered);
+    EXPECT_FALSE(HeroInMonsterZoo);
+    EXPECT_EQ(HeroInShopFlag, 0);
 }
 
 TEST_F(LifecycleTest, EndCurrentGameDestroysTheHeroAndEveryLevel) {
