@@ -239,12 +239,15 @@ int32_t Player::WalkPathTo(int32_t tx, int32_t ty) {
     }
     delete[] nodes;
     ShowWalkDestination(this, tx, ty);
+    // A stop a room's spell made before this walk (a key step) is no part of it.
+    stopWalking = 0;
     const auto stop = [this]() {
         FlushInput();
         HandBackMoveKeys();
         HideWalkDestination(this);
         SetIdleAnimation();
         walkInterrupted = 0;
+        stopWalking = 0;
         AdvanceTurn();
         return 1;
     };
@@ -262,13 +265,15 @@ int32_t Player::WalkPathTo(int32_t tx, int32_t ty) {
         RunOneFrame();
         if (walkInterrupted != 0) return stop();
         AdvanceTurn();
-        if (walkInterrupted != 0 || dead != 0) {
+        // An interruption, or a room's spell that stopped the hero, ends the walk here.
+        if (walkInterrupted != 0 || stopWalking != 0 || dead != 0) {
             FlushInput();
             if (dead == 0) HandBackMoveKeys();
             KeptMoveKeys.clear();
             HideWalkDestination(this);
             SetIdleAnimation();
             walkInterrupted = 0;
+            stopWalking = 0;
             return 1;
         }
     }

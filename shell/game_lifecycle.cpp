@@ -234,6 +234,8 @@ void StartTutorial(const char* templateName, int32_t x, int32_t y) {
     PlayMusic("tunes/tutorial-repeat.ogg", "");
     ResetGameState();
     HeldTrackFlag = true;
+    // A player who has run a tutorial is not urged to play one by the welcome of a new game.
+    completedATutorial = 1;
     Level* level = new Level(0, 0);
     CurrentLevel = level;
     if (!GenTutorialLevel(*level, templateName, x, y)) {

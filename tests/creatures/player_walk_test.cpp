@@ -173,6 +173,30 @@ TEST_F(PlayerWalkTest, WalksStopsAndRefusesAsTheSquaresOnTheWayDecide) {
     }
 }
 
+// A room's spell stops the hero as a finished walk stops him: a walk along a path ends after
+// the turn that set the stop, and the stop is over with that walk; one left from before the
+// walk does not cut it short.
+void StopTheHeroOnTheSecondTurn() {
+    if (TurnsRun == 1 && CurrentPlayer != nullptr) CurrentPlayer->stopWalking = 1;  // counted at its end
+}
+
+TEST_F(PlayerWalkTest, AStopFromARoomSpellEndsThePathWalkAfterItsTurn) {
+    ScopedTestLevel level({"#######", "#.....#", "#######"});
+    Player* hero = PlaceHero(level.get(), 1, 1);
+    TurnCalls.roomTriggers = StopTheHeroOnTheSecondTurn;
+    EXPECT_EQ(hero->WalkPathTo(5, 1), 1) << "the walk was cut short";
+    EXPECT_EQ(hero->x, 3);
+    EXPECT_EQ(TurnsRun, 2);
+    EXPECT_EQ(hero->stopWalking, 0) << "the stop ends with the walk";
+    // The next walk, with the stop left from a key step before it, goes to its end.
+    TurnCalls.roomTriggers = Nothing;
+    hero->stopWalking = 1;
+    EXPECT_EQ(hero->WalkPathTo(5, 1), 0);
+    EXPECT_EQ(hero->x, 5);
+    EXPECT_EQ(hero->stopWalking, 0);
+    CurrentPlayer = nullptr;
+}
+
 TEST_F(PlayerWalkTest, DrowningKillsTheHeroWithTheDeathMusicAndItsAchievement) {
     TempDir user;
     ScopedEnv env("VAULTMERE_USER_DIR", user.path().c_str());

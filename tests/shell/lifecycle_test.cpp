@@ -358,8 +358,10 @@ TEST_F(LifecycleTest, TestRoomStartsOnTheNamedRoomAndAnUnknownNameFallsBackToARa
 TEST_F(LifecycleTest, ATutorialHoldsItsTuneAndPlacesTheHero) {
     LoadOurGenerationData();
     CurrentPlayer = new Player();
+    completedATutorial = 0;
     StartTutorial("Starting Room", 2, 2);
     EXPECT_TRUE(HeldTrackFlag);
+    EXPECT_EQ(completedATutorial, 1) << "after a tutorial a new game does not urge the player to play one";
     ASSERT_NE(CurrentLevel, nullptr);
     ASSERT_EQ(GameLevels.size(), 1u);
     EXPECT_EQ(static_cast<GameObj*>(CurrentPlayer)->level, CurrentLevel);
