@@ -97,4 +97,7 @@ if [ "${VAULTMERE_SKIP_SANITIZE:-0}" != "1" ]; then
   "$here/scripts/run_shards.sh" "$here/build-asan" "$jobs" "$seed" 2400
   # The same short games under the sanitizers, with fewer turns: a report fails the step.
   "$here/scripts/autoplay_smoke.sh" "$here/build-asan" 100 40
+  # Random clicks and keys on the shop, vending, zoo and workshop test rooms, the ownership
+  # check after every turn: an item held twice or by nobody, a crash or a report fails.
+  python3 "$here/scripts/random_session.py" "$here/build-asan" --seeds 1 --actions 120 --quiet
 fi

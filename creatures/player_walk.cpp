@@ -14,6 +14,7 @@
 #include "creatures/status_overlays.h"
 #include "interface/ui_services.h"
 #include "items_fixtures/inventory.h"
+#include "items_fixtures/item.h"
 #include "items_fixtures/weapon.h"
 #include "levels/level.h"
 #include "levels/path_finding.h"
@@ -103,6 +104,18 @@ bool HostileInSight(Level* level) {
         if (cell != nullptr && (cell->flags & SquareFlag::Visible) != 0) return true;
     }
     return false;
+}
+
+// The item the hero was moving with the mouse when he drowned goes back into the pack (on the
+// floor under him when the pack is full): clearing the pointer alone left it held by no place.
+void PutBackCursorItemOfDrownedHero(Player* hero) {
+    Item* held = GetCursorItem();
+    ClearCursorItem();
+    if (held == nullptr || held->level != nullptr) return;
+    for (Item** place : CarriedAndToolkitPlaces()) {
+        if (*place == held) return;
+    }
+    if (!AddItemToInventory(held, 1)) DropItemToFloor(held, hero->x, hero->y);
 }
 
 }  // namespace
@@ -323,7 +336,7 @@ void Player::Drown() {
     health = 0;
     dead = 1;
     FlushInput();
-    ClearCursorItem();
+    PutBackCursorItemOfDrownedHero(this);
     Sprite* drowning = SpriteMgr_GetOrLoad("playerDrownR", "sprites/hero/hero_drown_r.spr");
     // The death picture is never replaced by an idle one: dead is already set.
     PlayAnimationToEnd(drowning);

@@ -73,6 +73,28 @@ void ApplyMove(const PendingMove& move) {
 
 }  // namespace
 
+bool IsQueuedForDeletion(const GameObj* obj) {
+    if (obj == nullptr) return false;
+    if (std::find(DeletionQueue.begin(), DeletionQueue.end(), obj) != DeletionQueue.end()) return true;
+    for (const std::vector<GameObj*>* batch : DeletionsUnderWay) {
+        if (std::find(batch->begin(), batch->end(), obj) != batch->end()) return true;
+    }
+    return false;
+}
+
+bool HasQueuedMove(const GameObj* obj) {
+    if (obj == nullptr) return false;
+    for (const PendingMove& move : MoveQueue) {
+        if (move.obj == obj) return true;
+    }
+    for (const std::list<PendingMove>* moves : MovesUnderWay) {
+        for (const PendingMove& move : *moves) {
+            if (move.obj == obj) return true;
+        }
+    }
+    return false;
+}
+
 void SetObjectQueueHooks(const ObjectQueueHooks& hooks) {
     Hooks = hooks;
 }

@@ -34,6 +34,10 @@ void DropQueuedMovesTo(const Level* level);
 void DropFromObjectQueues(GameObj* obj);
 // For tests and the level teardown.
 size_t QueuedDeletionCount();
+// True while the object waits in the deletion queue, or in a deletion batch under way.
+bool IsQueuedForDeletion(const GameObj* obj);
+// True while a move of the object is pending or under way.
+bool HasQueuedMove(const GameObj* obj);
 size_t QueuedMoveCount();
 // True when a pending move will put an object on square (x, y) of the level.
 bool IsQueuedMoveTarget(const Level* level, int32_t x, int32_t y);

@@ -13,6 +13,7 @@
 #include "shell/game_input.h"
 #include "shell/level_change.h"
 #include "shell/menu_hooks.h"
+#include "shell/ownership_guard.h"
 #include "shell/play_loop.h"
 #include "shell/saved_games.h"
 #include "shell/startup.h"
@@ -158,6 +159,7 @@ void DropCursorItemOfEndingGame() {
 }  // namespace
 
 void EndCurrentGame() {
+    if (!GameLevels.empty()) GuardOwnership(kGameEndMoment);
     FlushInput();
     // No queued animation outlives the pictures of the game.
     ClearQueuedAnimations();

@@ -16,6 +16,7 @@ constexpr int kExitLoadFailed = 3;          // the save named by -load-filename=
 constexpr int kExitUserFolderUnusable = 4;  // the user folder cannot be made or written
 constexpr int kExitAlreadyRunning = 5;      // another run holds the user folder
 constexpr int kExitGameNotSaved = 6;        // ended by a signal, and the game could not be saved
+constexpr int kExitOwnershipFault = 7;      // VAULTMERE_OWNERSHIP_CHECK found an item or object held twice or not at all
 
 // Reports a finished start-up step with -startuptime and remembers when it ended.
 void LogLoadProgress(const char* label);

@@ -3,6 +3,7 @@
 #include "levels/game_obj.h"
 #include "core/random.h"
 #include "shell/game_input.h"
+#include "shell/ownership_guard.h"
 #include "creatures/player.h"
 #include "creatures/spell.h"
 #include "interface/play_screen.h"
@@ -191,4 +192,5 @@ void AdvanceTurn() {
     ApplyQueuedMoves();
     if (TutorialFlag) TurnCalls.tutorialStep();
     TurnCalls.storeCallbacks();
+    GuardOwnership("at the end of a turn");
 }

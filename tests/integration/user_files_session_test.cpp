@@ -56,6 +56,9 @@ SplitRun RunSplit(const std::vector<std::string>& args, const std::string& workD
     }
     vars["SDL_AUDIODRIVER"] = "dummy";
     vars["ALSOFT_DRIVERS"] = "null";
+    // As every session run: each turn and the game's end check that every item and object
+    // has exactly one holder (shell/ownership_guard.h).
+    vars["VAULTMERE_OWNERSHIP_CHECK"] = "1";
     for (const char* name : {"VAULTMERE_INPUT_SCRIPT", "VAULTMERE_INPUT_RECORD", "VAULTMERE_FRAME_MS",
                              "VAULTMERE_STORE_DIR", "DISPLAY", "WAYLAND_DISPLAY"}) {
         vars.erase(name);

@@ -55,6 +55,10 @@ std::map<std::string, std::string> GameEnvironment(const std::string& userDir,
         {"VAULTMERE_INPUT_SCRIPT", ""},
         {"VAULTMERE_INPUT_RECORD", ""},
         {"VAULTMERE_FRAME_MS", ""},
+        // Every session run checks, at the end of each turn and as its game ends, that each
+        // item and object has exactly one holder; a finding ends the run with exit code 7 and
+        // "Ownership check:" lines (shell/ownership_guard.h).
+        {"VAULTMERE_OWNERSHIP_CHECK", "1"},
     };
     for (const auto& kv : env) vars[kv.first] = kv.second;
     return vars;
