@@ -74,9 +74,12 @@ std::string SumLine(const CloudFileHash& hash) {
 }
 
 // The sum of a save in the user folder, judged against the save's bytes.
-SaveSum LocalSaveSum(const std::string& path, const CloudFileHash& bytes) {
+// The user folder's file of a save's sum.
+std::string LocalSumPath(const std::string& name) { return UserFilePath(SaveSumName(name)); }
+
+SaveSum LocalSaveSum(const std::string& name, const CloudFileHash& bytes) {
     std::string text;
-    return ReadSmallFile(path + ".sum", &text) ? JudgeSaveSum(text, bytes) : SaveSum::Unknown;
+    return ReadSmallFile(LocalSumPath(name), &text) ? JudgeSaveSum(text, bytes) : SaveSum::Unknown;
 }
 
 // The cloud's sum of a save, judged against the bytes of the save's cloud copy.
@@ -87,20 +90,20 @@ SaveSum CloudSaveSum(const std::string& name, const CloudFileHash& bytes) {
 
 // The cloud's copy of a save has taken the local file's place: the cloud's sum of it comes
 // along (none when the cloud has none, so that an old sum never judges the new save).
-void BringCloudSumHere(const std::string& path, const std::string& name) {
+void BringCloudSumHere(const std::string& name) {
     std::string text;
     if (ReadCloudText(SaveSumName(name), &text) && !text.empty()) {
-        WriteFileAtomically(path + ".sum", text);
+        WriteFileAtomically(LocalSumPath(name), text);
     } else {
-        RemoveFile((path + ".sum").c_str());
+        RemoveFile(LocalSumPath(name).c_str());
     }
 }
 
 // The local save is about to go to the cloud: its sum goes first (or the cloud's old one goes,
 // when this folder has none). False when the sum could not be written.
-bool SendSumToCloud(const std::string& path, const std::string& name) {
+bool SendSumToCloud(const std::string& name) {
     std::string text;
-    if (ReadSmallFile(path + ".sum", &text) && !text.empty()) return WriteCloudText(SaveSumName(name), text);
+    if (ReadSmallFile(LocalSumPath(name), &text) && !text.empty()) return WriteCloudText(SaveSumName(name), text);
     DeleteCloudText(SaveSumName(name));
     return true;
 }
@@ -209,9 +212,9 @@ SaveDownload DownloadCheckedSave(const std::string& name, const std::string& pat
     }
     switch (KindOfSaveFile(name, *part)) {
     case SaveFileKind::Save:
+        if (!SaveCheck(*part)) return SaveDownload::Damaged;
         // Bytes the game did not write are never placed, however well they load.
         if (CloudSaveSum(name, *written) == SaveSum::Differs) return SaveDownload::Changed;
-        if (!SaveCheck(*part)) return SaveDownload::Damaged;
         break;
     case SaveFileKind::DamagedPicture: return SaveDownload::NotAPicture;
     case SaveFileKind::Picture:
@@ -230,7 +233,7 @@ SaveDownload DownloadCheckedSave(const std::string& name, const std::string& pat
         RemoveFile(part->c_str());
         return SaveDownload::Failed;
     }
-    if (KindOfSaveFile(name, path) == SaveFileKind::Save) BringCloudSumHere(path, name);
+    if (KindOfSaveFile(name, path) == SaveFileKind::Save) BringCloudSumHere(name);
     return SaveDownload::Placed;
 }
 
@@ -410,8 +413,8 @@ void RefuseChangedCloudSave(const std::string& name, const std::string& path, co
     bool keptBefore = false;
     const std::string aside = KeepDownloadAside(name, path, part, &keptBefore);
     bool uploaded = false;
-    if (local.present && !local.broken && LocalSaveSum(path, local.hash) != SaveSum::Differs && SaveCheck(path) &&
-        SendSumToCloud(path, name)) {
+    if (local.present && !local.broken && SaveCheck(path) && LocalSaveSum(name, local.hash) != SaveSum::Differs &&
+        SendSumToCloud(name)) {
         CloudFileHash written;
         uploaded = UploadCloudFile(path.c_str(), name.c_str(), &written);
         if (uploaded) record->Set(name, written, written);
@@ -775,15 +778,15 @@ void InitSteamCloud(bool& clearCloud) {
         case CloudSyncStep::Upload:
             if (IsMirroredName(name) && !IsFixedUserFile(name)) {
                 const SaveFileKind kind = KindOfSaveFile(name, path);
-                if (kind == SaveFileKind::Save && LocalSaveSum(path, local.hash) == SaveSum::Differs) {
-                    SetChangedSaveAside(name, path, cloud, &record, &notices, &setAside);
-                    break;
-                }
                 if (kind == SaveFileKind::Save && !SaveCheck(path)) {
                     SetDamagedSaveAside(name, path, cloud, &record, &notices, &setAside);
                     break;
                 }
-                if (kind == SaveFileKind::Save && !SendSumToCloud(path, name)) {
+                if (kind == SaveFileKind::Save && LocalSaveSum(name, local.hash) == SaveSum::Differs) {
+                    SetChangedSaveAside(name, path, cloud, &record, &notices, &setAside);
+                    break;
+                }
+                if (kind == SaveFileKind::Save && !SendSumToCloud(name)) {
                     printf("Could not copy '%s' to the cloud; the local file is kept\n", name.c_str());
                     break;
                 }
@@ -827,7 +830,7 @@ void InitSteamCloud(bool& clearCloud) {
             break;
         case CloudSyncStep::DeleteLocal:
             if (RemoveFile(path.c_str())) {
-                RemoveFile((path + ".sum").c_str());
+                RemoveFile(LocalSumPath(name).c_str());
                 printf("'%s' was deleted in another user folder; deleted here too\n", name.c_str());
                 record.Erase(name);
                 deleted.insert(name);
@@ -853,7 +856,7 @@ void InitSteamCloud(bool& clearCloud) {
 
 void SetCloudSaveCheck(CloudSaveCheck check) { SaveCheck = check != nullptr ? check : GameLoadsSave; }
 
-std::string SaveSumName(const std::string& save) { return save + ".sum"; }
+std::string SaveSumName(const std::string& save) { return "." + save + ".sum"; }
 
 SaveSum JudgeSaveSum(const std::string& sumText, const CloudFileHash& bytes) {
     bool any = false;
@@ -879,13 +882,13 @@ bool NoteSaveWritten(const std::string& name, const CloudFileHash& written) {
     std::string text = SumLine(written);
     std::string before;
     CloudFileHash old;
-    if (ReadSmallFile(path + ".sum", &before) && JudgeSaveSum(before, CloudFileHash()) != SaveSum::Unknown) {
+    if (ReadSmallFile(LocalSumPath(name), &before) && JudgeSaveSum(before, CloudFileHash()) != SaveSum::Unknown) {
         text += before.substr(0, before.find('\n') + 1);
     } else if (HashLocalFile(path, &old)) {
         text += SumLine(old);
     }
     // Not synced to the disk first: a sum a power cut cuts reads as none, and the save as unknown.
-    AtomicFileWriter sum(path + ".sum");
+    AtomicFileWriter sum(LocalSumPath(name));
     sum.SkipDataSync();
     if (!sum.Open() || !sum.Write(text.data(), text.size()) || !sum.Commit()) {
         sum.Discard();
@@ -898,12 +901,12 @@ bool NoteSaveWritten(const std::string& name, const CloudFileHash& written) {
 bool UploadWrittenSave(const std::string& name) {
     const std::string path = UserFilePath(name);
     if (path.empty() || GetCloudStorage() == nullptr) return false;
-    if (!SendSumToCloud(path, name)) return false;
+    if (!SendSumToCloud(name)) return false;
     return UploadCloudFile(path.c_str(), name.c_str());
 }
 
 void DeleteSaveSum(const std::string& name) {
     const std::string path = UserFilePath(name);
-    if (!path.empty()) RemoveFile((path + ".sum").c_str());
+    if (!path.empty()) RemoveFile(LocalSumPath(name).c_str());
     DeleteCloudText(SaveSumName(name));
 }

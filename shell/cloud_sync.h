@@ -32,9 +32,9 @@
 // folder of the player's stands on.
 void InitSteamCloud(bool& clearCloud);
 
-// The bytes the game last wrote to a save are kept beside it, as "NAME.sum" in the user folder
-// and, with the save's cloud copy, under that name in the cloud (the save's format is not
-// touched): a line "CRC LENGTH" (the CRC-32 as eight hex digits, the length in decimal) for
+// The bytes the game last wrote to a save are kept beside it, as ".NAME.sum" in the user folder
+// (hidden, and no save's name) and, with the save's cloud copy, under that name in the cloud
+// (the save's format is not touched): a line "CRC LENGTH" (the CRC-32 as eight hex digits, the length in decimal) for
 // the save written last, then one for the save before it, which a run killed between the two
 // writes leaves in place. A save whose bytes match neither line was changed outside the game:
 // even when it loads, the sync never copies it over another copy; it is set aside (NAME.bad)

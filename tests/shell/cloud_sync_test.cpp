@@ -883,6 +883,6 @@ TEST_F(CloudSaveSumTest, SavesTheGameWroteAndSavesOfOlderBuildsSyncBothWays) {
         ScopedEnv user("VAULTMERE_USER_DIR", user_.path().c_str());
         ASSERT_TRUE(DeleteSaveGame("Ada.sav", true));
     }
-    EXPECT_FALSE(FileExists(user_.file("Ada.sav.sum")));
-    EXPECT_FALSE(SteamRemoteStorage()->FileExists("Ada.sav.sum"));
+    EXPECT_FALSE(FileExists(user_.file(".Ada.sav.sum")));
+    EXPECT_FALSE(SteamRemoteStorage()->FileExists(".Ada.sav.sum"));
 }
