@@ -4,8 +4,10 @@
 #include "shell/game_lifecycle.h"
 #include "shell/saved_games.h"
 #include "interface/ui_services.h"
+#include "platform/atomic_file.h"
 #include "platform/platform.h"
 #include "store_platform/cloud_files.h"
+#include "store_platform/cloud_file_check.h"
 #include "store_platform/cloud_sync_record.h"
 #include "store_platform/remote_storage.h"
 
@@ -27,6 +29,84 @@ const char* const kIndexName = "loadsave.dat";
 bool GameLoadsSave(const std::string& path) { return SavedGameLoads(path); }
 
 CloudSaveCheck SaveCheck = GameLoadsSave;
+
+// The decoded text of a small cloud file (a save's sum), or false when the cloud lacks it or it
+// cannot be read.
+bool ReadCloudText(const std::string& name, std::string* text) {
+    StoreRemoteStorage* storage = GetCloudStorage();
+    text->clear();
+    if (storage == nullptr || !storage->FileExists(name.c_str())) return false;
+    const int32_t size = storage->GetFileSize(name.c_str());
+    if (size < 0 || size > 4096) return false;
+    std::string bytes(static_cast<size_t>(size), '\0');
+    if (size > 0 && storage->FileRead(name.c_str(), &bytes[0], size) != size) return false;
+    return DecodeCloudFile(bytes, text, nullptr);
+}
+
+// Writes a small text to the cloud as a cloud copy of a file; not noted in the sync record.
+bool WriteCloudText(const std::string& name, const std::string& text) {
+    StoreRemoteStorage* storage = GetCloudStorage();
+    std::string cloud;
+    return storage != nullptr && EncodeCloudFile(text, &cloud) &&
+           storage->FileWrite(name.c_str(), cloud.data(), static_cast<int32_t>(cloud.size()));
+}
+
+void DeleteCloudText(const std::string& name) {
+    StoreRemoteStorage* storage = GetCloudStorage();
+    if (storage != nullptr && storage->FileExists(name.c_str())) storage->FileDelete(name.c_str());
+}
+
+bool ReadSmallFile(const std::string& path, std::string* text) {
+    text->clear();
+    FILE* file = OpenRegularFile(path);
+    if (file == nullptr) return false;
+    char buffer[4096];
+    const size_t got = std::fread(buffer, 1, sizeof buffer, file);
+    std::fclose(file);
+    text->assign(buffer, got);
+    return true;
+}
+
+std::string SumLine(const CloudFileHash& hash) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%08x %u\n", hash.crc, hash.length);
+    return line;
+}
+
+// The sum of a save in the user folder, judged against the save's bytes.
+// The user folder's file of a save's sum.
+std::string LocalSumPath(const std::string& name) { return UserFilePath(SaveSumName(name)); }
+
+SaveSum LocalSaveSum(const std::string& name, const CloudFileHash& bytes) {
+    std::string text;
+    return ReadSmallFile(LocalSumPath(name), &text) ? JudgeSaveSum(text, bytes) : SaveSum::Unknown;
+}
+
+// The cloud's sum of a save, judged against the bytes of the save's cloud copy.
+SaveSum CloudSaveSum(const std::string& name, const CloudFileHash& bytes) {
+    std::string text;
+    return ReadCloudText(SaveSumName(name), &text) ? JudgeSaveSum(text, bytes) : SaveSum::Unknown;
+}
+
+// The cloud's copy of a save has taken the local file's place: the cloud's sum of it comes
+// along (none when the cloud has none, so that an old sum never judges the new save).
+void BringCloudSumHere(const std::string& name) {
+    std::string text;
+    if (ReadCloudText(SaveSumName(name), &text) && !text.empty()) {
+        WriteFileAtomically(LocalSumPath(name), text);
+    } else {
+        RemoveFile(LocalSumPath(name).c_str());
+    }
+}
+
+// The local save is about to go to the cloud: its sum goes first (or the cloud's old one goes,
+// when this folder has none). False when the sum could not be written.
+bool SendSumToCloud(const std::string& name) {
+    std::string text;
+    if (ReadSmallFile(LocalSumPath(name), &text) && !text.empty()) return WriteCloudText(SaveSumName(name), text);
+    DeleteCloudText(SaveSumName(name));
+    return true;
+}
 
 void AskAndEmptyCloud(StoreRemoteStorage* storage) {
     const int32_t answer = ShowDialog(
@@ -117,7 +197,7 @@ std::string FreeDownloadPath(const std::string& path) {
     return path + ".cloud";
 }
 
-enum class SaveDownload { Placed, Damaged, NotAPicture, Failed };
+enum class SaveDownload { Placed, Damaged, Changed, NotAPicture, Failed };
 
 // Downloads the cloud's copy of a save into a file beside the local one (its path goes to
 // `part`) and checks that it loads whole; only then does it take the local file's place. A
@@ -133,6 +213,8 @@ SaveDownload DownloadCheckedSave(const std::string& name, const std::string& pat
     switch (KindOfSaveFile(name, *part)) {
     case SaveFileKind::Save:
         if (!SaveCheck(*part)) return SaveDownload::Damaged;
+        // Bytes the game did not write are never placed, however well they load.
+        if (CloudSaveSum(name, *written) == SaveSum::Differs) return SaveDownload::Changed;
         break;
     case SaveFileKind::DamagedPicture: return SaveDownload::NotAPicture;
     case SaveFileKind::Picture:
@@ -151,6 +233,7 @@ SaveDownload DownloadCheckedSave(const std::string& name, const std::string& pat
         RemoveFile(part->c_str());
         return SaveDownload::Failed;
     }
+    if (KindOfSaveFile(name, path) == SaveFileKind::Save) BringCloudSumHere(name);
     return SaveDownload::Placed;
 }
 
@@ -264,7 +347,10 @@ bool BringCloudCopyBack(const std::string& name, const std::string& path, const 
     std::string part;
     const SaveDownload got = cloud.present && !cloud.broken ? DownloadCheckedSave(name, path, &stated, &written, &part)
                                                             : SaveDownload::Failed;
-    if (got == SaveDownload::Damaged || got == SaveDownload::NotAPicture) RemoveFile(part.c_str());
+    if (got == SaveDownload::Damaged || got == SaveDownload::Changed || got == SaveDownload::NotAPicture) {
+        // That copy stays in the cloud.
+        RemoveFile(part.c_str());
+    }
     if (got != SaveDownload::Placed) {
         record->Erase(name);
         return false;
@@ -293,6 +379,58 @@ void SetDamagedSaveAside(const std::string& name, const std::string& path, const
                                                  : " and was not copied to the cloud.");
     std::fprintf(stderr, "Vaultmere: %s\n", text.c_str());
     notices->push_back(text);
+}
+
+// A local save that was to be uploaded is not what the game wrote (its bytes match no line
+// of its sum), though it may load: it is set aside, never uploaded, and the cloud's copy, when
+// there is one the game wrote, comes back in its place. The player is told.
+void SetChangedSaveAside(const std::string& name, const std::string& path, const CloudSyncSide& cloud,
+                         CloudSyncRecord* record, std::vector<std::string>* notices, std::set<std::string>* setAside) {
+    const std::string aside = SetUserFileAside(name);
+    if (aside.empty()) {
+        const std::string text = "The saved game \"" + name + "\" in this folder was changed outside the game. It "
+                                 "could not be set aside and was not copied to the cloud.";
+        std::fprintf(stderr, "Vaultmere: %s\n", text.c_str());
+        notices->push_back(text);
+        return;
+    }
+    const bool restored = BringCloudCopyBack(name, path, cloud, record);
+    if (!restored) setAside->insert(name);
+    const std::string text = "The saved game \"" + name + "\" in this folder is not the one the game wrote: it "
+                             "was changed outside the game. It is kept as \"" + aside + "\"" +
+                             (restored ? ", and the copy from the cloud is back in its place."
+                                       : " and was not copied to the cloud.");
+    std::fprintf(stderr, "Vaultmere: %s\n", text.c_str());
+    notices->push_back(text);
+}
+
+// The cloud's copy of a save (downloaded to `part`) is not what the game wrote, though it may
+// load: it is kept aside here as NAME.bad (once for the same bytes), never placed. A local save
+// that the game wrote, or of unknown origin that loads, stays and goes to the cloud in its place.
+void RefuseChangedCloudSave(const std::string& name, const std::string& path, const std::string& part,
+                            const CloudSyncSide& local, CloudSyncRecord* record, std::vector<std::string>* notices,
+                            std::set<std::string>* setAside) {
+    bool keptBefore = false;
+    const std::string aside = KeepDownloadAside(name, path, part, &keptBefore);
+    bool uploaded = false;
+    if (local.present && !local.broken && SaveCheck(path) && LocalSaveSum(name, local.hash) != SaveSum::Differs &&
+        SendSumToCloud(name)) {
+        CloudFileHash written;
+        uploaded = UploadCloudFile(path.c_str(), name.c_str(), &written);
+        if (uploaded) record->Set(name, written, written);
+    }
+    if (!local.present) {
+        record->Erase(name);
+        setAside->insert(name);
+    }
+    std::string text = "The cloud's copy of the saved game \"" + name + "\" is not the one the game wrote: it was "
+                       "changed outside the game. ";
+    text += aside.empty() ? std::string("It was not copied to this folder.") : "It is kept as \"" + aside + "\".";
+    if (local.present) {
+        text += uploaded ? " The one in this folder stays and is copied to the cloud." : " The one in this folder stays.";
+    }
+    std::fprintf(stderr, "Vaultmere: %s\n", text.c_str());
+    if (!keptBefore) notices->push_back(text);
 }
 
 // A local thumbnail that was to be uploaded holds no picture: it is set aside, never uploaded,
@@ -404,6 +542,9 @@ CloudSyncSide CloudSide(StoreRemoteStorage* storage, const std::string& name) {
     const CloudHeader header = ReadCloudHeader(name.c_str(), &side.hash);
     side.present = header != CloudHeader::Missing;
     side.broken = header == CloudHeader::Broken;
+    // A header can be intact over a garbled stream: such a copy can never be restored, and is
+    // repaired from this folder's file like any broken one.
+    if (header == CloudHeader::Valid && side.hash.length > 0 && !CloudFileIsWhole(name.c_str())) side.broken = true;
     if (side.present) side.time = storage->GetFileTimestamp(name.c_str());
     return side;
 }
@@ -641,6 +782,18 @@ void InitSteamCloud(bool& clearCloud) {
                     SetDamagedSaveAside(name, path, cloud, &record, &notices, &setAside);
                     break;
                 }
+                if (kind == SaveFileKind::Save && LocalSaveSum(name, local.hash) == SaveSum::Differs) {
+                    SetChangedSaveAside(name, path, cloud, &record, &notices, &setAside);
+                    break;
+                }
+                if (kind == SaveFileKind::Save && !SendSumToCloud(name)) {
+                    printf("Could not copy '%s' to the cloud; the local file is kept\n", name.c_str());
+                    break;
+                }
+                if (cloud.broken) {
+                    printf("The cloud's copy of '%s' is damaged; the one in this folder goes in its place\n",
+                           name.c_str());
+                }
                 if (kind == SaveFileKind::DamagedPicture) {
                     SetDamagedPictureAside(name, path, cloud, &record);
                     break;
@@ -663,6 +816,9 @@ void InitSteamCloud(bool& clearCloud) {
                 case SaveDownload::Damaged:
                     RefuseDamagedCloudSave(name, path, part, local, &record, &notices, &setAside);
                     break;
+                case SaveDownload::Changed:
+                    RefuseChangedCloudSave(name, path, part, local, &record, &notices, &setAside);
+                    break;
                 case SaveDownload::NotAPicture: RefuseCloudNonPicture(name, path, part, local, &record); break;
                 case SaveDownload::Failed: break;
                 }
@@ -674,6 +830,7 @@ void InitSteamCloud(bool& clearCloud) {
             break;
         case CloudSyncStep::DeleteLocal:
             if (RemoveFile(path.c_str())) {
+                RemoveFile(LocalSumPath(name).c_str());
                 printf("'%s' was deleted in another user folder; deleted here too\n", name.c_str());
                 record.Erase(name);
                 deleted.insert(name);
@@ -681,6 +838,7 @@ void InitSteamCloud(bool& clearCloud) {
             break;
         case CloudSyncStep::DeleteCloud:
             if (storage->FileDelete(name.c_str())) {
+                DeleteCloudText(SaveSumName(name));
                 record.Erase(name);
                 deleted.insert(name);
             }
@@ -697,3 +855,58 @@ void InitSteamCloud(bool& clearCloud) {
 }
 
 void SetCloudSaveCheck(CloudSaveCheck check) { SaveCheck = check != nullptr ? check : GameLoadsSave; }
+
+std::string SaveSumName(const std::string& save) { return "." + save + ".sum"; }
+
+SaveSum JudgeSaveSum(const std::string& sumText, const CloudFileHash& bytes) {
+    bool any = false;
+    size_t at = 0;
+    while (at < sumText.size()) {
+        size_t end = sumText.find('\n', at);
+        if (end == std::string::npos) end = sumText.size();
+        const std::string line = sumText.substr(at, end - at);
+        at = end + 1;
+        unsigned crc = 0, length = 0;
+        char rest = 0;
+        if (line.size() < 10 || std::sscanf(line.c_str(), "%8x %u%c", &crc, &length, &rest) != 2) continue;
+        any = true;
+        if (crc == bytes.crc && length == bytes.length) return SaveSum::Matches;
+    }
+    return any ? SaveSum::Differs : SaveSum::Unknown;
+}
+
+bool NoteSaveWritten(const std::string& name, const CloudFileHash& written) {
+    const std::string path = UserFilePath(name);
+    if (path.empty()) return false;
+    // The save this one replaces: the first line of its sum, or its bytes when it has none.
+    std::string text = SumLine(written);
+    std::string before;
+    CloudFileHash old;
+    if (ReadSmallFile(LocalSumPath(name), &before) && JudgeSaveSum(before, CloudFileHash()) != SaveSum::Unknown) {
+        text += before.substr(0, before.find('\n') + 1);
+    } else if (HashLocalFile(path, &old)) {
+        text += SumLine(old);
+    }
+    // Not synced to the disk first: a sum a power cut cuts reads as none, and the save as unknown.
+    AtomicFileWriter sum(LocalSumPath(name));
+    sum.SkipDataSync();
+    if (!sum.Open() || !sum.Write(text.data(), text.size()) || !sum.Commit()) {
+        sum.Discard();
+        std::printf("SaveGame: the sum of %s could not be written (%s)\n", name.c_str(), sum.error().c_str());
+        return false;
+    }
+    return true;
+}
+
+bool UploadWrittenSave(const std::string& name) {
+    const std::string path = UserFilePath(name);
+    if (path.empty() || GetCloudStorage() == nullptr) return false;
+    if (!SendSumToCloud(name)) return false;
+    return UploadCloudFile(path.c_str(), name.c_str());
+}
+
+void DeleteSaveSum(const std::string& name) {
+    const std::string path = UserFilePath(name);
+    if (!path.empty()) RemoveFile(LocalSumPath(name).c_str());
+    DeleteCloudText(SaveSumName(name));
+}

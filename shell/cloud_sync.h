@@ -32,6 +32,29 @@
 // folder of the player's stands on.
 void InitSteamCloud(bool& clearCloud);
 
+// The bytes the game last wrote to a save are kept beside it, as ".NAME.sum" in the user folder
+// (hidden, and no save's name) and, with the save's cloud copy, under that name in the cloud
+// (the save's format is not touched): a line "CRC LENGTH" (the CRC-32 as eight hex digits, the length in decimal) for
+// the save written last, then one for the save before it, which a run killed between the two
+// writes leaves in place. A save whose bytes match neither line was changed outside the game:
+// even when it loads, the sync never copies it over another copy; it is set aside (NAME.bad)
+// and the player told, and the other copy stays. A save without a readable sum (one an older
+// build wrote) is unknown: as before, only its full load is asked for.
+std::string SaveSumName(const std::string& save);
+enum class SaveSum { Unknown, Matches, Differs };
+SaveSum JudgeSaveSum(const std::string& sumText, const CloudFileHash& bytes);
+// Called by the save writer before the new save takes the old one's place: the user folder's
+// sum now lists `written` first and the sum the save had before second. False when the sum
+// could not be written (the save is then judged as unknown, never as changed, should the sum
+// be lost).
+bool NoteSaveWritten(const std::string& name, const CloudFileHash& written);
+// Copies a save the game has just written to the cloud: its sum first, then the save. When the
+// sum cannot go up the save is not copied either (the next start's sync copies both), so the
+// cloud never holds a save its sum does not know. False when nothing went up.
+bool UploadWrittenSave(const std::string& name);
+// A save deleted by the player: its sum goes from the user folder and the cloud.
+void DeleteSaveSum(const std::string& name);
+
 // Whether the save at that path loads whole. The game's own check loads it as -load-filename=
 // would and ends that game again; the sync's tests over made-up files set their own (null puts
 // the game's back).

@@ -16,6 +16,7 @@
 #include "shell/ownership_guard.h"
 #include "shell/play_loop.h"
 #include "shell/saved_games.h"
+#include "shell/save_reads.h"
 #include "shell/startup.h"
 #include "shell/turn_engine.h"
 #include "core/user_text.h"
@@ -305,7 +306,10 @@ bool SavedGameLoads(const std::string& saveName) {
 
 bool LoadAndPlay(std::string saveName) {
     if (saveName.empty()) return true;
-    if (!LoadIntoCleanState(saveName)) return false;
+    const bool loaded = LoadIntoCleanState(saveName);
+    // The bytes start-up held for this load are not needed again.
+    HoldSaveBytes(false);
+    if (!loaded) return false;
     TutorialFlag = false;
     RotateDungeonMusic(true);
     PrepareArrivalFrame();

@@ -1,4 +1,5 @@
 #include "shell/saved_games.h"
+#include "shell/save_reads.h"
 
 #include "core/save_stream.h"
 #include "core/xml_util.h"
@@ -13,11 +14,13 @@
 #include "levels/level_save.h"
 #include "levels/path_finding.h"
 #include "media/music.h"
+#include "shell/cloud_sync.h"
 #include "shell/level_change.h"
 #include "shell/play_loop.h"
 #include "platform/atomic_file.h"
 #include "platform/platform.h"
 #include "store_platform/cloud_files.h"
+#include "store_platform/cloud_file_check.h"
 #include "store_platform/remote_storage.h"
 #include "store_platform/store.h"
 
@@ -267,6 +270,46 @@ bool ReadSaveFile(FILE* file, const char* name, std::vector<uint8_t>* bytes) {
     return true;
 }
 
+// The save start-up holds (HoldSaveBytes) and the reads of saves from the disk.
+struct HeldSave {
+    bool on = false;
+    bool held = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    struct timespec changed = {};
+    std::vector<uint8_t> bytes;
+};
+HeldSave Held;
+uint64_t SaveReads = 0;
+
+bool SameFile(const struct stat& info) {
+    return Held.held && info.st_dev == Held.device && info.st_ino == Held.inode && info.st_size == Held.size &&
+           info.st_mtim.tv_sec == Held.changed.tv_sec && info.st_mtim.tv_nsec == Held.changed.tv_nsec;
+}
+
+// The bytes of an open save: the held ones when it is the held file, unchanged; otherwise read
+// (ReadSaveFile) and, while the hold is on and nothing is held yet, kept.
+bool SaveBytesOf(FILE* file, const char* name, std::vector<uint8_t>* bytes) {
+    struct stat info;
+    const bool known = fstat(fileno(file), &info) == 0;
+    if (known && SameFile(info)) {
+        *bytes = Held.bytes;
+        return true;
+    }
+    ++SaveReads;
+    if (!ReadSaveFile(file, name, bytes)) return false;
+    if (known && Held.on && !Held.held) {
+        Held.held = true;
+        Held.device = info.st_dev;
+        Held.inode = info.st_ino;
+        Held.size = info.st_size;
+        Held.changed = info.st_mtim;
+        Held.bytes = *bytes;
+    }
+    return true;
+}
+
 // Smallest sizes behind the counts of the save's head.
 constexpr size_t kMinQuestBytes = 12 + 6 * 4 + 8;
 constexpr size_t kMinLevelBytes = 4 + 4 * 4;
@@ -399,12 +442,16 @@ bool SaveGame(const char* name) {
     // refuses to be saved, and the temporary file is then dropped.
     AtomicFileWriter save(savePath);
     bool ok = save.Open();
+    // The bytes written, whose sum goes beside the save (cloud_sync.h).
+    CloudFileHash written;
     if (ok) {
         SaveWriter out(kSavePieceRoom);
-        ok = WriteSaveBody(out, [&save, &out]() {
-            const bool written = save.Write(out.Data(), out.BytesWritten());
+        ok = WriteSaveBody(out, [&save, &out, &written]() {
+            written.crc = ExtendCrc32(written.crc, out.Data(), out.BytesWritten());
+            written.length += static_cast<uint32_t>(out.BytesWritten());
+            const bool piece = save.Write(out.Data(), out.BytesWritten());
             out.DiscardFrom(0);
-            return written;
+            return piece;
         });
         ok = ok && !out.Failed() && save.error().empty();
         if (!ok && save.error().empty()) {
@@ -412,6 +459,7 @@ bool SaveGame(const char* name) {
                                                     : "the game could not be put into the save's format";
         }
     }
+    if (ok) NoteSaveWritten(name, written);
     if (ok) ok = save.Commit();
     if (!ok) {
         save.Discard();
@@ -420,7 +468,7 @@ bool SaveGame(const char* name) {
         std::printf("SaveGame: %s not saved (%s); the previous save is kept\n", name, SaveError.c_str());
         return false;
     }
-    UploadCloudFile(savePath.c_str(), name);
+    UploadWrittenSave(name);
     RefreshSaveThumbnail();
     if (SaveThumbnailSurface != nullptr) {
         AtomicFileWriter thumb(thumbPath);
@@ -452,6 +500,13 @@ bool SaveGame(const char* name) {
     return true;
 }
 
+void HoldSaveBytes(bool on) {
+    Held = HeldSave();
+    Held.on = on;
+}
+
+uint64_t SaveFileReads() { return SaveReads; }
+
 bool LoadGame(const char* name) {
     CurrentPlayer = nullptr;
     if (name == nullptr || name[0] == '\0') return false;
@@ -464,7 +519,7 @@ bool LoadGame(const char* name) {
         return false;
     }
     std::vector<uint8_t> bytes;
-    const bool whole = ReadSaveFile(file, name, &bytes);
+    const bool whole = SaveBytesOf(file, name, &bytes);
     std::fclose(file);
     if (!whole) return false;
     SaveReader in(std::move(bytes));
@@ -665,6 +720,7 @@ bool DeleteSaveGame(const char* name, bool force) {
     RemoveFile(UserFile(ThumbnailName(name)).c_str());
     DeleteCloudFile(name);
     DeleteCloudFile(ThumbnailName(name).c_str());
+    DeleteSaveSum(name);
     ReadSaveIndex(nullptr);
     RemoveSaveSlot(name);
     const bool written = WriteSaveIndex();

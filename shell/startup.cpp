@@ -15,6 +15,7 @@
 #include "shell/mods.h"
 #include "shell/play_loop.h"
 #include "shell/saved_games.h"
+#include "shell/save_reads.h"
 #include "core/random.h"
 #include "core/text_db.h"
 #include "core/tweak.h"
@@ -244,6 +245,22 @@ bool GameplayArtPending = false;
 // Steps 28 to 42: the databases, the art, the cloud sync and the title music. A save named on
 // the command line is loaded once before the cloud sync: false, before the sync has copied
 // anything, when it does not load, so that a damaged save never replaces the cloud's copy.
+}  // namespace
+
+bool TryCommandLineSaveAndSync(const std::string& save, bool& clearCloud) {
+    // Read once: the trial here, the sync's check of it and the game itself take the same bytes
+    // (the game drops them once it has loaded them).
+    HoldSaveBytes(!save.empty());
+    if (!save.empty() && !SavedGameLoads(save)) {
+        HoldSaveBytes(false);
+        return false;
+    }
+    InitSteamCloud(clearCloud);
+    return true;
+}
+
+namespace {
+
 bool LoadGameData(const std::string& commandLineSave) {
     // The databases check hundreds of picture names; nothing is mounted before the mods are.
     auto listing = std::make_unique<VfsListingScope>();
@@ -291,8 +308,7 @@ bool LoadGameData(const std::string& commandLineSave) {
     listing.reset();
     LogLoadProgress("InitShops");
     SeedRandomGenerators();
-    if (!commandLineSave.empty() && !SavedGameLoads(commandLineSave)) return false;
-    InitSteamCloud(CmdLine.clearCloud);
+    if (!TryCommandLineSaveAndSync(commandLineSave, CmdLine.clearCloud)) return false;
     LogLoadProgress("InitSteamCloud");
     // Started after the rest of the background audio set-up, so that start-up does not
     // wait for it here.

@@ -18,6 +18,13 @@ constexpr int kExitAlreadyRunning = 5;      // another run holds the user folder
 constexpr int kExitGameNotSaved = 6;        // ended by a signal, and the game could not be saved
 constexpr int kExitOwnershipFault = 7;      // VAULTMERE_OWNERSHIP_CHECK found an item or object held twice or not at all
 
+// Start-up's steps for the save named on the command line (none: ""), before anything copies
+// it elsewhere: it is tried as the game would load it, then the cloud sync runs (the
+// clear-cloud request handed on). The save is read from the disk once; its bytes stay held
+// (HoldSaveBytes, saved_games.h) for the sync's check and the game's load. False, with the
+// sync not run, when it does not load.
+bool TryCommandLineSaveAndSync(const std::string& save, bool& clearCloud);
+
 // Reports a finished start-up step with -startuptime and remembers when it ended.
 void LogLoadProgress(const char* label);
 // Resets both start-up timing marks to the current ticks.

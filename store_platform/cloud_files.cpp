@@ -1,5 +1,6 @@
 // Cloud copies of the user files (see cloud_files.h).
 #include "store_platform/cloud_files.h"
+#include "store_platform/cloud_file_check.h"
 
 #include "platform/atomic_file.h"
 #include "platform/platform.h"
@@ -308,9 +309,40 @@ CloudHeader ReadCloudHeader(const char* cloudName, CloudFileHash* stated) {
     return CloudLengthPlausible(stated->length, static_cast<uint64_t>(size)) ? CloudHeader::Valid : CloudHeader::Broken;
 }
 
+uint32_t ExtendCrc32(uint32_t crc, const void* data, size_t length) {
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    uLong sum = crc;
+    while (length > 0) {
+        const uInt piece = static_cast<uInt>(std::min<size_t>(length, 1u << 30));
+        sum = crc32(sum, bytes, piece);
+        bytes += piece;
+        length -= piece;
+    }
+    return static_cast<uint32_t>(sum);
+}
+
+bool CloudFileIsWhole(const char* cloudName) {
+    StoreRemoteStorage* storage = GetCloudStorage();
+    if (storage == nullptr || cloudName == nullptr || !storage->FileExists(cloudName)) return false;
+    const int32_t size = storage->GetFileSize(cloudName);
+    if (size == 0) return true;
+    if (size < 8 || static_cast<uint32_t>(size) > kMaxCloudFileLength + kMaxCloudFileLength / 512 + 64) return false;
+    std::string cloud(static_cast<size_t>(size), '\0');
+    if (storage->FileRead(cloudName, &cloud[0], size) != size) return false;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(cloud.data());
+    const uint32_t stated = GetLE32(bytes);
+    const uint32_t length = GetLE32(bytes + 4);
+    if (!CloudLengthPlausible(length, static_cast<uint64_t>(size))) return false;
+    uint32_t made = 0;
+    const bool decoded = DecodeStream(bytes + 8, cloud.size() - 8, length, [](const void*, size_t) { return true; }, &made);
+    return decoded && made == stated;
+}
+
 bool IsSafeCloudName(const char* name) {
     if (name == nullptr || *name == '\0') return false;
-    if (strstr(name, "..") != nullptr) return false;
+    // Without a separator only "." and ".." themselves lead out of the folder: "Wait....sav",
+    // the save of a hero named "Wait...", is a plain file name.
+    if (strcmp(name, "..") == 0) return false;
     for (const char* c = name; *c; ++c) {
         const unsigned char ch = static_cast<unsigned char>(*c);
         if (ch == '/' || ch == '\\' || ch == ':' || ch < 0x20 || ch == 0x7F) return false;
@@ -351,6 +383,18 @@ bool UploadCloudFile(const char* local, const char* cloudName, CloudFileHash* ha
     return true;
 }
 
+namespace {
+
+// What a failed download says of the local file: it is kept when there is one; a download
+// written beside it first names none that is not there.
+std::string KeptNote(const char* local) {
+    struct stat st;
+    if (lstat(local, &st) != 0) return "nothing is restored";
+    return std::string("'") + local + "' is kept";
+}
+
+}  // namespace
+
 bool DownloadCloudFile(const char* cloudName, const char* local, uint32_t* crc, CloudFileHash* stated,
                        CloudFileHash* written) {
     StoreRemoteStorage* storage = GetCloudStorage();
@@ -359,14 +403,14 @@ bool DownloadCloudFile(const char* cloudName, const char* local, uint32_t* crc, 
     CloudFileHash header;
     CloudFileHash made;
     if (size < 0 || static_cast<uint32_t>(size) > kMaxCloudFileLength + kMaxCloudFileLength / 512 + 64) {
-        printf("Cloud file '%s' is too large to restore or cannot be read; '%s' is kept\n", cloudName, local);
+        printf("Cloud file '%s' is too large to restore or cannot be read; %s\n", cloudName, KeptNote(local).c_str());
         return false;
     }
     if (size == 0) {
         unsigned char probe = 0;
         CloudFileHash present;
         if (storage->FileRead(cloudName, &probe, 1) != 0) {
-            printf("Cloud file '%s' is not the empty file it is listed as; '%s' is kept\n", cloudName, local);
+            printf("Cloud file '%s' is not the empty file it is listed as; %s\n", cloudName, KeptNote(local).c_str());
             return false;
         }
         if (HashLocalFile(local, &present) && present.length > 0) {
@@ -381,7 +425,7 @@ bool DownloadCloudFile(const char* cloudName, const char* local, uint32_t* crc, 
     } else {
         std::string cloud(static_cast<size_t>(size), '\0');
         if (storage->FileRead(cloudName, &cloud[0], size) < size) {
-            printf("Cloud file '%s' could not be read whole; '%s' is kept\n", cloudName, local);
+            printf("Cloud file '%s' could not be read whole; %s\n", cloudName, KeptNote(local).c_str());
             return false;
         }
         const unsigned char* bytes = reinterpret_cast<const unsigned char*>(cloud.data());
@@ -390,7 +434,7 @@ bool DownloadCloudFile(const char* cloudName, const char* local, uint32_t* crc, 
             header.length = GetLE32(bytes + 4);
         }
         if (size < 8 || !CloudLengthPlausible(header.length, static_cast<uint64_t>(size))) {
-            printf("Cloud file '%s' is not a cloud copy of a user file; '%s' is kept\n", cloudName, local);
+            printf("Cloud file '%s' is not a cloud copy of a user file; %s\n", cloudName, KeptNote(local).c_str());
             return false;
         }
         // Only a completely written copy replaces the local file.
@@ -405,7 +449,7 @@ bool DownloadCloudFile(const char* cloudName, const char* local, uint32_t* crc, 
             [&out](const void* piece, size_t n) { return out.Write(piece, n); }, &made.crc);
         if (!decoded) {
             out.Discard();
-            printf("Cloud file '%s' is damaged; '%s' is kept\n", cloudName, local);
+            printf("Cloud file '%s' is damaged; %s\n", cloudName, KeptNote(local).c_str());
             return false;
         }
         if (!out.Commit()) {

@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -156,14 +157,40 @@ void CopyText(char* target, size_t capacity, const std::string& text) {
 
 uint32_t Now() { return static_cast<uint32_t>(time(nullptr)); }
 
+// A stored name longer than this is kept in folders (see StoredCloudPath): a piece, with the
+// ".tmp" of a write in progress, stays well inside the 255 bytes a file name may hold.
+constexpr size_t kMaxStoredPiece = 200;
+// The mark that ends every folder piece of a long stored name; an escaped name never holds it.
+const char kPieceMark = '+';
+
+bool IsPieceFolder(const std::string& entry) { return !entry.empty() && entry.back() == kPieceMark; }
+
+// The cloud files under `folder` (a folder piece's contents after `prefix`), as their stored
+// names and sizes; the pieces of a long name are joined again.
+void ListStoredFiles(const std::string& folder, const std::string& prefix, int depth,
+                     std::vector<std::pair<std::string, int64_t>>* found) {
+    std::vector<std::string> pieces;
+    DirScan scan;
+    const std::string pattern = folder + "*";
+    for (int rc = FindFirstEntry(pattern.c_str(), &scan); rc == 0; rc = FindNextEntry(&scan)) {
+        const std::string name = scan.name;
+        if (scan.isDirectory) {
+            if (IsPieceFolder(name) && depth < 64) pieces.push_back(name);
+            continue;
+        }
+        found->emplace_back(prefix + name, static_cast<int64_t>(scan.size));
+    }
+    for (const std::string& piece : pieces) {
+        ListStoredFiles(folder + piece + "/", prefix + piece.substr(0, piece.size() - 1), depth + 1, found);
+    }
+}
+
 int64_t CloudTotalBytes() {
     int64_t total = 0;
     if (StoreRemoteStorage::CloudFolder().empty()) return 0;
-    DirScan scan;
-    const std::string pattern = StoreRemoteStorage::CloudFolder() + "*";
-    for (int rc = FindFirstEntry(pattern.c_str(), &scan); rc == 0; rc = FindNextEntry(&scan)) {
-        if (!scan.isDirectory) total += static_cast<int64_t>(scan.size);
-    }
+    std::vector<std::pair<std::string, int64_t>> found;
+    ListStoredFiles(StoreRemoteStorage::CloudFolder(), "", 0, &found);
+    for (const auto& f : found) total += f.second;
     return total;
 }
 
@@ -203,13 +230,30 @@ std::string UnescapeCloudName(const std::string& stored) {
     return out;
 }
 
+// Where a stored name lies inside the cloud folder: a name of up to kMaxStoredPiece bytes as
+// it is; a longer one cut in pieces of that length, each but the last a folder whose name
+// ends in '+'. An escaped name grows to three times the bytes of a name in another script, so
+// a hero's save of two hundred letters still has its cloud copy.
+static std::string StoredCloudPath(const std::string& stored) {
+    std::string out;
+    size_t at = 0;
+    while (stored.size() - at > kMaxStoredPiece) {
+        out += stored.substr(at, kMaxStoredPiece) + kPieceMark + "/";
+        at += kMaxStoredPiece;
+    }
+    return out + stored.substr(at);
+}
+
 // A cloud file's path; "" for a name that cannot be stored or without a usable store folder.
 static std::string CloudPath(const char* name) {
     if (name == nullptr) return "";
     const std::string folder = StoreRemoteStorage::CloudFolder();
     const std::string stored = EscapeCloudName(name);
-    return folder.empty() || stored.empty() ? "" : folder + stored;
+    return folder.empty() || stored.empty() ? "" : folder + StoredCloudPath(stored);
 }
+
+// The folder a cloud file's path lies in.
+static std::string ParentFolder(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
 
 std::string StoreRemoteStorage::CloudFolder() { return StoreFolderUsable() ? StoreFolder() + "cloud/" : ""; }
 std::string StoreRemoteStorage::WorkshopFolder() { return StoreFolderUsable() ? StoreFolder() + "workshop/" : ""; }
@@ -246,8 +290,8 @@ bool StoreRemoteStorage::FileWrite(const char* name, const void* data, int32_t s
 CloudWriteStream_t StoreRemoteStorage::FileWriteStreamOpen(const char* name) {
     const std::string path = CloudPath(name);
     if (path.empty() || CurrentStoreFaults().cloudRefuseWrite) return 0;
-    if (!MakeDirectoryTree(CloudFolder())) {
-        printf("Store: could not create the cloud folder '%s'\n", CloudFolder().c_str());
+    if (!MakeDirectoryTree(ParentFolder(path))) {
+        printf("Store: could not create the cloud folder '%s'\n", ParentFolder(path).c_str());
         return 0;
     }
     std::unique_ptr<WriteStream> stream(new WriteStream());
@@ -343,7 +387,15 @@ int64_t StoreRemoteStorage::GetFileTimestamp(const char* name) {
 
 bool StoreRemoteStorage::FileDelete(const char* name) {
     const std::string path = CloudPath(name);
-    return !path.empty() && RemoveFile(path.c_str());
+    if (path.empty() || !RemoveFile(path.c_str())) return false;
+    // The folder pieces of a long name go with their last file (rmdir leaves one that holds more).
+    const std::string top = CloudFolder();
+    for (std::string folder = ParentFolder(path); folder.size() > top.size();) {
+        folder.pop_back();
+        if (rmdir(folder.c_str()) != 0) break;
+        folder = ParentFolder(folder);
+    }
+    return true;
 }
 
 int32_t StoreRemoteStorage::GetFileCount() {
@@ -351,14 +403,13 @@ int32_t StoreRemoteStorage::GetFileCount() {
     listingSizes_.clear();
     if (CloudFolder().empty()) return 0;
     std::vector<std::pair<std::string, int32_t>> found;
-    DirScan scan;
-    const std::string pattern = CloudFolder() + "*";
-    for (int rc = FindFirstEntry(pattern.c_str(), &scan); rc == 0; rc = FindNextEntry(&scan)) {
-        if (scan.isDirectory) continue;
-        const std::string name = scan.name;
+    std::vector<std::pair<std::string, int64_t>> stored;
+    ListStoredFiles(CloudFolder(), "", 0, &stored);
+    for (const auto& file : stored) {
+        const std::string& name = file.first;
         // Temporary files of an interrupted write are not cloud files.
         if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) continue;
-        found.emplace_back(UnescapeCloudName(name), scan.size > INT32_MAX ? -1 : static_cast<int32_t>(scan.size));
+        found.emplace_back(UnescapeCloudName(name), file.second > INT32_MAX ? -1 : static_cast<int32_t>(file.second));
     }
     std::sort(found.begin(), found.end());
     for (const auto& f : found) {
@@ -476,8 +527,8 @@ SteamAPICall_t StoreRemoteStorage::PublishWorkshopFile(const char* file, const c
     const std::string contentName = EscapeCloudName(file != nullptr ? file : "");
     const std::string previewName = EscapeCloudName(preview != nullptr ? preview : "");
     const bool io = HasFault("publish");
-    if (!io && !contentName.empty() && !previewName.empty() && ReadFileBytes(CloudFolder() + contentName, &item.content) &&
-        ReadFileBytes(CloudFolder() + previewName, &item.preview)) {
+    if (!io && !contentName.empty() && !previewName.empty() && ReadFileBytes(CloudPath(file), &item.content) &&
+        ReadFileBytes(CloudPath(preview), &item.preview)) {
         item.title = title != nullptr ? title : "";
         item.description = description != nullptr ? description : "";
         item.author = "you";
@@ -562,8 +613,8 @@ SteamAPICall_t StoreRemoteStorage::CommitPublishedFileUpdate(PublishedFileUpdate
     const bool io = HasFault("update");
     WorkshopItem item;
     bool ok = !io && GetWorkshopItem(change.id, &item);
-    if (ok && change.hasFile) ok = ReadFileBytes(CloudFolder() + EscapeCloudName(change.file), &item.content);
-    if (ok && change.hasPreview) ok = ReadFileBytes(CloudFolder() + EscapeCloudName(change.preview), &item.preview);
+    if (ok && change.hasFile) ok = ReadFileBytes(CloudPath(change.file.c_str()), &item.content);
+    if (ok && change.hasPreview) ok = ReadFileBytes(CloudPath(change.preview.c_str()), &item.preview);
     if (ok) {
         if (change.hasTitle) item.title = change.title;
         if (change.hasDescription) item.description = change.description;

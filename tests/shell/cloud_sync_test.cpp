@@ -658,3 +658,231 @@ TEST_F(CloudSyncTest, AThumbnailIsJudgedAsAPictureWhicheverWayItWouldGo) {
         }
     }
 }
+
+// Hero names whose saves once had no usable cloud copy: a save name holding ".." was copied up
+// but never brought back, and one whose stored cloud name would pass 255 bytes was not copied.
+// Every save name the game makes has a cloud copy that another user folder gets back.
+TEST_F(CloudSyncTest, EverySaveNameTheGameMakesComesBackFromTheCloud) {
+    std::string longUnicode;
+    while (longUnicode.size() < 230) longUnicode += "Zo\xC3\xAB \xE6\x9D\x8E";  // "Zoë 李"
+    const std::string heroes[] = {
+        "Wait...", "..", "...", ".hidden", std::string(240, 'W'), longUnicode, "a/b\\c:d", "100% Hero", "Ωμέγα",
+        std::string(120, '%'),
+    };
+    TempDir other;
+    std::vector<std::string> saves;
+    for (const std::string& hero : heroes) {
+        SaveSlots.clear();
+        const std::string name = MakeUniqueSaveFileName(hero.c_str());
+        const std::string bytes = "save of " + hero;
+        ASSERT_TRUE(WriteFileAtomically(Local(name), bytes)) << name;
+        ASSERT_TRUE(WriteFileAtomically(Local("bitmap_" + name), "BM picture of " + hero)) << name;
+        saves.push_back(name);
+    }
+    testing::internal::CaptureStdout();
+    for (const std::string& name : saves) {
+        EXPECT_TRUE(UploadCloudFile(Local(name).c_str(), name.c_str())) << name;
+        EXPECT_TRUE(UploadCloudFile(Local("bitmap_" + name).c_str(), ("bitmap_" + name).c_str())) << name;
+    }
+    const std::string uploads = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(uploads.find("could not write"), std::string::npos) << uploads;
+    {
+        ScopedEnv otherUser("VAULTMERE_USER_DIR", other.path().c_str());
+        Sync();
+    }
+    EXPECT_EQ(printed_.find("not restored"), std::string::npos) << printed_;
+    for (size_t i = 0; i < saves.size(); ++i) {
+        EXPECT_EQ(ReadWholeFile(other.file(saves[i])), "save of " + heroes[i]) << saves[i];
+        EXPECT_EQ(ReadWholeFile(other.file("bitmap_" + saves[i])), "BM picture of " + heroes[i]) << saves[i];
+    }
+    // Deleted here, each goes from the cloud too, and nothing of its stored name is left.
+    for (const std::string& name : saves) {
+        EXPECT_TRUE(DeleteCloudFile(name.c_str())) << name;
+        EXPECT_TRUE(DeleteCloudFile(("bitmap_" + name).c_str())) << name;
+    }
+    StoreRemoteStorage* storage = SteamRemoteStorage();
+    const int32_t count = storage->GetFileCount();
+    for (int32_t i = 0; i < count; ++i) {
+        const std::string left = storage->GetFileNameAndSize(i, nullptr);
+        EXPECT_EQ(left.find("save of"), std::string::npos);
+        for (const std::string& name : saves) EXPECT_TRUE(left != name && left != "bitmap_" + name) << left;
+    }
+    EXPECT_NE(system(("find '" + StoreRemoteStorage::CloudFolder() + "' -mindepth 1 -type d | grep -q .").c_str()), 0)
+        << "the cloud folder keeps pieces of deleted names";
+}
+
+// A cloud copy whose header is intact over a garbled stream cannot be restored: a folder with a
+// good copy puts that in its place, and a folder without one says so, naming only real files.
+TEST_F(CloudSyncTest, ACloudCopyWithAnIntactHeaderOverGarbledDataIsRepaired) {
+    WritePlayerFiles();
+    Sync();
+    const std::string stored = StoreRemoteStorage::CloudFolder() + "Morwen.sav";
+    std::string raw = ReadWholeFile(stored);
+    ASSERT_GT(raw.size(), 14u);
+    for (size_t i = 10; i + 4 < raw.size(); ++i) raw[i] = static_cast<char>(raw[i] ^ 0x5A);
+    WriteWholeFile(stored, raw);
+    ASSERT_EQ(CloudText("Morwen.sav"), "<broken>");
+
+    TempDir other;
+    {
+        ScopedEnv otherUser("VAULTMERE_USER_DIR", other.path().c_str());
+        Sync();
+    }
+    EXPECT_FALSE(FileExists(other.file("Morwen.sav")));
+    EXPECT_NE(printed_.find("Morwen.sav"), std::string::npos) << "the damaged copy is not mentioned";
+    EXPECT_EQ(printed_.find(".cloud"), std::string::npos) << "a file that is not there is named:\n" << printed_;
+
+    // Here, where the good save is, it goes over the garbled copy.
+    Sync();
+    ExpectPlayerFiles();
+    EXPECT_EQ(CloudText("Morwen.sav"), kPlayerFiles.at("Morwen.sav")) << printed_;
+    {
+        ScopedEnv otherUser("VAULTMERE_USER_DIR", other.path().c_str());
+        Sync();
+    }
+    EXPECT_EQ(ReadWholeFile(other.file("Morwen.sav")), kPlayerFiles.at("Morwen.sav")) << printed_;
+}
+
+namespace {
+
+// Saves as the game writes them, with the sum of their bytes beside them; every save loads,
+// and each notice to the player is answered by a click on its button.
+class CloudSaveSumTest : public CloudClearTest {
+protected:
+    void SetUp() override {
+        CloudClearTest::SetUp();
+        SetCloudSaveCheck([](const std::string&) { return true; });
+    }
+    void TearDown() override {
+        SetCloudSaveCheck(nullptr);
+        SaveSlots.clear();
+        CloudClearTest::TearDown();
+    }
+    // A save written by the game into `folder`: its sum, the file, and both copied to the cloud.
+    static void GameSave(const std::string& folder, const std::string& name, const std::string& bytes) {
+        ScopedEnv user("VAULTMERE_USER_DIR", folder.c_str());
+        ASSERT_TRUE(WriteFileAtomically(folder + "/" + name, bytes));
+        CloudFileHash hash;
+        ASSERT_TRUE(HashLocalFile(folder + "/" + name, &hash));
+        ASSERT_TRUE(NoteSaveWritten(name, hash));
+        ASSERT_TRUE(UploadWrittenSave(name));
+    }
+    // A start of the game in `folder`; what it wrote to standard error.
+    std::string SyncIn(const std::string& folder, int notices = 0) {
+        ScopedEnv user("VAULTMERE_USER_DIR", folder.c_str());
+        std::string clicks;
+        for (int i = 0; i < notices; ++i) clicks += "wait 40\nclick 1 640 458\n";
+        Script(clicks + "wait 40\n");
+        bool request = false;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        InitSteamCloud(request);
+        const std::string said = testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+        return said;
+    }
+    static std::string Save(const std::string& body) { return std::string("ZNCH\x01\0\0\0\0\0\0\0\x0a\0\0\0", 16) + body; }
+    // Two bytes changed inside the save, behind its header.
+    static std::string TwoBytesChanged(std::string save) {
+        save[20] = static_cast<char>(save[20] ^ 0x01);
+        save[23] = static_cast<char>(save[23] ^ 0x40);
+        return save;
+    }
+    TempDir other_;
+};
+
+}  // namespace
+
+TEST_F(CloudSaveSumTest, ASaveChangedOutsideTheGameNeverGoesOverAnotherCopyAndBothAreKept) {
+    const std::string morwen = Save("Morwen's floors, all of them, in order");
+    const std::string sefton = Save("Sefton's floors, all of them, in order");
+    GameSave(user_.path(), "Morwen.sav", morwen);
+    GameSave(user_.path(), "Sefton.sav", sefton);
+    SyncIn(user_.path());
+    SyncIn(other_.path());
+    ASSERT_EQ(ReadWholeFile(other_.file("Morwen.sav")), morwen);
+    ASSERT_EQ(ReadWholeFile(other_.file("Sefton.sav")), sefton);
+
+    // Here two bytes of Morwen's save change; in the cloud two bytes of Sefton's copy (a whole
+    // cloud file of the changed bytes, as a copy that was uploaded so would be). Both load.
+    const std::string changedMorwen = TwoBytesChanged(morwen);
+    const std::string changedSefton = TwoBytesChanged(sefton);
+    WriteWholeFile(user_.file("Morwen.sav"), changedMorwen);
+    std::string cloud;
+    ASSERT_TRUE(EncodeCloudFile(changedSefton, &cloud));
+    ASSERT_TRUE(SteamRemoteStorage()->FileWrite("Sefton.sav", cloud.data(), static_cast<int32_t>(cloud.size())));
+    const std::string said = SyncIn(user_.path(), 2);
+
+    // Neither changed copy went over the good one; each is kept beside it, and the player is told.
+    EXPECT_EQ(ReadWholeFile(user_.file("Morwen.sav")), morwen);
+    EXPECT_EQ(ReadWholeFile(user_.file("Morwen.sav.bad")), changedMorwen);
+    EXPECT_EQ(ReadWholeFile(user_.file("Sefton.sav")), sefton);
+    EXPECT_EQ(ReadWholeFile(user_.file("Sefton.sav.bad")), changedSefton);
+    EXPECT_EQ(CloudText("Morwen.sav"), morwen);
+    EXPECT_EQ(CloudText("Sefton.sav"), sefton);
+    EXPECT_NE(said.find("\"Morwen.sav\" in this folder is not the one the game wrote"), std::string::npos) << said;
+    EXPECT_NE(said.find("\"Morwen.sav.bad\""), std::string::npos) << said;
+    EXPECT_NE(said.find("The cloud's copy of the saved game \"Sefton.sav\" is not the one the game wrote"),
+              std::string::npos) << said;
+    EXPECT_NE(said.find("\"Sefton.sav.bad\""), std::string::npos) << said;
+    // The other folder keeps the good saves.
+    SyncIn(other_.path());
+    EXPECT_EQ(ReadWholeFile(other_.file("Morwen.sav")), morwen);
+    EXPECT_EQ(ReadWholeFile(other_.file("Sefton.sav")), sefton);
+    // A later start has nothing more to say.
+    EXPECT_EQ(SyncIn(user_.path()), "");
+}
+
+TEST_F(CloudSaveSumTest, SavesTheGameWroteAndSavesOfOlderBuildsSyncBothWays) {
+    // Saves the game wrote, changed in turn in either folder, each time the newer one wins.
+    GameSave(user_.path(), "Ada.sav", Save("Ada on floor 1"));
+    SyncIn(user_.path());
+    SyncIn(other_.path());
+    EXPECT_EQ(ReadWholeFile(other_.file("Ada.sav")), Save("Ada on floor 1"));
+    GameSave(other_.path(), "Ada.sav", Save("Ada on floor 2, further on"));
+    EXPECT_EQ(SyncIn(user_.path()), "");
+    EXPECT_EQ(ReadWholeFile(user_.file("Ada.sav")), Save("Ada on floor 2, further on"));
+    GameSave(user_.path(), "Ada.sav", Save("Ada on floor 3"));
+    EXPECT_EQ(SyncIn(other_.path()), "");
+    EXPECT_EQ(ReadWholeFile(other_.file("Ada.sav")), Save("Ada on floor 3"));
+    // A save the game wrote while its cloud copy could not be made goes up at the next start.
+    {
+        StoreFaults faults;
+        faults.cloudRefuseWrite = true;
+        SetStoreFaults(faults);
+        ScopedEnv user("VAULTMERE_USER_DIR", user_.path().c_str());
+        ASSERT_TRUE(WriteFileAtomically(user_.file("Ada.sav"), Save("Ada on floor 4")));
+        CloudFileHash hash;
+        ASSERT_TRUE(HashLocalFile(user_.file("Ada.sav"), &hash));
+        ASSERT_TRUE(NoteSaveWritten("Ada.sav", hash));
+        EXPECT_FALSE(UploadWrittenSave("Ada.sav"));
+        SetStoreFaults(StoreFaults());
+    }
+    EXPECT_EQ(SyncIn(user_.path()), "");
+    EXPECT_EQ(SyncIn(other_.path()), "");
+    EXPECT_EQ(ReadWholeFile(other_.file("Ada.sav")), Save("Ada on floor 4"));
+
+    // A save of an older build has no sum: it is trusted as far as it loads, as before.
+    {
+        ScopedEnv user("VAULTMERE_USER_DIR", user_.path().c_str());
+        ASSERT_TRUE(WriteFileAtomically(user_.file("Old.sav"), Save("an older build's save")));
+    }
+    EXPECT_EQ(SyncIn(user_.path()), "");
+    EXPECT_EQ(SyncIn(other_.path()), "");
+    EXPECT_EQ(ReadWholeFile(other_.file("Old.sav")), Save("an older build's save"));
+    WriteWholeFile(other_.file("Old.sav"), Save("the older build played on"));
+    EXPECT_EQ(SyncIn(other_.path()), "");
+    EXPECT_EQ(SyncIn(user_.path()), "");
+    EXPECT_EQ(ReadWholeFile(user_.file("Old.sav")), Save("the older build played on"));
+    for (const char* name : {"Ada.sav.bad", "Old.sav.bad"}) {
+        EXPECT_FALSE(FileExists(user_.file(name))) << name;
+        EXPECT_FALSE(FileExists(other_.file(name))) << name;
+    }
+    // Deleting a save takes its sum along, here and in the cloud.
+    {
+        ScopedEnv user("VAULTMERE_USER_DIR", user_.path().c_str());
+        ASSERT_TRUE(DeleteSaveGame("Ada.sav", true));
+    }
+    EXPECT_FALSE(FileExists(user_.file(".Ada.sav.sum")));
+    EXPECT_FALSE(SteamRemoteStorage()->FileExists(".Ada.sav.sum"));
+}

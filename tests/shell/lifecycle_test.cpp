@@ -16,6 +16,11 @@
 #include "media/screen.h"
 #include "shell/play_loop.h"
 #include "shell/saved_games.h"
+#include "shell/save_reads.h"
+#include "shell/startup.h"
+#include "store_platform/cloud_files.h"
+#include "store_platform/remote_storage.h"
+#include "store_platform/store.h"
 #include "shell/turn_engine.h"
 #include "creatures/player.h"
 #include "creatures/skill_db.h"
@@ -222,6 +227,44 @@ TEST_F(LifecycleTest, EndCurrentGameDeletesTheItemLeftOnTheCursor) {
     EndCurrentGame();
     EXPECT_TRUE(gone);
     EXPECT_EQ(GetCursorItem(), nullptr);
+}
+
+TEST_F(LifecycleTest, TheSaveNamedOnTheCommandLineIsReadFromTheDiskOnce) {
+    // A save made while the cloud was off: the start-up sync finds it new and checks that it
+    // loads before it copies it up. Its trial, that check and the game's load read it once.
+    StartSmallGame();
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(SaveGame("held.sav"));
+    EndCurrentGame();
+    TempDir store;
+    ScopedEnv storeEnv("VAULTMERE_STORE_DIR", store.path().c_str());
+    const int32_t savedSwitch = enableSteamCloud;
+    enableSteamCloud = 1;
+    ResetCloudStorageLookup();
+    ASSERT_TRUE(SteamAPI_Init());
+    const uint64_t before = SaveFileReads();
+    bool clearCloud = false;
+    const bool tried = TryCommandLineSaveAndSync("held.sav", clearCloud);
+    const bool checkedAndCopied = SteamRemoteStorage()->FileExists("held.sav");
+    const bool played = SavedGameLoads("held.sav");  // the game's load, as LoadAndPlay makes it
+    const uint64_t reads = SaveFileReads() - before;
+    // A save changed on the disk meanwhile is read again, never taken from what is held.
+    StartSmallGame();
+    ASSERT_TRUE(SaveGame("held.sav"));
+    EndCurrentGame();
+    const bool changedLoads = SavedGameLoads("held.sav");
+    const uint64_t readsAfterChange = SaveFileReads() - before;
+    HoldSaveBytes(false);
+    testing::internal::GetCapturedStdout();
+    SteamAPI_Shutdown();
+    ResetCloudStorageLookup();
+    enableSteamCloud = savedSwitch;
+    EXPECT_TRUE(tried);
+    EXPECT_TRUE(checkedAndCopied) << "the sync did not copy the new save";
+    EXPECT_TRUE(played);
+    EXPECT_EQ(reads, 1u);
+    EXPECT_TRUE(changedLoads);
+    EXPECT_EQ(readsAfterChange, 2u);
 }
 
 TEST_F(LifecycleTest, TryingASaveWithAnItemOnTheCursorLeavesNothingOfIt) {

@@ -223,7 +223,7 @@ TEST_F(CloudFilesTest, CloudNamesAreStoredAsWrittenAndListedSorted) {
         bool safe;
     } cases[] = {{"game.sav", true},  {"bitmap_game.sav", true}, {"../evil", false}, {"..", false},
                  {"a/b", false},      {"a\\b", false},           {"", false},        {"tab\there", false},
-                 {"x..y", false},     {".", false}};
+                 {"x..y", true},      {"Wait....sav", true},     {"...sav", true},   {".", false}};
     for (const Case& c : cases) EXPECT_EQ(IsSafeCloudName(c.name), c.safe) << c.name;
     EXPECT_FALSE(IsSafeCloudName(nullptr));
 }
