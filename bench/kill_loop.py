@@ -3,7 +3,7 @@
 rolls a save back.
 
     bench/kill_loop.py [BUILD_DIR] [--kills N] [--seed S] [--floors F] [--min-changed M]
-                       [--plant-rollback] [--keep]
+                       [--plant-rollback] [--plant-rollback-at-load] [--keep]
 
 A hero is made in a temporary user folder with a temporary store folder (so the cloud copies are
 on), taken F floors down by trapdoors (default 3, fewer than the dungeon has: the game must have
@@ -24,6 +24,9 @@ a kill's), and the folders are then put back as they were before that run.
 --plant-rollback plays a faulty game: after each kill that changed the save, the folders are put
 back as they were before that run (the previous save, locally and in the cloud) before the
 restart. The loop must then report roll-backs and fail; it shows that the check can see one.
+--plant-rollback-at-load plays a game that rolls back as it loads: the game is started through a
+wrapper that, at every start given -load-filename=, puts the save as the first such start found it
+back in the user folder before the game itself starts (the wrapper keeps the game's process).
 
 Prints one line per kill and a summary with the number of saves that really changed. The exit
 code is 1 when any roll-back was seen or fewer than M saves changed (default: half the kills;
@@ -174,6 +177,30 @@ def turns_played(output):
     return int(found.group(1)) if found else -1
 
 
+# The wrapper of --plant-rollback-at-load: the first start with -load-filename= keeps a copy of
+# that save; every later one copies it back over the save, then the game runs in its place.
+ROLLBACK_AT_LOAD = """#!/bin/sh
+for arg in "$@"; do
+    case "$arg" in
+    -load-filename=*)
+        save="$VAULTMERE_USER_DIR/${arg#-load-filename=}"
+        if [ -e '%(kept)s' ]; then cp '%(kept)s' "$save"; else cp "$save" '%(kept)s'; fi
+        ;;
+    esac
+done
+exec '%(exe)s' "$@"
+"""
+
+
+def rollback_at_load_wrapper(exe, root):
+    """Writes the wrapper of --plant-rollback-at-load into root; its path."""
+    path = os.path.join(root, "vaultmere_rolling_back_at_load")
+    with open(path, "w") as f:
+        f.write(ROLLBACK_AT_LOAD % {"kept": os.path.join(root, "first_loaded.sav"), "exe": exe})
+    os.chmod(path, 0o755)
+    return path
+
+
 class Game:
     def __init__(self, build, user, store):
         self.exe = os.path.join(build, "game", "vaultmere")
@@ -223,6 +250,9 @@ def main():
                         help="fewest saves that must really change (default: half the kills)")
     parser.add_argument("--plant-rollback", action="store_true",
                         help="put the previous save back after each kill that changed it, as a faulty game would")
+    parser.add_argument("--plant-rollback-at-load", action="store_true",
+                        help="start the game through a wrapper that puts the first loaded save back at every"
+                             " -load-filename= start, as a game that rolls back at load would")
     parser.add_argument("--keep", action="store_true", help="keep the temporary folders")
     opts = parser.parse_args()
     min_changed = opts.kills // 2 if opts.min_changed is None else opts.min_changed
@@ -243,6 +273,8 @@ def loop(opts, rng, root, min_changed):
     with open(os.path.join(user, "config.xml"), "w") as f:
         f.write('<config>\n<setting name="completedATutorial" value="1"/>\n</config>\n')
     game = Game(os.path.abspath(opts.build), user, store)
+    if opts.plant_rollback_at_load:
+        game.exe = rollback_at_load_wrapper(game.exe, root)
 
     # Down F floors by the debug trapdoor (p), which builds every floor on the way and makes the
     # save large, and in the same run back up (shift+p, which climbs only trapdoors taken in that
