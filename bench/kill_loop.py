@@ -13,10 +13,14 @@ square or two with held arrow keys and rests a turn after each walk, and saves a
 sent SIGKILL at a random moment of that run (most of them near the save). The save left
 behind is compared with the one before the run: a save that differs really changed (a kill that
 came before the new save was in place leaves the old one, which is no fault). The user files and
-the save are noted; the game is started again and left from the title menu (its start-up brings
-the user folder and the cloud together); then every watched user file must be exactly as noted,
-in the user folder and in its cloud copy alike. A restart that brings back an older save, index,
-high score table or last build, or that leaves the cloud holding an older copy, is a roll-back.
+the save are noted: the save is the last one completed before the kill. The game is started
+again: when the kill left the cloud behind the user folder, first to the title menu and left from
+there (its start-up brings the user folder and the cloud together with nothing loaded); then, as
+each run of the loop starts, with -load-filename= for the save, and it saves and quits before any
+turn, so that the save it writes is what it played from. That must be the noted save byte for
+byte, and every watched user file must be exactly as noted, in the user folder and in its cloud
+copy alike. A restart that plays from an older save, that brings back an older save, index, high
+score table or last build, or that leaves the cloud holding an older copy, is a roll-back.
 
 The hero is a permadeath hero: a run in which it dies deletes the save (the game's own doing, not
 a kill's), and the folders are then put back as they were before that run.
@@ -228,6 +232,34 @@ class Game:
         return proc.returncode, out.decode(errors="replace"), time.monotonic() - start
 
 
+def restart(game, save, newest, user, store):
+    """Starts the game again after a kill and checks what it keeps of the newest user files noted
+    after the kill. When the kill left the cloud behind the user folder, the game is first started
+    and left from the title menu, so that its start-up sync alone meets the two. Then it is started
+    with -load-filename= for the save, as every run of the loop starts, and saves and quits before
+    any turn: the save it writes is what it played from, byte for byte, and must be the newest one.
+    Returns the exit code (the first that is not 0), the output, what the restarts lost (names in
+    the user folder, names in the cloud, as rolled_back gives them) and the digest of the save the
+    start with the save wrote (None: it wrote none, or there was no save to load)."""
+    code, out = 0, ""
+    if cloud_behind(user, store):
+        code, out, _ = game.run([], QUIT_FROM_MENU)
+    lost, cloud_lost = rolled_back(newest, user, store)
+    played_from = None
+    if save in newest and os.path.exists(os.path.join(user, save)):
+        before = user_files(user).get(save)
+        loaded, loaded_out, _ = game.run(["-load-filename=" + save, "-debug-flag"], SAVE_AND_QUIT)
+        played_from = user_files(user).get(save)
+        if played_from == before and turns_played(loaded_out) != 0:
+            played_from = None  # it never got to play and save
+        code, out = code or loaded, out + loaded_out
+        # The save's picture ("bitmap_" + its name) is taken anew by every save.
+        again, cloud_again = (sorted(n for n in names if not n.startswith("bitmap_"))
+                              for names in rolled_back(newest, user, store))
+        lost, cloud_lost = sorted(set(lost) | set(again)), sorted(set(cloud_lost) | set(cloud_again))
+    return code, out, lost, cloud_lost, played_from
+
+
 def play_script(rng):
     """Walks with held arrow keys (a key pressed and let go within one frame walks nowhere, and a
     wall may stop a walk) and rests with the space bar, one turn a press, so that every run that
@@ -366,9 +398,9 @@ def loop(opts, rng, root, min_changed):
         if opts.plant_rollback and changed:
             put_back(root, user, store)
             planted += 1
-        code, out, _ = game.run([], QUIT_FROM_MENU)
-        lost, cloud_lost = rolled_back(newest, user, store)
-        ok = code == 0 and not lost and not cloud_lost and save in newest
+        code, out, lost, cloud_lost, played_from = restart(game, save, newest, user, store)
+        at_load = save in newest and played_from != newest[save]
+        ok = code == 0 and not lost and not cloud_lost and not at_load and save in newest
         rollbacks += 0 if ok else 1
         where = ("at", "after the save began", "as the cloud copy began", "by itself before the cloud copy")[kind]
         verdict = "kept"
@@ -378,6 +410,11 @@ def loop(opts, rng, root, min_changed):
                 verdict += " in the user folder %s" % lost
             if cloud_lost:
                 verdict += " in the cloud %s" % cloud_lost
+            if at_load:
+                verdict += " at load: a start with the save played from %s, not from the last save completed" \
+                           " before the kill" % ("no save" if played_from is None else
+                                                 "the save before the run" if played_from == previous else
+                                                 "another save")
             verdict += " (restart exit %d)" % code
         print("kill %2d %s %.2f s%s, save %s%s%s: %s" % (
             kill, where, moment, "" if killed else " (run had ended)", "changed" if changed else "unchanged",

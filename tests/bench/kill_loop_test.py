@@ -3,10 +3,11 @@
 
     tests/bench/kill_loop_test.py [BUILD_DIR]
 
-The check itself runs on user and store folders made here. With BUILD_DIR (an assembled game
-folder in BUILD_DIR/game), a short loop is also run against the real game with the previous save
-put back after each kill, as a faulty game would do it, and must fail; without it that case is
-skipped.
+The check itself runs on user and store folders made here, the restart after a kill with a
+stand-in for the game. With BUILD_DIR (an assembled game folder in BUILD_DIR/game), short loops
+are also run against the real game, once with the previous save put back after each kill and once
+started through a wrapper that puts the first loaded save back at every start with a save, as
+faulty games would do it; each must fail. Without BUILD_DIR those cases are skipped.
 """
 import os
 import shutil
@@ -96,6 +97,60 @@ class RolledBackTest(unittest.TestCase):
         self.assertEqual(kill_loop.rolled_back(noted, self.user, self.store), (["old.sav"], []))
 
 
+class FakeGame:
+    """Stands in for the game in restart(): a start with -load-filename= writes the save it
+    "played from" (and its cloud copy, as the game uploads it); a start from the title menu
+    brings the cloud up to the user folder, as the start-up sync does. The starts are noted."""
+
+    def __init__(self, user, store, plays_from):
+        self.user, self.store, self.plays_from, self.starts = user, store, plays_from, []
+
+    def run(self, args, script):
+        self.starts.append(list(args))
+        loads = [a for a in args if a.startswith("-load-filename=")]
+        if loads:
+            name = loads[0][len("-load-filename="):]
+            with open(os.path.join(self.user, name), "wb") as f:
+                f.write(self.plays_from)
+            with open(os.path.join(self.store, "cloud", kill_loop.escaped(name)), "wb") as f:
+                f.write(cloud_copy(self.plays_from))
+            return 0, "Leaving the game after 0 turns of the hero, at (1, 1)\n", 0.1
+        for name in os.listdir(self.user):
+            with open(os.path.join(self.user, name), "rb") as local:
+                data = local.read()
+            with open(os.path.join(self.store, "cloud", kill_loop.escaped(name)), "wb") as f:
+                f.write(cloud_copy(data))
+        return 0, "", 0.1
+
+
+class RestartTest(RolledBackTest):
+    """What a restart after a kill plays from: a start with the save saves it again before any
+    turn, and what it writes must be the last save completed before the kill."""
+
+    def restart(self, cloud, plays_from):
+        self.put({SAVE: NEW_SAVE, "loadsave.dat": NEW_INDEX}, {SAVE: cloud, "loadsave.dat": NEW_INDEX})
+        noted = kill_loop.user_files(self.user)
+        game = FakeGame(self.user, self.store, plays_from)
+        code, _, lost, cloud_lost, played_from = kill_loop.restart(game, SAVE, noted, self.user, self.store)
+        return game.starts, lost, cloud_lost, played_from == noted[SAVE]
+
+    def test_a_start_with_the_save_must_play_from_the_newest_save(self):
+        load = ["-load-filename=" + SAVE, "-debug-flag"]
+        cases = [
+            # what the cloud holds, what the start with the save plays from; the starts made,
+            # what is lost locally and in the cloud, whether it played from the newest save
+            ("the newest everywhere", NEW_SAVE, NEW_SAVE, [load], [], [], True),
+            ("an older save at load", NEW_SAVE, OLD_SAVE, [load], [SAVE], [SAVE], False),
+            ("the cloud behind: the title menu first", OLD_SAVE, NEW_SAVE, [[], load], [], [], True),
+            ("the cloud behind and an older save at load", OLD_SAVE, OLD_SAVE, [[], load], [SAVE], [SAVE], False),
+        ]
+        for what, cloud, plays_from, starts, lost, cloud_lost, newest in cases:
+            with self.subTest(what):
+                self.tearDown()
+                self.setUp()
+                self.assertEqual(self.restart(cloud, plays_from), (starts, lost, cloud_lost, newest))
+
+
 class PlantedRollBackTest(unittest.TestCase):
     """The loop against the real game sees a roll-back: with the previous save put back after
     each kill that changed it, the loop fails and says why."""
@@ -111,6 +166,19 @@ class PlantedRollBackTest(unittest.TestCase):
         self.assertIn("ROLLED BACK in the user folder", out)
         self.assertIn("restarts did not keep the newest save", out)
         self.assertNotIn("saves really changed (at least", out)
+
+    def test_the_loop_fails_on_a_roll_back_at_load(self):
+        # The game started through a wrapper that puts the first loaded save back before every
+        # start with -load-filename=: each run plays from that save, and saves what follows it.
+        if BUILD is None:
+            self.skipTest("needs BUILD_DIR with the assembled game")
+        result = subprocess.run([sys.executable, SCRIPT, BUILD, "--kills", "3", "--min-changed", "1",
+                                 "--plant-rollback-at-load"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                timeout=560)
+        out = result.stdout.decode(errors="replace")
+        self.assertEqual(result.returncode, 1, out)
+        self.assertIn("at load: a start with the save played from", out)
+        self.assertIn("restarts did not keep the newest save", out)
 
 
 if __name__ == "__main__":
