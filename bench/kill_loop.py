@@ -14,12 +14,11 @@ sent SIGKILL at a random moment of that run (most of them near the save). The sa
 behind is compared with the one before the run: a save that differs really changed (a kill that
 came before the new save was in place leaves the old one, which is no fault). The user files and
 the save are noted: the save is the last one completed before the kill. The game is started
-again: when the kill left the cloud behind the user folder, first to the title menu and left from
-there (its start-up brings the user folder and the cloud together with nothing loaded); then, as
-each run of the loop starts, with -load-filename= for the save, and it saves and quits before any
-turn, so that the save it writes is what it played from. That must be the noted save byte for
-byte, and every watched user file must be exactly as noted, in the user folder and in its cloud
-copy alike. A restart that plays from an older save, that brings back an older save, index, high
+again as each run of the loop starts, with -load-filename= for the save; once it is in play (its
+start-up sync has brought the user folder and the cloud together), every watched user file must
+be exactly as noted, in the user folder and in its cloud copy alike. Then it saves and quits
+before any turn, so that the save it writes is what it played from: that must be the noted save,
+byte for byte. A restart that plays from an older save, that brings back an older save, index, high
 score table or last build, or that leaves the cloud holding an older copy, is a roll-back.
 
 The hero is a permadeath hero: a run in which it dies deletes the save (the game's own doing, not
@@ -225,39 +224,59 @@ class Game:
         return subprocess.Popen([self.exe, "-no-initial-config"] + args, cwd=self.cwd, env=env,
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
 
-    def run(self, args, script, timeout=120):
+    def run(self, args, script, timeout=120, watch=None, on_seen=None):
+        """Runs the game to its end; with `watch`, calls on_seen() once as soon as that file is
+        there (the game goes on meanwhile)."""
         start = time.monotonic()
         proc = self.start(args, script)
+        if watch is not None:
+            while proc.poll() is None and not os.path.exists(watch) and time.monotonic() - start < timeout:
+                time.sleep(0.01)
+            if os.path.exists(watch):
+                on_seen()
         out, _ = proc.communicate(timeout=timeout)
         return proc.returncode, out.decode(errors="replace"), time.monotonic() - start
 
 
+# The restart with the save: a picture of the game in play (after the start-up sync), time to
+# look at the user folder, then save and quit before any turn.
+RESTART_WITH_SAVE = "wait 300\nscreenshot\nwait 3000\n" + SAVE_AND_QUIT
+RESTART_PICTURE = "bitmap_0.bmp"
+
+
 def restart(game, save, newest, user, store):
     """Starts the game again after a kill and checks what it keeps of the newest user files noted
-    after the kill. When the kill left the cloud behind the user folder, the game is first started
-    and left from the title menu, so that its start-up sync alone meets the two. Then it is started
-    with -load-filename= for the save, as every run of the loop starts, and saves and quits before
-    any turn: the save it writes is what it played from, byte for byte, and must be the newest one.
-    Returns the exit code (the first that is not 0), the output, what the restarts lost (names in
-    the user folder, names in the cloud, as rolled_back gives them) and the digest of the save the
-    start with the save wrote (None: it wrote none, or there was no save to load)."""
-    code, out = 0, ""
-    if cloud_behind(user, store):
+    after the kill. It is started with -load-filename= for the save, as every run of the loop
+    starts. Once it is in play (its picture taken), its start-up sync has met the user folder and
+    the cloud: every watched file must then be as noted, on both sides. Then it saves and quits
+    before any turn: the save it writes is what it played from, byte for byte, and must be the
+    noted one (the save's own picture, taken anew by every save, aside). Without a save to load
+    the game is started to the title menu and left. Returns the exit code, the output, what the
+    restart lost (names in the user folder, names in the cloud, as rolled_back gives them) and the
+    digest of the save it wrote (None: it wrote none, or there was no save to load)."""
+    if save not in newest or not os.path.exists(os.path.join(user, save)):
         code, out, _ = game.run([], QUIT_FROM_MENU)
-    lost, cloud_lost = rolled_back(newest, user, store)
-    played_from = None
-    if save in newest and os.path.exists(os.path.join(user, save)):
-        before = user_files(user).get(save)
-        loaded, loaded_out, _ = game.run(["-load-filename=" + save, "-debug-flag"], SAVE_AND_QUIT)
-        played_from = user_files(user).get(save)
-        if played_from == before and turns_played(loaded_out) != 0:
-            played_from = None  # it never got to play and save
-        code, out = code or loaded, out + loaded_out
-        # The save's picture ("bitmap_" + its name) is taken anew by every save.
-        again, cloud_again = (sorted(n for n in names if not n.startswith("bitmap_"))
-                              for names in rolled_back(newest, user, store))
-        lost, cloud_lost = sorted(set(lost) | set(again)), sorted(set(cloud_lost) | set(cloud_again))
-    return code, out, lost, cloud_lost, played_from
+        lost, cloud_lost = rolled_back(newest, user, store)
+        return code, out, lost, cloud_lost, None
+    picture = os.path.join(user, RESTART_PICTURE)
+    seen = []
+
+    def in_play():
+        seen.append(rolled_back(newest, user, store))
+
+    before = user_files(user).get(save)
+    code, out, _ = game.run(["-load-filename=" + save, "-debug-flag"], RESTART_WITH_SAVE, watch=picture,
+                            on_seen=in_play)
+    if os.path.exists(picture):
+        os.remove(picture)
+    played_from = user_files(user).get(save)
+    if played_from == before and turns_played(out) != 0:
+        played_from = None  # it never got to play and save
+    after = [sorted(n for n in names if not n.startswith("bitmap_")) for names in rolled_back(newest, user, store)]
+    lost, cloud_lost = seen[0] if seen else ([], [])
+    if not seen:
+        code = code or -1  # never in play: nothing could be looked at
+    return (code, out, sorted(set(lost) | set(after[0])), sorted(set(cloud_lost) | set(after[1])), played_from)
 
 
 def play_script(rng):

@@ -98,57 +98,74 @@ class RolledBackTest(unittest.TestCase):
 
 
 class FakeGame:
-    """Stands in for the game in restart(): a start with -load-filename= writes the save it
-    "played from" (and its cloud copy, as the game uploads it); a start from the title menu
-    brings the cloud up to the user folder, as the start-up sync does. The starts are noted."""
+    """Stands in for the game in restart(). A start with -load-filename= runs its start-up sync
+    (which brings the cloud up to the user folder, or, when `sync_rolls_back`, puts the older
+    cloud copy over the user folder's save), is seen in play, then writes the save it "played
+    from" and its cloud copy, as saving does. The starts are noted."""
 
-    def __init__(self, user, store, plays_from):
-        self.user, self.store, self.plays_from, self.starts = user, store, plays_from, []
+    def __init__(self, user, store, plays_from, sync_rolls_back=False):
+        self.user, self.store, self.plays_from, self.sync_rolls_back = user, store, plays_from, sync_rolls_back
+        self.starts = []
 
-    def run(self, args, script):
+    def cloud_file(self, name):
+        return os.path.join(self.store, "cloud", kill_loop.escaped(name))
+
+    def write(self, name, data):
+        with open(os.path.join(self.user, name), "wb") as f:
+            f.write(data)
+        with open(self.cloud_file(name), "wb") as f:
+            f.write(cloud_copy(data))
+
+    def run(self, args, script, timeout=120, watch=None, on_seen=None):
         self.starts.append(list(args))
-        loads = [a for a in args if a.startswith("-load-filename=")]
-        if loads:
-            name = loads[0][len("-load-filename="):]
-            with open(os.path.join(self.user, name), "wb") as f:
-                f.write(self.plays_from)
-            with open(os.path.join(self.store, "cloud", kill_loop.escaped(name)), "wb") as f:
-                f.write(cloud_copy(self.plays_from))
-            return 0, "Leaving the game after 0 turns of the hero, at (1, 1)\n", 0.1
+        loads = [a[len("-load-filename="):] for a in args if a.startswith("-load-filename=")]
         for name in os.listdir(self.user):
-            with open(os.path.join(self.user, name), "rb") as local:
-                data = local.read()
-            with open(os.path.join(self.store, "cloud", kill_loop.escaped(name)), "wb") as f:
-                f.write(cloud_copy(data))
-        return 0, "", 0.1
+            if self.sync_rolls_back and name in loads:
+                with open(self.cloud_file(name), "rb") as f:
+                    cloud = f.read()
+                with open(os.path.join(self.user, name), "wb") as f:
+                    f.write(zlib.decompress(cloud[8:]))
+                continue
+            with open(os.path.join(self.user, name), "rb") as f:
+                self.write(name, f.read())
+        if not loads:
+            return 0, "", 0.1
+        if on_seen is not None:
+            on_seen()
+        self.write(loads[0], self.plays_from)
+        return 0, "Leaving the game after 0 turns of the hero, at (1, 1)\n", 0.1
 
 
 class RestartTest(RolledBackTest):
-    """What a restart after a kill plays from: a start with the save saves it again before any
-    turn, and what it writes must be the last save completed before the kill."""
+    """What a restart after a kill keeps once its start-up sync is done, and what it plays from:
+    it saves the loaded game again before any turn, and what it writes must be the last save
+    completed before the kill."""
 
-    def restart(self, cloud, plays_from):
+    def restart(self, cloud, plays_from, sync_rolls_back=False):
         self.put({SAVE: NEW_SAVE, "loadsave.dat": NEW_INDEX}, {SAVE: cloud, "loadsave.dat": NEW_INDEX})
         noted = kill_loop.user_files(self.user)
-        game = FakeGame(self.user, self.store, plays_from)
+        game = FakeGame(self.user, self.store, plays_from, sync_rolls_back)
         code, _, lost, cloud_lost, played_from = kill_loop.restart(game, SAVE, noted, self.user, self.store)
         return game.starts, lost, cloud_lost, played_from == noted[SAVE]
 
-    def test_a_start_with_the_save_must_play_from_the_newest_save(self):
-        load = ["-load-filename=" + SAVE, "-debug-flag"]
+    def test_a_start_with_the_save_must_keep_and_play_from_the_newest_save(self):
+        load = [["-load-filename=" + SAVE, "-debug-flag"]]
         cases = [
-            # what the cloud holds, what the start with the save plays from; the starts made,
-            # what is lost locally and in the cloud, whether it played from the newest save
-            ("the newest everywhere", NEW_SAVE, NEW_SAVE, [load], [], [], True),
-            ("an older save at load", NEW_SAVE, OLD_SAVE, [load], [SAVE], [SAVE], False),
-            ("the cloud behind: the title menu first", OLD_SAVE, NEW_SAVE, [[], load], [], [], True),
-            ("the cloud behind and an older save at load", OLD_SAVE, OLD_SAVE, [[], load], [SAVE], [SAVE], False),
+            # what the cloud holds, what the start plays from, whether its start-up sync puts the
+            # cloud's save over the user folder's; what is lost locally and in the cloud, and
+            # whether it played from the newest save
+            ("the newest everywhere", NEW_SAVE, NEW_SAVE, False, [], [], True),
+            ("an older save at load", NEW_SAVE, OLD_SAVE, False, [SAVE], [SAVE], False),
+            ("the cloud behind, brought up by the sync", OLD_SAVE, NEW_SAVE, False, [], [], True),
+            ("the cloud behind and an older save at load", OLD_SAVE, OLD_SAVE, False, [SAVE], [SAVE], False),
+            # The save made before quitting would hide this one: it is seen in play.
+            ("the sync puts the older cloud save in the user folder", OLD_SAVE, NEW_SAVE, True, [SAVE], [SAVE], True),
         ]
-        for what, cloud, plays_from, starts, lost, cloud_lost, newest in cases:
+        for what, cloud, plays_from, sync_rolls_back, lost, cloud_lost, newest in cases:
             with self.subTest(what):
                 self.tearDown()
                 self.setUp()
-                self.assertEqual(self.restart(cloud, plays_from), (starts, lost, cloud_lost, newest))
+                self.assertEqual(self.restart(cloud, plays_from, sync_rolls_back), (load, lost, cloud_lost, newest))
 
 
 class PlantedRollBackTest(unittest.TestCase):
