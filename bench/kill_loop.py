@@ -3,7 +3,7 @@
 rolls a save back.
 
     bench/kill_loop.py [BUILD_DIR] [--kills N] [--seed S] [--floors F] [--min-changed M]
-                       [--plant-rollback] [--keep]
+                       [--plant-rollback] [--plant-rollback-at-load] [--keep]
 
 A hero is made in a temporary user folder with a temporary store folder (so the cloud copies are
 on), taken F floors down by trapdoors (default 3, fewer than the dungeon has: the game must have
@@ -13,10 +13,13 @@ square or two with held arrow keys and rests a turn after each walk, and saves a
 sent SIGKILL at a random moment of that run (most of them near the save). The save left
 behind is compared with the one before the run: a save that differs really changed (a kill that
 came before the new save was in place leaves the old one, which is no fault). The user files and
-the save are noted; the game is started again and left from the title menu (its start-up brings
-the user folder and the cloud together); then every watched user file must be exactly as noted,
-in the user folder and in its cloud copy alike. A restart that brings back an older save, index,
-high score table or last build, or that leaves the cloud holding an older copy, is a roll-back.
+the save are noted: the save is the last one completed before the kill. The game is started
+again as each run of the loop starts, with -load-filename= for the save; once it is in play (its
+start-up sync has brought the user folder and the cloud together), every watched user file must
+be exactly as noted, in the user folder and in its cloud copy alike. Then it saves and quits
+before any turn, so that the save it writes is what it played from: that must be the noted save,
+byte for byte. A restart that plays from an older save, that brings back an older save, index, high
+score table or last build, or that leaves the cloud holding an older copy, is a roll-back.
 
 The hero is a permadeath hero: a run in which it dies deletes the save (the game's own doing, not
 a kill's), and the folders are then put back as they were before that run.
@@ -24,6 +27,9 @@ a kill's), and the folders are then put back as they were before that run.
 --plant-rollback plays a faulty game: after each kill that changed the save, the folders are put
 back as they were before that run (the previous save, locally and in the cloud) before the
 restart. The loop must then report roll-backs and fail; it shows that the check can see one.
+--plant-rollback-at-load plays a game that rolls back as it loads: the game is started through a
+wrapper that, at every start given -load-filename=, puts the save as the first such start found it
+back in the user folder before the game itself starts (the wrapper keeps the game's process).
 
 Prints one line per kill and a summary with the number of saves that really changed. The exit
 code is 1 when any roll-back was seen or fewer than M saves changed (default: half the kills;
@@ -174,6 +180,30 @@ def turns_played(output):
     return int(found.group(1)) if found else -1
 
 
+# The wrapper of --plant-rollback-at-load: the first start with -load-filename= keeps a copy of
+# that save; every later one copies it back over the save, then the game runs in its place.
+ROLLBACK_AT_LOAD = """#!/bin/sh
+for arg in "$@"; do
+    case "$arg" in
+    -load-filename=*)
+        save="$VAULTMERE_USER_DIR/${arg#-load-filename=}"
+        if [ -e '%(kept)s' ]; then cp '%(kept)s' "$save"; else cp "$save" '%(kept)s'; fi
+        ;;
+    esac
+done
+exec '%(exe)s' "$@"
+"""
+
+
+def rollback_at_load_wrapper(exe, root):
+    """Writes the wrapper of --plant-rollback-at-load into root; its path."""
+    path = os.path.join(root, "vaultmere_rolling_back_at_load")
+    with open(path, "w") as f:
+        f.write(ROLLBACK_AT_LOAD % {"kept": os.path.join(root, "first_loaded.sav"), "exe": exe})
+    os.chmod(path, 0o755)
+    return path
+
+
 class Game:
     def __init__(self, build, user, store):
         self.exe = os.path.join(build, "game", "vaultmere")
@@ -194,11 +224,59 @@ class Game:
         return subprocess.Popen([self.exe, "-no-initial-config"] + args, cwd=self.cwd, env=env,
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
 
-    def run(self, args, script, timeout=120):
+    def run(self, args, script, timeout=120, watch=None, on_seen=None):
+        """Runs the game to its end; with `watch`, calls on_seen() once as soon as that file is
+        there (the game goes on meanwhile)."""
         start = time.monotonic()
         proc = self.start(args, script)
+        if watch is not None:
+            while proc.poll() is None and not os.path.exists(watch) and time.monotonic() - start < timeout:
+                time.sleep(0.01)
+            if os.path.exists(watch):
+                on_seen()
         out, _ = proc.communicate(timeout=timeout)
         return proc.returncode, out.decode(errors="replace"), time.monotonic() - start
+
+
+# The restart with the save: a picture of the game in play (after the start-up sync), time to
+# look at the user folder, then save and quit before any turn.
+RESTART_WITH_SAVE = "wait 300\nscreenshot\nwait 3000\n" + SAVE_AND_QUIT
+RESTART_PICTURE = "bitmap_0.bmp"
+
+
+def restart(game, save, newest, user, store):
+    """Starts the game again after a kill and checks what it keeps of the newest user files noted
+    after the kill. It is started with -load-filename= for the save, as every run of the loop
+    starts. Once it is in play (its picture taken), its start-up sync has met the user folder and
+    the cloud: every watched file must then be as noted, on both sides. Then it saves and quits
+    before any turn: the save it writes is what it played from, byte for byte, and must be the
+    noted one (the save's own picture, taken anew by every save, aside). Without a save to load
+    the game is started to the title menu and left. Returns the exit code, the output, what the
+    restart lost (names in the user folder, names in the cloud, as rolled_back gives them) and the
+    digest of the save it wrote (None: it wrote none, or there was no save to load)."""
+    if save not in newest or not os.path.exists(os.path.join(user, save)):
+        code, out, _ = game.run([], QUIT_FROM_MENU)
+        lost, cloud_lost = rolled_back(newest, user, store)
+        return code, out, lost, cloud_lost, None
+    picture = os.path.join(user, RESTART_PICTURE)
+    seen = []
+
+    def in_play():
+        seen.append(rolled_back(newest, user, store))
+
+    before = user_files(user).get(save)
+    code, out, _ = game.run(["-load-filename=" + save, "-debug-flag"], RESTART_WITH_SAVE, watch=picture,
+                            on_seen=in_play)
+    if os.path.exists(picture):
+        os.remove(picture)
+    played_from = user_files(user).get(save)
+    if played_from == before and turns_played(out) != 0:
+        played_from = None  # it never got to play and save
+    after = [sorted(n for n in names if not n.startswith("bitmap_")) for names in rolled_back(newest, user, store)]
+    lost, cloud_lost = seen[0] if seen else ([], [])
+    if not seen:
+        code = code or -1  # never in play: nothing could be looked at
+    return (code, out, sorted(set(lost) | set(after[0])), sorted(set(cloud_lost) | set(after[1])), played_from)
 
 
 def play_script(rng):
@@ -223,6 +301,9 @@ def main():
                         help="fewest saves that must really change (default: half the kills)")
     parser.add_argument("--plant-rollback", action="store_true",
                         help="put the previous save back after each kill that changed it, as a faulty game would")
+    parser.add_argument("--plant-rollback-at-load", action="store_true",
+                        help="start the game through a wrapper that puts the first loaded save back at every"
+                             " -load-filename= start, as a game that rolls back at load would")
     parser.add_argument("--keep", action="store_true", help="keep the temporary folders")
     opts = parser.parse_args()
     min_changed = opts.kills // 2 if opts.min_changed is None else opts.min_changed
@@ -243,6 +324,8 @@ def loop(opts, rng, root, min_changed):
     with open(os.path.join(user, "config.xml"), "w") as f:
         f.write('<config>\n<setting name="completedATutorial" value="1"/>\n</config>\n')
     game = Game(os.path.abspath(opts.build), user, store)
+    if opts.plant_rollback_at_load:
+        game.exe = rollback_at_load_wrapper(game.exe, root)
 
     # Down F floors by the debug trapdoor (p), which builds every floor on the way and makes the
     # save large, and in the same run back up (shift+p, which climbs only trapdoors taken in that
@@ -334,9 +417,9 @@ def loop(opts, rng, root, min_changed):
         if opts.plant_rollback and changed:
             put_back(root, user, store)
             planted += 1
-        code, out, _ = game.run([], QUIT_FROM_MENU)
-        lost, cloud_lost = rolled_back(newest, user, store)
-        ok = code == 0 and not lost and not cloud_lost and save in newest
+        code, out, lost, cloud_lost, played_from = restart(game, save, newest, user, store)
+        at_load = save in newest and played_from != newest[save]
+        ok = code == 0 and not lost and not cloud_lost and not at_load and save in newest
         rollbacks += 0 if ok else 1
         where = ("at", "after the save began", "as the cloud copy began", "by itself before the cloud copy")[kind]
         verdict = "kept"
@@ -346,6 +429,11 @@ def loop(opts, rng, root, min_changed):
                 verdict += " in the user folder %s" % lost
             if cloud_lost:
                 verdict += " in the cloud %s" % cloud_lost
+            if at_load:
+                verdict += " at load: a start with the save played from %s, not from the last save completed" \
+                           " before the kill" % ("no save" if played_from is None else
+                                                 "the save before the run" if played_from == previous else
+                                                 "another save")
             verdict += " (restart exit %d)" % code
         print("kill %2d %s %.2f s%s, save %s%s%s: %s" % (
             kill, where, moment, "" if killed else " (run had ended)", "changed" if changed else "unchanged",

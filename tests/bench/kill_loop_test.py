@@ -3,10 +3,11 @@
 
     tests/bench/kill_loop_test.py [BUILD_DIR]
 
-The check itself runs on user and store folders made here. With BUILD_DIR (an assembled game
-folder in BUILD_DIR/game), a short loop is also run against the real game with the previous save
-put back after each kill, as a faulty game would do it, and must fail; without it that case is
-skipped.
+The check itself runs on user and store folders made here, the restart after a kill with a
+stand-in for the game. With BUILD_DIR (an assembled game folder in BUILD_DIR/game), short loops
+are also run against the real game, once with the previous save put back after each kill and once
+started through a wrapper that puts the first loaded save back at every start with a save, as
+faulty games would do it; each must fail. Without BUILD_DIR those cases are skipped.
 """
 import os
 import shutil
@@ -96,6 +97,77 @@ class RolledBackTest(unittest.TestCase):
         self.assertEqual(kill_loop.rolled_back(noted, self.user, self.store), (["old.sav"], []))
 
 
+class FakeGame:
+    """Stands in for the game in restart(). A start with -load-filename= runs its start-up sync
+    (which brings the cloud up to the user folder, or, when `sync_rolls_back`, puts the older
+    cloud copy over the user folder's save), is seen in play, then writes the save it "played
+    from" and its cloud copy, as saving does. The starts are noted."""
+
+    def __init__(self, user, store, plays_from, sync_rolls_back=False):
+        self.user, self.store, self.plays_from, self.sync_rolls_back = user, store, plays_from, sync_rolls_back
+        self.starts = []
+
+    def cloud_file(self, name):
+        return os.path.join(self.store, "cloud", kill_loop.escaped(name))
+
+    def write(self, name, data):
+        with open(os.path.join(self.user, name), "wb") as f:
+            f.write(data)
+        with open(self.cloud_file(name), "wb") as f:
+            f.write(cloud_copy(data))
+
+    def run(self, args, script, timeout=120, watch=None, on_seen=None):
+        self.starts.append(list(args))
+        loads = [a[len("-load-filename="):] for a in args if a.startswith("-load-filename=")]
+        for name in os.listdir(self.user):
+            if self.sync_rolls_back and name in loads:
+                with open(self.cloud_file(name), "rb") as f:
+                    cloud = f.read()
+                with open(os.path.join(self.user, name), "wb") as f:
+                    f.write(zlib.decompress(cloud[8:]))
+                continue
+            with open(os.path.join(self.user, name), "rb") as f:
+                self.write(name, f.read())
+        if not loads:
+            return 0, "", 0.1
+        if on_seen is not None:
+            on_seen()
+        self.write(loads[0], self.plays_from)
+        return 0, "Leaving the game after 0 turns of the hero, at (1, 1)\n", 0.1
+
+
+class RestartTest(RolledBackTest):
+    """What a restart after a kill keeps once its start-up sync is done, and what it plays from:
+    it saves the loaded game again before any turn, and what it writes must be the last save
+    completed before the kill."""
+
+    def restart(self, cloud, plays_from, sync_rolls_back=False):
+        self.put({SAVE: NEW_SAVE, "loadsave.dat": NEW_INDEX}, {SAVE: cloud, "loadsave.dat": NEW_INDEX})
+        noted = kill_loop.user_files(self.user)
+        game = FakeGame(self.user, self.store, plays_from, sync_rolls_back)
+        code, _, lost, cloud_lost, played_from = kill_loop.restart(game, SAVE, noted, self.user, self.store)
+        return game.starts, lost, cloud_lost, played_from == noted[SAVE]
+
+    def test_a_start_with_the_save_must_keep_and_play_from_the_newest_save(self):
+        load = [["-load-filename=" + SAVE, "-debug-flag"]]
+        cases = [
+            # what the cloud holds, what the start plays from, whether its start-up sync puts the
+            # cloud's save over the user folder's; what is lost locally and in the cloud, and
+            # whether it played from the newest save
+            ("the newest everywhere", NEW_SAVE, NEW_SAVE, False, [], [], True),
+            ("an older save at load", NEW_SAVE, OLD_SAVE, False, [SAVE], [SAVE], False),
+            ("the cloud behind, brought up by the sync", OLD_SAVE, NEW_SAVE, False, [], [], True),
+            ("the cloud behind and an older save at load", OLD_SAVE, OLD_SAVE, False, [SAVE], [SAVE], False),
+            # The save made before quitting would hide this one: it is seen in play.
+            ("the sync puts the older cloud save in the user folder", OLD_SAVE, NEW_SAVE, True, [SAVE], [SAVE], True),
+        ]
+        for what, cloud, plays_from, sync_rolls_back, lost, cloud_lost, newest in cases:
+            with self.subTest(what):
+                self.tearDown()
+                self.setUp()
+                self.assertEqual(self.restart(cloud, plays_from, sync_rolls_back), (load, lost, cloud_lost, newest))
+
+
 class PlantedRollBackTest(unittest.TestCase):
     """The loop against the real game sees a roll-back: with the previous save put back after
     each kill that changed it, the loop fails and says why."""
@@ -111,6 +183,19 @@ class PlantedRollBackTest(unittest.TestCase):
         self.assertIn("ROLLED BACK in the user folder", out)
         self.assertIn("restarts did not keep the newest save", out)
         self.assertNotIn("saves really changed (at least", out)
+
+    def test_the_loop_fails_on_a_roll_back_at_load(self):
+        # The game started through a wrapper that puts the first loaded save back before every
+        # start with -load-filename=: each run plays from that save, and saves what follows it.
+        if BUILD is None:
+            self.skipTest("needs BUILD_DIR with the assembled game")
+        result = subprocess.run([sys.executable, SCRIPT, BUILD, "--kills", "3", "--min-changed", "1",
+                                 "--plant-rollback-at-load"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                timeout=560)
+        out = result.stdout.decode(errors="replace")
+        self.assertEqual(result.returncode, 1, out)
+        self.assertIn("at load: a start with the save played from", out)
+        self.assertIn("restarts did not keep the newest save", out)
 
 
 if __name__ == "__main__":
