@@ -37,9 +37,12 @@ struct ChoiceLayout {
 };
 
 // Frames until a release decides; the last deciding release of a frame's events wins when
-// lastWins is set, else the first.
+// lastWins is set, else the first. A quit request (the window's close button, or the process
+// asked to end) closes the dialog at once with `declined`, the answer that changes nothing, as
+// the vending window and the reading stands close on it.
 template <class Place, class Content, class Decide>
-int32_t RunChoice(ChoiceLayout& layout, bool lastWins, Place place, Content content, Decide decide) {
+int32_t RunChoice(ChoiceLayout& layout, bool lastWins, int32_t declined, Place place, Content content,
+                  Decide decide) {
     if (CurrentPlayer != nullptr) {
         CurrentPlayer->SetIdleAnimation();
         CurrentPlayer->offsetX = 0.0f;
@@ -75,6 +78,7 @@ int32_t RunChoice(ChoiceLayout& layout, bool lastWins, Place place, Content cont
         int32_t answer = -1;
         SDL_Event event;
         while (LoggedPollEvent(&event)) {
+            if (event.type == SDL_QUIT) return declined;
             if (event.type != SDL_MOUSEBUTTONUP) continue;
             const int32_t hit = decide(event, x, y, w, h);
             if (hit < 0) continue;
@@ -83,6 +87,7 @@ int32_t RunChoice(ChoiceLayout& layout, bool lastWins, Place place, Content cont
             if (!lastWins) return answer;
         }
         if (answer >= 0) return answer;
+        if (TerminationRequested()) return declined;
     }
 }
 
@@ -105,8 +110,9 @@ int32_t RunTwoWayPicture(int32_t backgroundIndex, const char* heading, SDL_Color
     layout.buttonCount = 2;
     LoadButton(layout.buttons[0], leftArt);
     LoadButton(layout.buttons[1], rightArt);
+    // Closed unanswered: not drinking, back to the menu.
     return RunChoice(
-        layout, false,
+        layout, false, 0,
         [](int32_t i, int32_t x, int32_t y, int32_t, int32_t, SDL_Rect& rect) {
             rect.x = static_cast<Sint16>(x + (i == 0 ? 17 : 237));
             rect.y = static_cast<Sint16>(y + 360);
@@ -144,8 +150,9 @@ int32_t ShowQuestOfferDialog(const char* text, const char* firstArt, const char*
     layout.buttonCount = 2;
     LoadButton(layout.buttons[0], firstArt != nullptr ? firstArt : "ui/dialog_gbut_accept");
     LoadButton(layout.buttons[1], secondArt != nullptr ? secondArt : "ui/dialog_gbut_decline");
+    // Closed unanswered: declined.
     return RunChoice(
-        layout, false,
+        layout, false, 1,
         [](int32_t i, int32_t x, int32_t y, int32_t, int32_t, SDL_Rect& rect) {
             rect.x = static_cast<Sint16>(x + (i == 0 ? 87 : 204));
             rect.y = static_cast<Sint16>(y + 372);
@@ -183,8 +190,9 @@ int32_t ShowStoreDialog(Item* item, const char* firstArt, const char* secondArt,
     const int32_t firstHeight = layout.buttons[0].rect.h;
     StateButton* buttons = layout.buttons;
     const int32_t count = layout.buttonCount;
+    // Closed unanswered: the second button, not selling or not buying.
     return RunChoice(
-        layout, true,
+        layout, true, 1,
         [](int32_t i, int32_t x, int32_t y, int32_t w, int32_t h, SDL_Rect& rect) {
             const int32_t centre = ((2 * i + 1) * w) / 6;
             rect.x = static_cast<Sint16>(x + centre - rect.w / 2);

@@ -90,7 +90,9 @@ void ShowVendingWindow(Dispenser& machine) {
         while (LoggedPollEvent(&event)) {
             if (event.type == SDL_QUIT) open = false;
             if (event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_ESCAPE) open = false;
-            if (event.type != SDL_MOUSEBUTTONUP) continue;
+            // The frame's events are all taken, but once the window is closed (a purchase, the
+            // close box, Escape or a quit request) no release buys anything more.
+            if (event.type != SDL_MOUSEBUTTONUP || !open) continue;
             const int32_t hit = VendingWindowHit(machine, event.button.x, event.button.y, bx, by);
             if (hit == -2) open = false;
             if (hit >= 0 && machine.Buy(hit)) open = false;

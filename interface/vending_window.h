@@ -1,7 +1,8 @@
 #pragma once
 // A dispenser's vending window over the play screen: the twelve cells of goods with their
 // prices, the tooltip of the goods under the pointer and the close box. It runs until the
-// close box, Escape or a purchase (ShowVendingWindow, interface/ui_services.h).
+// close box, Escape, a quit request or a purchase (ShowVendingWindow, interface/ui_services.h);
+// a frame's releases after the one that closed it buy nothing, so one visit buys one thing.
 #include <cstdint>
 
 class Dispenser;

@@ -79,10 +79,12 @@ void EndElement(void* data, const XML_Char* el) {
 // How often each carried item has been taken by the search so far.
 using TakenCounts = std::map<const Item*, int32_t>;
 
-Item* FindUntaken(const ItemDef* definition, TakenCounts& taken) {
+// Unpaid shop goods are never an ingredient: the product would be the hero's own, paid for by
+// nobody (the toolkit windows refuse them too). `unpaidToo` counts them, only to tell a hero
+// who carries the goods unpaid what is wrong.
+Item* FindUntaken(const ItemDef* definition, TakenCounts& taken, bool unpaidToo) {
     auto fits = [&](Item* item) {
-        // Unpaid shop goods are never an ingredient: the product would be the hero's own.
-        if (item == nullptr || item->def != definition || item->unpaid != 0) return false;
+        if (item == nullptr || item->def != definition || (item->unpaid != 0 && !unpaidToo)) return false;
         const int32_t uses = std::max(1, item->count);
         return taken[item] < uses;
     };
@@ -196,18 +198,26 @@ void RebuildCraftableRecipes(Player* hero) {
     CraftPanel.scroll = 0;
 }
 
-bool FindRecipeIngredients(const Recipe& recipe, std::vector<Item*>* found) {
+namespace {
+
+bool FindIngredients(const Recipe& recipe, std::vector<Item*>* found, bool unpaidToo) {
     TakenCounts taken;
     std::vector<Item*> used;
     for (int32_t i = 0; i < recipe.inputCount && i < kRecipeInputSlots; ++i) {
         const ItemDef* definition = recipe.inputDefs[i];
-        Item* item = definition != nullptr ? FindUntaken(definition, taken) : nullptr;
+        Item* item = definition != nullptr ? FindUntaken(definition, taken, unpaidToo) : nullptr;
         if (item == nullptr) return false;
         ++taken[item];
         used.push_back(item);
     }
     if (found != nullptr) found->swap(used);
     return true;
+}
+
+}  // namespace
+
+bool FindRecipeIngredients(const Recipe& recipe, std::vector<Item*>* found) {
+    return FindIngredients(recipe, found, false);
 }
 
 bool RecipePassesFilter(const Recipe& recipe) {
@@ -276,7 +286,10 @@ void CraftRecipeFromPanel(int32_t recipeIndex) {
     }
     std::vector<Item*> ingredients;
     if (!FindRecipeIngredients(recipe, &ingredients)) {
-        AddText("You are missing craftables. Curses!", true);
+        // Carried, but shop goods not paid for yet: that is what keeps the craft back.
+        AddText(FindIngredients(recipe, nullptr, true) ? "You have to pay for that before you can craft with it."
+                                                       : "You are missing craftables. Curses!",
+                true);
         return;
     }
     ToolkitWindow* window = nullptr;

@@ -59,7 +59,8 @@ void LearnDefaultRecipes();
 void RebuildCraftableRecipes(Player* hero);
 
 // The ingredient search: one carried item per input (backpack cells in order, then the
-// belt), a stack serving as often as its count allows. False when an input finds nothing.
+// belt), a stack serving as often as its count allows; unpaid shop goods are never taken.
+// False when an input finds nothing.
 bool FindRecipeIngredients(const Recipe& recipe, std::vector<Item*>* found);
 // The panel's filter (have-ingredients, crafting-skill, secret).
 bool RecipePassesFilter(const Recipe& recipe);
@@ -89,5 +90,8 @@ extern CraftPanelState CraftPanel;
 // The shown recipe at a position of the selected tab's list, or -1.
 int32_t ShownRecipeAt(int32_t position);
 
-// Crafts the recipe with the carried tool and ingredients (the recipe area's click).
+// Crafts the recipe with the carried tool and ingredients (the recipe area's click). Without
+// the tool: "You are missing a craft tool!"; with ingredients carried only as unpaid shop
+// goods: "You have to pay for that before you can craft with it."; without them at all: "You
+// are missing craftables. Curses!".
 void CraftRecipeFromPanel(int32_t recipeIndex);

@@ -30,6 +30,33 @@ int32_t ItemPrice(Item* item, const char* scaler) {
 
 }  // namespace
 
+void TakeItemFromHero(Item* item) {
+    if (item == nullptr) return;
+    Player* hero = CurrentPlayer;
+    if (hero != nullptr) {
+        // Worn or wielded: it comes off as the character panel takes it off.
+        for (int32_t slot = 0; slot < kEquipSlotCount; ++slot) {
+            Item*& worn = hero->EquippedAt(slot);
+            if (worn != item) continue;
+            item->OnUnequip(slot);
+            worn = nullptr;
+        }
+        hero->ForgetEquipped(item);
+        for (Item*& skill : hero->abilitySlots) {
+            if (skill == item) skill = nullptr;
+        }
+    }
+    RemoveItemFromGrid(item);
+    // The cursor, the belt and every toolkit slot and output.
+    for (Item** place : CarriedAndToolkitPlaces()) {
+        if (*place == item) *place = nullptr;
+    }
+    item->inBackpack = false;
+    if (ActiveItem == item) ActiveItem = nullptr;
+    if (SelectedSkillItem == item) SelectedSkillItem = nullptr;
+    InventoryChanged = true;
+}
+
 int32_t ScaledPrice(int32_t value, float scale) {
     const float price = static_cast<float>(value) * scale;
     if (!(price > 0.0f)) return 0;
@@ -81,7 +108,7 @@ void ShopPedestal::Draw(const MapView& view) {
 }
 
 void ShopPedestal::TakeItem(Item* item) {
-    ForgetCursorItem(item);
+    TakeItemFromHero(item);
     stock = item;
 }
 

@@ -29,6 +29,11 @@ struct ShopDialogSet {
 };
 extern ShopDialogSet ShopDialogs;
 
+// Takes the item out of every place the hero holds it in: the cursor, the backpack, the belt,
+// the equipment (taken off), the skill bar, the toolkit windows, and the active and selected
+// item. Whatever is handed to a pedestal belongs to the pedestal alone, wherever it came from.
+void TakeItemFromHero(Item* item);
+
 // The item-stealing spell on a square: the item of the first stocked pedestal there (else the
 // first loose unpaid item) loses its unpaid mark and lies on the square, the pedestal is
 // queued for deletion, and with a chance of 10% per item level (at most 90%) the thief is
@@ -59,6 +64,6 @@ public:
 
 private:
     void RefreshPicture();
-    // Takes the item (off the mouse cursor when it hangs there).
+    // Takes the item, out of every place the hero held it in (TakeItemFromHero).
     void TakeItem(Item* item);
 };

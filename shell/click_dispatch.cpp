@@ -172,14 +172,16 @@ bool RightClick(int32_t x, int32_t y) {
         UseSelectedAbilityAt(x, y);
         return true;
     }
-    // Nothing is used at a square outside the level.
-    if (!onLevel) return true;
+    // A skill item selects its ability again, and the ability is used at the pointer as with no
+    // active item: whether a pointer off the level is a target is the ability's to say.
     if (active->IsSkillItem()) {
         Tell("ability");
         active->Use();
         UseSelectedAbilityAt(x, y);
         return true;
     }
+    // Nothing else is used at a square outside the level.
+    if (!onLevel) return true;
     Tell("square use");
     if (active->def != nullptr && active->def->category == kItemWeapon && active->def->canTargetFloor) {
         if (active->UseAtSquare(sx, sy, hero) != 0) HeroTurn();
@@ -190,6 +192,8 @@ bool RightClick(int32_t x, int32_t y) {
         if (obj == nullptr || obj == hero) continue;
         if (obj->blocksMovement == 0 && !obj->IsHittable() && obj->AcceptsItem(active) == 0) continue;
         int32_t taken = obj->UseItemOn(active);
+        // Handed over (sold to a pedestal): the item is the shop's now, not the hero's to use.
+        if (taken == 0 && ActiveItem != active) break;
         if (taken == 0) taken = active->UseOn(obj, hero);
         if (taken != 0) {
             HeroTurn();

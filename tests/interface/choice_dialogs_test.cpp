@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <cstdlib>
@@ -232,6 +233,51 @@ TEST_F(ChoiceDialogTest, ShopButtonsAreDrawnCentredOnTheirSixths) {
                     AltMediumFont, kTextBlack, ref);
     EXPECT_EQ(CountDifferentPixels(ScreenSurface, c.x + 100, c.y + 40, ref, c.x + 100, c.y + 40, W - 132, 24), 0);
     for (SDL_Surface* s : {box, sell, keep, ref}) SDL_FreeSurface(s);
+}
+
+// The window's close button (a quit request) while a dialog is open closes it the way the
+// vending window and the reading stands close: with the answer that changes nothing, not
+// drinking, back to the menu, declining the quest, keeping the item or not buying it. A click
+// on the other button in a later frame is never reached.
+TEST_F(ChoiceDialogTest, AQuitRequestClosesEveryDialogWithItsDeclineAnswer) {
+    PricedItem item;
+    const Place fountain = Corner("ui/fountain_bg_drink.png");
+    const Place tutorial = Corner("ui/tutorial/tutorial_complete_bg.png");
+    const Place offer = Corner("ui/gameplay/questoffer_bg.png");
+    const Place store = Corner("ui/dialog_alert_bigger.png");
+    SDL_Surface* box = LoadImage("ui/dialog_alert_bigger.png");
+    ASSERT_NE(box, nullptr);
+    const int storeRow = store.y + box->h - 32;
+    const int storeFirst = store.x + box->w / 6;
+    SDL_FreeSurface(box);
+    struct Case {
+        const char* name;
+        std::function<int32_t()> show;
+        int otherX, otherY;  // the button of the other answer
+        int32_t declined;
+    };
+    const Case cases[] = {
+        {"fountain", [] { return ShowFountainDrinkDialog(); }, fountain.x + 317, fountain.y + 376, 0},
+        {"tutorial", [] { return ShowTutorialCompleteDialog(); }, tutorial.x + 317, tutorial.y + 376, 0},
+        {"quest offer",
+         [] { return ShowQuestOfferDialog("Bring me three left boots.", "ui/dialog_gbut_accept", "ui/dialog_gbut_decline"); },
+         offer.x + 133, offer.y + 388, 1},
+        {"selling", [&item] { return ShowStoreDialog(&item, "ui/dialog_but_Sell", "ui/dialog_but_DontSell", nullptr); },
+         storeFirst, storeRow, 1},
+        {"buying",
+         [&item] { return ShowStoreDialog(&item, "ui/dialog_but_Buy", "ui/dialog_but_DontBuy", "ui/dialog_but_PickUp"); },
+         storeFirst, storeRow, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sounds.clear();
+        Script("wait 40\nquit\nwait 40\n" + At("click 1", c.otherX, c.otherY));
+        EXPECT_EQ(c.show(), c.declined);
+        EXPECT_EQ(std::count(Sounds.begin(), Sounds.end(), std::string("click")), 0) << "no button was pressed";
+        // A quit request and a click in one frame: the request closes the dialog first.
+        Script("wait 40\nquit\n" + At("click 1", c.otherX, c.otherY));
+        EXPECT_EQ(c.show(), c.declined);
+    }
 }
 
 TEST_F(ChoiceDialogTest, PricesTruncateWithTheScalerOfTheOffer) {

@@ -10,6 +10,7 @@
 #include "interface/ui_services.h"
 #include "interface/vending_window.h"
 #include "items_fixtures/dispenser.h"
+#include "items_fixtures/inventory.h"
 #include "items_fixtures/item.h"
 #include "items_fixtures/item_db.h"
 #include "media/tooltip.h"
@@ -87,6 +88,42 @@ TEST_F(VendingWindowTest, TheTooltipOfTheGoodsUnderThePointerIsDrawnOverTheWindo
     ASSERT_GT(box.w, 0);
     // The box's corner is black on the final screen: nothing was drawn over the tooltip.
     EXPECT_EQ(MenuPixelRgb(ScreenSurface, box.x + 1, box.y + 1), 0u);
+}
+
+// Two releases on two goods in one frame: the first buys and closes the window, and a closed
+// window buys nothing more, so one activation never buys twice. A quit request closes it too,
+// and a release after it in the same frame buys nothing.
+TEST_F(VendingWindowTest, OneFrameOfReleasesBuysOneThingAtMost) {
+    struct Case {
+        const char* name;
+        std::string script;
+        int32_t bought;
+    } cases[] = {
+        {"two goods in one frame", "wait 40\nclick 1 530 320\nclick 1 602 320\n", 1},
+        {"the same goods twice", "wait 40\nclick 1 530 320\nclick 1 530 320\n", 1},
+        {"a quit request first", "wait 40\nquit\nclick 1 530 320\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dispenser machine(1);
+        hero_.zorkmids = 100000;
+        int32_t cost = 0;
+        for (int32_t i = 0; i < c.bought; ++i) cost += machine.SlotPrice(i);
+        Script(c.script);
+        ShowVendingWindow(machine);
+        int32_t empty = 0;
+        for (Item* item : machine.stock) empty += item == nullptr ? 1 : 0;
+        EXPECT_EQ(empty, c.bought);
+        EXPECT_EQ(hero_.zorkmids, 100000 - cost);
+        int32_t carried = 0;
+        for (Item** place : CarriedPlaces()) {
+            if (*place == nullptr) continue;
+            ++carried;
+            delete *place;
+            *place = nullptr;
+        }
+        EXPECT_EQ(carried, c.bought);
+    }
 }
 
 }  // namespace

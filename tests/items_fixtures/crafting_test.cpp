@@ -293,6 +293,60 @@ TEST_F(CraftingTest, AnOutputNoItemMakesFailsAndUsesNothing) {
     EXPECT_EQ(newt->count, 1);
 }
 
+// Unpaid shop goods are no ingredient (a craft would turn them into something of the hero's
+// own, paid for by nobody), as at the toolkit windows: the panel tells the hero to pay for them
+// rather than call them missing, and a paid item of the kind is taken before them.
+TEST_F(CraftingTest, UnpaidGoodsAreNoIngredientAndThePanelSaysSo) {
+    const char* const kPayFirst = "You have to pay for that before you can craft with it.";
+    const char* const kMissing = "You are missing craftables. Curses!";
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, bool>> pack;  // name, unpaid (cells 0, 1, ...)
+        bool made;
+        const char* line;  // the ticker line, or null
+    } cases[] = {
+        {"an unpaid newt eye", {{"Newt Eye", true}, {"Bat Wing", false}}, false, kPayFirst},
+        {"both unpaid", {{"Newt Eye", true}, {"Bat Wing", true}}, false, kPayFirst},
+        {"a paid one besides the unpaid one", {{"Newt Eye", true}, {"Bat Wing", false}, {"Newt Eye", false}}, true,
+         nullptr},
+        {"nothing of the kind", {{"Bat Wing", false}}, false, kMissing},
+    };
+    hero_.quickSlots[3] = Make("Alchemy Kit");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearTickerLog();
+        int32_t cell = 0;
+        for (const auto& entry : c.pack) {
+            Pack(cell, entry.first);
+            InventoryGrid.cells[cell]->unpaid = entry.second ? 1 : 0;
+            ++cell;
+        }
+        CraftRecipeFromPanel(0);
+        bool made = false;
+        int32_t unpaidLeft = 0;
+        for (Item** place : CarriedPlaces()) {
+            if (*place == nullptr) continue;
+            made = made || (*place)->def == FindItemDefByName("Mending Brew");
+            unpaidLeft += (*place)->unpaid != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(made, c.made);
+        int32_t unpaidPacked = 0;
+        for (const auto& entry : c.pack) unpaidPacked += entry.second ? 1 : 0;
+        EXPECT_EQ(unpaidLeft, unpaidPacked) << "no shop goods were used up";
+        if (c.line != nullptr) {
+            EXPECT_TRUE(Logged(c.line)) << Log();
+        }
+        if (c.line != kMissing) {
+            EXPECT_FALSE(Logged(kMissing)) << "the goods are there";
+        }
+        for (Item** place : CarriedPlaces()) {
+            if (*place == nullptr || *place == hero_.quickSlots[3]) continue;
+            delete *place;
+            *place = nullptr;
+        }
+    }
+}
+
 TEST_F(CraftingTest, UsingToolkitsTable) {
     Toolkit* still = static_cast<Toolkit*>(Make("Distilling Kit"));
     Toolkit* cube = static_cast<Toolkit*>(Make("Horadric Lutefisk Cube"));

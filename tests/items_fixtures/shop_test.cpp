@@ -237,6 +237,83 @@ TEST_F(ShopTest, SellingOnAPedestalPaysTheSellPriceAndMakesItShopGoods) {
     EXPECT_EQ(gStoreArt, (std::vector<std::string>{"ui/dialog_but_Sell", "ui/dialog_but_Sell"}));
 }
 
+// Goods handed to a pedestal leave whatever held them: sold or given back, from the cursor, the
+// backpack, the belt, an equipment slot or a toolkit slot (the last four as the active item a
+// right click hands over). Still held there, they would be owned twice: sold and kept, saved
+// twice and deleted twice.
+TEST_F(ShopTest, GoodsHandedToAPedestalLeaveEveryPlaceTheHeroHeldThemIn) {
+    enum class Source { Cursor, Backpack, Belt, Equipment, Toolkit };
+    struct Case {
+        const char* name;
+        Source source;
+        bool unpaid;
+        int32_t answer;  // the sale question's answer (unpaid goods are taken back unasked)
+        bool taken;
+    } cases[] = {
+        {"sold off the cursor", Source::Cursor, false, 0, true},
+        {"sold from the backpack", Source::Backpack, false, 0, true},
+        {"sold from the belt", Source::Belt, false, 0, true},
+        {"sold from the ammunition slot", Source::Equipment, false, 0, true},
+        {"sold from a toolkit slot", Source::Toolkit, false, 0, true},
+        {"given back off the cursor", Source::Cursor, true, 0, true},
+        {"given back from the backpack", Source::Backpack, true, 0, true},
+        {"given back from the belt", Source::Belt, true, 0, true},
+        {"not sold stays in the backpack", Source::Backpack, false, 1, false},
+        {"not sold stays on the belt", Source::Belt, false, 1, false},
+    };
+    ToolkitWindows.clear();
+    ToolkitWindows.push_back(ToolkitWindow());
+    ToolkitWindows.back().kind = "alchemy";
+    ToolkitWindows.back().slots.assign(4, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShopPedestal* p = Pedestal(4, 4, nullptr);
+        Item* lamp = Make("Brass Lamp");
+        lamp->unpaid = c.unpaid ? 1 : 0;
+        Item** held = nullptr;  // where the lamp lies before it is handed over
+        switch (c.source) {
+            case Source::Cursor: SetCursorItem(lamp); break;
+            case Source::Backpack:
+                ASSERT_TRUE(PlaceItemInGridCell(3, 2, lamp));
+                held = &InventoryGrid.cells[2 * kInventoryColumns + 3];
+                break;
+            case Source::Belt: held = &hero_.quickSlots[4]; break;
+            case Source::Equipment: held = &hero_.EquippedAt(kSlotAmmunition); break;
+            case Source::Toolkit: held = &ToolkitWindows.back().slots[1]; break;
+        }
+        if (held != nullptr) {
+            *held = lamp;
+            ActiveItem = lamp;
+        }
+        hero_.zorkmids = 10;
+        gAnswers = {c.answer};
+        p->UseItemOn(lamp);
+        EXPECT_EQ(p->stock == lamp, c.taken);
+        EXPECT_EQ(hero_.zorkmids, c.taken && !c.unpaid ? 13 : 10);
+        int32_t holders = 0;
+        for (Item** place : CarriedAndToolkitPlaces()) holders += *place == lamp ? 1 : 0;
+        if (c.taken) {
+            EXPECT_EQ(holders, 0) << "the pedestal holds it alone";
+            EXPECT_NE(ActiveItem, lamp);
+            EXPECT_FALSE(lamp->inBackpack);
+            EXPECT_EQ(lamp->unpaid, 1) << "shop goods again";
+        } else {
+            EXPECT_EQ(holders, 1);
+            EXPECT_EQ(*held, lamp) << "left where it was";
+        }
+        // Let go of it everywhere before it goes, whatever the pedestal did.
+        p->stock = nullptr;
+        for (Item** place : CarriedAndToolkitPlaces()) {
+            if (*place == lamp) *place = nullptr;
+        }
+        ActiveItem = nullptr;
+        delete lamp;
+        p->PlaceOnLevel(0, 0, nullptr, 0);
+        delete p;
+    }
+    ToolkitWindows.clear();
+}
+
 TEST_F(ShopTest, ChatterCyclesEightShortLinesThenTheThreeLongOnes) {
     Shopkeeper* keeper = Keeper();
     for (int32_t i = 0; i < 12; ++i) EXPECT_EQ(keeper->Activate(), 1);

@@ -12,6 +12,7 @@
 #include "interface/hud_belts.h"
 #include "interface/toolkit_windows.h"
 #include "items_fixtures/crafting.h"
+#include "items_fixtures/shop_pedestal.h"
 #include "items_fixtures/toolkit_window.h"
 #include "media/display_settings.h"
 
@@ -436,6 +437,82 @@ TEST_F(ClickDispatchTest, RightClicksUseBeltAndBackpackItemsAndSkipSquaresOffThe
     EXPECT_TRUE(Taken.empty());
     EXPECT_EQ(TurnCount, 2);
     ActiveItem = nullptr;
+}
+
+// A skill item needs no square of its own: as the active item it selects its ability again and
+// the ability is used at the pointer wherever the right click falls, off the level too, the
+// same as a right click there with no active item at all.
+TEST_F(ClickDispatchTest, ARightClickOffTheLevelWithASkillItemUsesItsAbility) {
+    class SkillStandIn : public CountingItem {
+    public:
+        SkillStandIn() : CountingItem(0) {}
+        bool IsSkillItem() override { return true; }
+    };
+    struct Case {
+        const char* what;
+        int x, y;
+    } cases[] = {{"on the level", PX(3), PX(3)}, {"off the level", PX(14), PX(2)}};
+    auto* skill = Own<SkillStandIn>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        skill->uses = 0;
+        ActiveItem = skill;
+        Taken.clear();
+        HandlePlayScreenClick(c.x, c.y, true);
+        EXPECT_EQ(skill->uses, 1) << "the item selects its ability again";
+        EXPECT_EQ(Taken, std::vector<std::string>{"ability"});
+        EXPECT_EQ(TurnCount, 0);
+    }
+    ActiveItem = nullptr;
+    Taken.clear();
+    HandlePlayScreenClick(PX(14), PX(2), true);
+    EXPECT_EQ(Taken, std::vector<std::string>{"ability"}) << "with no active item the same";
+}
+
+// A right click on an empty shop pedestal with the active item offers it for sale: sold, it
+// lies on the pedestal and nowhere else (not in the backpack nor on the belt it came from, no
+// longer the active item), and what is the shop's now is not used on the pedestal after.
+TEST_F(ClickDispatchTest, ARightClickSellsTheActiveItemOffThePackOrBeltToAnEmptyPedestal) {
+    class Wandish : public CountingItem {
+    public:
+        int32_t UseOn(GameObj*, GameObj*) override {
+            ++usedOn;
+            return 1;
+        }
+        int32_t usedOn = 0;
+    };
+    const ShopDialogSet saved = ShopDialogs;
+    ShopDialogs.store = [](Item*, const char*, const char*, const char*) { return 0; };  // Sell
+    for (const bool belt : {false, true}) {
+        SCOPED_TRACE(belt ? "from the belt" : "from the backpack");
+        ShopPedestal* pedestal = new ShopPedestal();
+        pedestal->PlaceOnLevel(6, 5, level, 0);
+        Wandish* wand = new Wandish();
+        if (belt) {
+            hero->quickSlots[1] = wand;
+        } else {
+            ASSERT_TRUE(PlaceItemInGridCell(2, 1, wand));
+        }
+        ActiveItem = wand;
+        Taken.clear();
+        HandlePlayScreenClick(PX(6), PX(5), true);
+        EXPECT_EQ(Taken, std::vector<std::string>{"square use"});
+        EXPECT_EQ(pedestal->stock, wand);
+        int32_t holders = 0;
+        for (Item** place : CarriedAndToolkitPlaces()) holders += *place == wand ? 1 : 0;
+        EXPECT_EQ(holders, 0) << "the pedestal holds it alone";
+        EXPECT_EQ(ActiveItem, nullptr);
+        EXPECT_EQ(wand->usedOn, 0) << "sold goods are not used on the pedestal";
+        pedestal->stock = nullptr;
+        for (Item** place : CarriedAndToolkitPlaces()) {
+            if (*place == wand) *place = nullptr;
+        }
+        ActiveItem = nullptr;
+        delete wand;
+        pedestal->PlaceOnLevel(0, 0, nullptr, 0);
+        delete pedestal;
+    }
+    ShopDialogs = saved;
 }
 
 TEST_F(ClickDispatchTest, TheBackpackCellUnderAPointIsOnlyEverInsideTheGrid) {
