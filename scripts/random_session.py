@@ -177,14 +177,14 @@ ACTIONS = [
     (4, "equipment", action_equipment),
     (10, "dialog button", action_dialog),
     (4, "anywhere", action_anywhere),
-    (12, "move", action_move),
-    (6, "window key", action_window_key),
-    (6, "answer key", action_answer),
+    (20, "move", action_move),
+    (3, "window key", action_window_key),
+    (8, "answer key", action_answer),
     (4, "skill key", action_skill_key),
     (4, "belt key", action_belt_key),
     (2, "toolkit key", action_toolkit_key),
     (1, "stairs", action_stairs),
-    (3, "rest", action_rest),
+    (6, "rest", action_rest),
 ]
 
 

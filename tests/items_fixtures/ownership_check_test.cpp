@@ -79,7 +79,10 @@ public:  // the table of cases below reaches the places through the fixture
             delete item;
         }
         ToolkitWindows.swap(savedWindows_);
+        savedWindows_.clear();
         GameLevels.swap(savedLevels_);
+        savedLevels_.clear();
+        made_.clear();
         FightTest::TearDown();
         ClearItemDB();
     }
