@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/command_state.h"
 #include "core/lookup3.h"
+#include "core/save_nesting.h"
 
 Serializable::~Serializable() = default;
 
@@ -98,9 +100,21 @@ Serializable* SerializableRegistry::CreateFromSave(uint32_t key, SaveReader& in)
         in.Fail(message);
         return nullptr;
     }
+    // How many objects are being read one inside another just now, whatever the stream: it is
+    // the depth of the reader's stack.
+    static int32_t nesting = 0;
+    if (nesting >= kMaxSavedObjectNesting) {
+        // Every object that holds others reads them through here: one bound for creatures
+        // carrying creatures, containers holding containers and whatever else nests.
+        in.Fail("objects are nested more than " + std::to_string(kMaxSavedObjectNesting) +
+                " deep (a " + found->name + " inside the innermost)");
+        return nullptr;
+    }
     if ((CmdLine.debugFlags & kDebugLoads) != 0) printf("creating a %s\n", found->name.c_str());
     // Create is not const: registered definitions are owned by the registry.
+    ++nesting;
     Serializable* created = const_cast<SerializableDefinition*>(found)->Create(in);
+    --nesting;
     if (created == nullptr) {
         in.Fail("out of memory creating a " + found->name);
         return nullptr;

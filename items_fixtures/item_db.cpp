@@ -1,9 +1,11 @@
 #include "items_fixtures/item_db.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "core/xml_util.h"
+#include "items_fixtures/item.h"
 #include "creatures/db_xml.h"
 #include "creatures/spell.h"
 #include "interface/ui_services.h"
@@ -265,6 +267,15 @@ void XMLCALL StartElement(void* user, const XML_Char* el, const XML_Char** a) {
             def->category = kItemWand;
             ReadInt(a, "mincharge", &def->minCharge);
             ReadInt(a, "maxcharge", &def->maxCharge);
+            // A save holds a wand's charges within kMaxSavedWandCharges either side of 0: a wand
+            // the game makes from its data must be one it can load again.
+            for (int32_t* bound : {&def->minCharge, &def->maxCharge}) {
+                const int32_t kept = std::max(-kMaxSavedWandCharges, std::min(kMaxSavedWandCharges, *bound));
+                if (kept == *bound) continue;
+                std::printf("itemDB: wand '%s': %s %d is beyond what a save holds; %d is used\n", def->name.c_str(),
+                            bound == &def->minCharge ? "mincharge" : "maxcharge", *bound, kept);
+                *bound = kept;
+            }
         }
         ReadString(a, "spell", &def->spellName);
         def->spell = LookUpSpell(def->spellName);

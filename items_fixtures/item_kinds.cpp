@@ -1,5 +1,7 @@
 #include "items_fixtures/item_kinds.h"
 
+#include <algorithm>
+
 #include "core/play_settings.h"
 #include "core/random.h"
 #include "core/saturating.h"
@@ -166,7 +168,10 @@ Wand::Wand(const ItemDef* definition) : Item(definition) {
     if (definition != nullptr) {
         const int32_t range = definition->maxCharge - definition->minCharge;
         // RandomInt gives 0 for a range outside 1..32766: the charges are then mincharge.
-        charges = definition->minCharge + RandomInt(range);
+        // The item database keeps both bounds within what a save holds; should a record come
+        // from elsewhere, the charges are still brought within it, so that the save loads.
+        charges = std::max(-kMaxSavedWandCharges,
+                           std::min(kMaxSavedWandCharges, definition->minCharge + RandomInt(range)));
     }
 }
 
@@ -177,8 +182,11 @@ Wand::Wand(SaveReader& in) : Item(in) {
         for (int32_t i = 0; i < 3; ++i) in.ReadInt32();
         charges = 2;
     } else {
-        // A wand that never runs out may have counted below 0; one that runs out has not.
-        charges = in.ReadInt32InRange(IsUnlimited() ? -kMaxSavedWandCharges : 0, kMaxSavedWandCharges, "a wand's charges");
+        // A wand that never runs out may have counted below 0; one that runs out has not. A wand
+        // whose record is gone is dropped after the load (as any unknown item): whether it ran
+        // out is not known, so either is taken.
+        const bool mayBeNegative = IsUnlimited() || def == nullptr;
+        charges = in.ReadInt32InRange(mayBeNegative ? -kMaxSavedWandCharges : 0, kMaxSavedWandCharges, "a wand's charges");
     }
     type = kItemWand;
     stackable = 0;

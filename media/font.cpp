@@ -1,6 +1,7 @@
 // Opening and closing the game font.
 #include "media/font.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,6 +17,8 @@ TTF_Font* CaptionFont = nullptr;
 TTF_Font* SmallFont = nullptr;
 
 const char* const kFontFile = "fonts/Austin.ttf";
+// Far more than any font of the game: a larger file is not a font to open.
+constexpr uint64_t kMaxFontBytes = 64u << 20;
 
 namespace {
 
@@ -65,6 +68,12 @@ bool LoadFonts() {
     FreeFonts();  // a second load replaces the handles instead of leaking them
     const std::string file = GetResourceFilename(kFontFile);
     ++fontGeneration;
+    // Looked at before the library opens it: a named pipe there would block the start for ever.
+    const std::string problem = FileReadProblem(file, kMaxFontBytes);
+    if (!problem.empty()) {
+        ShowErrorBox("Couldn't load font '" + file + "': " + file + " " + problem);
+        return false;
+    }
     for (const FontSlot& slot : kFontSlots) {
         *slot.handle = TTF_OpenFont(file.c_str(), slot.points);
         if (*slot.handle == nullptr) {

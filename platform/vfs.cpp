@@ -71,8 +71,9 @@ void MountDataTree() {
     // the file system follows them instead of hiding what lies behind them.
     PHYSFS_permitSymbolicLinks(1);
     for (const DataMount& mount : DataTreeMounts()) {
-        // A missing folder or archive is simply not part of the tree.
-        PHYSFS_mount(mount.folder.c_str(), mount.mountPoint.c_str(), mount.append);
+        // A missing folder or archive is simply not part of the tree; anything else that is not
+        // one (a named pipe would block the mount for ever) is named and skipped.
+        VfsMountChecked(mount.folder, mount.mountPoint.c_str(), mount.append);
     }
 }
 
@@ -110,10 +111,15 @@ std::string VfsFileProblem(const std::string& name, uint64_t maxBytes, std::stri
     if (dir == nullptr) return "is missing";
     struct stat st;
     if (stat(dir, &st) == 0 && S_ISDIR(st.st_mode)) {
-        // A mounted folder: the mount point is the root here, so the name is the path below it.
+        // A mounted folder: the name is the mount point, then the path below the folder.
         std::string folder = dir;
         if (!folder.empty() && folder.back() != '/') folder += '/';
-        *where = folder + name;
+        std::string below = name;
+        const char* mounted = PHYSFS_getMountPoint(dir);
+        std::string point = mounted != nullptr ? mounted : "";
+        while (!point.empty() && point.front() == '/') point.erase(0, 1);
+        if (!point.empty() && below.compare(0, point.size(), point) == 0) below.erase(0, point.size());
+        *where = folder + below;
         return FileReadProblem(*where, maxBytes);
     }
     // An entry of an archive.
@@ -138,9 +144,13 @@ bool VfsReadFile(const std::string& name, std::vector<char>& out, uint64_t maxBy
         if (resolved.empty()) return false;
         if (!PHYSFS_stat(resolved.c_str(), &info)) info.filetype = PHYSFS_FILETYPE_REGULAR;
     }
-    if (info.filetype == PHYSFS_FILETYPE_DIRECTORY) return false;
     // Looked at before it is opened: a named pipe would block the read for ever.
     std::string where;
+    if (info.filetype == PHYSFS_FILETYPE_DIRECTORY) {
+        VfsFileProblem(resolved, maxBytes, &where);
+        ReportSkippedFile(where, "is a folder, not a file");
+        return false;
+    }
     const std::string problem = VfsFileProblem(resolved, maxBytes, &where);
     if (!problem.empty() && problem != "is missing") {
         ReportSkippedFile(where, problem);

@@ -535,6 +535,14 @@ bool LoadGame(const char* name) {
         std::printf("LoadGame: %s is not a saved game\n", name);
         return false;
     }
+    if (!kCurrentSaveVersion.AtLeast(in.version)) {
+        // Its format may hold what this release cannot read, and a save made over it would
+        // lose that: it is left as it is, for the release that wrote it.
+        std::printf("LoadGame: %s was saved by version %d.%d.%d, newer than this game (%d.%d.%d); it is not loaded\n",
+                    name, in.version.major, in.version.minor, in.version.patch, kCurrentSaveVersion.major,
+                    kCurrentSaveVersion.minor, kCurrentSaveVersion.patch);
+        return false;
+    }
     const bool read = ReadSaveBody(in, name);
     if (!read) {
         // Nothing of a broken save is played: whatever it built goes again.

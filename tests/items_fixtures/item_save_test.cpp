@@ -292,6 +292,68 @@ TEST_F(ItemSaveTest, UnknownDefinitionsAreReadReportedAndDropped) {
     EXPECT_TRUE(lost.dropAfterLoad);
 }
 
+TEST_F(ItemSaveTest, EveryWandTheDataCanMakeLoadsBackFromItsSave) {
+    // Charges beyond what a save may hold are brought within it when the data is read, with a
+    // line naming the record: a wand the game makes is one it can load again.
+    struct Case {
+        const char* name;
+        const char* attributes;
+        int32_t low, high;  // the charges a new wand may have
+    };
+    const Case cases[] = {
+        {"Glut", "mincharge='200000' maxcharge='200001'", kMaxSavedWandCharges, kMaxSavedWandCharges},
+        {"Wide", "mincharge='99990' maxcharge='300000'", 99990, kMaxSavedWandCharges},
+        {"Deep", "mincharge='-200000' maxcharge='-1'", -kMaxSavedWandCharges, -kMaxSavedWandCharges},
+        {"Fair", "mincharge='3' maxcharge='3'", 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string xml = std::string("<itemdb><item name='") + c.name + "'><wand " + c.attributes +
+                                "/></item></itemdb>";
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(itemDBLoadText(xml, "wands"));
+        const std::string said = testing::internal::GetCapturedStdout();
+        if (std::string(c.name) == "Fair") {
+            EXPECT_EQ(said.find("charges"), std::string::npos) << said;
+        } else {
+            EXPECT_NE(said.find(std::string("wand '") + c.name + "'"), std::string::npos) << said;
+            EXPECT_NE(said.find(std::to_string(kMaxSavedWandCharges)), std::string::npos) << said;
+        }
+        for (int round = 0; round < 20; ++round) {
+            Wand wand(FindItemDefByName(c.name));
+            EXPECT_GE(wand.charges, c.low);
+            EXPECT_LE(wand.charges, c.high);
+            SaveReader in(Saved(wand));
+            Wand back(in);
+            ASSERT_FALSE(in.Failed()) << in.Error();
+            EXPECT_EQ(back.charges, wand.charges);
+            EXPECT_EQ(back.def, wand.def);
+        }
+    }
+}
+
+TEST_F(ItemSaveTest, AnUnknownWandIsDroppedWhateverItsCharges) {
+    // A wand that never runs out counts below 0; when its record is gone from the data the
+    // load cannot tell that it never ran out, and drops it as any other unknown item.
+    ASSERT_TRUE(itemDBLoadText("<itemdb><item name='Staff'><wand mincharge='-1' maxcharge='-1'/></item></itemdb>",
+                               "staff"));
+    Wand staff(FindItemDefByName("Staff"));
+    staff.charges = -7;
+    Zorkmids gold(12);
+    SaveWriter out;
+    WriteObjectRef(out, &staff);
+    WriteObjectRef(out, &gold);
+    ClearItemDB();  // the data no longer knows "Staff"
+    SaveReader in(out.Buffer());
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ReadObjectRef(in), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "unknown item definition 'Staff'\n");
+    EXPECT_FALSE(in.Failed()) << in.Error();
+    std::unique_ptr<GameObj> next(ReadObjectRef(in));
+    ASSERT_NE(next, nullptr);  // the load goes on with the next object
+    EXPECT_EQ(static_cast<Zorkmids*>(next.get())->amount, 12);
+}
+
 TEST_F(ItemSaveTest, TrapsKeepTheirStateButNotTheirCharges) {
     const std::string xml = "<itemdb><item name='Snare'><trap trigger='charges' charges='3'/></item></itemdb>";
     ASSERT_TRUE(itemDBLoadText(xml, "traps"));

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <string>
 
+#include "support/fifo_watch.h"
 #include "support/platform_fixtures.h"
 #include "support/run_game.h"
 
@@ -48,6 +52,45 @@ TEST_F(FontTest, UnreadableFontFileFails) {
     EXPECT_FALSE(LoadFonts());
     testing::internal::GetCapturedStderr();
     for (TTF_Font* const* handle : kHandles) EXPECT_EQ(*handle, nullptr);
+}
+
+// A named pipe, a folder or a file far larger than any font where the font should be is named
+// in the error, never opened: a pipe would block the start for ever.
+TEST_F(FontTest, APipeAFolderOrAHugeFileAsTheFontIsRefusedWithoutOpeningIt) {
+    ASSERT_TRUE(MakeFileWithParents(tmp_.file("fonts/keep.txt"), ""));
+    ScopedWorkingDir cwd(tmp_.path());
+    ASSERT_TRUE(cwd.ok());
+    struct Case {
+        const char* label;
+        const char* said;
+    };
+    const Case cases[] = {{"pipe", "fonts/Austin.ttf is not a regular file"},
+                          {"folder", "fonts/Austin.ttf is not a regular file"},
+                          {"huge", "fonts/Austin.ttf is larger than"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_EQ(system("rm -rf fonts/Austin.ttf"), 0);
+        const std::string label = c.label;
+        if (label == "pipe") {
+            ASSERT_EQ(mkfifo("fonts/Austin.ttf", 0600), 0);
+        }
+        if (label == "folder") {
+            ASSERT_EQ(mkdir("fonts/Austin.ttf", 0700), 0);
+        }
+        if (label == "huge") {
+            ASSERT_TRUE(MakeFileWithParents("fonts/Austin.ttf", ""));
+            ASSERT_EQ(truncate("fonts/Austin.ttf", 600ll << 20), 0);
+        }
+        FifoWatch watch({tmp_.file("fonts/Austin.ttf")});
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(LoadFonts());
+        const std::string out = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(watch.Opened()) << "the pipe was opened";
+        EXPECT_NE(out.find("Couldn't load font"), std::string::npos) << out;
+        EXPECT_NE(out.find(c.said), std::string::npos) << out;
+        for (TTF_Font* const* handle : kHandles) EXPECT_EQ(*handle, nullptr);
+    }
+    ASSERT_EQ(system("rm -rf fonts/Austin.ttf"), 0);
 }
 
 TEST_F(FontTest, OpensFiveHandlesAtTheirSizes) {

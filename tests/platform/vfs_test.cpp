@@ -8,9 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "support/fifo_watch.h"
 #include "support/platform_fixtures.h"
 #include "support/run_game.h"
 
@@ -219,6 +221,83 @@ TEST_F(DataTreeTest, PipesAndOverlongFilesAreSkippedWithoutBlocking) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "piped.zip is not a regular file; it is skipped\n");
     EXPECT_TRUE(VfsMountChecked("game", "/again/", 1));
     EXPECT_EQ(Read("again/hundred.xml"), std::string(100, 'x'));
+}
+
+// Every mount of the data tree and every file read through it is looked at before it is opened:
+// a named pipe (which would block the start for ever), a file larger than the reader's bound
+// (looked up on disk also below an expansion's own mount point) and a folder where a file is
+// expected are each named in a line and skipped, and the rest of the tree is still there.
+TEST_F(DataTreeTest, PipesHugeFilesAndFoldersInTheDataAreNamedAndSkipped) {
+    struct Case {
+        const char* label;
+        const char* pipe;    // made a named pipe, or null
+        const char* huge;    // made a sparse file of 600 MB, or null
+        const char* folder;  // made a folder, or null
+        const char* read;    // the name read after mounting, or null
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a pipe as the core archive", "zarnochcore.zip", nullptr, nullptr, nullptr,
+         "zarnochcore.zip is not a regular file; it is skipped\n"},
+        {"a pipe as an expansion's game folder", "expansion/game", nullptr, nullptr, nullptr,
+         "expansion/game is not a regular file; it is skipped\n"},
+        {"a pipe as an expansion's data file", "expansion/game/spellDB.xml", nullptr, nullptr, "expansion/spellDB.xml",
+         "expansion/game/spellDB.xml is not a regular file; it is skipped\n"},
+        {"a pipe as a shared data file", "expansion/items/itemDB.xml", nullptr, nullptr, "items/itemDB.xml",
+         "expansion/items/itemDB.xml is not a regular file; it is skipped\n"},
+        {"a huge expansion data file", nullptr, "expansion/game/spellDB.xml", nullptr, "expansion/spellDB.xml",
+         "expansion/game/spellDB.xml is larger than 268435456 bytes; it is skipped\n"},
+        {"a folder as a data file", nullptr, nullptr, "game/rooms.xml", "game/rooms.xml",
+         "game/rooms.xml is a folder, not a file; it is skipped\n"},
+        {"a folder as an expansion's data file", nullptr, nullptr, "expansion/game/rooms.xml", "expansion/rooms.xml",
+         "expansion/game/rooms.xml is a folder, not a file; it is skipped\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (PHYSFS_isInit()) PHYSFS_deinit();
+        TempDir dir;
+        ScopedWorkingDir cwd(dir.path());
+        ASSERT_TRUE(cwd.ok());
+        // Beside the odd entry, a tree that mounts: the rest must still be found.
+        Put("expansion/game/keep.txt", "kept");
+        Put("expansion/sprites/keep.txt", "kept");
+        std::vector<std::string> pipes;
+        if (c.pipe != nullptr) {
+            if (std::string(c.pipe).find('/') != std::string::npos) {
+                Put(std::string(c.pipe).substr(0, std::string(c.pipe).rfind('/')) + "/other.txt", "");
+            }
+            if (std::string(c.pipe) == "expansion/game") {
+                ASSERT_EQ(system("rm -r expansion/game"), 0);
+            }
+            ASSERT_EQ(mkfifo(c.pipe, 0600), 0);
+            pipes.push_back(dir.file(c.pipe));
+        }
+        if (c.huge != nullptr) {
+            Put(c.huge, "");
+            ASSERT_EQ(truncate(c.huge, 600ll << 20), 0);
+        }
+        if (c.folder != nullptr) {
+            Put(std::string(c.folder) + "/inside.xml", "<rooms/>");
+        }
+        std::unique_ptr<FifoWatch> watch(new FifoWatch(pipes));
+        testing::internal::CaptureStdout();
+        MountDataTree();
+        std::vector<char> data = {'o', 'l', 'd'};
+        const bool read = c.read != nullptr && VfsReadFile(c.read, data);
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(watch->Opened()) << "a pipe was opened";
+        watch.reset();
+        EXPECT_FALSE(read);
+        if (c.read != nullptr) {
+            EXPECT_TRUE(data.empty());
+        }
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        if (std::string(c.label) != "a pipe as an expansion's game folder") {
+            EXPECT_EQ(Read("expansion/keep.txt"), "kept");
+        }
+        EXPECT_EQ(Read("sprites/keep.txt"), "kept");
+        PHYSFS_deinit();
+    }
 }
 
 TEST(VfsWithoutMounts, NotInitialisedMeansMissing) {
