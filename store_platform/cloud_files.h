@@ -56,8 +56,9 @@ CloudHeader ReadCloudHeader(const char* cloudName, CloudFileHash* stated);
 // The time of the last write of a local file, in seconds since 1970; 0 for a missing file.
 int64_t LocalFileTimestamp(const std::string& path);
 
-// A cloud name that may become a file of the user folder: not empty, no separator, no "..",
-// no control character.
+// A cloud name that may become a file of the user folder: not empty, not "." nor "..", no
+// separator, no control character (a ".." inside a name, as in "Wait....sav", is no way out).
+// ExtendCrc32 and CloudFileIsWhole (cloud_file_check.h) check a cloud copy beyond its header.
 bool IsSafeCloudName(const char* name);
 
 // Uploads a local file (an empty one as a 0-byte cloud file). False without storage, for an
