@@ -3,6 +3,7 @@
 #include "core/input_log.h"
 #include "creatures/ability.h"
 #include "creatures/skill_db.h"
+#include "interface/dialogs.h"
 #include "interface/menu_frame.h"
 #include "interface/menu_screen_art.h"
 #include "interface/screens.h"
@@ -205,12 +206,17 @@ bool LoadGameScreen::Click(int32_t x, int32_t y) {
         return false;
     }
     if (InRectWithEdges(DeleteRect(), x, y) && selection_ != -1) {
-        const std::string name = rows_[static_cast<size_t>(selection_)].fileName;
-        if (MenuHooks.deleteSave != nullptr) MenuHooks.deleteSave(name);
-        Reread();
-        changed_ = true;
-        selection_ = -1;
-        first_ = ClampFirstSaveRow(first_, Count());
+        // A save and its cloud copy go for good: one misclick must not cost a game, so the
+        // player is asked first, as Just Quit asks.
+        if (ShowDialog(kDeleteSaveQuestion, "ui/dialog_but_yea", "ui/dialog_but_nay") == 0) {
+            const std::string name = rows_[static_cast<size_t>(selection_)].fileName;
+            if (MenuHooks.deleteSave != nullptr) MenuHooks.deleteSave(name);
+            Reread();
+            changed_ = true;
+            selection_ = -1;
+            first_ = ClampFirstSaveRow(first_, Count());
+        }
+        // The question was drawn over the whole screen: everything is drawn again.
         RestoreCleanRect(MakeRect(0, 0, w_, h_));
         BlitPictureAt(art_.back[0], MenuBackground, 0, 0);
         BlitPictureAt(art_.done[0], MenuBackground, DoneRect().x, 0);
@@ -219,9 +225,11 @@ bool LoadGameScreen::Click(int32_t x, int32_t y) {
         QueueMenuRect(BackRect());
         QueueMenuRect(DoneRect());
         DrawPanel();
-        DrawSaveList(-1);
+        DrawSaveList(selection_);
+        if (selection_ != -1) DrawPreview(rows_[static_cast<size_t>(selection_)]);
         QueueMenuRect(PanelArea());
         DrawDelete(x, y);
+        CopyMenuBackgroundToScreen();
         return false;
     }
     // Neighbouring rows share one pixel line, where the lower row wins.
@@ -314,6 +322,8 @@ std::string LoadGameScreen::Run() {
 }  // namespace
 
 const char* const kNoSavedGamesText = "No saved games yet";
+const char* const kDeleteSaveQuestion =
+    "Are you sure you want to delete this saved game? It will be gone for good, and its cloud copy with it.";
 
 std::string SaveRowLabel(const SavedGameRow& row) {
     return row.fileName == "autosave.sav" ? std::string("Automatic Save") : row.line1;

@@ -11,6 +11,8 @@
 constexpr int32_t kLoadScreenRows = 7;
 // The line shown in the list's first row when there is no save at all (Delete is hidden then).
 extern const char* const kNoSavedGamesText;
+// The question Delete asks before a save goes (yea deletes it, nay keeps it).
+extern const char* const kDeleteSaveQuestion;
 
 // The label of a save's row: "Automatic Save" for exactly "autosave.sav", otherwise its
 // first line.

@@ -18,23 +18,6 @@
 
 namespace {
 
-constexpr size_t kIndexLineLimit = 254;
-
-// An index line as the index writes it back: control characters become blanks and the line
-// is cut to its limit before a UTF-8 continuation byte.
-std::string AsIndexLine(const std::string& text) {
-    std::string line = text;
-    for (char& c : line) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-    }
-    if (line.size() > kIndexLineLimit) {
-        size_t cut = kIndexLineLimit;
-        while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
-        line.resize(cut);
-    }
-    return line;
-}
-
 // True when the index file is missing (an empty list) or reads whole: a count line that is
 // a plain non-negative number and at least ten lines for each record it counts.
 bool SaveIndexReadsWhole() {
@@ -121,18 +104,9 @@ void HoldConfigHook(const KeyBindingMap* bindings, const std::vector<int32_t>* a
 }  // namespace
 
 bool AutosaveBelongsToHero(const Player* hero) {
-    if (hero == nullptr) return false;
-    ReadSaveIndex(nullptr);
-    const std::string line1 = AsIndexLine(hero->name + " the " + hero->GetTitle());
-    for (const SaveSlot& slot : SaveSlots) {
-        if (slot.fileName != kAutosaveFileName) continue;
-        if (slot.line1 != line1) return false;
-        for (int32_t i = 0; i < kSaveSlotSkillCount; ++i) {
-            if (slot.skills[i] != hero->skillIds[i]) return false;
-        }
-        return true;
-    }
-    return false;
+    // Heroes of one name and build look alike in the index: the autosave is his only when it
+    // was noted under his own save name.
+    return hero != nullptr && !hero->saveName.empty() && AutosaveHeroSaveName() == hero->saveName;
 }
 
 void DeleteDeadHeroSaves() {

@@ -7,9 +7,9 @@ class Player;
 
 void InstallMenuScreenHooks();
 
-// True when the autosave's record in the save index belongs to the hero: the same
-// "<name> the <title>" line and the same seven skills.
+// True when "autosave.sav" is the hero's: noted under his own save name when it was written
+// (heroes of one name and build look alike in the index and are never taken for each other).
 bool AutosaveBelongsToHero(const Player* hero);
 // The deletion at the death of a hero: nothing without permadeath; otherwise the hero's own
-// save, and "autosave.sav" only when its record is this hero's.
+// save, and "autosave.sav" only when it is this hero's (AutosaveBelongsToHero).
 void DeleteDeadHeroSaves();

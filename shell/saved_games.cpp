@@ -25,6 +25,7 @@
 #include "store_platform/store.h"
 
 #include <SDL.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -59,6 +60,24 @@ std::string ThumbnailName(const std::string& name) {
     return "bitmap_" + name;
 }
 
+// The note beside "autosave.sav" of whose autosave it is (AutosaveHeroSaveName).
+const char* const kAutosaveOwnerName = "autosave.owner";
+
+// Names the game gives its own files and folders in the user folder, which no hero's save or
+// thumbnail may take. User file names are looked up again ignoring case, so neither may a name
+// that differs from one of them only in case.
+bool IsReservedUserFileName(const std::string& name) {
+    static const char* const kReserved[] = {
+        "autosave.sav",  "bitmap_autosave.sav", "herointraining.sav", "bitmap_herointraining.sav",
+        kAutosaveOwnerName, "loadsave.dat", "hiscores.txt", "last.txt", "config.xml", "cookie.txt",
+        "store", "mods", "steam_workshop",
+    };
+    for (const char* reserved : kReserved) {
+        if (strcasecmp(name.c_str(), reserved) == 0) return true;
+    }
+    return false;
+}
+
 // A save lives in the user folder under a plain file name: nothing that leaves the folder,
 // and nothing that would break the line-based index.
 bool IsPlainFileName(const char* name) {
@@ -70,6 +89,12 @@ bool IsPlainFileName(const char* name) {
         if (static_cast<unsigned char>(*p) < 0x20 || *p == 0x7F) return false;
     }
     return true;
+}
+
+// A name a hero's own save may have: a plain ".sav" file name that is none of the game's own.
+bool IsHeroSaveName(const std::string& name) {
+    if (!IsPlainFileName(name.c_str()) || IsReservedUserFileName(name) || name.size() < 5) return false;
+    return strcasecmp(name.c_str() + name.size() - 4, ".sav") == 0;
 }
 
 // One line of the index as it will read back: control characters become blanks, and at
@@ -121,6 +146,8 @@ enum class IndexState { Whole, Missing, Damaged };
 // Reads an index file as the game writes it: the count, that many records and nothing else
 // but blank lines. A file that is not such an index is Damaged, with the records read before
 // the damage; an empty file counts as a missing one.
+bool ReadIndexStream(FILE* in, std::vector<SaveSlot>* slots);
+
 IndexState ReadIndexFile(const std::string& file, std::vector<SaveSlot>* slots) {
     slots->clear();
     struct stat info;
@@ -128,6 +155,14 @@ IndexState ReadIndexFile(const std::string& file, std::vector<SaveSlot>* slots) 
     if (S_ISREG(info.st_mode) && info.st_size == 0) return IndexState::Missing;
     FILE* in = OpenRegularFile(file);
     if (in == nullptr) return IndexState::Damaged;
+    const bool whole = ReadIndexStream(in, slots);
+    std::fclose(in);
+    return whole ? IndexState::Whole : IndexState::Damaged;
+}
+
+// The records of an index; true when it is whole, false with the records before the damage.
+bool ReadIndexStream(FILE* in, std::vector<SaveSlot>* slots) {
+    slots->clear();
     char line[kIndexLineSize] = {};
     bool whole = ReadIndexLine(in, line) && IsIndexNumber(line, false);
     const int32_t count = whole ? ParseDecimalInt32(line) : 0;
@@ -146,8 +181,38 @@ IndexState ReadIndexFile(const std::string& file, std::vector<SaveSlot>* slots) 
         if (whole && !slot.fileName.empty()) slots->push_back(slot);
     }
     while (whole && ReadIndexLine(in, line)) whole = line[0] == '\0';
-    std::fclose(in);
-    return whole ? IndexState::Whole : IndexState::Damaged;
+    return whole;
+}
+
+// A record made from a save's file alone, its hero unknown (SaveSlotsFromDisk).
+bool IsBareRecord(const SaveSlot& slot) {
+    if (!slot.line2.empty()) return false;
+    for (int32_t skill : slot.skills) {
+        if (skill != -1) return false;
+    }
+    return true;
+}
+
+bool HasBareRecord(const std::vector<SaveSlot>& slots) {
+    for (const SaveSlot& slot : slots) {
+        if (!slot.fileName.empty() && IsBareRecord(slot)) return true;
+    }
+    return false;
+}
+
+// Gives every bare record of `slots` the full record of the same save from `from`, where it
+// has one: a record rebuilt from the file never stands in for one that names the hero.
+void FillBareRecords(std::vector<SaveSlot>* slots, const std::vector<SaveSlot>& from) {
+    for (SaveSlot& slot : *slots) {
+        if (slot.fileName.empty() || !IsBareRecord(slot)) continue;
+        for (const SaveSlot& full : from) {
+            if (full.fileName != slot.fileName || IsBareRecord(full)) continue;
+            const uint32_t screenWord = slot.screenWord;
+            slot = full;
+            slot.screenWord = screenWord;
+            break;
+        }
+    }
 }
 
 // The file starts as a saved game does: a magic and, for the current one, the version words.
@@ -194,16 +259,33 @@ std::vector<SaveSlot> SaveSlotsFromDisk() {
     return slots;
 }
 
-// True when the cloud holds an index that lists at least one save.
-bool CloudIndexListsSaves() {
+// The text of the cloud's index; false when there is none or it cannot be read.
+bool ReadCloudIndexText(std::string* text) {
     StoreRemoteStorage* storage = GetCloudStorage();
     if (storage == nullptr || !storage->FileExists(kIndexName)) return false;
     const int32_t size = storage->GetFileSize(kIndexName);
     if (size <= 0) return false;
     std::string bytes(static_cast<size_t>(size), '\0');
     if (storage->FileRead(kIndexName, &bytes[0], size) != size) return false;
+    return DecodeCloudFile(bytes, text, nullptr);
+}
+
+// The records of the cloud's index, as far as it reads whole.
+std::vector<SaveSlot> CloudIndexRecords() {
+    std::vector<SaveSlot> slots;
     std::string text;
-    if (!DecodeCloudFile(bytes, &text, nullptr)) return false;
+    if (!ReadCloudIndexText(&text) || text.empty()) return slots;
+    FILE* in = fmemopen(&text[0], text.size(), "r");
+    if (in == nullptr) return slots;
+    ReadIndexStream(in, &slots);
+    std::fclose(in);
+    return slots;
+}
+
+// True when the cloud holds an index that lists at least one save.
+bool CloudIndexListsSaves() {
+    std::string text;
+    if (!ReadCloudIndexText(&text)) return false;
     const size_t end = text.find('\n');
     const std::string count = text.substr(0, end);
     return IsIndexNumber(count.c_str(), false) && ParseDecimalInt32(count.c_str()) > 0;
@@ -314,32 +396,64 @@ bool SaveBytesOf(FILE* file, const char* name, std::vector<uint8_t>* bytes) {
 constexpr size_t kMinQuestBytes = 12 + 6 * 4 + 8;
 constexpr size_t kMinLevelBytes = 4 + 4 * 4;
 
-// The index line a hero's record gets, as the index reads it back.
-std::string HeroLine1(const Player* hero) {
-    return IndexLine(hero->name + " " + "the " + hero->GetTitle());
-}
-
-bool SameSkills(const SaveSlot& slot, const Player* hero) {
-    for (int32_t i = 0; i < kSaveSlotSkillCount; ++i) {
-        if (slot.skills[i] != hero->skillIds[i]) return false;
-    }
-    return true;
-}
-
-// A continued autosave goes on under the hero's own save: the newest record of another file
-// with the same name, title and skills, or else a fresh name.
-void RecoverSaveName(Player* hero) {
-    ReadSaveIndex(nullptr);
-    hero->saveName.clear();
-    const std::string line1 = HeroLine1(hero);
-    for (const SaveSlot& slot : SaveSlots) {
-        if (slot.fileName.empty() || slot.fileName == kAutosaveFileName) continue;
-        if (slot.line1 == line1 && SameSkills(slot, hero)) {
-            hero->saveName = slot.fileName;
-            return;
+// Whose "autosave.sav" is: a note beside it holds the save name of the hero who wrote it and
+// the length and FNV-1a fingerprint of the bytes written, so that it vouches for that very
+// file alone (a copy brought from another folder, or an autosave whose note could not be
+// written, is nobody's). Heroes of one name and build look alike in the index; only the note
+// tells them apart.
+struct Fingerprint {
+    uint64_t hash = 0xcbf29ce484222325ull;
+    uint64_t size = 0;
+    void Add(const uint8_t* data, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            hash ^= data[i];
+            hash *= 0x100000001b3ull;
         }
+        size += count;
     }
-    hero->saveName = MakeUniqueSaveFileName(hero->name.c_str());
+};
+
+bool FingerprintUserFile(const std::string& name, Fingerprint* print) {
+    const std::string path = UserFile(name);
+    FILE* file = path.empty() ? nullptr : OpenRegularFile(path, kMaxSaveFileBytes);
+    if (file == nullptr) return false;
+    std::vector<uint8_t> chunk(1u << 16);
+    size_t got = 0;
+    while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0) print->Add(chunk.data(), got);
+    const bool read = std::ferror(file) == 0;
+    std::fclose(file);
+    return read;
+}
+
+std::string OwnerNoteText(const std::string& saveName, const Fingerprint& print) {
+    char tail[64];
+    std::snprintf(tail, sizeof tail, "%llu\n%016llx\n", static_cast<unsigned long long>(print.size),
+                  static_cast<unsigned long long>(print.hash));
+    return saveName + "\n" + tail;
+}
+
+// The save name the note gives; with `print`, only when the note is of those bytes.
+std::string ReadOwnerNote(const Fingerprint* print) {
+    const std::string path = UserFile(kAutosaveOwnerName);
+    FILE* file = path.empty() ? nullptr : OpenRegularFile(path, 1024);
+    if (file == nullptr) return "";
+    char buffer[1024];
+    const size_t got = std::fread(buffer, 1, sizeof buffer, file);
+    std::fclose(file);
+    const std::string text(buffer, got);
+    const size_t end = text.find('\n');
+    if (end == std::string::npos) return "";
+    const std::string name = text.substr(0, end);
+    if (print != nullptr && text.substr(end + 1) != OwnerNoteText("", *print).substr(1)) return "";
+    return IsHeroSaveName(name) ? name : std::string();
+}
+
+// A continued autosave goes on under the save name noted with it, or else a fresh one: the
+// name of another hero who looks alike is never taken.
+void RecoverSaveName(Player* hero, const Fingerprint& loaded) {
+    ReadSaveIndex(nullptr);
+    hero->saveName = ReadOwnerNote(&loaded);
+    if (hero->saveName.empty()) hero->saveName = MakeUniqueSaveFileName(hero->name.c_str());
 }
 
 // The shop tune of a hero loaded on a shop square whose keepers are not angry.
@@ -488,6 +602,9 @@ bool SaveGame(const char* name) {
                         thumb.error().empty() ? SDL_GetError() : thumb.error().c_str());
         }
     }
+    if (std::strcmp(name, kAutosaveFileName) == 0) {
+        NoteAutosaveHero(CurrentPlayer != nullptr ? CurrentPlayer->saveName : std::string());
+    }
     // A missing or damaged index is made again from the saves on disk, this one among them,
     // and written once, with this save's record at its head.
     ReadSaveIndexFile(nullptr, false);
@@ -522,6 +639,8 @@ bool LoadGame(const char* name) {
     const bool whole = SaveBytesOf(file, name, &bytes);
     std::fclose(file);
     if (!whole) return false;
+    Fingerprint loaded;
+    loaded.Add(bytes.data(), bytes.size());
     SaveReader in(std::move(bytes));
     char magic[4] = {};
     in.ReadBytes(magic, sizeof magic);
@@ -576,7 +695,7 @@ bool LoadGame(const char* name) {
     if (std::strcmp(fileName, kAutosaveFileName) != 0) {
         hero->saveName = fileName;
     } else {
-        RecoverSaveName(hero);
+        RecoverSaveName(hero, loaded);
     }
     return true;
 }
@@ -607,6 +726,9 @@ void ReadSaveIndexFile(const char* path, bool writeRebuilt) {
     if (IndexRebuildPauses > 0) return;
     if (state == IndexState::Damaged) SetDamagedSaveIndexAside();
     SaveSlots = SaveSlotsFromDisk();
+    // The records read before the damage, then the cloud's, name the heroes of their saves.
+    FillBareRecords(&SaveSlots, slots);
+    if (HasBareRecord(SaveSlots)) FillBareRecords(&SaveSlots, CloudIndexRecords());
     if (writeRebuilt && !SaveSlots.empty()) WriteSaveIndex();
 }
 
@@ -650,6 +772,8 @@ SaveIndexRebuildPause::SaveIndexRebuildPause() { ++IndexRebuildPauses; }
 SaveIndexRebuildPause::~SaveIndexRebuildPause() { --IndexRebuildPauses; }
 
 bool WriteSaveIndex() {
+    // A record rebuilt from a save's file never goes over the full record the cloud holds.
+    if (HasBareRecord(SaveSlots)) FillBareRecords(&SaveSlots, CloudIndexRecords());
     if (!WriteLocalSaveIndex()) return false;
     int count = 0;
     for (const SaveSlot& slot : SaveSlots) count += slot.fileName.empty() ? 0 : 1;
@@ -707,13 +831,17 @@ std::string MakeUniqueSaveFileName(const char* name) {
     // Neither the save nor its thumbnail is a record's file or any file of the user folder: a
     // save never lands on another, and its thumbnail never lands on the save of a hero whose
     // name begins with "bitmap_".
-    auto used = [](const std::string& file) {
+    // Nor is it a name of the game's own files, the name the autosave's hero goes on under,
+    // or any of these in another case (user files are looked up again ignoring case).
+    const std::string autosaveHero = ReadOwnerNote(nullptr);
+    auto used = [&autosaveHero](const std::string& file) {
+        if (IsReservedUserFileName(file) || strcasecmp(file.c_str(), autosaveHero.c_str()) == 0) return true;
         for (const SaveSlot& slot : SaveSlots) {
-            if (slot.fileName == file) return true;
+            if (strcasecmp(slot.fileName.c_str(), file.c_str()) == 0) return true;
         }
         const std::string path = UserFile(file);
         struct stat info;
-        return !path.empty() && lstat(path.c_str(), &info) == 0;
+        return !path.empty() && (lstat(path.c_str(), &info) == 0 || GetResourceFilename(path) != path);
     };
     auto taken = [&used](const std::string& candidate) { return used(candidate) || used(ThumbnailName(candidate)); };
     std::string candidate = base + ".sav";
@@ -726,6 +854,7 @@ bool DeleteSaveGame(const char* name, bool force) {
     if (!IsPlainFileName(name) || UserFile(name).empty()) return false;
     RemoveFile(UserFile(name).c_str());
     RemoveFile(UserFile(ThumbnailName(name)).c_str());
+    if (std::strcmp(name, kAutosaveFileName) == 0) RemoveFile(UserFile(kAutosaveOwnerName).c_str());
     DeleteCloudFile(name);
     DeleteCloudFile(ThumbnailName(name).c_str());
     DeleteSaveSum(name);
@@ -748,13 +877,32 @@ std::string SetUserFileAside(const std::string& name, const std::string& fromPat
     return "";
 }
 
+bool NoteAutosaveHero(const std::string& saveName) {
+    const std::string path = UserFile(kAutosaveOwnerName);
+    if (path.empty()) return false;
+    Fingerprint print;
+    std::string error = "the hero has no save name of his own";
+    if (IsHeroSaveName(saveName)) {
+        error = "the autosave could not be read back";
+        if (FingerprintUserFile(kAutosaveFileName, &print) &&
+            WriteFileAtomically(path, OwnerNoteText(saveName, print), &error)) {
+            return true;
+        }
+    }
+    // Without a note the autosave is nobody's: continued, its hero gets a fresh name.
+    RemoveFile(path.c_str());
+    if (IsHeroSaveName(saveName)) std::printf("SaveGame: the autosave's hero could not be noted (%s)\n", error.c_str());
+    return false;
+}
+
+std::string AutosaveHeroSaveName() {
+    Fingerprint print;
+    if (!FingerprintUserFile(kAutosaveFileName, &print)) return "";
+    return ReadOwnerNote(&print);
+}
+
 bool AutosaveRecordIsCurrentHero() {
     const Player* hero = CurrentPlayer;
-    if (hero == nullptr) return false;
-    ReadSaveIndex(nullptr);
-    const std::string line1 = HeroLine1(hero);
-    for (const SaveSlot& slot : SaveSlots) {
-        if (slot.fileName == kAutosaveFileName) return slot.line1 == line1 && SameSkills(slot, hero);
-    }
-    return false;
+    if (hero == nullptr || hero->saveName.empty()) return false;
+    return AutosaveHeroSaveName() == hero->saveName;
 }

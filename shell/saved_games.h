@@ -36,8 +36,9 @@ bool SaveGame(const char* name);
 const std::string& LastSaveGameError();
 // Reads a save into an empty game: the quests, every level with its objects, then the hero's
 // level becomes the current one. The hero's save name becomes the file name, except for
-// "autosave.sav", whose hero goes on under the newest index record of the same hero (name,
-// title and seven skills) or a fresh name. False, with a message and nothing of the save
+// "autosave.sav", whose hero goes on under the save name noted when that very autosave was
+// written (AutosaveHeroSaveName), or else a fresh name: never under another hero's, however
+// alike their names and builds. False, with a message and nothing of the save
 // left behind, when the file cannot be opened (only regular files are) or is larger than
 // kMaxSaveFileBytes, its magic is wrong,
 // a count or a block does not fit the file, or no hero or no level was read.
@@ -46,8 +47,10 @@ bool LoadGame(const char* name);
 // folder's "loadsave.dat". Only an index as the game writes it is whole: of a damaged file
 // the records before the damage are read. The user folder's index, when damaged, is set aside as "loadsave.dat.bad"
 // (with a line on standard error); damaged or missing, it is made again from the saves on
-// disk (each read only as far as its header, newest first, the file name standing for the
-// hero) and written when it lists any.
+// disk (each read only as far as its header, newest first) and written when it lists any. A
+// save's record is then the one read before the damage or the cloud's index holds for it; only
+// a save that neither lists keeps its file name standing for the hero, with no second line and
+// the skills -1 (such a bare record never replaces a full one, here or in the cloud).
 void ReadSaveIndex(const char* path);
 // Sets the user folder's index aside as ReadSaveIndex does when it is damaged; true when it
 // did. Nothing is rebuilt.
@@ -78,7 +81,9 @@ bool ForgetIndexedSavesNotOnDisk();
 // Empties the file name of every record with that file name.
 void RemoveSaveSlot(const char* name);
 // name + ".sav", or name + "_" + n + ".sav" with the smallest n >= 1 such that neither it nor
-// its thumbnail's name ("bitmap_" + it) is used by a record or a file of the user folder.
+// its thumbnail's name ("bitmap_" + it) is used by a record or a file of the user folder, is a
+// name the game gives its own files ("autosave.sav", "loadsave.dat" ...), or is the name the
+// autosave's hero goes on under; each compared ignoring case, as user files are looked up.
 // Characters that would leave the user folder become '_' and the name part is kept to 200
 // bytes, so that the file, its "bitmap_" picture and the index line stay within limits.
 std::string MakeUniqueSaveFileName(const char* name);
@@ -90,6 +95,13 @@ bool DeleteSaveGame(const char* name, bool force);
 // when it could not be moved. With `from`, the file at that path is moved to NAME's aside name
 // instead (a download that is not to take NAME's place).
 std::string SetUserFileAside(const std::string& name, const std::string& from = std::string());
-// True when the index's record of "autosave.sav" is the current hero's (same first line and
-// the same seven skills); false without a hero or without such a record.
+// The save name of the hero whose "autosave.sav" it is, as noted beside it ("autosave.owner")
+// when it was written; "" when nobody's is known (no autosave, no note, or a note of other
+// bytes than the autosave now holds).
+std::string AutosaveHeroSaveName();
+// Notes the hero of that save name as the one whose "autosave.sav", as it is now on disk, it
+// is; SaveGame does so after every autosave. False, with any earlier note removed, when it
+// could not (no such autosave, a name that is no hero's save name, a write that failed).
+bool NoteAutosaveHero(const std::string& saveName);
+// True when "autosave.sav" is the current hero's: noted under his save name.
 bool AutosaveRecordIsCurrentHero();

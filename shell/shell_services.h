@@ -43,8 +43,8 @@ bool SaveGame(const char* name);
 // Why the last SaveGame failed ("" after a success).
 const std::string& LastSaveGameError();
 bool DeleteSaveGame(const char* name, bool force);
-// True when the save index's record of "autosave.sav" belongs to the current hero (the same
-// first line and the same seven skills).
+// True when "autosave.sav" is the current hero's: noted under his own save name when it was
+// written.
 bool AutosaveRecordIsCurrentHero();
 
 // Doors: whether the "DisableClickToMove" setting is on (a click on a closed door then uses

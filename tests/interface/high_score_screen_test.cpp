@@ -124,8 +124,8 @@ protected:
     }
 
     // Index records and files: the hero's save and an autosave of the given first line and
-    // skills.
-    void MakeHeroSaves(const std::string& autosaveLine1, int autosaveSkillBase) {
+    // skills, noted as the autosave of the hero whose save name is `autosaveHero`.
+    void MakeHeroSaves(const std::string& autosaveLine1, int autosaveSkillBase, const char* autosaveHero = "Bob.sav") {
         SaveSlots.clear();
         SaveSlot own;
         own.fileName = "Bob.sav";
@@ -141,6 +141,7 @@ protected:
         for (const char* f : {"Bob.sav", "bitmap_Bob.sav", "autosave.sav", "bitmap_autosave.sav"}) {
             WriteWholeFile(user_.file(f), "x");
         }
+        ASSERT_TRUE(NoteAutosaveHero(autosaveHero));
     }
 
     Level* level_ = nullptr;
@@ -181,16 +182,18 @@ TEST_F(EndOfRunScreenTest, DeathRemovesOnlyAPermadeathHerosOwnSaves) {
         int permadeath;
         std::string autosaveLine1;
         int autosaveSkills;
+        const char* autosaveHero;
         bool saveKept, autosaveKept;
     };
     const Case cases[] = {
-        {1, "Bob the Adventurer", 10, false, false},
-        {0, "Bob the Adventurer", 10, true, true},
-        {1, "Alice the Adventurer", 10, false, true},  // another hero's autosave
-        {1, "Bob the Adventurer", 20, false, true},    // same name, other skills
+        {1, "Bob the Adventurer", 10, "Bob.sav", false, false},
+        {0, "Bob the Adventurer", 10, "Bob.sav", true, true},
+        {1, "Alice the Adventurer", 10, "Alice.sav", false, true},  // another hero's autosave
+        {1, "Bob the Adventurer", 20, "Bob_1.sav", false, true},    // same name, other skills
+        {1, "Bob the Adventurer", 10, "Bob_1.sav", false, true},    // same name and build
     };
     for (const Case& c : cases) {
-        MakeHeroSaves(c.autosaveLine1, c.autosaveSkills);
+        MakeHeroSaves(c.autosaveLine1, c.autosaveSkills, c.autosaveHero);
         hero_->permadeath = c.permadeath;
         Script("wait 40\nclick 1 10 10\nwait 40\nclick 1 10 10\n");
         ShowDeathScreen();

@@ -33,6 +33,9 @@ const std::string kClickUp = ClickAt(440, 160);
 const std::string kClickDelete = ClickAt(830, 648);
 const std::string kClickDone = ClickAt(1200, 30);
 const std::string kClickBack = ClickAt(60, 30);
+// The question asked before a save is deleted: yea at (540, 458), nay at (740, 458).
+const std::string kYea = "wait 40\nclick 1 540 458\nwait 40\n";
+const std::string kNay = "wait 40\nclick 1 740 458\nwait 40\n";
 
 class LoadGameScreenTest : public MenuScreenTest {
 protected:
@@ -150,7 +153,7 @@ TEST_F(LoadGameScreenTest, AClickWithoutAMoveBeforeItActsWhereItIs) {
 
 TEST_F(LoadGameScreenTest, DeletingTheSelectedSaveRemovesItsFilesAndRecord) {
     MakeSaves(3);
-    EXPECT_EQ(Run("wait 40\n" + ClickRow(1) + kClickDelete + ClickRow(1) + ClickRow(1)), "save2.sav");
+    EXPECT_EQ(Run("wait 40\n" + ClickRow(1) + kClickDelete + kYea + ClickRow(1) + ClickRow(1)), "save2.sav");
     EXPECT_FALSE(FileExists(user_.file("save1.sav")));
     EXPECT_FALSE(FileExists(user_.file("bitmap_save1.sav")));
     EXPECT_TRUE(FileExists(user_.file("save2.sav")));
@@ -164,10 +167,27 @@ TEST_F(LoadGameScreenTest, DeletingTheSelectedSaveRemovesItsFilesAndRecord) {
     EXPECT_EQ(SaveSlots.size(), 2u);
 }
 
+// A misclick on Delete loses nothing: the player is asked once, and nay keeps the save, its
+// picture, its record and the selection.
+TEST_F(LoadGameScreenTest, DeleteAsksFirstAndNayKeepsTheSave) {
+    MakeSaves(3);
+    const std::string index = ReadWholeFile(user_.file("loadsave.dat"));
+    EXPECT_EQ(Run("wait 40\n" + ClickRow(1) + kClickDelete + kNay + kClickDone), "save1.sav");
+    EXPECT_TRUE(FileExists(user_.file("save1.sav")));
+    EXPECT_TRUE(FileExists(user_.file("bitmap_save1.sav")));
+    EXPECT_EQ(ReadWholeFile(user_.file("loadsave.dat")), index);
+    // Yea deletes it, and only it.
+    EXPECT_EQ(Run("wait 40\n" + ClickRow(1) + kClickDelete + kYea + kClickDone), "");
+    EXPECT_FALSE(FileExists(user_.file("save1.sav")));
+    EXPECT_TRUE(FileExists(user_.file("save0.sav")));
+    EXPECT_TRUE(FileExists(user_.file("save2.sav")));
+}
+
 TEST_F(LoadGameScreenTest, DeletingDownFromAScrolledViewShowsNoRowPastTheEnd) {
     MakeSaves(8);
     // Scroll to the end, then delete the bottom save twice; the view moves up with the list.
-    std::string script = "wait 40\n" + kClickDown + ClickRow(6) + kClickDelete + ClickRow(6) + kClickDelete;
+    std::string script =
+        "wait 40\n" + kClickDown + ClickRow(6) + kClickDelete + kYea + ClickRow(6) + kClickDelete + kYea;
     // Row 6 now shows save 5 (the list holds 0..5 with the first row 0): choose it.
     script += ClickRow(5) + ClickRow(5);
     EXPECT_EQ(Run(script), "save5.sav");

@@ -366,9 +366,10 @@ TEST_F(SettingsWindowTest, JustQuitDeletesOnlyAfterTwoYeasAndOnlyThisHerosAutosa
         hero_->permadeath = 1;
         hero_->name = "Ada";
         ASSERT_TRUE(SaveGame("Ada.sav"));
-        if (!c.autosaveIsOurs) hero_->name = "Bea";
+        // Another hero's autosave: one of the same name and build, under his own save name.
+        if (!c.autosaveIsOurs) hero_->saveName = "Ada_1.sav";
         ASSERT_TRUE(SaveGame("autosave.sav"));
-        hero_->name = "Ada";
+        hero_->saveName = "Ada.sav";
         SaveOnLeaveFlag = true;
         EXPECT_EQ(Run(std::string("wait 40\nclick 1 433 426\nwait 40\n") + c.answers), c.result) << c.name;
         EXPECT_EQ(!UserFileExists("Ada.sav"), c.saveGone) << c.name;

@@ -5,6 +5,9 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <strings.h>
+
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +16,7 @@
 #include "core/save_stream.h"
 #include "shell/game_lifecycle.h"
 #include "shell/level_change.h"
+#include "shell/menu_hooks.h"
 #include "shell/play_loop.h"
 #include "shell/saved_games.h"
 #include "creatures/player.h"
@@ -137,7 +141,8 @@ TEST_F(SavedGameLoadTest, ASaveStartsWithItsHeaderAndSavesAgainByteForByteAfterA
 }
 
 TEST_F(SavedGameLoadTest, TheIndexListsNewestFirstAndAContinuedAutosaveFindsItsOwnName) {
-    StartGame();
+    Player* hero = StartGame();
+    hero->saveName = "Hero.sav";
     ASSERT_TRUE(SaveGame("Hero.sav"));
     ASSERT_TRUE(SaveGame("autosave.sav"));
     const std::string record = "\nHero the Adventurer\non Floor 1 of \n" + SkillLines();
@@ -148,27 +153,115 @@ TEST_F(SavedGameLoadTest, TheIndexListsNewestFirstAndAContinuedAutosaveFindsItsO
     EXPECT_EQ(CurrentPlayer->saveName, "Hero.sav");
     EndGame();
 
+    // The autosave's hero is known from what was noted when it was written, never from the
+    // records of heroes who look alike; without that note he goes on under a fresh name.
+    const std::string autosave = Read("autosave.sav");
+    const std::string owner = Read("autosave.owner");
+    // The same hero a few steps on, as another folder's autosave would hold him.
+    StartGame();
+    CurrentLevel->GetCell(2, 2)->flags |= SquareFlag::Explored;
+    ASSERT_TRUE(SaveGame("Other.sav"));
+    const std::string otherCopy = Read("Other.sav");
+    EndGame();
     struct Case {
         const char* label;
         std::string index;
+        std::string autosaveBytes;
+        bool ownerKept;
         const char* expected;
     };
-    const std::string other = "\nHero the Adventurer\non Floor 0 of \n10\n11\n12\n13\n14\n15\n99\n";
     const Case cases[] = {
-        {"one skill differs", "2\nautosave.sav" + record + "Hero.sav" + other, "Hero_1.sav"},
-        {"the newest matching record wins", "3\nautosave.sav" + record + "Later.sav" + record + "Hero.sav" + record,
-         "Later.sav"},
+        {"a newer record of the same name and build", "3\nautosave.sav" + record + "Later.sav" + record +
+         "Hero.sav" + record, autosave, true, "Hero.sav"},
+        {"no index", "", autosave, true, "Hero.sav"},
         // Hero.sav is on disk: a fresh name never takes it, listed or not.
-        {"another hero's name", "1\nHera.sav\nHera the Adventurer\non Floor 0 of \n" + SkillLines(), "Hero_1.sav"},
-        {"no index", "", "Hero_1.sav"},
+        {"an autosave from before the note was kept", "2\nautosave.sav" + record + "Hero.sav" + record, autosave,
+         false, "Hero_1.sav"},
+        // Another folder's autosave brought over this one: the note is of other bytes.
+        {"another copy of the autosave", "2\nautosave.sav" + record + "Hero.sav" + record, otherCopy, true,
+         "Hero_1.sav"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         WriteWholeFile(user_.file("loadsave.dat"), c.index);
+        WriteWholeFile(user_.file("autosave.sav"), c.autosaveBytes);
+        std::remove(user_.file("autosave.owner").c_str());
+        if (c.ownerKept) WriteWholeFile(user_.file("autosave.owner"), owner);
         ASSERT_TRUE(Load("autosave.sav"));
         EXPECT_EQ(CurrentPlayer->saveName, c.expected);
         EndGame();
     }
+}
+
+// Two heroes "Tess" of the same build (the default name and the last build make it common):
+// each keeps his own save through autosaves, continuing and a permadeath death.
+TEST_F(SavedGameLoadTest, TwoHeroesOfOneNameAndBuildNeverTakeOrDeleteEachOthersSave) {
+    Player* first = StartGame("Tess");
+    first->permadeath = 1;
+    ReadSaveIndex(nullptr);
+    first->saveName = MakeUniqueSaveFileName("Tess");
+    ASSERT_EQ(first->saveName, "Tess.sav");
+    ASSERT_TRUE(SaveGame("Tess.sav"));
+    ASSERT_TRUE(SaveGame("autosave.sav"));
+    const std::string firstSave = Read("Tess.sav");
+    EndGame();
+
+    // The second Tess gets his own name, autosaves on the stairs, and the run is killed.
+    Player* second = StartGame("Tess");
+    second->permadeath = 1;
+    CurrentLevel->GetCell(2, 2)->flags |= SquareFlag::Explored;
+    ReadSaveIndex(nullptr);
+    second->saveName = MakeUniqueSaveFileName("Tess");
+    ASSERT_EQ(second->saveName, "Tess_1.sav");
+    ASSERT_TRUE(SaveGame("autosave.sav"));
+    EndGame();
+
+    // Continued from the autosave he goes on as himself, and his save leaves the first's alone.
+    ASSERT_TRUE(Load("autosave.sav"));
+    ASSERT_EQ(CurrentPlayer->saveName, "Tess_1.sav");
+    ASSERT_TRUE(SaveGame(CurrentPlayer->saveName.c_str()));
+    EXPECT_EQ(Read("Tess.sav"), firstSave);
+    EndGame();
+
+    // The first Tess, loaded from his save, dies before any autosave: the autosave is the
+    // second's and stays.
+    ASSERT_TRUE(Load("Tess.sav"));
+    ASSERT_EQ(CurrentPlayer->saveName, "Tess.sav");
+    DeleteDeadHeroSaves();
+    EndGame();
+    EXPECT_FALSE(FileExists(user_.file("Tess.sav")));
+    EXPECT_TRUE(FileExists(user_.file("Tess_1.sav")));
+    EXPECT_TRUE(FileExists(user_.file("autosave.sav")));
+
+    // The second Tess's death takes his save and his autosave.
+    ASSERT_TRUE(Load("autosave.sav"));
+    ASSERT_EQ(CurrentPlayer->saveName, "Tess_1.sav");
+    DeleteDeadHeroSaves();
+    EndGame();
+    EXPECT_FALSE(FileExists(user_.file("Tess_1.sav")));
+    EXPECT_FALSE(FileExists(user_.file("autosave.sav")));
+    ReadSaveIndex(nullptr);
+    EXPECT_TRUE(SaveSlots.empty());
+}
+
+// A hero whose name is one the game gives its own files saves under another name, and the
+// next hero's autosave leaves his save alone.
+TEST_F(SavedGameLoadTest, AHeroNamedAutosaveKeepsHisSaveWhenTheNextHeroAutosaves) {
+    Player* hero = StartGame("autosave");
+    ReadSaveIndex(nullptr);
+    hero->saveName = MakeUniqueSaveFileName("autosave");
+    EXPECT_NE(strcasecmp(hero->saveName.c_str(), "autosave.sav"), 0) << hero->saveName;
+    ASSERT_TRUE(SaveGame(hero->saveName.c_str()));
+    const std::string name = hero->saveName;
+    const std::string his = Read(name);
+    EndGame();
+    Player* next = StartGame("Bo");
+    next->saveName = "Bo.sav";
+    ASSERT_TRUE(SaveGame("autosave.sav"));
+    EXPECT_EQ(Read(name), his);
+    ReadSaveIndex(nullptr);
+    ASSERT_EQ(SaveSlots.size(), 2u);
+    EXPECT_EQ(SaveSlots[1].fileName, name);
 }
 
 TEST_F(SavedGameLoadTest, LongHeroNamesKeepTheFilesAndTheIndexWithinTheirLimits) {

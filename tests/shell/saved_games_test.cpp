@@ -26,6 +26,8 @@
 #include "levels/level.h"
 #include "platform/atomic_file.h"
 #include "store_platform/cloud_files.h"
+#include "store_platform/remote_storage.h"
+#include "store_platform/store.h"
 #include "support/platform_fixtures.h"
 #include "support/run_game.h"
 
@@ -90,6 +92,33 @@ protected:
     TempDir user_;
     std::unique_ptr<ScopedEnv> env_;
     int32_t savedCloudSwitch_ = 1;
+};
+
+// The cloud's copy of a user file, decoded ("<none>" when the cloud lacks it).
+std::string CloudCopy(const std::string& name) {
+    StoreRemoteStorage* storage = SteamRemoteStorage();
+    if (storage == nullptr || !storage->FileExists(name.c_str())) return "<none>";
+    std::string bytes(static_cast<size_t>(storage->GetFileSize(name.c_str())), '\0');
+    if (!bytes.empty()) storage->FileRead(name.c_str(), &bytes[0], static_cast<int32_t>(bytes.size()));
+    std::string data;
+    return DecodeCloudFile(bytes, &data, nullptr) ? data : "<broken>";
+}
+
+// The store with its cloud switched on, over a store folder of the test's.
+struct CloudOn {
+    explicit CloudOn(const std::string& store) : env("VAULTMERE_STORE_DIR", store.c_str()) {
+        SteamAPI_Shutdown();
+        enableSteamCloud = 1;
+        ResetCloudStorageLookup();
+        initialised = SteamAPI_Init();
+    }
+    ~CloudOn() {
+        SteamAPI_Shutdown();
+        enableSteamCloud = 0;
+        ResetCloudStorageLookup();
+    }
+    ScopedEnv env;
+    bool initialised = false;
 };
 
 }  // namespace
@@ -504,6 +533,37 @@ TEST_F(SavedGamesTest, ANewSaveNeverTakesTheNameOfAFileOnDisk) {
     }
 }
 
+TEST_F(SavedGamesTest, ANewSaveNeverTakesANameTheGameUsesForItsOwnFiles) {
+    // Names are looked up again ignoring case, so a name that differs only in case is taken.
+    struct Case {
+        const char* hero;
+        std::vector<std::string> files;
+        std::string record;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"autosave", {}, "", "autosave_1.sav"},
+        {"AutoSave", {}, "", "AutoSave_1.sav"},
+        {"HEROINTRAINING", {}, "", "HEROINTRAINING_1.sav"},
+        // Its thumbnail would be the autosave's picture.
+        {"bitmap_autosave", {}, "", "bitmap_autosave_1.sav"},
+        {"Ada", {"ada.sav"}, "", "Ada_1.sav"},
+        {"Ada", {}, "ADA.SAV", "Ada_1.sav"},
+        {"Ada", {"BITMAP_ada_1.sav", "Ada.sav"}, "", "Ada_2.sav"},
+        {"loadsave.dat", {}, "", "loadsave.dat.sav"},
+    };
+    for (const Case& c : cases) {
+        TempDir folder;
+        ScopedEnv user("VAULTMERE_USER_DIR", folder.path().c_str());
+        std::string index = "0\n";
+        if (!c.record.empty()) index = "1\n" + c.record + "\nSomeone the Adventurer\non Floor 1 of \n1\n2\n3\n4\n5\n6\n7\n";
+        WriteWholeFile(folder.file("loadsave.dat"), index);
+        for (const std::string& name : c.files) WriteWholeFile(folder.file(name), "an older hero's save");
+        ReadSaveIndex(nullptr);
+        EXPECT_EQ(MakeUniqueSaveFileName(c.hero), c.expected) << c.hero;
+    }
+}
+
 TEST_F(SavedGamesTest, ARebuiltIndexListsEverySaveWhateverItsNameAndNoThumbnail) {
     // Heroes named "bitmap_Cy" and "Dee": their saves are saves, whatever their names begin
     // with; Dee's thumbnail and a picture named like a save are not.
@@ -517,4 +577,65 @@ TEST_F(SavedGamesTest, ARebuiltIndexListsEverySaveWhateverItsNameAndNoThumbnail)
     std::remove(user_.file("loadsave.dat").c_str());
     ReadSaveIndex(nullptr);
     EXPECT_EQ(ListedNames(), (std::vector<std::string>{"Dee.sav", "bitmap_Cy.sav"}));
+}
+
+TEST_F(SavedGamesTest, ARebuiltIndexKeepsEveryFullRecordItCanFindAndNeverSpoilsTheClouds) {
+    TempDir store;
+    CloudOn cloud(store.path());
+    ASSERT_TRUE(cloud.initialised);
+    for (int i = 0; i < 7; ++i) CurrentPlayer->skillIds[i] = i;
+    testing::internal::CaptureStdout();
+    CurrentPlayer->name = "Bob";
+    ASSERT_TRUE(SaveGame("Bob.sav"));
+    CurrentPlayer->name = "Cy";
+    ASSERT_TRUE(SaveGame("Cy.sav"));
+    testing::internal::GetCapturedStdout();
+    SetAge(user_.file("Bob.sav"), 7200);
+    SetAge(user_.file("Cy.sav"), 3600);
+    const std::string full = Read("loadsave.dat");
+    ASSERT_EQ(CloudCopy("loadsave.dat"), full);
+    const std::string skills = "\n0\n1\n2\n3\n4\n5\n6\n";
+    ASSERT_EQ(full, "2\nCy.sav\nCy the Adventurer\non Floor 1 of " + skills +
+                        "Bob.sav\nBob the Adventurer\non Floor 1 of " + skills);
+    // A save no index has ever listed: its file name is all there is to show.
+    WriteWholeFile(user_.file("Dee.sav"), Read("Bob.sav"));
+    SetAge(user_.file("Dee.sav"), 10800);
+    const std::string dee = "Dee.sav\nDee\n\n-1\n-1\n-1\n-1\n-1\n-1\n-1\n";
+    const std::string rebuilt = "3\nCy.sav\nCy the Adventurer\non Floor 1 of " + skills +
+                                "Bob.sav\nBob the Adventurer\non Floor 1 of " + skills + dee;
+    struct Case {
+        const char* label;
+        bool remove;
+        std::string index;
+    };
+    const Case cases[] = {
+        {"deleted", true, ""},
+        {"garbage", false, "garbage\n"},
+        {"damaged after its first record", false, "3\nCy.sav\nCy the Adventurer\non Floor 1 of " + skills + "Bo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::remove(user_.file("loadsave.dat.bad").c_str());
+        if (c.remove) {
+            std::remove(user_.file("loadsave.dat").c_str());
+        } else {
+            WriteWholeFile(user_.file("loadsave.dat"), c.index);
+        }
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        ReadSaveIndex(nullptr);
+        testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Read("loadsave.dat"), rebuilt);
+        EXPECT_EQ(CloudCopy("loadsave.dat"), rebuilt);
+    }
+    // Without the cloud, the records read before the damage are kept whole.
+    enableSteamCloud = 0;
+    ResetCloudStorageLookup();
+    WriteWholeFile(user_.file("loadsave.dat"), cases[2].index);
+    testing::internal::CaptureStderr();
+    ReadSaveIndex(nullptr);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Read("loadsave.dat"), "3\nCy.sav\nCy the Adventurer\non Floor 1 of " + skills +
+                                        "Bob.sav\nBob\n\n-1\n-1\n-1\n-1\n-1\n-1\n-1\n" + dee);
 }
