@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include "core/input_log.h"
+#include "interface/high_score_screen.h"
 #include "interface/ui_services.h"
+#include "levels/play_flags.h"
 #include "media/bob.h"
 
 void PlayDeathAnimation(Bob& bob, int32_t maxFrames) {
@@ -15,6 +17,9 @@ void PlayDeathAnimation(Bob& bob, int32_t maxFrames) {
 }
 
 void WaitForVictoryClick() {
+    // The run is over and won: recorded now, before the player clicks on to the victory
+    // screen, so that a program killed on its pictures loses nothing of the run.
+    if (!TutorialFlag) CompleteVictoryRecord();
     for (;;) {
         DrawGameScreen();
         UpdateMouseCursor();

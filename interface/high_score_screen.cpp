@@ -272,7 +272,8 @@ void ShowVictoryScreen() {
                                                            : "ui/zarnoch_victory_big.png"));
     FreeMenuBackgrounds();
     MenuBackground = CreateScreenSizedSurface();
-    ForgetRunEndRecord();
+    // The run was recorded as the boss fell (CompleteVictoryRecord): what it recorded is not
+    // recorded again here. A new or loaded game forgets the record.
     GrantVictoryAchievementsOnce(*hero);
     PlayMusic("tunes/victory-intro.ogg", "tunes/victory-repeat.ogg", 0);
     if (MenuBackground != nullptr) {

@@ -37,7 +37,9 @@ bool RecordHighScore(const std::string& name, int32_t score, const std::string& 
 // boss fell, or while the death or victory screen shows. What the screens record is then
 // completed at once, each part exactly once: the victory's achievements and death text, the
 // leaderboard post, the saves a permadeath hero loses, the high-score entry. Parts the
-// screen already recorded are not recorded again.
+// screen already recorded are not recorded again. A victory is recorded whole as the final
+// boss falls (WaitForVictoryClick calls CompleteVictoryRecord), so that not even a kill of the
+// program on its closing screens loses it.
 void CompleteVictoryRecord();
 void CompleteDeathRecord();
 // Forgets what the closing screens of the last run recorded; a new or loaded game starts so.

@@ -34,8 +34,8 @@ void ShowZooAnnouncement();
 // Plays a falling creature's animation (already set on its Bob, not looping) over the play
 // screen until it ends, one frame of 16 ms at a time and at most maxFrames frames.
 void PlayDeathAnimation(Bob& bob, int32_t maxFrames);
-// Holds the play screen after the final boss has fallen until a mouse button is released or
-// the window is closed.
+// Records the won run (the victory screen records none of it again), then holds the play
+// screen after the final boss has fallen until a mouse button is released or the window is closed.
 void WaitForVictoryClick();
 // The dispenser's vending window over the play screen, until the close box, Escape or one
 // purchase.

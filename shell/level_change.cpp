@@ -46,7 +46,10 @@ void LeaveCurrentLevel(bool autosave) {
     if (autosave) {
         MarkAllItemsPaid();
         // A tutorial never writes over the player's own autosave.
-        if (!TutorialFlag && CurrentPlayer != nullptr && !CurrentPlayer->dead) SaveGame(kAutosaveFileName);
+        // One that fails is told each time, as the timed autosave's failure is.
+        if (!TutorialFlag && CurrentPlayer != nullptr && !CurrentPlayer->dead) {
+            TellAutosaveResult(SaveGame(kAutosaveFileName), false);
+        }
     }
     if (CurrentPlayer != nullptr) CurrentPlayer->InterruptWalk();
 }

@@ -125,10 +125,19 @@ bool AutosaveIfDue(uint32_t* autosaveTime) {
     }
     const bool saved = SaveGame(kAutosaveFileName);
     *autosaveTime = LoggedGetTicks();
-    // A failed save has told what went wrong on standard output; the player learns it here,
-    // and the next try comes five minutes later all the same.
-    AddText(saved ? "Game autosaved." : "Autosave failed!", true);
+    // The next try comes five minutes later all the same.
+    TellAutosaveResult(saved, true);
     return saved;
+}
+
+void TellAutosaveResult(bool saved, bool sayWhenSaved) {
+    // A failed save has told what went wrong on standard output; the player learns it here,
+    // every time it fails.
+    if (!saved) {
+        AddText("Autosave failed!", true);
+    } else if (sayWhenSaved) {
+        AddText("Game autosaved.", true);
+    }
 }
 
 bool SaveOnLeaveIfAsked() {

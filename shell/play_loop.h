@@ -45,6 +45,10 @@ void RotateDungeonMusic(bool forced);
 // posts "Game autosaved." (or "Autosave failed!" when the save failed); then *autosaveTime
 // becomes the current ticks. True when it saved.
 bool AutosaveIfDue(uint32_t* autosaveTime);
+// Tells the player on the ticker how an autosave went: "Autosave failed!" after every failed
+// one (the timed autosave's and each staircase's), "Game autosaved." after a success when
+// sayWhenSaved is set.
+void TellAutosaveResult(bool saved, bool sayWhenSaved);
 
 // The save made when the loop ends: under the hero's save name when the save-on-leave flag
 // is set, a hero exists, the hero is alive and no tutorial runs. True when it saved.

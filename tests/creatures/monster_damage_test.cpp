@@ -2,6 +2,7 @@
 // the horde's fear, the corpse square, the zoo reward and the final boss.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -10,6 +11,7 @@
 #include "core/event_log.h"
 #include "core/input_log.h"
 #include "creatures/monster.h"
+#include "interface/high_score_screen.h"
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/item_kinds.h"
 #include "items_fixtures/splat.h"
@@ -306,7 +308,13 @@ TEST_F(MonsterDamageTest, TheLastZooMonsterWithNoSuitableArmourGivesNoReward) {
     EXPECT_EQ(CurrentMusicIntro().rfind("tunes/", 0), 0u) << CurrentMusicIntro();
 }
 
+// The won run is recorded as the boss falls, before the player has clicked on: a program
+// killed on the closing screens still leaves the high-score line.
 TEST_F(MonsterDamageTest, KillingTheFinalBossWinsAfterOneMouseRelease) {
+    TempDir user;
+    ScopedEnv env("VAULTMERE_USER_DIR", user.path().c_str());
+    hero_.name = "Tess";
+    hero_.score = 4321;
     // A two-frame vanish for the hero, whose last frame stays while the game waits.
     Sprite vanish;
     vanish.frames = new SDL_Surface*[2];
@@ -328,10 +336,14 @@ TEST_F(MonsterDamageTest, KillingTheFinalBossWinsAfterOneMouseRelease) {
         hero_.bob.sprite = nullptr;
         if (monDBFindByName(name) == nullptr) LoadMonsters(std::string("<monDB><monster name=\"") + name + "\"/></monDB>");
         VictoryFlag = false;
+        ForgetRunEndRecord();
+        std::remove(user.file("hiscores.txt").c_str());
         Monster* boss = AddMonster(name, 6, 6);
         ASSERT_TRUE(OpenInputScriptText(c.second));
         boss->TakeDamage(5000, &hero_, "by the player", 0, 0);
         EXPECT_TRUE(VictoryFlag);
+        EXPECT_EQ(ReadWholeFile(user.file("hiscores.txt")),
+                  HighScoreName(hero_) + "\n" + std::to_string(hero_.score) + "\nVanquished Lord Zarnoch!\n");
         EXPECT_EQ(CurrentMusicIntro(), "tunes/orb-unlooped.ogg");
         EXPECT_EQ(CurrentMusicLoop(), "");
         EXPECT_FALSE(InputScriptActive());
@@ -341,6 +353,7 @@ TEST_F(MonsterDamageTest, KillingTheFinalBossWinsAfterOneMouseRelease) {
         ResetInputLog();
     }
     VictoryFlag = false;
+    ForgetRunEndRecord();
     hero_.heroAnimations[kHeroVanishR] = nullptr;
     hero_.bob.sprite = nullptr;
 }

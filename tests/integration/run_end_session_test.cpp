@@ -112,9 +112,10 @@ std::vector<Entry> HighScores(const TempDir& user) {
     return entries;
 }
 
-// The ways a run's end can be left: clicked through, the program told to end, or killed
-// (SIGKILL) as the high-score table it has just written goes to the cloud, then started again.
-enum class Ending { ClickThrough, Signal, CloseButton, KilledAsTheScoreIsWritten };
+// The ways a run's end can be left: clicked through, the program told to end (SIGTERM), or
+// killed (SIGKILL) on the closing screen or as the high-score table it has just written goes
+// to the cloud, then started again.
+enum class Ending { ClickThrough, Signal, CloseButton, KilledAsTheScoreIsWritten, Killed };
 
 struct EndCase {
     const char* label;
@@ -149,11 +150,24 @@ GameRun PlayToTheEnd(const TempDir& user, const std::vector<std::string>& args, 
         restart.output = killed.output + "\n--- started again ---\n" + restart.output;
         return restart;
     }
+    if (ending == Ending::Killed) {
+        const SignalledRun killed = RunGameAndSignal(args, user.path(), env, endShows, SIGKILL, 60);
+        EXPECT_TRUE(killed.signalSent) << killed.output;
+        EXPECT_EQ(killed.exitCode, 128 + SIGKILL) << killed.output;
+        WriteWholeFile(user.file("script.txt"), kFromTitleToQuit);
+        GameRun restart = RunGame({"-no-initial-config"}, user.path(), env, 60);
+        restart.output = killed.output + "\n--- started again ---\n" + restart.output;
+        return restart;
+    }
     if (ending != Ending::Signal) return RunGame(args, user.path(), env, 60);
     SignalledRun run = RunGameAndSignal(args, user.path(), env, endShows, SIGTERM, 60);
     EXPECT_TRUE(run.signalSent) << run.output;
     return run;
 }
+
+// The script's end that photographs the closing screen showing (its first picture appears in
+// the user folder), then leaves the game waiting there.
+const std::string kPhotographAndWait = std::string("wait 300\nscreenshot\n") + kWait;
 
 // The leaderboard file after the run: its one line for the run's score. A program killed
 // while its post to the store is still on the way may leave the board without it, but never a
@@ -172,7 +186,9 @@ TEST(RunEndSession, AWonRunIsRecordedAsTheClickThroughRecordsItHoweverTheProgram
         // The victory picture, four pages and the high-score table, each ended by a click;
         // then Quit on the title menu.
         {"clicked through", Ending::ClickThrough, Clicks(6) + kFromTitleToQuit},
-        {"SIGTERM on the victory picture", Ending::Signal, kWait},
+        {"SIGTERM on the victory picture", Ending::Signal, kPhotographAndWait},
+        {"SIGKILL on the victory picture", Ending::Killed, kPhotographAndWait},
+        {"SIGKILL on the second page", Ending::Killed, Clicks(2) + kPhotographAndWait},
         {"closed on the victory picture", Ending::CloseButton, std::string("quit\n") + kWait},
         {"closed on the third page", Ending::CloseButton, Clicks(3) + "quit\n" + kWait},
         {"closed on the high-score table", Ending::CloseButton, Clicks(5) + "quit\n" + kWait},
@@ -185,9 +201,9 @@ TEST(RunEndSession, AWonRunIsRecordedAsTheClickThroughRecordsItHoweverTheProgram
         TempDir user;
         FurnishUserFolder(user);
         const std::string stats = user.file("store/stats.txt");
-        const GameRun run =
-            PlayToTheEnd(user, ThroneArgs("Tess"), kKillTheBoss + c.afterEnd, c.ending,
-                         [&](const std::string&) { return Contains(ReadWholeFile(stats), "ACHIEVEMENT_KILL_ZARNOCH"); });
+        // The signal comes once the closing screen has been photographed.
+        const GameRun run = PlayToTheEnd(user, ThroneArgs("Tess"), kKillTheBoss + c.afterEnd, c.ending,
+                                         [&](const std::string&) { return FileExists(user.file("bitmap_0.bmp")); });
         EXPECT_EQ(run.exitCode, 0) << run.output;
 
         // One high-score line for the won run.

@@ -444,6 +444,29 @@ TEST_F(EndOfRunScreenTest, VictoryPicturesAndPagesSayAClickGoesOn) {
     continue_caption::FreeShots();
 }
 
+// The won run is recorded when the final boss falls; the closing screens that follow record
+// nothing a second time: no second post, no table written again.
+TEST_F(EndOfRunScreenTest, TheVictoryScreensDoNotRecordARunRecordedAsTheBossFell) {
+    hero_->difficulty = 2;
+    CompleteVictoryRecord();
+    EXPECT_EQ(ReadWholeFile(user_.file("hiscores.txt")), "Bob the Adventurer\n1234\nVanquished Lord Zarnoch!\n");
+    int32_t score = -1;
+    ASSERT_TRUE(SteamUserStats()->GetLeaderboardScore("Going Rogue", &score));
+    EXPECT_EQ(score, 1234);
+    // Written again, the table would come back; posted again, the board would hold the new score.
+    std::remove(user_.file("hiscores.txt").c_str());
+    hero_->score = 5000;
+    std::string script = "wait 40\n";
+    for (int i = 0; i < 5; ++i) script += "click 1 10 10\nwait 40\n";
+    script += "click 1 10 10\n";
+    Script(script);
+    ShowVictoryScreen();
+    EXPECT_FALSE(FileExists(user_.file("hiscores.txt")));
+    ASSERT_TRUE(SteamUserStats()->GetLeaderboardScore("Going Rogue", &score));
+    EXPECT_EQ(score, 1234);
+    EXPECT_EQ(hero_->deathCause, "Vanquished Lord Zarnoch!");
+}
+
 TEST_F(EndOfRunScreenTest, VictoryGrantsPlaysWaitsAndRecords) {
     hero_->difficulty = 2;
     hero_->permadeath = 1;

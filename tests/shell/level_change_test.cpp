@@ -3,6 +3,8 @@
 // new level has no staircase up, and the art of the monsters in view read on arrival.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +32,7 @@
 #include "media/music.h"
 #include "media/screen.h"
 #include "media/sprite.h"
+#include "media/ticker.h"
 #include "platform/platform.h"
 #include "support/platform_fixtures.h"
 #include "support/run_game.h"
@@ -196,6 +199,37 @@ TEST_F(LevelChangeTest, StairsLeadToTheStaircaseOfTheSameIndexAndBackWithAnAutos
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(HeroLevel(), top);
     EXPECT_TRUE(FileExists(user_.file("autosave.sav")));
+}
+
+// Every staircase autosave that cannot be written says so on the ticker, each time, as the
+// timed autosave does; one that is written passes without a word.
+TEST_F(LevelChangeTest, EveryFailedStaircaseAutosaveSaysSo) {
+    Level* top = AddLevel(0);
+    PutStairs(top, 3, 3, SquareType::StairsDown, 0);
+    Level* below = AddLevel(1);
+    PutStairs(below, 2, 2, SquareType::StairsUp, 0);
+    StartOn(top, 3, 3);
+    // A folder where the file should be: no autosave can be written.
+    ASSERT_TRUE(MakeDirectory(user_.file("autosave.sav").c_str()));
+    ClearTickerLog();
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 3; ++i) {
+        DescendStairs(0, top->branchId, 1);
+        AscendStairs(0, below->branchId, 0);
+    }
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(HeroLevel(), top);
+    EXPECT_EQ(TickerLog(), std::vector<std::string>(6, "Autosave failed!")) << printed;
+
+    // Written again: no line.
+    ASSERT_EQ(rmdir(user_.file("autosave.sav").c_str()), 0);
+    ClearTickerLog();
+    testing::internal::CaptureStdout();
+    DescendStairs(0, top->branchId, 1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(FileExists(user_.file("autosave.sav")));
+    EXPECT_EQ(TickerLog(), std::vector<std::string>());
+    ClearTickerLog();
 }
 
 TEST_F(LevelChangeTest, ATutorialStaircaseNeverWritesTheAutosave) {
