@@ -77,10 +77,7 @@ void ShowIcon(Hittable* creature, Sprite* icon) {
     if (creature != nullptr && icon != nullptr) SpawnFollowingEyeCandy(&creature->bob, icon, 1, 0);
 }
 
-void ShowImpact(Hittable* creature, int32_t type) {
-    Sprite* impact = GetImpactSprite(type);
-    if (creature != nullptr && impact != nullptr) SpawnFollowingEyeCandy(&creature->bob, impact, 0, 1);
-}
+void ShowImpact(Hittable* creature, int32_t type) { ShowImpactOnSquare(creature, type); }
 
 // The hero's weapons in the two hands (second hand first), nulls left out.
 std::vector<Weapon*> HandWeapons(Player* hero) {

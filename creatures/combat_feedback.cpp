@@ -24,10 +24,7 @@ void ShowResisted(Hittable* target) {
     SpawnFollowingEyeCandy(&target->bob, EyeCandyIcons.resist, 1, 0);
 }
 
-void ShowImpact(Hittable* target, int32_t type) {
-    Sprite* impact = GetImpactSprite(type);
-    if (impact != nullptr) SpawnFollowingEyeCandy(&target->bob, impact, 0, 1);
-}
+void ShowImpact(Hittable* target, int32_t type) { ShowImpactOnSquare(target, type); }
 
 int32_t ScaleValue(const Hittable* caster, int32_t primaryIndex, int32_t secondaryIndex) {
     if (caster == nullptr) return 0;
@@ -45,6 +42,31 @@ std::string CauseText(Hittable* caster, bool casterIsHero, const char* cause) {
 }
 
 }  // namespace
+
+SDL_Rect CreatureSquareOnScreen(Hittable* target) {
+    SDL_Rect square = {0, 0, static_cast<Uint16>(kSquareSide), static_cast<Uint16>(kSquareSide)};
+    if (target == nullptr) return square;
+    // Measured like a drawn monster even when it was not drawn yet.
+    if (target->IsMonster() != 0) static_cast<Monster*>(target)->TakeArt();
+    // Every creature stands centred on its square with its feet on the square's bottom edge.
+    square.x = static_cast<Sint16>(target->bob.x + target->bob.FrameWidth() / 2 - kSquareSide / 2);
+    square.y = static_cast<Sint16>(target->bob.y + target->bob.FrameHeight() - kSquareSide);
+    return square;
+}
+
+void ShowImpactOnSquare(Hittable* target, int32_t type) {
+    Sprite* impact = GetImpactSprite(type);
+    if (target == nullptr || impact == nullptr) return;
+    EyeCandy* candy = SpawnFollowingEyeCandy(&target->bob, impact, 0, 1);
+    if (candy == nullptr) return;
+    // Over the square the creature stands on, also when its picture is taller than the square
+    // (the hero's reaches half a square up): the spark never lands on the square north of it.
+    // A spark does not rise: the offset it keeps from the owner's top while following it is
+    // the way down to the square's top.
+    const SDL_Rect square = CreatureSquareOnScreen(target);
+    candy->riseOffset = square.y - target->bob.y;
+    candy->y = square.y + kSquareSide / 2 - candy->FrameHeight() / 2;
+}
 
 int32_t GetWeaponClass(int32_t weaponType) {
     switch (weaponType) {
@@ -68,11 +90,14 @@ void ShowFloatingNumber(int32_t amount, Hittable* target, SDL_Color colour) {
     // Measured like a drawn monster even when it was not drawn yet.
     if (target->IsMonster() != 0) static_cast<Monster*>(target)->TakeArt();
     const int32_t width = target->bob.FrameWidth();
+    const int32_t height = target->bob.FrameHeight();
     const int32_t across = width * (r1 + 2) / 8;
     const int32_t up = r2 * 8;
-    // The large outlined number stands a little higher than the ticker-sized text once did, so
-    // that its middle keeps to the same place over the target.
-    SpawnDamageNumber(target->bob.x + across, target->bob.y + width / 2 - up - 12, amount, colour);
+    // Around the middle of the square of picture at its feet: the middle of a square picture,
+    // and for a picture taller than wide (the hero's 80 x 112, which reaches into the square
+    // north of him) its lower part, over his own square. The large outlined number stands a
+    // little higher than the ticker-sized text once did, so that its middle keeps to that place.
+    SpawnDamageNumber(target->bob.x + across, target->bob.y + height - width / 2 - up - 12, amount, colour);
 }
 
 void ShowFloatingNumberWhite(int32_t amount, Hittable* target) { ShowFloatingNumber(amount, target, kWhite); }

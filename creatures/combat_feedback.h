@@ -14,7 +14,18 @@ class Hittable;
 // other value gives 2 (mace).
 int32_t GetWeaponClass(int32_t weaponType);
 
-// The amount rising over the target in a colour, with a black shadow.
+// The side of a map square on screen, in pixels.
+constexpr int32_t kSquareSide = 64;
+
+// The square the creature stands on, on screen, from where its Bob was last drawn (every
+// creature stands centred on its square, its feet on the square's bottom edge).
+SDL_Rect CreatureSquareOnScreen(Hittable* target);
+
+// The impact animation of a damage type, following the creature, over the square it stands
+// on (not over the top of a picture taller than the square, as the hero's).
+void ShowImpactOnSquare(Hittable* target, int32_t type);
+
+// The amount rising over the square the target stands on, in a colour, outlined.
 void ShowFloatingNumber(int32_t amount, Hittable* target, SDL_Color colour);
 void ShowFloatingNumberWhite(int32_t amount, Hittable* target);
 

@@ -44,8 +44,10 @@ std::vector<BuffBarSlot> Walk(const std::vector<Buff*>& buffs, BorderFn border) 
             std::find(icons.begin(), icons.end(), buff->iconSprite) != icons.end()) {
             continue;
         }
-        border(x, y);
+        // A buff without an icon has nothing to show in the bar: not even its border, which
+        // alone would be an empty frame without a tooltip.
         if (buff->iconSprite == nullptr) continue;
+        border(x, y);
         icons.push_back(buff->iconSprite);
         shown.push_back({buff, x, y});
         y += kBuffBarStep;

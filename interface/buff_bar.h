@@ -25,8 +25,8 @@ struct BuffBarSlot {
 };
 
 // The bar's walk over a buff list: hidden buffs and buffs whose icon is already shown are
-// skipped; a buff without an icon gets only the border, at the slot the next buff then uses.
-// Only buffs with an icon come out. Five to a column; the next column 80 pixels right.
+// skipped, and so are buffs without an icon (no border either). Only buffs with an icon come
+// out, each on its border. Five to a column; the next column 80 pixels right.
 std::vector<BuffBarSlot> LayoutBuffBar(const std::vector<Buff*>& buffs);
 // A buff the bar leaves out altogether.
 bool BuffHiddenFromBar(const Buff& buff);

@@ -125,6 +125,48 @@ namespace {
 
 const char* const kNoticeWayOut = "Click or press Enter";
 
+// The art's parchment scrolls roll a fourteenth of their width at each end; text keeps off
+// the rolls by this margin.
+constexpr int32_t kScrollRollDivisor = 14;
+constexpr int32_t kScrollTextMargin = 8;
+// The level-up book's top, relative to the notice.
+constexpr int32_t kLevelUpBookTop = 192;
+// The scroll the lutefisk gift's picture holds under the name: its left edge and width.
+constexpr int32_t kGiftScrollLeft = 14;
+constexpr int32_t kGiftScrollWidth = 492;
+// The quest reward notice's heading and line, over the reward.
+constexpr const char* kQuestRewardHeading = "Quest Reward";
+constexpr const char* kQuestRewardText = "Your quest is done. The goddess gives you:";
+
+// Draws a notice text in the 18-point font inside [left, right]: on one line centred on
+// centreX when it fits there, moved toward the middle when the line would reach past an edge,
+// else wrapped with each line centred; its top at `top`, raised so that it ends at `bottom` at
+// the latest. Returns its height.
+int32_t DrawNoticeTextFitted(const char* text, int32_t centreX, int32_t top, int32_t left, int32_t right,
+                             int32_t bottom, SDL_Color colour) {
+    if (text == nullptr || text[0] == '\0' || right <= left) return 0;
+    const int32_t width = TextWidth(text, MediumFont);
+    if (width <= right - left) {
+        // One line, centred where it is asked for unless that would reach past an edge.
+        const int32_t cx = std::max(left + width / 2, std::min(centreX, right - (width - width / 2)));
+        const int32_t height = TextHeight(text, MediumFont);
+        const int32_t y = std::min(top, bottom - height);
+        if (colour.r == 0 && colour.g == 0 && colour.b == 0) {
+            DrawMediumTextCentered(cx, y, text);
+        } else {
+            DrawTextCentered(cx, y, text, MediumFont, colour, ScreenSurface);
+        }
+        return height;
+    }
+    // Wider than the room: wrapped, each line centred, the block kept above the bottom.
+    const int32_t height = WrappedTextHeight(text, MediumFont, right - left);
+    const int32_t y = std::min(top, bottom - height);
+    return DrawTextWrappedCentered(text, left, y, right, y + height, MediumFont, colour, ScreenSurface);
+}
+
+// The width of one rolled end of a parchment scroll of the given width in our art.
+int32_t NoticeScrollRoll(int32_t width) { return width / kScrollRollDivisor; }
+
 // The way out of a notice, on a dark strip just under its picture (the picture's art and
 // content keep their whole area).
 void DrawNoticeWayOut(SDL_Surface* background, int32_t x, int32_t y) {
@@ -201,6 +243,23 @@ void RunNotice(SDL_Surface* background, const std::function<void(int32_t x, int3
     }
 }
 
+namespace {
+
+// What a reward notice calls the item: its name, followed by the name of its kind in brackets
+// when that differs (an artifact's own name). Empty for none.
+std::string RewardLabel(Item* item) {
+    if (item == nullptr) return std::string();
+    std::string label = item->GetItemName();
+    // An artifact's own name ("Grun, the Tepid Ghoul") reads as a creature's: the kind of
+    // thing it is follows it.
+    if (item->def != nullptr && !item->def->name.empty() && item->def->name != label) {
+        label += " (" + item->def->name + ")";
+    }
+    return label;
+}
+
+}  // namespace
+
 void DrawItemIcon(Item* item, int32_t x, int32_t y) {
     if (item == nullptr || item->iconSprite == nullptr) return;
     item->iconSprite->DrawFrame(x, y, 0);
@@ -213,7 +272,7 @@ const char* LevelUpTitle(int32_t level) {
 
 void ShowZooClearedDialog(Item* reward) {
     const bool female = CurrentPlayer != nullptr && CurrentPlayer->female != 0;
-    const std::string name = reward != nullptr ? reward->GetItemName() : std::string();
+    const std::string name = RewardLabel(reward);
     RunNotice(NoticePictureOf(female ? kPictureZooClearedFemale : kPictureZooCleared),
               [reward, &name](int32_t x, int32_t y) {
                   // What happened heads the notice; the reward's name stands left of its icon.
@@ -250,14 +309,20 @@ void ShowLutefiskGiftDialog(Item* item) {
     const std::string name = item != nullptr ? item->GetItemName() : std::string();
     RunNotice(NoticePictureOf(kPictureLutefiskGodSlot), [item, &name](int32_t x, int32_t y) {
         DrawItemIcon(item, x + 227, y + 164);
-        // Black, on the light scroll the picture holds under the name.
-        DrawTextWrappedCentered(name.c_str(), x + 32, y + 331, x + 488, y + 381, MediumFont, kTextBlack, ScreenSurface);
+        // Black, on the light scroll the picture holds under the name, between its rolls.
+        const int32_t inset = kGiftScrollLeft + NoticeScrollRoll(kGiftScrollWidth) + kScrollTextMargin;
+        DrawTextWrappedCentered(name.c_str(), x + inset, y + 331, x + kGiftScrollLeft + kGiftScrollWidth - (inset - kGiftScrollLeft),
+                                y + 381, MediumFont, kTextBlack, ScreenSurface);
     });
 }
 
 void ShowQuestCompleteDialog(Item* reward) {
-    const std::string name = reward != nullptr ? reward->GetItemName() : std::string();
+    const std::string name = RewardLabel(reward);
     RunNotice(NoticePictureOf(kPictureQuestComplete), [reward, &name](int32_t x, int32_t y) {
+        // Why the item comes, over the item itself.
+        DrawLargeTextCentered(x + 240, y + 28, kQuestRewardHeading);
+        DrawTextWrappedCentered(kQuestRewardText, x + 60, y + 92, x + 420, y + 160, MediumFont, kTextBlack,
+                                ScreenSurface);
         DrawItemIcon(reward, x + 200, y + 168);
         const int32_t h = WrappedTextHeight(name.c_str(), MediumFont, 287);
         DrawTextWrappedCentered(name.c_str(), x + 88, y + 312 - h / 2, x + 375, y + 360, MediumFont, kTextBlack,
@@ -288,11 +353,16 @@ void ShowLevelUpDialog() {
     Uint32 previous = LoggedGetTicks();
     RunNotice(background.get(), [&](int32_t x, int32_t y) {
         DrawLargeTextCentered(x + 280, y + 24, "Level Up!");
-        DrawMediumTextCentered(x + 395, y + 172, title);
+        // Right of the middle over the book where it fits; a long title moves left, or wraps,
+        // so that it stays on the scroll between its rolls, ending where one line would.
+        const int32_t w = background ? background->w : 560;
+        const int32_t inset = NoticeScrollRoll(w) + kScrollTextMargin;
+        DrawNoticeTextFitted(title, x + 395, y + 172, x + inset, x + w - inset, y + 172 + TextHeight("Ag", MediumFont),
+                             kTextBlack);
         DrawTextWrapped("You must learn a new skill from your Skill Tome to gain the full effect of your new level.",
                         x + 160, y + 235, x + 352, y + 323, MediumFont, kTextBlack, ScreenSurface);
         book.x = x + 368;
-        book.y = y + 192;
+        book.y = y + kLevelUpBookTop;
         book.Draw();
         const Uint32 now = LoggedGetTicks();
         book.Update(static_cast<int32_t>(now - previous));

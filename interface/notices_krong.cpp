@@ -180,7 +180,15 @@ void ShowFoundRecipeNotice(const FoundRecipe& recipe) {
     Sprite* outputIcon = DefinitionIcon(recipe.outputDef);
     RunNotice(background.get(), [&](int32_t x, int32_t y) {
         Blit(overlay, x, y);
-        DrawMediumTextCentered(x + 248, y + 15, recipe.outputName.c_str());
+        // On one line when it fits between the scroll's rolled ends (a fourteenth of its width
+        // each), else wrapped there from a little higher.
+        const int32_t inset = 496 / 14 + 8;
+        if (TextWidth(recipe.outputName, MediumFont) <= 496 - 2 * inset) {
+            DrawMediumTextCentered(x + 248, y + 15, recipe.outputName.c_str());
+        } else {
+            DrawTextWrappedCentered(recipe.outputName.c_str(), x + inset, y + 4, x + 496 - inset, y + 64, MediumFont,
+                                    kTextBlack, ScreenSurface);
+        }
         int mx = 0;
         int my = 0;
         LoggedGetMouseState(&mx, &my);

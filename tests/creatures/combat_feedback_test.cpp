@@ -361,6 +361,66 @@ ScreenBox ShownInk(const EyeCandy& e) {
     return ScreenBox{e.x + left, e.y + top, right - left + 1, bottom - top + 1};
 }
 
+// The hero's picture is 80 x 112 and stands on the bottom edge of his square, its top half a
+// square into the square north of him. His damage numbers and the spark of a blow stand over
+// his own square: over the north square they would read as damage to a monster there.
+TEST_F(DamageNumberTest, TheHerosNumbersAndSparkStandOverHisOwnSquare) {
+    SDL_Surface* body = SDL_CreateRGBSurface(SDL_SWSURFACE, 80, 112, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
+    Sprite bodySprite;
+    bodySprite.InitFromSurface(body);
+    SDL_Surface* sparkPicture = SDL_CreateRGBSurface(SDL_SWSURFACE, 64, 64, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
+    Sprite spark;
+    spark.InitFromSurface(sparkPicture);
+    ScopedTestLevel level(8, 8, SquareType::Floor);
+    Target* hero = new Target();  // drawn with the hero's picture size
+    hero->PlaceOnLevel(3, 3, level.get(), 0);
+    level->GetCell(3, 3)->flags |= SquareFlag::Visible;
+    hero->bob.SetSprite(&bodySprite);
+    // His square's top-left corner on screen is (320, 320).
+    const ScreenBox square{320, 320, 64, 64};
+    hero->bob.x = 320 + 32 - 40;
+    hero->bob.y = 320 + 64 - 112;
+    const auto centreInSquare = [&square](const ScreenBox& b) {
+        const int cx = b.x + b.w / 2;
+        const int cy = b.y + b.h / 2;
+        return cx >= square.x && cx < square.x + square.w && cy >= square.y && cy < square.y + square.h;
+    };
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        ClearEyeCandy();
+        CSRand(seed);
+        ShowFloatingNumberWhite(7, hero);
+        ASSERT_EQ(EyeCandyCount(), 1u);
+        const ScreenBox ink = ShownInk(*EyeCandyAt(0));
+        EXPECT_TRUE(centreInSquare(ink)) << "number at " << ink.x << "," << ink.y << " " << ink.w << "x" << ink.h;
+        EXPECT_GE(ink.y + ink.h / 2, square.y) << "the number reads as the north square's";
+    }
+    // A blow's spark, as it first shows and as it follows him.
+    ClearEyeCandy();
+    Sprite* saved = ImpactSprites[kDamageSlashing];
+    ImpactSprites[kDamageSlashing] = &spark;
+    Target caster;
+    int32_t base[kDamageTypeCount] = {};
+    float scale[kDamageTypeCount] = {};
+    base[kDamageSlashing] = 5;
+    ResolveSpellDamage(&caster, hero, base, scale, false, "by a test", -1, kStatMagicPower);
+    const EyeCandy* shown = nullptr;
+    for (size_t i = 0; i < EyeCandyCount(); ++i)
+        if (EyeCandyAt(i)->sprite == &spark) shown = EyeCandyAt(i);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(centreInSquare(ScreenBox{shown->x, shown->y, 64, 64})) << "spark at " << shown->x << "," << shown->y;
+    UpdateEyeCandy(0);
+    ASSERT_GT(EyeCandyCount(), 0u);
+    shown = nullptr;
+    for (size_t i = 0; i < EyeCandyCount(); ++i)
+        if (EyeCandyAt(i)->sprite == &spark) shown = EyeCandyAt(i);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(centreInSquare(ScreenBox{shown->x, shown->y, 64, 64}))
+        << "following him, spark at " << shown->x << "," << shown->y;
+    ClearEyeCandy();
+    ImpactSprites[kDamageSlashing] = saved;
+}
+
 // Hits of one moment on one creature or on two side by side, as the player sees them: the inked
 // digits of two numbers never touch, two numbers in one row stand at least half a digit's
 // height apart (two hits of 2 read "2 2", never "22"), and a monster's line said then keeps

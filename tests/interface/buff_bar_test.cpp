@@ -130,7 +130,7 @@ TEST_F(BuffBarDrawTest, DrawsBordersIconsNumbersCountersAndTheCloseCross) {
     std::vector<std::string> seen;
     for (const HudDrawCall& c : calls) seen.push_back(c.what + " " + std::to_string(c.x) + "," + std::to_string(c.y));
     const std::vector<std::string> expected = {
-        "buff border 2,96",  "buff border 2,96", "buff icon shield 2,96", "\"1\" 50,137",
+        "buff border 2,96", "buff icon shield 2,96", "\"1\" 50,137",
         "buffbrittle 69,99", "\"2\" 87,96",      "buffattacks 69,119",    "\"1\" 87,116",
         "buff close 46,96",
     };
@@ -143,6 +143,30 @@ TEST_F(BuffBarDrawTest, DrawsBordersIconsNumbersCountersAndTheCloseCross) {
     delete iconless;
     shield->iconSprite = nullptr;
     delete shield;
+    CurrentPlayer = saved;
+}
+
+TEST_F(BuffBarDrawTest, ABuffWithoutIconLeavesNoEmptyFrame) {
+    // The worn artifact amulet's buff has no icon: the bar shows nothing for it, so no border
+    // without icon (and without tooltip) stands at the top of the column.
+    Player hero;
+    Player* saved = CurrentPlayer;
+    CurrentPlayer = &hero;
+    Buff* amulet = new Buff("artifact amulet");
+    Buff* other = new Buff("iconless too");
+    other->turnsLeft = 5;
+    hero.buffs = {amulet, other};
+    std::vector<HudDrawCall> calls;
+    SetHudDrawRecorder(&calls);
+    DrawBuffBar();
+    SetHudDrawRecorder(nullptr);
+    std::vector<std::string> seen;
+    for (const HudDrawCall& c : calls) seen.push_back(c.what + " " + std::to_string(c.x) + "," + std::to_string(c.y));
+    EXPECT_EQ(seen, std::vector<std::string>()) << "the bar draws something for buffs without icon";
+    EXPECT_EQ(BuffUnderPoint(20, 110), nullptr);
+    hero.buffs.clear();
+    delete amulet;
+    delete other;
     CurrentPlayer = saved;
 }
 

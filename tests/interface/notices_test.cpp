@@ -3,12 +3,15 @@
 #include "interface/notices.h"
 #include "interface/ui_services.h"
 
+#include "core/text_db.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "creatures/buff.h"
@@ -901,3 +904,178 @@ TEST_F(NoticeTest, LevelUpShowsItsTitleThenClearsTheMenuBarAndOpensTheSkillTome)
 }
 
 }  // namespace
+
+// ---- Every text inside its panel --------------------------------------------------------------
+
+namespace {
+
+// An item that names itself as the data would name it.
+class NamedItem : public Item {
+public:
+    explicit NamedItem(std::string n) : name(std::move(n)) {}
+    std::string GetItemName() const override { return name; }
+    std::string name;
+};
+
+// The widest texts of a list in the 18-point font, and those holding the widest single word
+// (a word wraps to a line of its own).
+std::vector<std::string> WidestTexts(const std::vector<std::string>& texts, size_t count) {
+    std::vector<std::string> sorted = texts;
+    std::sort(sorted.begin(), sorted.end(), [](const std::string& a, const std::string& b) {
+        return TextWidth(a, MediumFont) > TextWidth(b, MediumFont);
+    });
+    std::vector<std::string> out(sorted.begin(), sorted.begin() + static_cast<long>(std::min(count, sorted.size())));
+    const auto widestWord = [](const std::string& t) {
+        int widest = 0;
+        size_t start = 0;
+        while (start < t.size()) {
+            size_t end = t.find(' ', start);
+            if (end == std::string::npos) end = t.size();
+            widest = std::max(widest, TextWidth(t.substr(start, end - start), MediumFont));
+            start = end + 1;
+        }
+        return widest;
+    };
+    std::sort(sorted.begin(), sorted.end(),
+              [&](const std::string& a, const std::string& b) { return widestWord(a) > widestWord(b); });
+    for (size_t i = 0; i < count && i < sorted.size(); ++i) out.push_back(sorted[i]);
+    return out;
+}
+
+// The widest word of a list in the 18-point font.
+std::string WidestWord(const std::vector<std::string>& words) {
+    std::string widest;
+    for (const std::string& w : words)
+        if (TextWidth(w, MediumFont) > TextWidth(widest, MediumFont)) widest = w;
+    return widest;
+}
+
+}  // namespace
+
+class NoticeTextFitTest : public NoticeTest {
+protected:
+    // Pixels the notice drew where no text may stand: on the picture's edge (a scroll's rollers
+    // and its top and bottom line, a panel's bevel) or around the picture above and beside it
+    // (the way out stands below it). `inner` is the writing area, relative to the picture.
+    static int InkOffTheWritingArea(const char* file, SDL_Rect inner, const char* overlay = nullptr) {
+        SDL_Surface* picture = LoadImage(file);
+        if (picture == nullptr) return -1;
+        const int w = picture->w;
+        const int h = picture->h;
+        const Place at = Corner(file);
+        SDL_Surface* ref = NewScreenSized(1280, 720);
+        SDL_FillRect(ref, nullptr, SDL_MapRGB(ref->format, 0, 0, 0));
+        SDL_Rect where = {static_cast<Sint16>(at.x), static_cast<Sint16>(at.y), 0, 0};
+        SDL_BlitSurface(picture, nullptr, ref, &where);
+        if (overlay != nullptr) {
+            SDL_Surface* over = LoadImage(overlay);
+            SDL_Rect overAt = where;
+            if (over != nullptr) SDL_BlitSurface(over, nullptr, ref, &overAt);
+            SDL_FreeSurface(over);
+        }
+        const int left = at.x - 40, top = at.y - 40, right = at.x + w + 40, bottom = at.y + h;
+        const int il = at.x + inner.x, it = at.y + inner.y, ir = il + inner.w, ib = it + inner.h;
+        int ink = 0;
+        ink += CountDifferentPixels(ScreenSurface, left, top, ref, left, top, right - left, it - top);
+        ink += CountDifferentPixels(ScreenSurface, left, it, ref, left, it, il - left, ib - it);
+        ink += CountDifferentPixels(ScreenSurface, ir, it, ref, ir, it, right - ir, ib - it);
+        ink += CountDifferentPixels(ScreenSurface, left, ib, ref, left, ib, right - left, bottom - ib);
+        SDL_FreeSurface(picture);
+        SDL_FreeSurface(ref);
+        return ink;
+    }
+    // The writing area of a parchment scroll of the data (rolled ends a fourteenth of its
+    // width) and of a bevelled panel.
+    static SDL_Rect ScrollInside(int w, int h) { return SDL_Rect{static_cast<Sint16>(w / 14 + 2), 2, static_cast<Uint16>(w - 2 * (w / 14 + 2)), static_cast<Uint16>(h - 4)}; }
+    static SDL_Rect PanelInside(int w, int h) { return SDL_Rect{4, 4, static_cast<Uint16>(w - 8), static_cast<Uint16>(h - 8)}; }
+};
+
+// Every level-up title: the notice's own texts stay on the scroll, off its rollers.
+TEST_F(NoticeTextFitTest, EveryLevelUpTitleStaysOnTheScroll) {
+    Player hero;
+    for (int32_t level = 1; level <= 22; ++level) {
+        SCOPED_TRACE(LevelUpTitle(level));
+        hero.level = level;
+        hero.female = level % 2;
+        CurrentPlayer = &hero;
+        const char* picture = hero.female ? "ui/gameplay/levelup_bg_fem.png" : "ui/gameplay/levelup_bg.png";
+        SDL_FillRect(ScreenSurface, nullptr, SDL_MapRGB(ScreenSurface->format, 0, 0, 0));
+        LevelUpFrame() = NewScreenSized(1280, 720);
+        TomeOpeningsAtStart() = SkillTomeOpenings;
+        SetFramePresenter(&KeepFramesBeforeTheTome);
+        testing::internal::CaptureStdout();
+        Run("wait 40\nkey return\nwait 40\nkey escape", [] { ShowLevelUpDialog(); });
+        testing::internal::GetCapturedStdout();
+        SetFramePresenter(nullptr);
+        SDL_BlitSurface(LevelUpFrame(), nullptr, ScreenSurface, nullptr);
+        SDL_FreeSurface(LevelUpFrame());
+        LevelUpFrame() = nullptr;
+        CurrentPlayer = nullptr;
+        EXPECT_EQ(InkOffTheWritingArea(picture, ScrollInside(560, 360)), 0);
+    }
+}
+
+// The names an item notice may show, from our data: the widest names of every item of the
+// base game and the expansions, and the widest artifact name the text database's words can
+// make (the quest reward's and the zoo prize's), each in every item notice.
+TEST_F(NoticeTextFitTest, EveryItemNameStaysInsideItsNotice) {
+    const TextDB savedWords = GetTextDB();
+    GetTextDB() = TextDB();
+    ClearItemDB();
+    testing::internal::CaptureStdout();
+    for (const char* layer : {"game//", "expansion//", "expansion2//", "expansion3//"}) {
+        LoadTextDB((std::string(layer) + "text.xml").c_str());
+        itemDBLoad((std::string(layer) + "itemDB.xml").c_str());
+    }
+    testing::internal::GetCapturedStdout();
+    std::vector<std::string> names;
+    for (int32_t i = 0; ItemDefAt(i) != nullptr; ++i) names.push_back(ItemDefAt(i)->name);
+    ASSERT_GT(names.size(), 100u) << "the item database did not load";
+    const TextDB& words = GetTextDB();
+    ASSERT_FALSE(words.phonemes.empty());
+    const std::string stem = WidestWord(words.startPhonemes) + WidestWord(words.phonemes) + WidestWord(words.phonemes);
+    names.push_back(stem + ", the " + WidestWord(words.titles) + " " + WidestWord(words.nounPlurals));
+    names.push_back(stem + ", the " + WidestWord(words.adjectives) + " " + WidestWord(words.nouns));
+    const std::vector<std::string> widest = WidestTexts(names, 4);
+    ClearItemDB();
+    GetTextDB() = savedWords;
+
+    Player hero;
+    CurrentPlayer = &hero;
+    struct Case {
+        const char* name;
+        const char* picture;
+        SDL_Rect inside;
+        std::function<void(Item*)> show;
+        const char* overlay;
+    };
+    const Case cases[] = {
+        {"quest reward", "ui/gameplay/questcomplete_bg.png", ScrollInside(480, 400),
+         [](Item* item) { ShowQuestCompleteDialog(item); }, nullptr},
+        {"zoo prize", "ui/gameplay/monster_zoo_cleared.png", PanelInside(440, 400),
+         [](Item* item) { ShowZooClearedDialog(item); }, nullptr},
+        {"theft", "ui/gameplay/dialog_steal.png", PanelInside(420, 300), [](Item* item) { ShowStealDialog(item); },
+         nullptr},
+        // The name stands on the scroll the picture holds under the statue.
+        {"lutefisk gift", "ui/gameplay/lutefisk_god_bg_slot.png",
+         SDL_Rect{static_cast<Sint16>(14 + 492 / 14 + 2), 324, static_cast<Uint16>(492 - 2 * (492 / 14 + 2)), 62},
+         [](Item* item) { ShowLutefiskGiftDialog(item); }, nullptr},
+        {"found recipe", "ui/crafting/findrecipe_bg.png", ScrollInside(496, 160), [](Item* item) {
+             FoundRecipe recipe;
+             recipe.ingredientCount = 1;
+             recipe.outputName = item->GetItemName();
+             ShowFoundRecipeNotice(recipe);
+         },
+         "ui/crafting/findrecipe_1ingredient.png"},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& name : widest) {
+            SCOPED_TRACE(testing::Message() << c.name << ": " << name);
+            NamedItem item(name);
+            SDL_FillRect(ScreenSurface, nullptr, SDL_MapRGB(ScreenSurface->format, 0, 0, 0));
+            Run("wait 40\nkey return", [&] { c.show(&item); });
+            EXPECT_EQ(InkOffTheWritingArea(c.picture, c.inside, c.overlay), 0);
+        }
+    }
+    CurrentPlayer = nullptr;
+}
