@@ -23,6 +23,8 @@
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -128,16 +130,24 @@ private:
                 Hold(dispenser->stock[slot], "slot " + std::to_string(slot) + " of the vending machine " + where);
             }
         } else if (auto* monster = dynamic_cast<Monster*>(obj)) {
-            WalkCarried(monster, where, 0);
+            WalkCarried(monster, where);
         }
     }
 
-    void WalkCarried(Monster* monster, const std::string& where, int32_t depth) {
-        const std::string place = "what the monster \"" + monster->GetName() + "\" " + where + " carries";
-        for (GameObj* carried : monster->carriedItems) {
-            Hold(carried, place);
-            auto* inner = dynamic_cast<Monster*>(carried);
-            if (inner != nullptr && depth < 4) WalkCarried(inner, "carried by it", depth + 1);
+    // Creatures may carry creatures that carry others, as deep as a save holds them: each
+    // carrier is walked once, without recursion, so no chain or loop of carriers can overflow
+    // the stack or keep the walk going.
+    void WalkCarried(Monster* monster, const std::string& where) {
+        std::vector<std::pair<Monster*, std::string>> pending{{monster, where}};
+        while (!pending.empty()) {
+            auto [carrier, at] = pending.back();
+            pending.pop_back();
+            if (!walkedCarriers_.insert(carrier).second) continue;
+            const std::string place = "what the monster \"" + carrier->GetName() + "\" " + at + " carries";
+            for (GameObj* carried : carrier->carriedItems) {
+                Hold(carried, place);
+                if (auto* inner = dynamic_cast<Monster*>(carried)) pending.emplace_back(inner, "carried by it");
+            }
         }
     }
 
@@ -279,6 +289,7 @@ private:
     std::unordered_set<Monster*> liveMonsters_;
     std::unordered_map<GameObj*, std::vector<std::string>> holders_;
     std::vector<GameObj*> order_;
+    std::unordered_set<Monster*> walkedCarriers_;
     std::vector<std::string> findings_;
 };
 

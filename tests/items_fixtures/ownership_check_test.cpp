@@ -204,6 +204,31 @@ TEST_F(OwnershipCheckTest, AnObjectOnASquareItsLevelDoesNotListIsNamed) {
     level_->AddObject(pebble_);
 }
 
+// A save holds creatures carried one inside the next, many deep: every one of them, and what
+// the innermost carries, has its one holder, and a loop of carriers ends the walk.
+TEST_F(OwnershipCheckTest, CreaturesCarriedManyDeepAreEachHeldOnce) {
+    Monster* carrier = AddMonster("Diggle", 8, 8);
+    std::vector<Monster*> chain;
+    Monster* outer = carrier;
+    for (int32_t depth = 0; depth < 20; ++depth) {
+        chain.push_back(new Monster(monDBFindByName("Diggle")));
+        outer->carriedItems.push_back(chain.back());
+        outer = chain.back();
+    }
+    Item* carried = Make("Pebble");
+    outer->carriedItems.push_back(carried);
+    EXPECT_TRUE(FindOwnershipFaults().empty()) << Joined(FindOwnershipFaults());
+
+    outer->carriedItems.push_back(chain.front());  // the innermost carries the outermost again
+    const std::vector<std::string> looped = About(FindOwnershipFaults(), chain.front());
+    ASSERT_EQ(looped.size(), 1u) << Joined(looped);
+    EXPECT_NE(looped[0].find("is held by 2 places"), std::string::npos) << looped[0];
+
+    for (Monster* monster : chain) monster->carriedItems.clear();
+    carrier->carriedItems.clear();
+    for (Monster* monster : chain) delete monster;
+}
+
 // The hero dies, or drowns, moving an item with the mouse: the cursor lets go of it and the
 // pack takes it back, so that it is still held (and saved, and deleted with the game).
 TEST_F(OwnershipCheckTest, TheCursorsItemOfAHeroWhoDiesGoesBackIntoThePack) {
