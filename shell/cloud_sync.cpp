@@ -858,8 +858,9 @@ void SetCloudSaveCheck(CloudSaveCheck check) { SaveCheck = check != nullptr ? ch
 
 std::string SaveSumName(const std::string& save) { return "." + save + ".sum"; }
 
-SaveSum JudgeSaveSum(const std::string& sumText, const CloudFileHash& bytes) {
-    bool any = false;
+// Each line of a sum that reads as one, written back as SumLine writes it.
+static std::vector<CloudFileHash> SumLines(const std::string& sumText) {
+    std::vector<CloudFileHash> lines;
     size_t at = 0;
     while (at < sumText.size()) {
         size_t end = sumText.find('\n', at);
@@ -869,23 +870,44 @@ SaveSum JudgeSaveSum(const std::string& sumText, const CloudFileHash& bytes) {
         unsigned crc = 0, length = 0;
         char rest = 0;
         if (line.size() < 10 || std::sscanf(line.c_str(), "%8x %u%c", &crc, &length, &rest) != 2) continue;
-        any = true;
-        if (crc == bytes.crc && length == bytes.length) return SaveSum::Matches;
+        CloudFileHash hash;
+        hash.crc = crc;
+        hash.length = length;
+        lines.push_back(hash);
     }
-    return any ? SaveSum::Differs : SaveSum::Unknown;
+    return lines;
+}
+
+SaveSum JudgeSaveSum(const std::string& sumText, const CloudFileHash& bytes) {
+    const std::vector<CloudFileHash> lines = SumLines(sumText);
+    for (const CloudFileHash& line : lines) {
+        if (line.crc == bytes.crc && line.length == bytes.length) return SaveSum::Matches;
+    }
+    return lines.empty() ? SaveSum::Unknown : SaveSum::Differs;
 }
 
 bool NoteSaveWritten(const std::string& name, const CloudFileHash& written) {
     const std::string path = UserFilePath(name);
     if (path.empty()) return false;
-    // The save this one replaces: the first line of its sum, or its bytes when it has none.
+    // The sum is written before the new save takes the old one's place, so the save on the disk
+    // is one the sum already named: every line of the old sum stays (the newest first), as a
+    // save cut short (a kill, a failed commit) leaves the one before it, and several may be cut
+    // short in a row. Without a sum, the bytes on the disk are named. A few saves' lines are
+    // kept, so a folder's cloud copy, one save or more behind, is still known as the game's.
     std::string text = SumLine(written);
     std::string before;
-    CloudFileHash old;
-    if (ReadSmallFile(LocalSumPath(name), &before) && JudgeSaveSum(before, CloudFileHash()) != SaveSum::Unknown) {
-        text += before.substr(0, before.find('\n') + 1);
-    } else if (HashLocalFile(path, &old)) {
-        text += SumLine(old);
+    std::vector<CloudFileHash> kept;
+    if (ReadSmallFile(LocalSumPath(name), &before)) kept = SumLines(before);
+    if (kept.empty()) {
+        CloudFileHash old;
+        if (HashLocalFile(path, &old)) kept.push_back(old);
+    }
+    size_t lines = 1;
+    for (const CloudFileHash& line : kept) {
+        if (lines == kSaveSumLinesKept) break;
+        if (line.crc == written.crc && line.length == written.length) continue;
+        text += SumLine(line);
+        ++lines;
     }
     // Not synced to the disk first: a sum a power cut cuts reads as none, and the save as unknown.
     AtomicFileWriter sum(LocalSumPath(name));

@@ -2,6 +2,7 @@
 // each file taking the side that changed since they last agreed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -44,9 +45,11 @@ std::string SaveSumName(const std::string& save);
 enum class SaveSum { Unknown, Matches, Differs };
 SaveSum JudgeSaveSum(const std::string& sumText, const CloudFileHash& bytes);
 // Called by the save writer before the new save takes the old one's place: the user folder's
-// sum now lists `written` first and the sum the save had before second. False when the sum
-// could not be written (the save is then judged as unknown, never as changed, should the sum
-// be lost).
+// sum now lists `written` first and then the lines the sum had before (or, with none, the save
+// on the disk), at most kSaveSumLinesKept lines in all, so saves cut short several times in a
+// row still leave the save on the disk named. False when the sum could not be written (the
+// save is then judged as unknown, never as changed, should the sum be lost).
+constexpr size_t kSaveSumLinesKept = 8;
 bool NoteSaveWritten(const std::string& name, const CloudFileHash& written);
 // Copies a save the game has just written to the cloud: its sum first, then the save. When the
 // sum cannot go up the save is not copied either (the next start's sync copies both), so the

@@ -107,7 +107,11 @@ TEST(HostileSaveSession, CreaturesNestedPastTheBoundAreRefusedAndAReasonableNest
         int32_t depth;
         bool loads;
     };
-    const Case cases[] = {{1, true}, {20, true}, {kMaxSavedObjectNesting + 1, false}, {100000, false}};
+    const Case cases[] = {{1, true},
+                          {20, true},
+                          {kMaxSavedObjectNesting, true},
+                          {kMaxSavedObjectNesting + 1, false},
+                          {100000, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE("creatures nested " + std::to_string(c.depth) + " deep");
         TempDir user;
@@ -120,6 +124,8 @@ TEST(HostileSaveSession, CreaturesNestedPastTheBoundAreRefusedAndAReasonableNest
         if (c.loads) {
             EXPECT_EQ(run.exitCode, 0) << run.output.substr(0, 4000);
             EXPECT_FALSE(Contains(run.output, "Could not load")) << run.output.substr(0, 4000);
+            // Every creature of a nest the game loads has its holder: the one that carries it.
+            EXPECT_FALSE(Contains(run.output, "is held by no place")) << run.output.substr(0, 4000);
         } else {
             EXPECT_EQ(run.exitCode, 3) << run.output.substr(0, 4000);
             EXPECT_TRUE(Contains(run.output, "objects are nested more than " + std::to_string(kMaxSavedObjectNesting) +

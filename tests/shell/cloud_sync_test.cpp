@@ -886,3 +886,44 @@ TEST_F(CloudSaveSumTest, SavesTheGameWroteAndSavesOfOlderBuildsSyncBothWays) {
     EXPECT_FALSE(FileExists(user_.file(".Ada.sav.sum")));
     EXPECT_FALSE(SteamRemoteStorage()->FileExists(".Ada.sav.sum"));
 }
+
+// Saves cut short after their sum was written and before the new bytes took the old ones' place
+// (a kill, a power cut, a commit that fails on a full or network disk) leave the save the game
+// wrote last on the disk. However many such saves come in a row, that save is still the game's:
+// a start with the cloud never sets it aside as changed, nor puts the cloud's older copy over it.
+TEST_F(CloudSaveSumTest, SavesCutShortBeforeTheirBytesLandNeverMakeTheLastSaveLookChanged) {
+    GameSave(user_.path(), "Ada.sav", Save("Ada on floor 1"));
+    SyncIn(user_.path());
+    // Played on while the cloud copy could not be made: the save here is ahead of the cloud.
+    const std::string onDisk = Save("Ada on floor 2, the last save that landed");
+    {
+        StoreFaults faults;
+        faults.cloudRefuseWrite = true;
+        SetStoreFaults(faults);
+        ScopedEnv user("VAULTMERE_USER_DIR", user_.path().c_str());
+        ASSERT_TRUE(WriteFileAtomically(user_.file("Ada.sav"), onDisk));
+        CloudFileHash hash;
+        ASSERT_TRUE(HashLocalFile(user_.file("Ada.sav"), &hash));
+        ASSERT_TRUE(NoteSaveWritten("Ada.sav", hash));
+        EXPECT_FALSE(UploadWrittenSave("Ada.sav"));
+        SetStoreFaults(StoreFaults());
+    }
+    for (int cut = 1; cut <= 2; ++cut) {
+        ScopedEnv user("VAULTMERE_USER_DIR", user_.path().c_str());
+        // The sum of the next save is written, then the run dies before that save lands.
+        CloudFileHash never;
+        never.crc = 0x1234567u + static_cast<uint32_t>(cut);
+        never.length = 900u + static_cast<uint32_t>(cut);
+        ASSERT_TRUE(NoteSaveWritten("Ada.sav", never));
+        ASSERT_EQ(ReadWholeFile(user_.file("Ada.sav")), onDisk);
+        CloudFileHash hash;
+        ASSERT_TRUE(HashLocalFile(user_.file("Ada.sav"), &hash));
+        EXPECT_NE(JudgeSaveSum(ReadWholeFile(user_.file(".Ada.sav.sum")), hash), SaveSum::Differs)
+            << "after " << cut << " cut-short save(s) the game's own save reads as changed";
+    }
+    const std::string said = SyncIn(user_.path(), 1);
+    EXPECT_EQ(said, "");
+    EXPECT_EQ(ReadWholeFile(user_.file("Ada.sav")), onDisk);
+    EXPECT_FALSE(FileExists(user_.file("Ada.sav.bad")));
+    EXPECT_EQ(CloudText("Ada.sav"), onDisk);
+}
