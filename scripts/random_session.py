@@ -109,7 +109,7 @@ class Player:
         self.rows = room_rows(room)
         self.hero = ROOMS.get(room)
         self.windows = set()
-        self.fixtures = [(x, y) for y, row in enumerate(self.rows) for x, c in enumerate(row) if c not in ".#"]
+        self.fixtures = [(x, y) for y, row in enumerate(self.rows) for x, c in enumerate(row) if c not in ".#D"]
 
     @property
     def pack_open(self):
@@ -132,6 +132,11 @@ class Player:
     def walked(self, x, y):
         if self.hero is not None and self.floor(x, y):
             self.hero = (x, y)
+
+    def clicked(self, button, x, y):
+        # A left click on a floor square of the room walks the hero there.
+        if button == 1 and self.hero is not None and not self.windows and y < 600:
+            self.walked(self.hero[0] + int(round((x - HERO_X) / TILE)), self.hero[1] + int(round((y - HERO_Y) / TILE)))
 
     def near_fixtures(self):
         if self.hero is None:
@@ -201,7 +206,9 @@ def action_square_and_answer(w, rng, p):
     p.close_windows(w, rng)
     dx, dy = near_offset(rng)
     x, y = square(dx, dy)
-    w.click(rng.choice([1, 3]), x + rng.randint(-16, 16), y + rng.randint(-16, 16))
+    button = rng.choice([1, 3])
+    w.click(button, x + rng.randint(-16, 16), y + rng.randint(-16, 16))
+    p.clicked(button, x, y)
     answer_box(w, rng, p)
 
 
@@ -246,7 +253,10 @@ def action_bottom_bar(w, rng, p):
 
 
 def action_equipment(w, rng, p):
-    # The character panel's equipment places on the left when it is open.
+    # The character panel's equipment places on the left: the panel opened first.
+    if "c" not in p.windows:
+        p.toggle(w, "c")
+        w.wait(150, 300)
     w.click(rng.choice([1, 3]), rng.randint(10, 420), rng.randint(30, 590))
 
 
@@ -256,8 +266,9 @@ def action_dialog(w, rng, p):
 
 
 def action_anywhere(w, rng, p):
-    w.click(rng.choice([1, 1, 3]), rng.randint(0, SCREEN_W - 1), rng.randint(0, SCREEN_H - 1))
-    p.hero = None if rng.random() < 0.1 else p.hero
+    button, x, y = rng.choice([1, 1, 3]), rng.randint(0, SCREEN_W - 1), rng.randint(0, SCREEN_H - 1)
+    w.click(button, x, y)
+    p.clicked(button, x, y)
 
 
 def action_move(w, rng, p):
@@ -336,7 +347,7 @@ ACTIONS = [
     (3, "skill key", action_skill_key),
     (4, "belt key", action_belt_key),
     (2, "toolkit key", action_toolkit_key),
-    (0.3, "stairs", action_stairs),
+    (0.15, "stairs", action_stairs),
     (6, "rest", action_rest),
 ]
 
