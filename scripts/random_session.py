@@ -196,7 +196,7 @@ def action_fixture(w, rng, p):
     fx, fy = pick(rng, [(1.0 / max(1, abs(x - hx) + abs(y - hy)), (x, y)) for x, y in near])
     x, y = square(fx - hx, fy - hy)
     w.click(rng.choice([1, 3]), x + rng.randint(-16, 16), y + rng.randint(-16, 16))
-    if rng.random() < 0.8:
+    if rng.random() < 0.9:
         answer_box(w, rng, p)
 
 
@@ -331,7 +331,7 @@ def action_rest(w, rng, p):
 
 
 ACTIONS = [
-    (14, "fixture on screen", action_fixture),
+    (24, "fixture on screen", action_fixture),
     (12, "left click near the hero", lambda w, r, p: action_near_square(w, r, p, 1)),
     (10, "right click near the hero", lambda w, r, p: action_near_square(w, r, p, 3)),
     (14, "backpack", action_backpack),
