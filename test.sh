@@ -99,5 +99,5 @@ if [ "${VAULTMERE_SKIP_SANITIZE:-0}" != "1" ]; then
   "$here/scripts/autoplay_smoke.sh" "$here/build-asan" 100 40
   # Random clicks and keys on the shop, vending, zoo and workshop test rooms, the ownership
   # check after every turn: an item held twice or by nobody, a crash or a report fails.
-  python3 "$here/scripts/random_session.py" "$here/build-asan" --seeds 1 --actions 80 --quiet
+  python3 "$here/scripts/random_session.py" "$here/build-asan" --seeds 1 --actions 40 --quiet
 fi

@@ -81,109 +81,273 @@ class ScriptWriter:
         self.lines.append("keyup %s" % key)
 
 
-def action_near_square(w, rng, button):
-    dx, dy = rng.randint(-4, 4), rng.randint(-3, 3)
+# The session plays like a player who stays near what the room holds: it keeps a rough idea of
+# the hero's square (the room's map, the steps it sent and the floor squares it clicked), so that
+# its clicks land on the fixtures on screen, on the squares close by, on the backpack cells that
+# hold something (the first cells fill first) and on the buttons of the box a click may open.
+ROOMS_XML = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "game", "rooms.xml")
+STEPS = {"w": (0, -1), "up": (0, -1), "s": (0, 1), "down": (0, 1),
+         "a": (-1, 0), "left": (-1, 0), "d": (1, 0), "right": (1, 0)}
+STORE_BUTTONS = DIALOG_BUTTONS[:3]
+
+
+def room_rows(room):
+    try:
+        import xml.etree.ElementTree as ElementTree
+        for node in ElementTree.parse(ROOMS_XML).getroot().iter("room"):
+            if node.get("name") == room:
+                return [row.get("text") or "" for row in node.iter("row")]
+    except (OSError, ValueError, SyntaxError):
+        pass
+    return []
+
+
+class Player:
+    """What the session believes of the game: the hero's square and the open backpack."""
+
+    def __init__(self, room):
+        self.rows = room_rows(room)
+        self.hero = ROOMS.get(room)
+        self.windows = set()
+        self.fixtures = [(x, y) for y, row in enumerate(self.rows) for x, c in enumerate(row) if c not in ".#D"]
+
+    @property
+    def pack_open(self):
+        return "i" in self.windows
+
+    def toggle(self, w, key):
+        w.key(key)
+        self.windows ^= {key}
+
+    def close_windows(self, w, rng):
+        # An open window moves the view off the hero: a player closes them (their keys) before
+        # clicking on the room again.
+        for key in sorted(self.windows):
+            self.toggle(w, key)
+            w.wait(100, 200)
+
+    def floor(self, x, y):
+        return 0 <= y < len(self.rows) and 0 <= x < len(self.rows[y]) and self.rows[y][x] == "."
+
+    def walked(self, x, y):
+        if self.hero is not None and self.floor(x, y):
+            self.hero = (x, y)
+
+    def clicked(self, button, x, y):
+        # A left click on a floor square of the room walks the hero there.
+        if button == 1 and self.hero is not None and not self.windows and y < 600:
+            self.walked(self.hero[0] + int(round((x - HERO_X) / TILE)), self.hero[1] + int(round((y - HERO_Y) / TILE)))
+
+    def near_fixtures(self):
+        if self.hero is None:
+            return []
+        hx, hy = self.hero
+        return [(x, y) for x, y in self.fixtures if abs(x - hx) <= 8 and abs(y - hy) <= 4]
+
+
+def pick(rng, weighted):
+    total = sum(weight for weight, _ in weighted)
+    at = rng.uniform(0, total)
+    for weight, value in weighted:
+        at -= weight
+        if at <= 0:
+            return value
+    return weighted[-1][1]
+
+
+def near_offset(rng):
+    # Mostly the eight squares round the hero, now and then farther.
+    if rng.random() < 0.6:
+        return rng.choice([(dx, dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1) if dx or dy])
+    return rng.randint(-4, 4), rng.randint(-3, 3)
+
+
+def answer_box(w, rng, p):
+    # A player answers the box a click opened: mostly one of the store box's buttons.
+    w.wait(200, 400)
+    roll = rng.random()
+    if roll < 0.7:
+        x, y = rng.choice(STORE_BUTTONS)
+        w.click(1, x + rng.randint(-8, 8), y + rng.randint(-6, 6))
+    elif roll < 0.85:
+        action_dialog(w, rng, p)
+    else:
+        w.key(rng.choice(["escape", "return"]))
+
+
+def action_near_square(w, rng, p, button):
+    p.close_windows(w, rng)
+    dx, dy = near_offset(rng)
     x, y = square(dx, dy)
     w.click(button, x + rng.randint(-20, 20), y + rng.randint(-20, 20), shift=(button == 1 and rng.random() < 0.15))
+    if button == 1 and p.hero is not None:
+        p.walked(p.hero[0] + dx, p.hero[1] + dy)
 
 
-def action_square_and_answer(w, rng):
+def action_fixture(w, rng, p):
+    # A click on a fixture on screen (a pedestal, a machine, a toolkit, a shrine, a door), the
+    # nearer the likelier, either button, and an answer to the box it may open.
+    near = p.near_fixtures()
+    if not near:
+        action_square_and_answer(w, rng, p)
+        return
+    p.close_windows(w, rng)
+    hx, hy = p.hero
+    fx, fy = pick(rng, [(1.0 / max(1, abs(x - hx) + abs(y - hy)), (x, y)) for x, y in near])
+    x, y = square(fx - hx, fy - hy)
+    w.click(rng.choice([1, 3]), x + rng.randint(-16, 16), y + rng.randint(-16, 16))
+    if rng.random() < 0.9:
+        answer_box(w, rng, p)
+
+
+def action_square_and_answer(w, rng, p):
     # A click on a square close by (a pedestal, a machine, a chest, a creature) and an answer to
     # the box it may open, as a player does.
-    dx, dy = rng.randint(-3, 3), rng.randint(-2, 2)
+    p.close_windows(w, rng)
+    dx, dy = near_offset(rng)
     x, y = square(dx, dy)
-    w.click(rng.choice([1, 3]), x + rng.randint(-16, 16), y + rng.randint(-16, 16))
-    w.wait(200, 400)
-    action_dialog(w, rng)
+    button = rng.choice([1, 3])
+    w.click(button, x + rng.randint(-16, 16), y + rng.randint(-16, 16))
+    p.clicked(button, x, y)
+    answer_box(w, rng, p)
 
 
-def action_use_from_backpack(w, rng):
-    # The backpack opened, an item in it used or put on (right button), the backpack closed.
-    w.key("i")
+def pack_cell(rng):
+    # The backpack's 8 x 3 cells, the first ones likelier: they fill first.
+    index = pick(rng, [(1.0 / (k + 1), k) for k in range(24)])
+    return 792 + 34 * (index % 8), 72 + 34 * (index // 8)
+
+
+def action_use_from_backpack(w, rng, p):
+    # The backpack opened, an item in it used, put on or made the active item (right button),
+    # the backpack closed.
+    if not p.pack_open:
+        p.toggle(w, "i")
+        w.wait(150, 300)
+    x, y = pack_cell(rng)
+    w.click(3, x + rng.randint(-6, 6), y + rng.randint(-6, 6))
     w.wait(150, 300)
-    col, row = rng.randint(0, 7), rng.choice([0, 0, 0, 1, 1, 2])
-    w.click(3, 792 + 34 * col, 72 + 34 * row)
-    w.wait(150, 300)
-    w.key("i")
+    p.toggle(w, "i")
 
 
-def action_backpack(w, rng):
-    # The backpack window's cells lie in the upper right quarter when it is open; clicks there
-    # take items onto the cursor, put them back, use them (right button) or sell them.
-    x = rng.randint(776, 1046)
-    y = rng.randint(20, 295)
-    w.click(rng.choice([1, 1, 3]), x, y, shift=rng.random() < 0.1)
+def action_backpack(w, rng, p):
+    # With the backpack open, clicks on its cells take items onto the cursor, put them back, use
+    # them or make them active (right button), or sell them; closed, the key opens it.
+    if not p.pack_open:
+        p.toggle(w, "i")
+        return
+    if rng.random() < 0.85:
+        x, y = pack_cell(rng)
+        x, y = x + rng.randint(-8, 8), y + rng.randint(-8, 8)
+    else:
+        x, y = rng.randint(776, 1046), rng.randint(20, 295)
+    w.click(rng.choice([1, 3, 3]), x, y, shift=rng.random() < 0.1)
+    if rng.random() < 0.25:
+        w.wait(150, 300)
+        p.toggle(w, "i")
 
 
-def action_bottom_bar(w, rng):
+def action_bottom_bar(w, rng, p):
     # The belt, the skill bar and the buttons of the bottom bar.
     w.click(rng.choice([1, 1, 3]), rng.randint(128, 1150), rng.randint(600, 719))
 
 
-def action_equipment(w, rng):
-    # The character panel's equipment places on the left when it is open.
+def action_equipment(w, rng, p):
+    # The character panel's equipment places on the left: the panel opened first.
+    if "c" not in p.windows:
+        p.toggle(w, "c")
+        w.wait(150, 300)
     w.click(rng.choice([1, 3]), rng.randint(10, 420), rng.randint(30, 590))
 
 
-def action_dialog(w, rng):
+def action_dialog(w, rng, p):
     x, y = rng.choice(DIALOG_BUTTONS)
     w.click(1, x + rng.randint(-8, 8), y + rng.randint(-6, 6))
 
 
-def action_anywhere(w, rng):
-    w.click(rng.choice([1, 1, 3]), rng.randint(0, SCREEN_W - 1), rng.randint(0, SCREEN_H - 1))
+def action_anywhere(w, rng, p):
+    button, x, y = rng.choice([1, 1, 3]), rng.randint(0, SCREEN_W - 1), rng.randint(0, SCREEN_H - 1)
+    w.click(button, x, y)
+    p.clicked(button, x, y)
 
 
-def action_move(w, rng):
-    w.step(rng.choice(["w", "a", "s", "d", "up", "down", "left", "right"]))
+def action_move(w, rng, p):
+    # A step, half the time towards a fixture on screen (a player goes to what he can use).
+    p.close_windows(w, rng)
+    key = rng.choice(list(STEPS))
+    near = p.near_fixtures()
+    if near and rng.random() < 0.5:
+        fx, fy = rng.choice(near)
+        hx, hy = p.hero
+        if abs(fx - hx) + abs(fy - hy) > 1:
+            if fx != hx and (fy == hy or rng.random() < 0.5):
+                key = rng.choice(["d", "right"]) if fx > hx else rng.choice(["a", "left"])
+            elif fy != hy:
+                key = rng.choice(["s", "down"]) if fy > hy else rng.choice(["w", "up"])
+    w.step(key)
+    if p.hero is not None:
+        dx, dy = STEPS[key]
+        p.walked(p.hero[0] + dx, p.hero[1] + dy)
 
 
-def action_window_key(w, rng):
-    w.key(rng.choice(["i", "i", "c", "k", "q", "m"]))
+def action_window_key(w, rng, p):
+    # The backpack, character, skill and quest windows stay open until their key closes them;
+    # the menu is looked at and closed.
+    name = rng.choice(["i", "c", "k", "q", "m"])
+    if name == "m":
+        w.key("m")
+        w.wait(200, 400)
+        w.key("escape")
+    else:
+        p.toggle(w, name)
 
 
-def action_answer(w, rng):
-    w.key(rng.choice(["escape", "return", "return", "space"]))
+def action_answer(w, rng, p):
+    name = rng.choice(["escape", "return", "return", "space"])
+    w.key(name)
 
 
-def action_skill_key(w, rng):
+def action_skill_key(w, rng, p):
     w.key(str(rng.randint(1, 9)))
 
 
-def action_belt_key(w, rng):
+def action_belt_key(w, rng, p):
     w.key(str(rng.randint(1, 9)), "shift")
 
 
-def action_toolkit_key(w, rng):
+def action_toolkit_key(w, rng, p):
     w.key(str(rng.randint(1, 7)), "alt")
 
 
-def action_stairs(w, rng):
-    # The debug trapdoor keys: a level down, now and then back up.
+def action_stairs(w, rng, p):
+    # The debug trapdoor keys: a level down, now and then back up; the hero's square is then
+    # unknown, and the clicks go round the middle of the screen.
     w.key("p", "shift" if rng.random() < 0.4 else "")
+    p.hero = None
 
 
-def action_rest(w, rng):
+def action_rest(w, rng, p):
     w.key("space")
 
 
 ACTIONS = [
-    (22, "left click near the hero", lambda w, r: action_near_square(w, r, 1)),
-    (14, "right click near the hero", lambda w, r: action_near_square(w, r, 3)),
-    (10, "backpack", action_backpack),
-    (8, "square and answer", action_square_and_answer),
+    (24, "fixture on screen", action_fixture),
+    (12, "left click near the hero", lambda w, r, p: action_near_square(w, r, p, 1)),
+    (10, "right click near the hero", lambda w, r, p: action_near_square(w, r, p, 3)),
+    (14, "backpack", action_backpack),
+    (4, "square and answer", action_square_and_answer),
     (6, "use from the backpack", action_use_from_backpack),
-    (8, "bottom bar", action_bottom_bar),
-    (4, "equipment", action_equipment),
-    (10, "dialog button", action_dialog),
-    (4, "anywhere", action_anywhere),
-    (20, "move", action_move),
+    (6, "bottom bar", action_bottom_bar),
+    (3, "equipment", action_equipment),
+    (4, "dialog button", action_dialog),
+    (3, "anywhere", action_anywhere),
+    (18, "move", action_move),
     (3, "window key", action_window_key),
-    (8, "answer key", action_answer),
-    (4, "skill key", action_skill_key),
+    (5, "answer key", action_answer),
+    (3, "skill key", action_skill_key),
     (4, "belt key", action_belt_key),
     (2, "toolkit key", action_toolkit_key),
-    (1, "stairs", action_stairs),
+    (0.15, "stairs", action_stairs),
     (6, "rest", action_rest),
 ]
 
@@ -191,18 +355,14 @@ ACTIONS = [
 def make_script(seed, room_index, actions, screenshot_every=0):
     rng = random.Random(seed * 1009 + room_index * 7919)
     w = ScriptWriter(rng)
+    p = Player(list(ROOMS)[room_index])
     w.lines.append("seed %d" % seed)
     w.lines.append("wait 400")
-    total = sum(weight for weight, _, _ in ACTIONS)
+    weighted = [(weight, act) for weight, _, act in ACTIONS]
     for index in range(actions):
         if screenshot_every and index % screenshot_every == 0:
             w.lines.append("screenshot")
-        pick = rng.uniform(0, total)
-        for weight, _, act in ACTIONS:
-            pick -= weight
-            if pick <= 0:
-                act(w, rng)
-                break
+        pick(rng, weighted)(w, rng, p)
         w.wait()
     return "\n".join(w.lines) + "\n"
 
