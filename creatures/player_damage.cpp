@@ -48,18 +48,6 @@ const DeathCauseAchievement kDeathCauses[] = {
     {"by a Muscle Diggle", "ACHIEVEMENT_DEATH_BY_MUSCLE_DIGGLE"},
 };
 
-// The item the hero was moving with the mouse when he died goes back into the pack (on the
-// floor under him when the pack is full): clearing the pointer alone left it held by no place.
-void PutBackCursorItemOfDeadHero(Player* hero) {
-    Item* held = GetCursorItem();
-    ClearCursorItem();
-    if (held == nullptr || held->level != nullptr) return;
-    for (Item** place : CarriedAndToolkitPlaces()) {
-        if (*place == held) return;
-    }
-    if (!AddItemToInventory(held, 1)) DropItemToFloor(held, hero->x, hero->y);
-}
-
 // The depth of the previous death in this process, and whether there was one.
 int32_t PreviousDeathDepth = 0;
 bool DiedBefore = false;
@@ -141,7 +129,7 @@ int32_t Player::ApplyDamage(int32_t amount, const std::string& cause, int32_t da
     DiedBefore = true;
     PreviousDeathDepth = depth;
     FlushInput();
-    PutBackCursorItemOfDeadHero(this);
+    PutBackCursorItem(x, y);
 
     int32_t anim = kHeroDieR;
     if (damageType == kDamageToxic) anim = facing == 1 ? kHeroPoisonL : kHeroPoisonR;

@@ -106,18 +106,6 @@ bool HostileInSight(Level* level) {
     return false;
 }
 
-// The item the hero was moving with the mouse when he drowned goes back into the pack (on the
-// floor under him when the pack is full): clearing the pointer alone left it held by no place.
-void PutBackCursorItemOfDrownedHero(Player* hero) {
-    Item* held = GetCursorItem();
-    ClearCursorItem();
-    if (held == nullptr || held->level != nullptr) return;
-    for (Item** place : CarriedAndToolkitPlaces()) {
-        if (*place == held) return;
-    }
-    if (!AddItemToInventory(held, 1)) DropItemToFloor(held, hero->x, hero->y);
-}
-
 }  // namespace
 
 const char* TakeFootstepSound() {
@@ -336,7 +324,7 @@ void Player::Drown() {
     health = 0;
     dead = 1;
     FlushInput();
-    PutBackCursorItemOfDrownedHero(this);
+    PutBackCursorItem(x, y);
     Sprite* drowning = SpriteMgr_GetOrLoad("playerDrownR", "sprites/hero/hero_drown_r.spr");
     // The death picture is never replaced by an idle one: dead is already set.
     PlayAnimationToEnd(drowning);

@@ -285,6 +285,16 @@ std::vector<Item**> CarriedAndToolkitPlaces() {
     return places;
 }
 
+void PutBackCursorItem(int32_t x, int32_t y) {
+    Item* held = GetCursorItem();
+    ClearCursorItem();
+    if (held == nullptr || held->level != nullptr) return;
+    for (Item** place : CarriedAndToolkitPlaces()) {
+        if (*place == held) return;
+    }
+    if (!AddItemToInventory(held, 1)) DropItemToFloor(held, x, y);
+}
+
 void MarkAllItemsPaid() {
     for (Item** place : CarriedAndToolkitPlaces()) {
         if (*place != nullptr) (*place)->unpaid = 0;

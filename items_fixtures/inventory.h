@@ -65,6 +65,10 @@ std::vector<Item**> CarriedPlaces();
 // The carried places and, after them, every toolkit window's slots and output (what the hero
 // laid into a toolkit is carried too).
 std::vector<Item**> CarriedAndToolkitPlaces();
+// The pointer lets go of the item it moves, which goes back into the pack (on the floor at
+// (x, y) when the pack is full) unless another place still holds it: a hero who dies or drowns
+// with an item in hand keeps it.
+void PutBackCursorItem(int32_t x, int32_t y);
 // Clears the unpaid flag of every carried item, toolkit contents included.
 void MarkAllItemsPaid();
 // True when the hero carries unpaid shop goods, toolkit contents included.
