@@ -834,10 +834,17 @@ std::string MakeUniqueSaveFileName(const char* name) {
     // Nor is it a name of the game's own files, the name the autosave's hero goes on under,
     // or any of these in another case (user files are looked up again ignoring case).
     const std::string autosaveHero = ReadOwnerNote(nullptr);
-    auto used = [&autosaveHero](const std::string& file) {
-        if (IsReservedUserFileName(file) || strcasecmp(file.c_str(), autosaveHero.c_str()) == 0) return true;
+    // A record's or the autosave hero's picture is taken too, written or not yet: a hero named
+    // "bitmap_Tess" would otherwise save over Tess's next picture, and go with it when Tess's
+    // save is deleted.
+    auto sameFile = [](const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; };
+    auto used = [&autosaveHero, &sameFile](const std::string& file) {
+        if (IsReservedUserFileName(file)) return true;
+        if (!autosaveHero.empty() && (sameFile(file, autosaveHero) || sameFile(file, ThumbnailName(autosaveHero)))) {
+            return true;
+        }
         for (const SaveSlot& slot : SaveSlots) {
-            if (strcasecmp(slot.fileName.c_str(), file.c_str()) == 0) return true;
+            if (sameFile(slot.fileName, file) || sameFile(ThumbnailName(slot.fileName), file)) return true;
         }
         const std::string path = UserFile(file);
         struct stat info;

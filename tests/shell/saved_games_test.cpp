@@ -551,6 +551,9 @@ TEST_F(SavedGamesTest, ANewSaveNeverTakesANameTheGameUsesForItsOwnFiles) {
         {"Ada", {}, "ADA.SAV", "Ada_1.sav"},
         {"Ada", {"BITMAP_ada_1.sav", "Ada.sav"}, "", "Ada_2.sav"},
         {"loadsave.dat", {}, "", "loadsave.dat.sav"},
+        // Tess's picture, not written yet, is still hers.
+        {"bitmap_Tess", {}, "Tess.sav", "bitmap_Tess_1.sav"},
+        {"Bitmap_tess", {}, "TESS.sav", "Bitmap_tess_1.sav"},
     };
     for (const Case& c : cases) {
         TempDir folder;
