@@ -82,19 +82,6 @@ bool IsQueuedForDeletion(const GameObj* obj) {
     return false;
 }
 
-bool HasQueuedMove(const GameObj* obj) {
-    if (obj == nullptr) return false;
-    for (const PendingMove& move : MoveQueue) {
-        if (move.obj == obj) return true;
-    }
-    for (const std::list<PendingMove>* moves : MovesUnderWay) {
-        for (const PendingMove& move : *moves) {
-            if (move.obj == obj) return true;
-        }
-    }
-    return false;
-}
-
 void SetObjectQueueHooks(const ObjectQueueHooks& hooks) {
     Hooks = hooks;
 }
@@ -144,6 +131,8 @@ bool HasPendingMove(const GameObj* obj) {
 }
 
 }  // namespace
+
+bool HasQueuedMove(const GameObj* obj) { return obj != nullptr && HasPendingMove(obj); }
 
 void DropQueuedMovesTo(const Level* level) {
     if (level == nullptr) return;
