@@ -920,10 +920,11 @@ bool NoteSaveWritten(const std::string& name, const CloudFileHash& written) {
     return true;
 }
 
-bool UploadWrittenSave(const std::string& name) {
+bool UploadWrittenSave(const std::string& name, CloudCopyBuilder* copy) {
     const std::string path = UserFilePath(name);
     if (path.empty() || GetCloudStorage() == nullptr) return false;
     if (!SendSumToCloud(name)) return false;
+    if (copy != nullptr) return copy->Upload(path.c_str(), name.c_str());
     return UploadCloudFile(path.c_str(), name.c_str());
 }
 

@@ -8,6 +8,8 @@
 
 #include "store_platform/cloud_sync_record.h"
 
+class CloudCopyBuilder;
+
 // Run once after the art is loaded and the random generators are seeded. With the clear-cloud
 // request (which it clears) it first asks, and on yes empties the cloud. Then, for every user
 // file the cloud mirrors (the last build, the high scores, the save index, the saves and their
@@ -53,8 +55,9 @@ constexpr size_t kSaveSumLinesKept = 8;
 bool NoteSaveWritten(const std::string& name, const CloudFileHash& written);
 // Copies a save the game has just written to the cloud: its sum first, then the save. When the
 // sum cannot go up the save is not copied either (the next start's sync copies both), so the
-// cloud never holds a save its sum does not know. False when nothing went up.
-bool UploadWrittenSave(const std::string& name);
+// cloud never holds a save its sum does not know. False when nothing went up. With `copy` (the
+// save's cloud copy, made from its bytes as they were written) the save is not read back.
+bool UploadWrittenSave(const std::string& name, CloudCopyBuilder* copy = nullptr);
 // A save deleted by the player: its sum goes from the user folder and the cloud.
 void DeleteSaveSum(const std::string& name);
 

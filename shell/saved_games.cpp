@@ -550,6 +550,9 @@ bool SaveGame(const char* name) {
     // replace the old ones (the picture excepted: a power cut may cost it, never the game),
     // and the renames in the user folder are made durable together at the end.
     FolderSyncBatch renames;
+    // The record of the cloud copies is written once, after the last copy (inside the batch
+    // of renames).
+    CloudSyncRecordBatch notes;
     // The save goes to a temporary file piece by piece: the head, then each level as soon as it
     // is whole. The previous save stays whole until the new one is completely on the disk, and
     // half a game is never put in its place: a level holding an object without a save record
@@ -558,11 +561,18 @@ bool SaveGame(const char* name) {
     bool ok = save.Open();
     // The bytes written, whose sum goes beside the save (cloud_sync.h).
     CloudFileHash written;
+    // Its cloud copy, compressed from the same pieces: the save is never read back for it.
+    CloudCopyBuilder cloudCopy;
     if (ok) {
         SaveWriter out(kSavePieceRoom);
-        ok = WriteSaveBody(out, [&save, &out, &written]() {
-            written.crc = ExtendCrc32(written.crc, out.Data(), out.BytesWritten());
-            written.length += static_cast<uint32_t>(out.BytesWritten());
+        ok = WriteSaveBody(out, [&save, &out, &written, &cloudCopy]() {
+            // The copy hashes the bytes as it takes them in: one pass over them, not two.
+            if (cloudCopy.Hashes()) {
+                cloudCopy.Add(out.Data(), out.BytesWritten());
+            } else {
+                written.crc = ExtendCrc32(written.crc, out.Data(), out.BytesWritten());
+                written.length += static_cast<uint32_t>(out.BytesWritten());
+            }
             const bool piece = save.Write(out.Data(), out.BytesWritten());
             out.DiscardFrom(0);
             return piece;
@@ -573,6 +583,7 @@ bool SaveGame(const char* name) {
                                                     : "the game could not be put into the save's format";
         }
     }
+    if (ok && cloudCopy.Hashes()) written = cloudCopy.Hash();
     if (ok) NoteSaveWritten(name, written);
     if (ok) ok = save.Commit();
     if (!ok) {
@@ -582,7 +593,7 @@ bool SaveGame(const char* name) {
         std::printf("SaveGame: %s not saved (%s); the previous save is kept\n", name, SaveError.c_str());
         return false;
     }
-    UploadWrittenSave(name);
+    UploadWrittenSave(name, &cloudCopy);
     RefreshSaveThumbnail();
     if (SaveThumbnailSurface != nullptr) {
         AtomicFileWriter thumb(thumbPath);
@@ -595,7 +606,8 @@ bool SaveGame(const char* name) {
             thumbOk = thumbOk && thumb.Commit();
         }
         if (thumbOk) {
-            UploadCloudFile(thumbPath.c_str(), ThumbnailName(name).c_str());
+            // Not synced to the disk, as the picture itself is not.
+            UploadCloudFile(thumbPath.c_str(), ThumbnailName(name).c_str(), nullptr, false);
         } else {
             // The save itself is whole; only its picture on the load screen is the old one.
             std::printf("SaveGame: the picture of %s could not be written (%s)\n", name,

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -350,13 +351,114 @@ bool IsSafeCloudName(const char* name) {
     return strcmp(name, ".") != 0;
 }
 
-bool UploadCloudFile(const char* local, const char* cloudName, CloudFileHash* hash) {
-    StoreRemoteStorage* storage = GetCloudStorage();
-    if (storage == nullptr || local == nullptr || cloudName == nullptr) return false;
+namespace {
+
+// The store fault that kills the program just before a named upload.
+void DieIfAskedBeforeUpload(const char* cloudName) {
     if (CurrentStoreFaults().dieBeforeUpload == cloudName) {
         std::fflush(stdout);
         raise(SIGKILL);
     }
+}
+
+}  // namespace
+
+struct CloudCopyBuilder::State {
+    z_stream z = {};
+    bool started = false;
+    bool failed = false;
+    bool done = false;
+    uint32_t crc = 0;
+    uint64_t length = 0;
+    // The header's room, then the stream made so far.
+    std::string cloud;
+
+    // Runs deflate over the input handed to it, appending its output.
+    bool Deflate(int flush) {
+        unsigned char out[kChunk];
+        int rc = Z_OK;
+        do {
+            z.next_out = out;
+            z.avail_out = sizeof(out);
+            rc = deflate(&z, flush);
+            if (rc == Z_STREAM_ERROR) return false;
+            cloud.append(reinterpret_cast<const char*>(out), sizeof(out) - z.avail_out);
+        } while (z.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+        return z.avail_in == 0;
+    }
+};
+
+CloudCopyBuilder::CloudCopyBuilder() {
+    if (GetCloudStorage() == nullptr) return;
+    state_ = new State();
+    state_->cloud.assign(8, '\0');
+    state_->started = deflateInit(&state_->z, kCloudCompressionLevel) == Z_OK;
+    state_->failed = !state_->started;
+}
+
+CloudCopyBuilder::~CloudCopyBuilder() {
+    if (state_ == nullptr) return;
+    if (state_->started) deflateEnd(&state_->z);
+    delete state_;
+}
+
+bool CloudCopyBuilder::Active() const { return state_ != nullptr && !state_->failed && !state_->done; }
+
+CloudFileHash CloudCopyBuilder::Hash() const {
+    CloudFileHash hash;
+    if (state_ != nullptr) {
+        hash.crc = state_->crc;
+        hash.length = static_cast<uint32_t>(state_->length);
+    }
+    return hash;
+}
+
+void CloudCopyBuilder::Add(const void* data, size_t size) {
+    if (state_ == nullptr || state_->done || size == 0) return;
+    state_->length += size;
+    state_->crc = ExtendCrc32(state_->crc, data, size);
+    if (state_->length > kMaxCloudFileLength) state_->failed = true;
+    if (state_->failed) return;
+    state_->z.next_in = const_cast<Bytef*>(static_cast<const Bytef*>(data));
+    state_->z.avail_in = static_cast<uInt>(size);
+    if (!state_->Deflate(Z_NO_FLUSH)) state_->failed = true;
+}
+
+bool CloudCopyBuilder::Upload(const char* local, const char* cloudName, CloudFileHash* hash) {
+    StoreRemoteStorage* storage = GetCloudStorage();
+    if (storage == nullptr || local == nullptr || cloudName == nullptr || state_ == nullptr || state_->done) return false;
+    DieIfAskedBeforeUpload(cloudName);
+    State& s = *state_;
+    s.done = true;
+    if (s.length > kMaxCloudFileLength) printf("'%s' is too large for the cloud\n", local);
+    if (s.failed) return false;
+    CloudFileHash uploaded;
+    uploaded.crc = s.crc;
+    uploaded.length = static_cast<uint32_t>(s.length);
+    bool ok = false;
+    if (s.length == 0) {
+        ok = storage->FileWrite(cloudName, "", 0);
+    } else {
+        s.z.next_in = nullptr;
+        s.z.avail_in = 0;
+        if (!s.Deflate(Z_FINISH)) return false;
+        unsigned char* header = reinterpret_cast<unsigned char*>(&s.cloud[0]);
+        PutLE32(header, uploaded.crc);
+        PutLE32(header + 4, uploaded.length);
+        ok = s.cloud.size() <= INT32_MAX &&
+             storage->FileWrite(cloudName, s.cloud.data(), static_cast<int32_t>(s.cloud.size()));
+    }
+    std::string().swap(s.cloud);
+    if (!ok) return false;
+    if (hash != nullptr) *hash = uploaded;
+    if (IsRecordedUserFile(local, cloudName)) NoteCopy(cloudName, uploaded, uploaded);
+    return true;
+}
+
+bool UploadCloudFile(const char* local, const char* cloudName, CloudFileHash* hash, bool syncData) {
+    StoreRemoteStorage* storage = GetCloudStorage();
+    if (storage == nullptr || local == nullptr || cloudName == nullptr) return false;
+    DieIfAskedBeforeUpload(cloudName);
     LocalFilePieces file(local);
     if (!file.Opened()) return false;
     const uint32_t size = file.Size();
@@ -369,6 +471,7 @@ bool UploadCloudFile(const char* local, const char* cloudName, CloudFileHash* ha
         printf("'%s' is too large for the cloud (%u bytes)\n", local, size);
     } else if (file.Crc(&uploaded.crc) && file.Rewind()) {
         if (const CloudWriteStream_t stream = storage->FileWriteStreamOpen(cloudName)) {
+            if (!syncData) storage->FileWriteStreamSkipDataSync(stream);
             ok = EncodePieces(uploaded.crc, size,
                               [&file](unsigned char* buffer, size_t room) { return file.Read(buffer, room); },
                               [storage, stream](const void* piece, size_t n) {

@@ -63,8 +63,40 @@ bool IsSafeCloudName(const char* name);
 
 // Uploads a local file (an empty one as a 0-byte cloud file). False without storage, for an
 // unreadable file or one above kMaxCloudFileLength, when compression fails or the store
-// refuses the write. `hash` (when given) receives the uploaded contents' hash.
-bool UploadCloudFile(const char* local, const char* cloudName, CloudFileHash* hash = nullptr);
+// refuses the write. `hash` (when given) receives the uploaded contents' hash. Without
+// `syncData` the cloud file's bytes are not waited for on the disk (a picture: a power cut may
+// cost it, nothing else).
+bool UploadCloudFile(const char* local, const char* cloudName, CloudFileHash* hash = nullptr, bool syncData = true);
+
+// The cloud copy of a file made from its bytes while they are written, so that the file is
+// never read back: Add() each piece in order, then Upload() writes the cloud file in one piece.
+// Holds only the compressed copy (a save of several megabytes compresses to a few hundred KB).
+// Does nothing without storage.
+class CloudCopyBuilder {
+public:
+    CloudCopyBuilder();
+    ~CloudCopyBuilder();
+    CloudCopyBuilder(const CloudCopyBuilder&) = delete;
+    CloudCopyBuilder& operator=(const CloudCopyBuilder&) = delete;
+
+    // Whether the copy is being made (storage, and nothing failed so far).
+    bool Active() const;
+    // Whether the bytes added are hashed (with storage, even when the copy failed).
+    bool Hashes() const { return state_ != nullptr; }
+    // The hash of the bytes added so far (see Hashes).
+    CloudFileHash Hash() const;
+    // The next bytes of the file.
+    void Add(const void* data, size_t size);
+    // Writes the copy as the cloud file `cloudName` of the local file `local` (whose bytes are
+    // the ones added) and notes it as UploadCloudFile does. False when not active, for a file
+    // above kMaxCloudFileLength, when compression failed or the store refuses the write.
+    // `hash` (when given) receives the uploaded contents' hash. Once only.
+    bool Upload(const char* local, const char* cloudName, CloudFileHash* hash = nullptr);
+
+private:
+    struct State;
+    State* state_ = nullptr;
+};
 // Restores a cloud file to `local`: the contents go to a temporary file first, which replaces
 // `local` only when the whole file decoded and was written. An empty cloud file never replaces
 // a local file that is not empty, and a cloud file too long for the size field is refused.

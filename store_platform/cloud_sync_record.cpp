@@ -49,7 +49,25 @@ bool NextWord(const std::string& line, size_t* at, std::string* word) {
     return true;
 }
 
+int BatchDepth = 0;
+// The record saved during the batch under way, for its end.
+bool BatchHolds = false;
+CloudSyncRecord& BatchRecord() {
+    static CloudSyncRecord record;
+    return record;
+}
+
 }  // namespace
+
+CloudSyncRecordBatch::CloudSyncRecordBatch() { ++BatchDepth; }
+
+CloudSyncRecordBatch::~CloudSyncRecordBatch() {
+    if (--BatchDepth > 0 || !BatchHolds) return;
+    BatchHolds = false;
+    const CloudSyncRecord record = BatchRecord();
+    BatchRecord().Clear();
+    record.Save();
+}
 
 std::string CloudSyncRecord::Path() {
     const std::string folder = GetUserDataPath();
@@ -57,6 +75,7 @@ std::string CloudSyncRecord::Path() {
 }
 
 CloudSyncRecord CloudSyncRecord::Load() {
+    if (BatchHolds) return BatchRecord();
     const std::string path = Path();
     std::string text;
     if (FILE* f = OpenRegularFile(path)) {
@@ -90,6 +109,11 @@ std::string CloudSyncRecord::FolderName() {
 }
 
 bool CloudSyncRecord::Save() const {
+    if (BatchDepth > 0) {
+        BatchRecord() = *this;
+        BatchHolds = true;
+        return true;
+    }
     const std::string path = Path();
     std::string error;
     if (!WriteFileAtomically(path, Format(FolderName()), &error)) {

@@ -29,9 +29,11 @@ public:
         CloudFileHash cloud;  // the cloud file's header as it was then
     };
 
-    // The user folder's record of the current cloud folder.
+    // The user folder's record of the current cloud folder (while a CloudSyncRecordBatch
+    // lives, the one its end will write, once anything was saved in it).
     static CloudSyncRecord Load();
     // Replaces the record file whole; false (with a diagnostic) when it cannot be written.
+    // While a CloudSyncRecordBatch lives, the record is kept for its end instead (true).
     bool Save() const;
     // Where the record is kept; "" without a user folder.
     static std::string Path();
@@ -53,4 +55,17 @@ public:
 
 private:
     std::map<std::string, Entry> entries_;
+};
+
+// While one lives, the record saved is written once, when the outermost batch ends, not once
+// per copy: for several files copied one after the other (a save, its picture and the list of
+// saves). A kill before the end leaves the record of the copies before the batch, which the
+// start-up sync reads as it reads a kill between a copy and its note: a file the same on both
+// sides is the same file, one changed on one side only is copied to the other.
+class CloudSyncRecordBatch {
+public:
+    CloudSyncRecordBatch();
+    ~CloudSyncRecordBatch();
+    CloudSyncRecordBatch(const CloudSyncRecordBatch&) = delete;
+    CloudSyncRecordBatch& operator=(const CloudSyncRecordBatch&) = delete;
 };

@@ -352,6 +352,12 @@ bool StoreRemoteStorage::FileWriteStreamCancel(CloudWriteStream_t stream) {
     return false;
 }
 
+void StoreRemoteStorage::FileWriteStreamSkipDataSync(CloudWriteStream_t stream) {
+    for (auto& s : streams_) {
+        if (s->handle == stream) s->file->SkipDataSync();
+    }
+}
+
 int32_t StoreRemoteStorage::FileRead(const char* name, void* data, int32_t size) {
     if (data == nullptr || size <= 0) return 0;
     std::string bytes;

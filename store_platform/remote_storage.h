@@ -67,6 +67,10 @@ public:
     bool FileWriteStreamWriteChunk(CloudWriteStream_t stream, const void* data, int32_t size);
     bool FileWriteStreamClose(CloudWriteStream_t stream);
     bool FileWriteStreamCancel(CloudWriteStream_t stream);
+    // For a file whose loss in a power cut costs nothing but itself (a picture): its Close
+    // does not wait for the bytes to reach the disk. A kill still leaves the old file or the
+    // new one whole.
+    void FileWriteStreamSkipDataSync(CloudWriteStream_t stream);
 
     // Workshop.
     SteamAPICall_t EnumerateUserSubscribedFiles(uint32_t start);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/cloud_sync.h"
 #include "shell/game_lifecycle.h"
 #include "shell/saved_games.h"
 #include "creatures/player.h"
@@ -642,3 +643,156 @@ TEST_F(SavedGamesTest, ARebuiltIndexKeepsEveryFullRecordItCanFindAndNeverSpoilsT
     EXPECT_EQ(Read("loadsave.dat"), "3\nCy.sav\nCy the Adventurer\non Floor 1 of " + skills +
                                         "Bob.sav\nBob\n\n-1\n-1\n-1\n-1\n-1\n-1\n-1\n" + dee);
 }
+
+namespace {
+
+// The record of the cloud copies as the user folder holds it: the hashes noted for `name`
+// ("<none>" when it has no line).
+std::string RecordedCopy(const std::string& name) {
+    const CloudSyncRecord record = CloudSyncRecord::Load();
+    const CloudSyncRecord::Entry* entry = record.Find(name);
+    if (entry == nullptr) return "<none>";
+    return std::to_string(entry->local.crc) + "/" + std::to_string(entry->local.length) + " " +
+           std::to_string(entry->cloud.crc) + "/" + std::to_string(entry->cloud.length);
+}
+
+std::string HashOf(const std::string& path) {
+    CloudFileHash hash;
+    if (!HashLocalFile(path, &hash)) return "<unreadable>";
+    return std::to_string(hash.crc) + "/" + std::to_string(hash.length);
+}
+
+// The save is changed on the disk by something else right after it is put in place (before
+// its cloud copy is made): the copy is still the save the game wrote.
+std::string SaveBytesWritten;
+bool SpoilTheSaveBeforeItsCopy(AtomicWriteStep step, const std::string& path) {
+    if (step == AtomicWriteStep::Rename && path.find("/cloud/") != std::string::npos && EndsWith(path, "copied.sav.sum")) {
+        const std::string save = path.substr(0, path.find("/store/")) + "/copied.sav";
+        SaveBytesWritten = ReadWholeFile(save);
+        WriteWholeFile(save, "spoilt");
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST_F(SavedGamesTest, WithTheCloudOnASaveSyncsEachCopyOnceTheRecordOnceAndNoPicture) {
+    const std::string storeFolder = user_.file("store");
+    ASSERT_EQ(mkdir(storeFolder.c_str(), 0700), 0);
+    CloudOn cloud(storeFolder);
+    ASSERT_TRUE(cloud.initialised);
+    FreeSaveThumbnail();
+    SaveThumbnailSurface = SDL_CreateRGBSurface(SDL_SWSURFACE, 360, 240, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    ASSERT_NE(SaveThumbnailSurface, nullptr);
+    // The save, the cloud's copy of its sum, its cloud copy, the list of saves and its cloud
+    // copy are each synced before they replace the old ones; the pictures (here and in the
+    // cloud) are not worth a sync; the record of the copies is written once, after the last
+    // copy; one sync of each folder makes the renames durable.
+    const std::vector<std::string> expected = {"data synced.sav",    "data %2Esynced.sav.sum", "data synced.sav",
+                                               "data loadsave.dat",  "data loadsave.dat",      "data cloud_sync.txt",
+                                               "folder",             "folder"};
+    for (const char* which : {"the first save of the folder", "a save over an earlier one"}) {
+        SCOPED_TRACE(which);
+        CurrentPlayer->name = which;
+        SaveSyncs.clear();
+        {
+            HookGuard hook(NoteSync);
+            testing::internal::CaptureStdout();
+            const bool saved = SaveGame("synced.sav");
+            testing::internal::GetCapturedStdout();
+            ASSERT_TRUE(saved);
+        }
+        EXPECT_EQ(SaveSyncs, expected);
+        // Every copy is whole and noted as what both sides hold.
+        for (const char* name : {"synced.sav", "bitmap_synced.sav", "loadsave.dat"}) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(CloudCopy(name), Read(name));
+            const std::string hash = HashOf(user_.file(name));
+            EXPECT_EQ(RecordedCopy(name), hash + " " + hash);
+        }
+    }
+}
+
+TEST_F(SavedGamesTest, TheCloudCopyOfASaveIsTheSaveWrittenNotTheFileReadBack) {
+    const std::string storeFolder = user_.file("store");
+    ASSERT_EQ(mkdir(storeFolder.c_str(), 0700), 0);
+    CloudOn cloud(storeFolder);
+    ASSERT_TRUE(cloud.initialised);
+    SaveBytesWritten.clear();
+    testing::internal::CaptureStdout();
+    {
+        HookGuard hook(SpoilTheSaveBeforeItsCopy);
+        ASSERT_TRUE(SaveGame("copied.sav"));
+    }
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(Read("copied.sav"), "spoilt");
+    ASSERT_GT(SaveBytesWritten.size(), 16u);
+    const std::string copy = CloudCopy("copied.sav");
+    EXPECT_TRUE(copy == SaveBytesWritten) << "the cloud copy holds " << copy.size() << " bytes ("
+                                          << copy.substr(0, 8) << "...), the save written "
+                                          << SaveBytesWritten.size();
+}
+
+TEST_F(SavedGamesTest, WithTheCloudOnAKillBetweenTheStepsOfASaveLosesNothing) {
+    const std::string storeFolder = user_.file("store");
+    ASSERT_EQ(mkdir(storeFolder.c_str(), 0700), 0);
+    CloudOn cloud(storeFolder);
+    ASSERT_TRUE(cloud.initialised);
+    SetCloudSaveCheck([](const std::string&) { return true; });
+    FreeSaveThumbnail();
+    SaveThumbnailSurface = SDL_CreateRGBSurface(SDL_SWSURFACE, 360, 240, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    ASSERT_NE(SaveThumbnailSurface, nullptr);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(SaveGame("kept.sav"));
+    testing::internal::GetCapturedStdout();
+    const std::string before = Read("kept.sav");
+    const struct {
+        const char* label;
+        const char* file;  // the file at whose step the game is killed
+        AtomicWriteStep step;
+        bool savePlaced;  // the new save is in place in the user folder
+        bool copyPlaced;  // and in the cloud
+    } cases[] = {
+        {"writing the save", "kept.sav", AtomicWriteStep::Write, false, false},
+        {"before the save's cloud copy", "%2Ekept.sav.sum", AtomicWriteStep::Rename, true, false},
+        {"writing the picture", "bitmap_kept.sav", AtomicWriteStep::Flush, true, true},
+        {"writing the list of saves", "loadsave.dat", AtomicWriteStep::Write, true, true},
+        {"writing the record of the copies", "cloud_sync.txt", AtomicWriteStep::Write, true, true},
+        {"syncing the folders", ".kept.sav.sum", AtomicWriteStep::SyncFolder, true, true},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        CurrentPlayer->name = "Round" + std::to_string(++round);
+        const std::string old = Read("kept.sav");
+        ASSERT_EQ(CloudCopy("kept.sav"), old);
+        FailStep = c.step;
+        FailFile = c.file;
+        EXPECT_EXIT(
+            {
+                testing::internal::CaptureStdout();
+                SetAtomicWriteHook(KillOnOneFile);
+                SaveGame("kept.sav");
+                std::exit(0);
+            },
+            ::testing::KilledBySignal(SIGKILL), "");
+        const std::string placed = Read("kept.sav");
+        EXPECT_EQ(placed != old, c.savePlaced);
+        EXPECT_EQ(CloudCopy("kept.sav") == placed, c.copyPlaced || !c.savePlaced);
+        // The next start: the newest whole save is kept on both sides, nothing is set aside.
+        bool request = false;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        InitSteamCloud(request);
+        const std::string said = testing::internal::GetCapturedStderr() + testing::internal::GetCapturedStdout();
+        EXPECT_EQ(Read("kept.sav"), placed) << said;
+        EXPECT_EQ(CloudCopy("kept.sav"), placed) << said;
+        EXPECT_FALSE(FileExists(user_.file("kept.sav.bad"))) << said;
+        ReadSaveIndex(nullptr);
+        ASSERT_FALSE(SaveSlots.empty());
+        EXPECT_EQ(SaveSlots[0].fileName, "kept.sav");
+    }
+    EXPECT_NE(Read("kept.sav"), before);
+    SetCloudSaveCheck(nullptr);
+}
+
