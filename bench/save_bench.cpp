@@ -12,6 +12,7 @@
 #include <chrono>
 
 #include <fcntl.h>
+#include <ftw.h>
 #include <unistd.h>
 
 #include <climits>
@@ -36,6 +37,9 @@
 #include "levels/level_save.h"
 #include "levels/object_queue.h"
 #include "platform/vfs.h"
+#include "shell/cloud_sync.h"
+#include "store_platform/cloud_files.h"
+#include "store_platform/store.h"
 
 namespace {
 
@@ -192,6 +196,93 @@ void BM_WriteAndSyncTheSaveBytes(benchmark::State& state) {
     if (!ok) state.SkipWithError("the bytes could not be written");
 }
 BENCHMARK(BM_WriteAndSyncTheSaveBytes)->Arg(10)->Arg(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The store's folder (a temporary one), removed with everything in it at the end.
+std::string& StoreDir() {
+    static std::string dir;
+    return dir;
+}
+
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
+
+void RemoveStoreDir() {
+    if (!StoreDir().empty()) nftw(StoreDir().c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+// Starts the store with the cloud on, as the game does: the store up, the cloud copies
+// synced with the user folder once. False when it could not be started.
+bool StartTheStore() {
+    static const bool started = [] {
+        std::string pattern = "/tmp/save_bench_store_XXXXXX";
+        if (mkdtemp(&pattern[0]) == nullptr) return false;
+        StoreDir() = pattern;
+        std::atexit(RemoveStoreDir);
+        setenv("VAULTMERE_STORE_DIR", pattern.c_str(), 1);
+        enableSteamCloud = 1;
+        ResetCloudStorageLookup();
+        if (!SteamAPI_Init()) return false;
+        bool clear = false;
+        InitSteamCloud(clear);
+        return true;
+    }();
+    return started && GetCloudStorage() != nullptr;
+}
+
+std::string ReadWhole(const std::string& path) {
+    std::string bytes;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[65536];
+        size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0) bytes.append(buffer, got);
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+// Whether the cloud copy of the save lies in the store's folder and holds exactly the save's
+// bytes on the disk of the user folder.
+bool CloudCopyMatches(const char* name) {
+    const std::string local = ReadWhole(UseTemporaryUserDir("save_bench") + "/" + name);
+    const std::string cloud = ReadWhole(StoreDir() + "/cloud/" + name);
+    std::string decoded;
+    uint32_t crc = 0;
+    return !local.empty() && DecodeCloudFile(cloud, &decoded, &crc) && decoded == local;
+}
+
+// A save with the store running and the cloud on, as a player waits for it: the save, its
+// sum, picture, cloud copies, the list of saves and the record of the copies. After each timed
+// save the cloud copy is read back from the store's folder (untimed) and must equal the save.
+void BM_SaveGameWithTheStore(benchmark::State& state) {
+    if (!DataReady()) {
+        state.SkipWithError("no game folder found (set VAULTMERE_GAME_ROOT)");
+        return;
+    }
+    QuietStdout quiet;
+    if (!StartTheStore()) {
+        state.SkipWithError("the store could not be started with the cloud on");
+        return;
+    }
+    BuildRun(static_cast<int32_t>(state.range(0)));
+    bool ok = true;
+    bool copied = true;
+    double first = -1.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        ok = SaveGame("bench.sav") && ok;
+        const double ms = Milliseconds(start);
+        if (first < 0.0) first = ms;
+        state.SetIterationTime(ms / 1000.0);
+        state.PauseTiming();
+        copied = copied && CloudCopyMatches("bench.sav");
+        state.ResumeTiming();
+    }
+    state.counters["first_ms"] = first;
+    state.counters["bytes"] = static_cast<double>(FileSize("bench.sav"));
+    if (!ok) state.SkipWithError("the save failed");
+    if (ok && !copied) state.SkipWithError("the cloud copy is missing or differs from the save");
+    EndCurrentGame();
+}
+BENCHMARK(BM_SaveGameWithTheStore)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

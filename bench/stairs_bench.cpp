@@ -19,6 +19,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -44,7 +45,10 @@
 #include "levels/level_cell.h"
 #include "levels/object_queue.h"
 #include "levels/play_flags.h"
+#include "shell/cloud_sync.h"
 #include "shell/shell_services.h"
+#include "store_platform/cloud_files.h"
+#include "store_platform/store.h"
 
 namespace {
 
@@ -278,6 +282,108 @@ void BM_FirstFrameOnArrivalWith20MonstersInView(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FirstFrameOnArrivalWith20MonstersInView)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The store's folder (a temporary one), removed with everything in it at the end.
+std::string& StoreDir() {
+    static std::string dir;
+    return dir;
+}
+
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
+
+void RemoveStoreDir() {
+    if (!StoreDir().empty()) nftw(StoreDir().c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+// Starts the store with the cloud on, as the game does (the cloud copies synced with the user
+// folder once). False when it could not be started.
+bool StartTheStore() {
+    static const bool started = [] {
+        std::string pattern = "/tmp/stairs_bench_store_XXXXXX";
+        if (mkdtemp(&pattern[0]) == nullptr) return false;
+        StoreDir() = pattern;
+        std::atexit(RemoveStoreDir);
+        setenv("VAULTMERE_STORE_DIR", pattern.c_str(), 1);
+        enableSteamCloud = 1;
+        ResetCloudStorageLookup();
+        if (!SteamAPI_Init()) return false;
+        bool clear = false;
+        InitSteamCloud(clear);
+        return true;
+    }();
+    return started && GetCloudStorage() != nullptr;
+}
+
+std::string ReadWhole(const std::string& path) {
+    std::string bytes;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[65536];
+        size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0) bytes.append(buffer, got);
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+// Whether the autosave's cloud copy lies in the store's folder and holds exactly the bytes of
+// the autosave in the user folder.
+bool AutosaveCloudCopyMatches() {
+    const std::string local = ReadWhole(UseTemporaryUserDir("stairs_bench") + "/autosave.sav");
+    const std::string cloud = ReadWhole(StoreDir() + "/cloud/autosave.sav");
+    std::string decoded;
+    uint32_t crc = 0;
+    return !local.empty() && DecodeCloudFile(cloud, &decoded, &crc) && decoded == local;
+}
+
+// The stairs key from the tenth level to the first frame of a new eleventh, with the store
+// running and the cloud on: the autosave with its cloud copy, the list of saves and the record
+// of the copies, the generation, the first frame. After each descent the autosave's cloud copy
+// is read back from the store's folder (untimed) and must equal the autosave.
+void BM_TakeStairsDownToANewLevelWithTheStore(benchmark::State& state) {
+    {
+        QuietStdout quiet;
+        if (!StartTheStore()) {
+            state.SkipWithError("the store could not be started with the cloud on");
+            return;
+        }
+    }
+    StairsBench& bench = StairsBench::Get();
+    if (!bench.ok()) {
+        state.SkipWithError("the game folder could not be loaded or the stairs not taken");
+        return;
+    }
+    QuietStdout quiet;
+    bool ok = bench.GoTo(9);
+    bool copied = true;
+    size_t savedLevels = 0;
+    for (auto _ : state) {
+        if (!ok) break;
+        savedLevels = GameLevels.size();
+        const auto start = std::chrono::steady_clock::now();
+        ok = GoDown();
+        DrawGameScreen();
+        state.SetIterationTime(Milliseconds(start) / 1000.0);
+        state.PauseTiming();
+        copied = copied && AutosaveCloudCopyMatches();
+        Level* below = CurrentLevel;
+        ok = ok && GoUp();
+        if (ok) {
+            for (size_t i = 0; i < GameLevels.size(); ++i) {
+                if (GameLevels[i] == below) {
+                    GameLevels.erase(GameLevels.begin() + static_cast<std::ptrdiff_t>(i));
+                    delete below;
+                    break;
+                }
+            }
+        }
+        state.ResumeTiming();
+    }
+    state.counters["levels_saved"] = static_cast<double>(savedLevels);
+    if (!ok) state.SkipWithError("the stairs could not be taken");
+    if (ok && !copied) state.SkipWithError("the autosave's cloud copy is missing or differs from the autosave");
+}
+// Last: it leaves the store running.
+BENCHMARK(BM_TakeStairsDownToANewLevelWithTheStore)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
