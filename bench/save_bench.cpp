@@ -7,6 +7,9 @@
 // by VAULTMERE_GAME_ROOT); saves go to a temporary user folder, removed at the end. Generated
 // objects whose classes have no save record yet are taken off the levels first. What saving and
 // loading print goes to /dev/null.
+//
+// BM_SaveGameWithTheStore saves with the store running and the cloud on, as the game does
+// (its store folder is a temporary folder too); it runs last, as it leaves the store running.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -4,7 +4,9 @@
 // of bench/play_scene.h). The level change autosaves the whole game, then arrives on the level
 // below: one already visited (BM_TakeStairsDownToAVisitedLevel, from the fifth level) or a new
 // one, generated then (BM_TakeStairsDownToANewLevel, from the tenth level: its autosave holds
-// all ten). Times in milliseconds.
+// all ten). Times in milliseconds. BM_TakeStairsDownToANewLevelWithTheStore does the latter
+// with the store running and the cloud on (the autosave's cloud copy, the list of saves and
+// the record of the copies written as in the game); it runs last, as it leaves the store running.
 //
 // BM_FirstFrameOnArrivalWith20MonstersInView paints only the first frame after arriving on a
 // level where 20 monsters stand in view of the stairs (the level change has read the art of
