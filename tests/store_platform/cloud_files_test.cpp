@@ -318,3 +318,60 @@ TEST_F(CloudFilesTest, EmptyAndOverlongCloudCopiesNeverReplaceALocalFile) {
     EXPECT_NE(printed.find("'Huge.sav' is too large to restore"), std::string::npos) << printed;
     EXPECT_FALSE(FileExists(Local("Huge.sav.tmp")));
 }
+
+// A cloud copy made from the bytes as they are handed over, in pieces of any size, is the copy
+// an upload of the finished file makes: the same header, a stream that restores the same
+// bytes, the same note in the record; a refused write leaves the cloud's copy as it was.
+TEST_F(CloudFilesTest, ACopyMadeFromThePiecesWrittenIsTheCopyOfTheFile) {
+    std::string big(300000, '\0');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 7919u) >> (i % 5));
+    struct Case {
+        const char* label;
+        std::string bytes;
+        size_t piece;
+    };
+    const Case cases[] = {
+        {"the check string whole", "123456789", 9},
+        {"one byte at a time", "123456789", 1},
+        {"pieces across the compression buffer", big, 65537},
+        {"an empty file", "", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(MakeFileWithParents(Local("hiscores.txt"), c.bytes));
+        CloudCopyBuilder copy;
+        ASSERT_TRUE(copy.Active());
+        for (size_t at = 0; at < c.bytes.size(); at += c.piece) {
+            copy.Add(c.bytes.data() + at, std::min(c.piece, c.bytes.size() - at));
+        }
+        CloudFileHash made;
+        ASSERT_TRUE(copy.Upload(Local("hiscores.txt").c_str(), "hiscores.txt", &made));
+        EXPECT_FALSE(copy.Upload(Local("hiscores.txt").c_str(), "hiscores.txt"));
+        CloudFileHash file;
+        ASSERT_TRUE(HashLocalFile(Local("hiscores.txt"), &file));
+        EXPECT_EQ(made, file);
+        EXPECT_EQ(copy.Hash(), file);
+        const std::string cloud = CloudBytes("hiscores.txt");
+        std::string restored;
+        uint32_t crc = 0;
+        ASSERT_TRUE(DecodeCloudFile(cloud, &restored, &crc));
+        EXPECT_TRUE(restored == c.bytes);
+        if (!c.bytes.empty()) {
+            EXPECT_EQ(LE32(cloud, 0), file.crc);
+            EXPECT_EQ(LE32(cloud, 4), file.length);
+        }
+        const CloudSyncRecord::Entry* noted = CloudSyncRecord::Load().Find("hiscores.txt");
+        ASSERT_NE(noted, nullptr);
+        EXPECT_EQ(noted->local, file);
+        EXPECT_EQ(noted->cloud, file);
+    }
+    const std::string before = CloudBytes("hiscores.txt");
+    StoreFaults faults;
+    faults.cloudRefuseWrite = true;
+    SetStoreFaults(faults);
+    CloudCopyBuilder refused;
+    refused.Add("refused", 7);
+    EXPECT_FALSE(refused.Upload(Local("hiscores.txt").c_str(), "hiscores.txt"));
+    SetStoreFaults(StoreFaults());
+    EXPECT_EQ(CloudBytes("hiscores.txt"), before);
+}
