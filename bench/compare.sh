@@ -198,6 +198,9 @@ def show(value, unit):
 
 rows = [
     ("frame with the full HUD (x memset)", "BM_DrawGameScreenFullHud", "memset"),
+    ("first frame of the next game (x memset)", "BM_DrawGameScreenFirstFrameOfTheNextGame", "memset"),
+    ("first frame of the next game over a full-HUD frame (x)",
+     (("BM_DrawGameScreenFirstFrameOfTheNextGame", 1), ("BM_DrawGameScreenFullHud", 1)), "ratio"),
     ("frame of the explored level (x memset)", "BM_DrawGameScreen/whole_level_seen", "memset"),
     ("frame with the inventory over a full pack (x memset)", "BM_DrawGameScreenInventoryFullPack", "memset"),
     ("busy frame: 60 monsters, 64 glints, 150 texts (x memset)", "BM_DrawGameScreenBusy", "memset"),

@@ -213,6 +213,45 @@ void BM_DrawGameScreenFirstFrameOfAGame(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawGameScreenFirstFrameOfAGame)->Unit(benchmark::kMicrosecond);
 
+}  // namespace
+// What a game's end does to the texts; builds that had no such step emptied the cache there.
+void KeepRecentTextsOnly() __attribute__((weak));
+namespace {
+
+void EndAGameForTheTexts() {
+    if (KeepRecentTextsOnly != nullptr) {
+        KeepRecentTextsOnly();
+    } else {
+        ClearTextCache();
+    }
+}
+
+// The first frame of the next game, as a player who starts one after another meets it: the
+// game before drew its ticker lines (250 of them, each once) and frames of the full HUD, then
+// ended as a game ends; the next game's first frame is timed. Untimed before each frame: the
+// ticker lines, one full frame, the game's end.
+void BM_DrawGameScreenFirstFrameOfTheNextGame(benchmark::State& state) {
+    FrameBench& bench = FrameBench::Get();
+    if (!bench.ok()) {
+        state.SkipWithError("the game folder could not be loaded");
+        return;
+    }
+    FullHud hud(bench);
+    int game = 0;
+    const uint64_t allocations = PaintFrames(state, [&game] {
+        ++game;
+        for (int i = 0; i < 250; ++i) {
+            const std::string line = "Game " + std::to_string(game) + ": the test monster takes " + std::to_string(i) + " damage.";
+            DrawText(10, 10, line.c_str(), kTextWhite, nullptr, TickerFont);
+        }
+        DrawGameScreen();
+        EndAGameForTheTexts();
+    });
+    WriteFramePng();
+    ReportFps(state, allocations);
+}
+BENCHMARK(BM_DrawGameScreenFirstFrameOfTheNextGame)->Unit(benchmark::kMicrosecond);
+
 // The inventory window open over the full HUD with every backpack cell holding an item (one
 // of each kind of the item database, in its order; every third a stack, so its count is
 // drawn too). The pointer rests on the play field, so no item tooltip shows.

@@ -134,7 +134,11 @@ public:
         order_.push_front(Entry{key, surface, bytes});
         index_[key] = order_.begin();
         bytes_ += bytes;
-        while (order_.size() > kMaxEntries || bytes_ > kMaxBytes) {
+        Trim(kMaxEntries, kMaxBytes);
+    }
+    // Frees the least recently used texts until at most `entries` of at most `bytes` are left.
+    void Trim(size_t entries, size_t bytes) {
+        while (!order_.empty() && (order_.size() > entries || bytes_ > bytes)) {
             Entry& last = order_.back();
             bytes_ -= last.bytes;
             SDL_FreeSurface(last.surface);
@@ -667,6 +671,11 @@ int WrappedTextHeight(const char* text, TTF_Font* font, int width) {
 
 void ClearTextCache() {
     Cache().Clear();
+    ClearWrapCache();
+}
+
+void KeepRecentTextsOnly() {
+    Cache().Trim(kTextsKeptBetweenGames, kTextBytesKeptBetweenGames);
     ClearWrapCache();
 }
 

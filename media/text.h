@@ -77,6 +77,13 @@ int WrappedTextHeight(const char* text, TTF_Font* font, int width);
 // Empties the rendered-text cache (FreeFonts does it); the number of texts it holds.
 void ClearTextCache();
 size_t TextCacheSize();
+// Keeps only the texts drawn last (at most kTextsKeptBetweenGames pictures of at most
+// kTextBytesKeptBetweenGames bytes in all) and forgets the wrapped texts' measures: what an
+// ended game leaves for the next one, whose first frame draws the same labels, numbers and
+// key marks again.
+constexpr size_t kTextsKeptBetweenGames = 160;
+constexpr size_t kTextBytesKeptBetweenGames = 2u << 20;
+void KeepRecentTextsOnly();
 
 // The text as the font engine is given it: well-formed UTF-8 of characters below U+10000,
 // anything else replaced by U+FFFD.

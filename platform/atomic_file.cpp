@@ -153,7 +153,7 @@ bool AtomicFileWriter::Commit() {
     if (!HookAllows(AtomicWriteStep::Rename, path_) || std::rename(temp_.c_str(), path_.c_str()) != 0) {
         return Fail(StepName(AtomicWriteStep::Rename));
     }
-    SyncFolderOf(path_);
+    if (syncFolder_) SyncFolderOf(path_);
     return true;
 }
 

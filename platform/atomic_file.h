@@ -37,6 +37,13 @@ public:
     // not wait for its bytes to reach the disk. A kill of the program still leaves the old
     // file or the new one whole.
     void SkipDataSync() { syncData_ = false; }
+    // For a file rewritten often whose last whole copy a kill of the program must find, but
+    // whose bytes and rename may wait for a later synced write (counters between two syncs):
+    // Commit() waits for neither the bytes nor the folder.
+    void SkipAllSyncs() {
+        syncData_ = false;
+        syncFolder_ = false;
+    }
     // Drops the temporary file; the target is untouched.
     void Discard();
 
@@ -53,6 +60,7 @@ private:
     FILE* file_ = nullptr;
     bool failed_ = false;
     bool syncData_ = true;
+    bool syncFolder_ = true;
 };
 
 // While one lives, the replacements committed make their renames durable together: each

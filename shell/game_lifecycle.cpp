@@ -178,9 +178,10 @@ void EndCurrentGame() {
     ClearActiveQuests();
     SaveOnLeaveFlag = false;
     SpriteMgr_FreeTransient();
-    // The texts the game drew (ticker lines, names, numbers) go with it: the next game starts
-    // from what the menu holds, not from the last game's pictures.
-    ClearTextCache();
+    // The texts the game drew once (ticker lines, names) go with it; those of its last frames
+    // (the HUD's labels, numbers and key marks) stay, so the next game's first frame finds
+    // them instead of composing every outlined text afresh. What stays is small and bounded.
+    KeepRecentTextsOnly();
     // What the game held in the heap is free now but stays with the process: the next game or
     // load takes it again without a page fault for every page. Handing it back to the system
     // here (malloc_trim) made the next load of a ten-level game fault in all its memory anew,

@@ -105,7 +105,7 @@ bool ParseInt(const std::string& text, long long low, long long high, long long*
 }
 
 void WritePendingAtExit() {
-    if (UserStats) UserStats->WritePending();
+    if (UserStats) UserStats->WritePendingDurably();
 }
 
 void DeliverRecord(const PendingRecord& record) {
@@ -259,7 +259,7 @@ bool SteamAPI_Init() {
 }
 
 void SteamAPI_Shutdown() {
-    if (UserStats) UserStats->WritePending();
+    if (UserStats) UserStats->WritePendingDurably();
     UserStats.reset();
     Pending.clear();
     CallResultList().clear();
@@ -387,7 +387,7 @@ bool StoreUserStats::UpdateAvgRateStat(const char* name, float count, double len
     return true;
 }
 
-bool StoreUserStats::WriteStats() {
+bool StoreUserStats::WriteStats(bool durable) {
     const std::string folder = StoreFolder();
     if (!StoreFolderUsable() || !MakeDirectoryTree(folder)) {
         printf("Could not create the statistics folder '%s'\n", folder.c_str());
@@ -398,13 +398,18 @@ bool StoreUserStats::WriteStats() {
     for (const auto& stat : stats_) {
         content += "stat " + stat.first + " " + std::to_string(static_cast<long>(stat.second)) + "\n";
     }
-    // Only a completely written file replaces the previous one.
-    std::string error;
-    if (!WriteFileAtomically(StatsFilePath(), content, &error)) {
-        printf("Could not write statistics: %s\n", error.c_str());
+    // Only a completely written file replaces the previous one. Written after a kill, it need
+    // not wait for the disk: a killed program leaves the file to the system whole, and only a
+    // power cut before the next synced write (a new achievement, the end of the program) can
+    // take the counts since that write back to it.
+    AtomicFileWriter writer(StatsFilePath());
+    if (!durable) writer.SkipAllSyncs();
+    if (!writer.Open() || !writer.Write(content.data(), content.size()) || !writer.Commit()) {
+        printf("Could not write statistics: %s\n", writer.error().c_str());
         return false;
     }
     statsDirty_ = false;
+    statsUnsynced_ = !durable;
     writtenAchievements_ = achievements_;
     return true;
 }
@@ -424,14 +429,19 @@ bool StoreUserStats::WriteBoards() {
 }
 
 void StoreUserStats::WritePending() {
-    if (statsDirty_ || achievements_ != writtenAchievements_) WriteStats();
+    if (statsDirty_ || achievements_ != writtenAchievements_) WriteStats(false);
+    if (boardsDirty_) WriteBoards();
+}
+
+void StoreUserStats::WritePendingDurably() {
+    if (statsDirty_ || statsUnsynced_ || achievements_ != writtenAchievements_) WriteStats(true);
     if (boardsDirty_) WriteBoards();
 }
 
 bool StoreUserStats::StoreStats() {
     bool ok = true;
     if (achievements_ != writtenAchievements_) {
-        ok = WriteStats();
+        ok = WriteStats(true);
     }
     UserStatsStored_t record;
     record.m_nGameID = StatsGameId();

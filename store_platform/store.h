@@ -117,8 +117,8 @@ public:
     bool GetStatFloat(const char* name, float* value);
     bool UpdateAvgRateStat(const char* name, float count, double length);
 
-    // Stores everything: a new achievement writes the file at once (false when it cannot be
-    // written), changed statistics alone at the next pump. A stats-stored record follows.
+    // Stores everything: a new achievement writes the file and syncs it at once (false when it
+    // cannot be written), changed statistics alone at the next pump, unsynced. A stats-stored record follows.
     bool StoreStats();
 
     // Re-reads the stored values (replacing those in memory, after writing any pending ones) and
@@ -138,13 +138,17 @@ public:
     static std::string StatsFilePath();
     static std::string LeaderboardsFilePath();
 
-    // Writes pending values (the pump and shutdown call it).
+    // Writes pending values without waiting for the disk (the pump calls it after every change:
+    // a kill of the program finds them in the file).
     void WritePending();
+    // Writes pending values and waits until they, and whatever WritePending wrote before, are
+    // on the disk (shutdown and the program's exit call it).
+    void WritePendingDurably();
     // Reads the stored values into memory.
     void LoadFromDisk();
 
 private:
-    bool WriteStats();
+    bool WriteStats(bool durable);
     bool WriteBoards();
 
     std::set<std::string> achievements_;
@@ -154,6 +158,8 @@ private:
     std::set<std::string> writtenAchievements_;
     bool statsDirty_ = false;
     bool boardsDirty_ = false;
+    // The stats file holds values whose bytes may not have reached the disk yet.
+    bool statsUnsynced_ = false;
 };
 
 class StoreUser {

@@ -1,5 +1,6 @@
-// What a game leaves behind when it ends: the pictures of the texts it drew go with it, so that
-// a run of many games from the menu does not grow by every game's texts; the level squares kept
+// What a game leaves behind when it ends: the pictures of the texts it drew once go with it, so
+// that a run of many games from the menu does not grow by every game's texts, while those of its
+// last frames stay for the next game's first frame; the level squares kept
 // for a next level go back to the system, so the menus' pictures read afresh after a game do not
 // lift the process's peak on top of them.
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <string>
 #include <vector>
 
 #include "shell/game_lifecycle.h"
@@ -19,17 +21,26 @@ namespace {
 
 using GameEndTest = GameFontTest;
 
-TEST_F(GameEndTest, TheTextPicturesAGameDrewGoWithIt) {
+TEST_F(GameEndTest, TheTextsDrawnOnceGoWithTheGameAndTheLastFramesTextsStay) {
     ClearTextCache();
-    // A ticker line and a number of the play screen, each kept for drawing again.
-    DrawText(10, 10, "You have discovered the Hall of Tests!", kTextWhite, nullptr, TickerFont);
-    DrawText(10, 40, "127", kTextGold, nullptr, MediumFont);
-    ASSERT_EQ(TextCacheSize(), 2u);
+    // A long game: many ticker lines, each drawn once, more than the cache keeps between games.
+    for (int i = 0; i < 400; ++i) {
+        const std::string line = "You hit the test monster for " + std::to_string(i) + " damage.";
+        DrawText(10, 10, line.c_str(), kTextWhite, nullptr, TickerFont);
+    }
+    // Its last frame: the HUD's labels and numbers.
+    const char* const hud[] = {"127", "Level 3", "1", "2", "3"};
+    for (const char* text : hud) DrawText(10, 40, text, kTextGold, nullptr, MediumFont);
+    ASSERT_GT(TextCacheSize(), kTextsKeptBetweenGames);
     EndCurrentGame();
-    EXPECT_EQ(TextCacheSize(), 0u) << "the next game would start with the pictures of this one's texts";
-    // Drawing again after the game renders afresh and keeps it for the next frames.
-    DrawText(10, 10, "You have discovered the Hall of Tests!", kTextWhite, nullptr, TickerFont);
-    EXPECT_EQ(TextCacheSize(), 1u);
+    EXPECT_LE(TextCacheSize(), kTextsKeptBetweenGames) << "every game's texts would stay with the process";
+    EXPECT_GE(TextCacheSize(), 5u) << "the next game's first frame renders every text of the HUD afresh";
+    // The next game's first frame finds the HUD's texts; an old ticker line is drawn afresh.
+    const size_t kept = TextCacheSize();
+    for (const char* text : hud) DrawText(10, 40, text, kTextGold, nullptr, MediumFont);
+    EXPECT_EQ(TextCacheSize(), kept) << "a text of the last frame was rendered again";
+    DrawText(10, 10, "You hit the test monster for 0 damage.", kTextWhite, nullptr, TickerFont);
+    EXPECT_EQ(TextCacheSize(), kept + 1) << "the first ticker line of the game was still kept";
 }
 
 TEST_F(GameEndTest, TheLevelSquaresKeptForANextLevelGoBackToTheSystem) {

@@ -194,3 +194,82 @@ TEST_F(LocalStoreTest, AFailedStoreKeepsThePreviousFile) {
     EXPECT_EQ(ReadWholeFile(StoreUserStats::StatsFilePath()), before);
     EXPECT_FALSE(FileExists(StoreUserStats::StatsFilePath() + ".tmp"));
 }
+
+namespace {
+
+// What the stores' file replacements of stats.txt did, step by step.
+struct StatsWriteSteps {
+    int syncs = 0;
+    int folderSyncs = 0;
+    int renames = 0;
+    bool failWrites = false;
+};
+StatsWriteSteps StatsSteps;
+
+bool CountStatsSteps(AtomicWriteStep step, const std::string& path) {
+    if (path != StoreUserStats::StatsFilePath()) return true;
+    if (step == AtomicWriteStep::Sync) ++StatsSteps.syncs;
+    if (step == AtomicWriteStep::SyncFolder) ++StatsSteps.folderSyncs;
+    if (step == AtomicWriteStep::Rename) ++StatsSteps.renames;
+    return !(StatsSteps.failWrites && step == AtomicWriteStep::Write);
+}
+
+}  // namespace
+
+// Every kill counts a statistic: the pump after it puts the count in the file (a killed program
+// loses nothing) without waiting for the disk; the disk is waited for once, as the store shuts
+// down or the program exits, and for a new achievement at once.
+TEST_F(LocalStoreTest, CountedStatisticsReachTheFileAtEachPumpAndTheDiskAtTheEnd) {
+    ASSERT_TRUE(SteamAPI_Init());
+    StoreUserStats* stats = SteamUserStats();
+    ASSERT_NE(stats, nullptr);
+    StatsSteps = StatsWriteSteps();
+    SetAtomicWriteHook(CountStatsSteps);
+    for (int kill = 1; kill <= 5; ++kill) {
+        ASSERT_TRUE(stats->SetStat("STAT_MONSTERS_KILLED", kill));
+        ASSERT_TRUE(stats->StoreStats());
+        SteamAPI_RunCallbacks();
+        EXPECT_EQ(ReadWholeFile(StoreUserStats::StatsFilePath()), "stat STAT_MONSTERS_KILLED " + std::to_string(kill) + "\n");
+    }
+    EXPECT_EQ(StatsSteps.renames, 5);
+    EXPECT_EQ(StatsSteps.syncs, 0) << "a frame after a kill waited for the disk";
+    EXPECT_EQ(StatsSteps.folderSyncs, 0) << "a frame after a kill waited for the disk";
+
+    // A write cut short (a full disk) never replaces the whole file; the count stays pending
+    // and the next pump writes it.
+    ASSERT_TRUE(stats->SetStat("STAT_MONSTERS_KILLED", 6));
+    StatsSteps.failWrites = true;
+    SteamAPI_RunCallbacks();
+    EXPECT_EQ(ReadWholeFile(StoreUserStats::StatsFilePath()), "stat STAT_MONSTERS_KILLED 5\n");
+    EXPECT_FALSE(FileExists(StoreUserStats::StatsFilePath() + ".tmp"));
+    StatsSteps.failWrites = false;
+    SteamAPI_RunCallbacks();
+    EXPECT_EQ(ReadWholeFile(StoreUserStats::StatsFilePath()), "stat STAT_MONSTERS_KILLED 6\n");
+    EXPECT_EQ(StatsSteps.syncs, 0);
+
+    // A new achievement is written and synced at once.
+    ASSERT_TRUE(stats->SetAchievement("ACHIEVEMENT_BLOODY_MESS"));
+    ASSERT_TRUE(stats->StoreStats());
+    EXPECT_EQ(StatsSteps.syncs, 1);
+    EXPECT_EQ(StatsSteps.folderSyncs, 1);
+
+    // The end of the store syncs what the pumps wrote, once.
+    ASSERT_TRUE(stats->SetStat("STAT_MONSTERS_KILLED", 7));
+    SteamAPI_RunCallbacks();
+    EXPECT_EQ(StatsSteps.syncs, 1);
+    SteamAPI_Shutdown();
+    EXPECT_EQ(StatsSteps.syncs, 2) << "what the pumps wrote never reached the disk";
+    EXPECT_EQ(StatsSteps.folderSyncs, 2);
+    SetAtomicWriteHook(nullptr);
+    EXPECT_EQ(ReadWholeFile(StoreUserStats::StatsFilePath()),
+              "achievement ACHIEVEMENT_BLOODY_MESS\nstat STAT_MONSTERS_KILLED 7\n");
+
+    // With nothing written since, the end syncs nothing.
+    ASSERT_TRUE(SteamAPI_Init());
+    StatsSteps = StatsWriteSteps();
+    SetAtomicWriteHook(CountStatsSteps);
+    SteamAPI_RunCallbacks();
+    SteamAPI_Shutdown();
+    SetAtomicWriteHook(nullptr);
+    EXPECT_EQ(StatsSteps.syncs + StatsSteps.folderSyncs + StatsSteps.renames, 0);
+}
