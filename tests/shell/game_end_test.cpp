@@ -1,7 +1,8 @@
 // What a game leaves behind when it ends: the pictures of the texts it drew go with it, so that
 // a run of many games from the menu does not grow by every game's texts; the level squares kept
-// for a next level go back to the system, so the menus' pictures read afresh after a game do not
-// lift the process's peak on top of them.
+// for a next level stay for a load that follows at once and go back to the system before the main
+// menu, so the menus' pictures read afresh after a game do not lift the process's peak on top of
+// them.
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "shell/game_lifecycle.h"
+#include "shell/game_end.h"
 #include "media/font.h"
 #include "media/text.h"
 #include "media/text_fixture.h"
@@ -32,7 +34,7 @@ TEST_F(GameEndTest, TheTextPicturesAGameDrewGoWithIt) {
     EXPECT_EQ(TextCacheSize(), 1u);
 }
 
-TEST_F(GameEndTest, TheLevelSquaresKeptForANextLevelGoBackToTheSystem) {
+TEST_F(GameEndTest, TheLevelSquaresAreKeptForALoadAndGoBackBeforeTheMenu) {
     ReleaseSparePages();
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     const size_t bytes = 160 * page;  // a level's squares, about
@@ -43,7 +45,15 @@ TEST_F(GameEndTest, TheLevelSquaresKeptForANextLevelGoBackToTheSystem) {
     std::vector<unsigned char> residency(160);
     ASSERT_EQ(mincore(squares, bytes, residency.data()), 0) << "the freed block was not kept";
     EndCurrentGame();
-    EXPECT_NE(mincore(squares, bytes, residency.data()), 0) << "the ended game's squares are still held";
+    // A load that follows the end at once (the trial of a save named on the command line, then
+    // its game) takes the squares back without a fresh page.
+    EXPECT_EQ(mincore(squares, bytes, residency.data()), 0) << "the ended game's squares were given back";
+    void* again = AllocatePages(bytes);
+    EXPECT_EQ(again, squares) << "the next level did not take the kept squares";
+    FreePages(again, bytes);
+    // The main menu gives them back before it reads its pictures afresh.
+    ReleaseLastGameSquares();
+    EXPECT_NE(mincore(squares, bytes, residency.data()), 0) << "the squares are still held in the menu";
 }
 
 }  // namespace
