@@ -2,7 +2,7 @@
 """Peak memory of the real game playing a ten-level game, its save and cloud copy included.
 
     bench/game_peak_memory.py [BUILD_DIR] [--floors F] [--turns T] [--runs N] [--base BASE_BUILD_DIR]
-                              [--seed S] [--time-limit SECONDS] [--plant-open-notices]
+                              [--seed S] [--time-limit SECONDS] [--plant-open-notices] [--death]
 
 Starts BUILD_DIR/vaultmere (default: build-rel, else build) in BUILD_DIR/game, headless, with a
 fresh user folder and a fresh store folder (so that the cloud copies are made), and an input
@@ -42,9 +42,20 @@ With --base, the same runs are made with the base build too, alternately, and bo
 --plant-open-notices leaves the notices of the level boost open (a faulty script): every run
 must then be reported as failed.
 The goal row: "peak of a ten-level game after 300 turns, with its save (MiB)".
+
+--death measures the other way a game ends: the hero dies on the deepest floor. The script
+takes the trapdoor F floors down and stays there, resting (up to T presses, default 100 with
+--death; the default seed 1 puts a level-one hero where the monsters of floor ten find him), so
+that he dies on floor F + 1 of an F + 1-level game; a click each passes the death screen and
+the high-score table, and the run leaves from the title menu. The store runs with
+the cloud on as in the real game. Each run is checked: it ends by itself with exit code 0, the
+hero died, on floor F + 1 (the game's -debug-flag lines say so; each trapdoor step made a level),
+and the high-score table written at his death has its cloud copy. The goal row: "peak of a
+ten-level game whose hero dies on floor ten (MiB)".
 """
 import argparse
 import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -55,7 +66,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from game_builds import find_build, wait_with_peak  # noqa: E402
-from kill_loop import HEADLESS, SAVE_AND_QUIT, escaped, hero_save, levels_in, turns_played  # noqa: E402
+from kill_loop import HEADLESS, QUIT_FROM_MENU, SAVE_AND_QUIT, escaped, hero_save, levels_in, turns_played  # noqa: E402
 
 IDLE_ENDING = "gets no other input; ending it"
 SIGNAL_ENDING = "Ending on a termination signal"
@@ -72,6 +83,21 @@ def script_for(floors, turns, seed, close_notices=True):
     return f"seed {seed}\nwait 500\n" + down + up + boost + rests + SAVE_AND_QUIT
 
 
+def death_script_for(floors, turns, seed):
+    down = "key p\nwait 700\n" * floors
+    rests = "key space\nwait 60\n" * turns
+    # The death screen and the high-score table each wait for a click.
+    screens = "wait 500\nclick 1 640 360\n" * 2
+    return f"seed {seed}\nwait 500\n" + down + rests + screens + "wait 500\n" + QUIT_FROM_MENU
+
+
+def death_floor(output):
+    """The floor of the game's "The hero leaves on floor F" line, or None. Each trapdoor step
+    down makes the next level, so that floor F + 1 is the deepest of F + 1 levels."""
+    found = re.search(r"The hero leaves on floor (\d+)\n", output)
+    return int(found.group(1)) if found else None
+
+
 class Run:
     """What one run of the game measured and left behind."""
 
@@ -84,11 +110,12 @@ class Run:
         self.levels = None
         self.size = 0
         self.cloud = False
+        self.scores_in_cloud = False
 
     def turns(self):
         return turns_played(self.output)
 
-    def faults(self, floors, turns):
+    def faults(self, floors, turns, death=False):
         """Why the run did not go as planned (empty when it did)."""
         found = []
         if self.killed:
@@ -99,6 +126,17 @@ class Run:
             found.append("ended by its idle ending, not by its own quit")
         if SIGNAL_ENDING in self.output:
             found.append("ended on a termination signal")
+        if death:
+            if ", dead\n" not in self.output:
+                found.append("the hero did not die")
+            where = death_floor(self.output)
+            if where is None:
+                found.append("no floor reported")
+            elif where != floors + 1:
+                found.append(f"the hero left on floor {where}, not {floors + 1}")
+            if not self.scores_in_cloud:
+                found.append("no cloud copy of the high scores (the store was not on)")
+            return found
         if self.turns() < 0:
             found.append("never left the game")
         elif self.turns() < turns:
@@ -115,7 +153,7 @@ class Run:
         return found
 
 
-def run_once(build, floors, turns, seed, limit, close_notices=True):
+def run_once(build, floors, turns, seed, limit, close_notices=True, death=False):
     root = tempfile.mkdtemp(prefix="vaultmere-peak-")
     run = Run()
     try:
@@ -125,7 +163,7 @@ def run_once(build, floors, turns, seed, limit, close_notices=True):
             f.write('<config>\n<setting name="completedATutorial" value="1"/>\n</config>\n')
         script = os.path.join(root, "script.txt")
         with open(script, "w") as f:
-            f.write(script_for(floors, turns, seed, close_notices))
+            f.write(death_script_for(floors, turns, seed) if death else script_for(floors, turns, seed, close_notices))
         env = dict(os.environ, **HEADLESS)
         env.update({"VAULTMERE_USER_DIR": user, "VAULTMERE_STORE_DIR": store, "VAULTMERE_INPUT_SCRIPT": script})
         exe = os.path.abspath(os.path.join(build, "vaultmere"))
@@ -149,6 +187,7 @@ def run_once(build, floors, turns, seed, limit, close_notices=True):
         run.seconds = time.monotonic() - start
         with open(output, "rb") as f:
             run.output = f.read().decode(errors="replace")
+        run.scores_in_cloud = os.path.exists(os.path.join(store, "cloud", escaped("hiscores.txt")))
         save = hero_save(user)
         if save is not None:
             run.levels = levels_in(os.path.join(user, save))
@@ -159,9 +198,23 @@ def run_once(build, floors, turns, seed, limit, close_notices=True):
         shutil.rmtree(root, ignore_errors=True)
 
 
-def report(label, runs, floors, turns):
+def report(label, runs, floors, turns, death=False):
     peaks = [r.peak for r in runs]
     last = runs[-1]
+    if death:
+        where = death_floor(last.output)
+        print(f"{label}: peak of a {floors + 1}-level game whose hero dies on floor {floors + 1}: "
+              f"median {statistics.median(peaks):.1f} MiB (runs {', '.join(f'{p:.1f}' for p in peaks)}); "
+              f"the last hero died after {last.turns()} turns on floor {where if where else '?'}, "
+              f"high scores in the cloud {'yes' if last.scores_in_cloud else 'NO'}; runs took "
+              f"{', '.join(f'{r.seconds:.1f}' for r in runs)} s")
+        ok = True
+        for i, run in enumerate(runs):
+            faults = run.faults(floors, turns, True)
+            if faults:
+                ok = False
+                print(f"{label}: RUN {i + 1} DID NOT GO AS PLANNED: {'; '.join(faults)}")
+        return ok
     print(f"{label}: peak of a {floors + 1}-level game after {turns} turns, with its save: "
           f"median {statistics.median(peaks):.1f} MiB (runs {', '.join(f'{p:.1f}' for p in peaks)}); "
           f"save of {last.levels} levels, {last.size} bytes, after {last.turns()} turns of the hero, "
@@ -180,25 +233,29 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("build", nargs="?")
     parser.add_argument("--floors", type=int, default=9)
-    parser.add_argument("--turns", type=int, default=300)
+    parser.add_argument("--turns", type=int, help="rests (default 300; 100 with --death)")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--time-limit", type=float, default=90.0)
     parser.add_argument("--plant-open-notices", action="store_true")
+    parser.add_argument("--death", action="store_true")
     parser.add_argument("--base")
     args = parser.parse_args()
+    if args.turns is None:
+        args.turns = 100 if args.death else 300
     build = find_build(args.build)
     sides = [("base", args.base), ("head", build)] if args.base else [(build, build)]
     results = {label: [] for label, _ in sides}
     for _ in range(args.runs):
         for label, folder in sides:
             results[label].append(run_once(folder, args.floors, args.turns, args.seed, args.time_limit,
-                                           not args.plant_open_notices))
+                                           not args.plant_open_notices, args.death))
     ok = True
     for label, _ in sides:
-        ok = report(label, results[label], args.floors, args.turns) and ok
+        ok = report(label, results[label], args.floors, args.turns, args.death) and ok
     if not ok:
-        print("FAILED: a run did not play, save and quit as planned; its peak measures something else")
+        planned = "die on the deepest floor and quit" if args.death else "play, save and quit"
+        print(f"FAILED: a run did not {planned} as planned; its peak measures something else")
     return 0 if ok else 1
 
 

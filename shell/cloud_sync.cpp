@@ -3,6 +3,7 @@
 
 #include "shell/game_lifecycle.h"
 #include "shell/saved_games.h"
+#include "shell/save_reads.h"
 #include "interface/ui_services.h"
 #include "platform/atomic_file.h"
 #include "platform/platform.h"
@@ -524,9 +525,22 @@ bool AddCloudNames(StoreRemoteStorage* storage, SyncNames* names) {
     return any;
 }
 
+// A saved game's file (not its picture), by the name at the end of `path`.
+bool IsSaveFileName(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return name.size() > 4 && name.compare(name.size() - 4, 4, ".sav") == 0 && name.compare(0, 7, "bitmap_") != 0;
+}
+
 CloudSyncSide LocalSide(const std::string& path) {
     CloudSyncSide side;
-    side.present = HashLocalFile(path, &side.hash);
+    // The save named on the command line was read whole for its trial load: its hash comes
+    // from those bytes, not from reading it again.
+    side.present = HashOfHeldSave(path.c_str(), &side.hash.length, &side.hash.crc);
+    if (!side.present) {
+        side.present = HashLocalFile(path, &side.hash);
+        if (IsSaveFileName(path)) CountSaveFileRead();
+    }
     if (side.present) {
         side.time = LocalFileTimestamp(path);
     } else {

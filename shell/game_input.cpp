@@ -1,4 +1,6 @@
 #include "shell/game_input.h"
+#include "shell/game_lifecycle.h"
+#include "shell/game_end.h"
 
 #include <algorithm>
 #include <string>
@@ -150,6 +152,7 @@ bool HeroDead() {
 
 // A dead hero's key or button release: the death screen (not in a tutorial), then the game ends.
 void EndGameOfDeadHero() {
+    DropTheDeadHerosOtherLevels();
     if (!TutorialFlag) ShowDeathScreen();
     LeaveGameFlag = true;
 }

@@ -1,4 +1,5 @@
 #include "shell/game_lifecycle.h"
+#include "shell/game_end.h"
 
 #include <malloc.h>
 #include <unistd.h>
@@ -187,10 +188,36 @@ void EndCurrentGame() {
     // here (malloc_trim) made the next load of a ten-level game fault in all its memory anew,
     // many times the cost of the load itself; what stays is the peak of the games played,
     // which the next game reuses.
-    // The freed level squares kept for the next level go back to the system, though: the
-    // menus' pictures are read again now, into fresh memory, and with the ten levels' squares
-    // still held they lifted the process's peak by several megabytes. The next game's levels
-    // map theirs anew, each in one call that fills it at once.
+    // The freed level squares are kept too, for a load that follows at once (the trial load of
+    // a save named on the command line, then its game): its levels take them back without a
+    // fresh page. The main menu gives them back before it reads its pictures (RunMainMenuLoop).
+}
+
+void ReleaseLastGameSquares() {
+    // The squares the last game's levels left spare go back to the system before the menu's
+    // pictures are read again, into fresh memory: held, they lifted the process's peak by
+    // several megabytes. The next game's levels map theirs anew.
+    ReleaseSparePages();
+}
+
+void DropTheDeadHerosOtherLevels() {
+    Player* hero = CurrentPlayer;
+    Level* kept = hero != nullptr ? static_cast<GameObj*>(hero)->level : nullptr;
+    if (kept == nullptr || !hero->dead) return;
+    // The death screens read the hero and the floor he fell on, nothing else of the game: the
+    // other levels and the quests go now, before those screens' pictures are made, and so do
+    // their squares, so that the pictures do not lift the process's peak on top of a whole game.
+    ClearActiveQuests();
+    {
+        MonsterDeletionBatch monstersGoing;
+        std::vector<Level*> going;
+        for (Level* level : GameLevels) {
+            if (level != kept) going.push_back(level);
+        }
+        for (Level* level : going) delete level;
+        GameLevels.assign(1, kept);
+    }
+    kept->returnLevel = nullptr;
     ReleaseSparePages();
 }
 
@@ -415,6 +442,7 @@ void LogMenuMemory(int32_t shown) {
 void RunMainMenuLoop() {
     InstallMenuScreenHooks();
     for (int32_t shown = 0;; ++shown) {
+        ReleaseLastGameSquares();
         LogMenuMemory(shown);
         const int32_t choice = MainMenu();
         switch (choice) {

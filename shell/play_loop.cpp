@@ -3,6 +3,7 @@
 #include "core/command_state.h"
 #include "shell/game_input.h"
 #include "shell/game_lifecycle.h"
+#include "shell/game_end.h"
 #include "core/input_log.h"
 #include "core/random.h"
 #include "shell/saved_games.h"
@@ -13,6 +14,7 @@
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item.h"
 #include "items_fixtures/quest.h"
+#include "levels/level.h"
 #include "media/music.h"
 #include "media/ticker.h"
 
@@ -188,6 +190,8 @@ void RunGameLoop() {
     if ((CmdLine.debugFlags & kDebugGeneral) != 0 && CurrentPlayer != nullptr) {
         std::printf("Leaving the game after %d turns of the hero, at (%d, %d)%s\n", HeroInputTurns,
                     CurrentPlayer->x, CurrentPlayer->y, CurrentPlayer->dead ? ", dead" : "");
+        const Level* heroLevel = static_cast<GameObj*>(CurrentPlayer)->level;
+        std::printf("The hero leaves on floor %d\n", heroLevel != nullptr ? heroLevel->depth + 1 : 0);
         std::printf("The hero leaves with %d zorkmids, carrying:%s\n", CurrentPlayer->zorkmids,
                     CarriedItemsLine().c_str());
         for (const QuestRecord* quest : ActiveQuests) {
@@ -196,4 +200,6 @@ void RunGameLoop() {
     }
     SaveOnLeaveFlag = false;
     EndCurrentGame();
+    // A played game ends into the menus, which read their pictures afresh: its squares go back.
+    ReleaseLastGameSquares();
 }

@@ -9,5 +9,11 @@
 // same unchanged file (its start-up trial, the cloud sync's check, the game itself) takes them
 // instead of reading the file again. Off drops them.
 void HoldSaveBytes(bool on);
-// How many times a save has been read from the disk by LoadGame in this process (tests).
+// How many times a save has been read from the disk in this process: by LoadGame, and by the
+// start-up cloud sync hashing it (tests).
 uint64_t SaveFileReads();
+// The start-up cloud sync's hash of the file at `path` (the length and the CRC-32 of its bytes)
+// when it is the held save, unchanged: false, and nothing read, otherwise.
+bool HashOfHeldSave(const char* path, uint32_t* length, uint32_t* crc);
+// Notes one more reading of a save from the disk (the cloud sync hashing one it does not hold).
+void CountSaveFileRead();

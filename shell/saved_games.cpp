@@ -27,8 +27,10 @@
 #include <SDL.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -340,15 +342,23 @@ bool ReadSaveFile(FILE* file, const char* name, std::vector<uint8_t>* bytes) {
                     name, static_cast<long long>(info.st_size), kMaxSaveFileBytes);
         return false;
     }
-    // One read of the size measured; a file that is cut meanwhile gives what is there, and the
-    // reader then finds the save damaged.
+    // One read of the size measured, straight from the descriptor (the stream would split it
+    // into its whole blocks and a read of the tail); a file that is cut meanwhile gives what is
+    // there, and the reader then finds the save damaged.
     bytes->resize(static_cast<size_t>(info.st_size));
-    size_t got = bytes->empty() ? 0 : std::fread(bytes->data(), 1, bytes->size(), file);
-    bytes->resize(got);
-    if (std::ferror(file)) {
-        std::printf("LoadGame: cannot read %s\n", name);
-        return false;
+    const int fd = fileno(file);
+    size_t got = 0;
+    while (got < bytes->size()) {
+        const ssize_t piece = read(fd, bytes->data() + got, bytes->size() - got);
+        if (piece < 0 && errno == EINTR) continue;
+        if (piece < 0) {
+            std::printf("LoadGame: cannot read %s\n", name);
+            return false;
+        }
+        if (piece == 0) break;
+        got += static_cast<size_t>(piece);
     }
+    bytes->resize(got);
     return true;
 }
 
@@ -635,6 +645,17 @@ void HoldSaveBytes(bool on) {
 }
 
 uint64_t SaveFileReads() { return SaveReads; }
+
+void CountSaveFileRead() { ++SaveReads; }
+
+bool HashOfHeldSave(const char* path, uint32_t* length, uint32_t* crc) {
+    struct stat info;
+    if (path == nullptr || !Held.held || stat(path, &info) != 0 || !SameFile(info)) return false;
+    if (Held.bytes.size() > UINT32_MAX) return false;
+    *length = static_cast<uint32_t>(Held.bytes.size());
+    *crc = ExtendCrc32(0, Held.bytes.data(), Held.bytes.size());
+    return true;
+}
 
 bool LoadGame(const char* name) {
     CurrentPlayer = nullptr;

@@ -1,8 +1,8 @@
 // What a game leaves behind when it ends: the pictures of the texts it drew once go with it, so
 // that a run of many games from the menu does not grow by every game's texts, while those of its
-// last frames stay for the next game's first frame; the level squares kept
-// for a next level go back to the system, so the menus' pictures read afresh after a game do not
-// lift the process's peak on top of them.
+// last frames stay for the next game's first frame; the level squares kept for a next level stay
+// for a load that follows at once and go back to the system before the main menu, so the menus'
+// pictures read afresh after a game do not lift the process's peak on top of them.
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "shell/game_lifecycle.h"
+#include "shell/game_end.h"
 #include "media/font.h"
 #include "media/text.h"
 #include "media/text_fixture.h"
@@ -43,7 +44,7 @@ TEST_F(GameEndTest, TheTextsDrawnOnceGoWithTheGameAndTheLastFramesTextsStay) {
     EXPECT_EQ(TextCacheSize(), kept + 1) << "the first ticker line of the game was still kept";
 }
 
-TEST_F(GameEndTest, TheLevelSquaresKeptForANextLevelGoBackToTheSystem) {
+TEST_F(GameEndTest, TheLevelSquaresAreKeptForALoadAndGoBackBeforeTheMenu) {
     ReleaseSparePages();
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     const size_t bytes = 160 * page;  // a level's squares, about
@@ -54,7 +55,15 @@ TEST_F(GameEndTest, TheLevelSquaresKeptForANextLevelGoBackToTheSystem) {
     std::vector<unsigned char> residency(160);
     ASSERT_EQ(mincore(squares, bytes, residency.data()), 0) << "the freed block was not kept";
     EndCurrentGame();
-    EXPECT_NE(mincore(squares, bytes, residency.data()), 0) << "the ended game's squares are still held";
+    // A load that follows the end at once (the trial of a save named on the command line, then
+    // its game) takes the squares back without a fresh page.
+    EXPECT_EQ(mincore(squares, bytes, residency.data()), 0) << "the ended game's squares were given back";
+    void* again = AllocatePages(bytes);
+    EXPECT_EQ(again, squares) << "the next level did not take the kept squares";
+    FreePages(again, bytes);
+    // The main menu gives them back before it reads its pictures afresh.
+    ReleaseLastGameSquares();
+    EXPECT_NE(mincore(squares, bytes, residency.data()), 0) << "the squares are still held in the menu";
 }
 
 }  // namespace

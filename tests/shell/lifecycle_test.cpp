@@ -7,6 +7,7 @@
 #include "shell/config.h"
 #include "shell/game_input.h"
 #include "shell/game_lifecycle.h"
+#include "shell/game_end.h"
 #include "shell/level_change.h"
 #include "shell/play_input.h"
 #include "core/input_log.h"
@@ -227,6 +228,37 @@ TEST_F(LifecycleTest, EndCurrentGameDeletesTheItemLeftOnTheCursor) {
     EndCurrentGame();
     EXPECT_TRUE(gone);
     EXPECT_EQ(GetCursorItem(), nullptr);
+}
+
+TEST_F(LifecycleTest, ADeadHerosGameKeepsOnlyHisLevelForTheDeathScreens) {
+    // The death screens need the hero and the floor he fell on; the rest of the game goes
+    // before their pictures are made. A living hero's game is left whole.
+    for (const bool dead : {true, false}) {
+        SCOPED_TRACE(dead ? "a dead hero" : "a living hero");
+        Level* above = new Level(0, 0);
+        above->SetSize(10, 10);
+        GameLevels.push_back(above);
+        Player* hero = StartSmallGame();
+        Level* own = CurrentLevel;
+        Level* below = new Level(0, 2);
+        below->SetSize(10, 10);
+        GameLevels.push_back(below);
+        ActiveQuests.push_back(new QuestRecord());
+        hero->dead = dead ? 1 : 0;
+        DropTheDeadHerosOtherLevels();
+        if (dead) {
+            EXPECT_EQ(GameLevels, std::vector<Level*>{own});
+            EXPECT_TRUE(ActiveQuests.empty());
+        } else {
+            EXPECT_EQ(GameLevels, (std::vector<Level*>{above, own, below}));
+            EXPECT_EQ(ActiveQuests.size(), 1u);
+        }
+        EXPECT_EQ(CurrentPlayer, hero);
+        EXPECT_EQ(CurrentLevel, own);
+        EXPECT_EQ(static_cast<GameObj*>(hero)->level, own);
+        EndCurrentGame();
+        EXPECT_TRUE(GameLevels.empty());
+    }
 }
 
 TEST_F(LifecycleTest, TheSaveNamedOnTheCommandLineIsReadFromTheDiskOnce) {
