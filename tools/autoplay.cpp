@@ -181,6 +181,8 @@ struct DriverState {
     autoplay::HeroMemory* memory = nullptr;
     std::pair<int32_t, int32_t> lastSquare{-1, -1};
     bool lookedRound = false;   // rested a turn for want of anything seen that leads on
+    int32_t refusedAt = -1;     // the turn at which a use was refused (nothing more is tried then)
+    int32_t retreatSteps = 0;   // steps back from a crowd on this level
 };
 DriverState D;
 
@@ -558,6 +560,7 @@ void NoteLevel(Level* level, Player* hero) {
     D.memory = &D.memories[key];
     D.lastSquare = here;
     D.lookedRound = false;
+    D.retreatSteps = 0;
     D.rest = autoplay::RestPolicy();
     D.restStreak = 0;
     D.restingUseless = false;
@@ -565,6 +568,9 @@ void NoteLevel(Level* level, Player* hero) {
 
 // Turns spent on a level before the stairs down, once known, come before unexplored squares.
 constexpr int32_t kExploreTurnsPerLevel = 250;
+// Steps back from crowds on one level: monsters that never follow him do not keep the hero
+// going to and fro.
+constexpr int32_t kRetreatStepsPerLevel = 60;
 
 void Act(Player* hero, Level* level) {
     const int32_t maxHealth = std::max(1, hero->stat[0]);
@@ -587,7 +593,24 @@ void Act(Player* hero, Level* level) {
     }
     // Free actions between fights: skill points and better things to wear.
     if (!threatened && (LearnSomething(hero) || EquipBetter(hero))) return;
-    if (hero->health * 100 < maxHealth * (threatened ? 40 : 50) && UseHealing(hero, threatened)) return;
+    const std::vector<Item*> carried = autoplay::CarriedItems(hero, InventoryGrid.cells);
+    // What the hero drinks or uses this turn may be refused (nothing happens, no turn passes):
+    // then he does something else this turn.
+    const bool mayUse = D.refusedAt != HeroInputTurns;
+    const auto use = [&](Item* item, const std::string& what) {
+        D.lastAction = what + " " + item->GetName();
+        if (autoplay::UseFromBackpack(item)) return true;
+        D.refusedAt = HeroInputTurns;
+        return false;
+    };
+    const bool hardFight = threatened && autoplay::HardFight(level, hero);
+    if (threatened && mayUse) {
+        if (Item* potion = autoplay::MendingPotion(hero, carried, hardFight)) {
+            if (use(potion, "drink")) return;
+        }
+    } else if (!threatened && hero->health * 100 < maxHealth * 50 && UseHealing(hero, false)) {
+        return;
+    }
     // Low, nothing left to drink and a staircase up close by: up it goes, to rest on the level
     // above (what hunts the hero stays below).
     if (threatened && hero->health * 100 < maxHealth * 35 && level->isSideDimension == 0) {
@@ -597,12 +620,41 @@ void Act(Player* hero, Level* level) {
             return;
         }
     }
+    if (threatened && mayUse && D.refusedAt != HeroInputTurns) {
+        if (Item* potion = autoplay::FightPotion(hero, carried, hardFight)) {
+            if (use(potion, "drink")) return;
+        }
+    }
+    // Abilities, wands and missiles, aimed with the right click.
+    autoplay::Shot shot;
+    if (threatened && D.refusedAt != HeroInputTurns) shot = autoplay::ChooseShot(level, hero, carried);
+    const auto fire = [&]() {
+        D.lastAction = std::string(shot.what) + " " + shot.item->GetName() + " at (" + std::to_string(shot.at.first) + ", " +
+                       std::to_string(shot.at.second) + ")";
+        if (autoplay::UseAt(shot.item, shot.at)) return true;
+        D.refusedAt = HeroInputTurns;
+        return false;
+    };
+    if (shot.item != nullptr && shot.hits >= 2 && fire()) return;
+    // A crowd in the open: back to a corridor, where they come one or two at a time.
+    if (threatened && D.retreatSteps < kRetreatStepsPerLevel) {
+        auto away = autoplay::RetreatRoute(level, hero, *D.memory,
+                                           [&](int32_t x, int32_t y) { return Passable(level, hero, x, y, true); });
+        if (!away.empty()) {
+            ++D.retreatSteps;
+            StepAlong(hero, away, "retreat to a corridor");
+            return;
+        }
+    }
+    if (shot.item != nullptr && D.refusedAt != HeroInputTurns && fire()) return;
     if (adjacent != nullptr) {
         ClickSquare(adjacent->x, adjacent->y, "attack");
         return;
     }
     if (hunting != nullptr) {
-        auto path = Route(level, hero, true, [&](int32_t x, int32_t y) { return x == hunting->x && y == hunting->y; });
+        // A zoo is no place to walk into for a fight: what hunts him from it comes out to him.
+        const bool inZoo = level->SquareKind(hero->x, hero->y) == SquareType::ZooFloor;
+        auto path = Route(level, hero, inZoo, [&](int32_t x, int32_t y) { return x == hunting->x && y == hunting->y; });
         if (!path.empty()) {
             StepAlong(hero, path, "approach");
             return;

@@ -4,6 +4,7 @@
 // squares that lead into the unknown, where it believes the final boss to be, the level boost
 // of --hero-level and the use of a backpack item as its right click.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -14,11 +15,20 @@
 #include "creatures/monster.h"
 #include "creatures/player.h"
 #include "creatures/shopkeeper.h"
+#include "creatures/spell.h"
+#include "interface/layout.h"
 #include "items_fixtures/breakable.h"
 #include "items_fixtures/item.h"
+#include "items_fixtures/item_db.h"
+#include "items_fixtures/item_kinds.h"
 #include "items_fixtures/passages.h"
+#include "items_fixtures/skill_item.h"
+#include "items_fixtures/weapon.h"
 #include "levelgen/level_content.h"
 #include "levels/level.h"
+#include "shell/click_dispatch.h"
+#include "shell/game_input.h"
+#include "shell/play_input.h"
 #include "shell/turn_engine.h"
 
 namespace autoplay {
@@ -370,6 +380,361 @@ inline bool UseFromBackpack(Item* item) {
     if (item->Use() == 0) return false;
     AdvanceTurn();
     return true;
+}
+
+// ---- fighting as a player would: abilities, wands, missiles, potions, and a corridor to fight
+// a crowd from. All of it reads only what the hero sees, and every use goes through the right
+// click a player gives.
+
+// Squares apart along the longer axis: what a radius around a square covers.
+inline int32_t Reach(int32_t ax, int32_t ay, int32_t bx, int32_t by) {
+    return std::max(std::abs(ax - bx), std::abs(ay - by));
+}
+
+// The awake hostile monsters the hero sees within `within` squares (along the longer axis): a
+// sleeping one is better left asleep.
+inline std::vector<Monster*> SeenHostiles(Level* level, Player* hero, int32_t within) {
+    std::vector<Monster*> seen;
+    for (GameObj* obj : level->monsters) {
+        auto* m = dynamic_cast<Monster*>(obj);
+        if (!Hostile(m) || !HeroSees(level, m) || Reach(m->x, m->y, hero->x, hero->y) > within) continue;
+        if (m->HasStatus(Monster::kStatusAsleep)) continue;
+        seen.push_back(m);
+    }
+    return seen;
+}
+
+// The spell deals damage (an ability's or a wand's description tells the player as much).
+inline bool Harms(const Spell* spell) {
+    if (spell == nullptr) return false;
+    for (const SpellEffect& effect : spell->effects) {
+        for (int32_t i = 0; i < kDamageTypeCount; ++i) {
+            if (effect.damageAmounts[i] > 0 || effect.damageAmountsF[i] > 0.0f) return true;
+        }
+    }
+    return false;
+}
+
+// The spell has an effect of the kind (a word of the spell database: "heal", "spellpoints").
+inline bool HasEffect(const Spell* spell, const char* kind) {
+    if (spell == nullptr) return false;
+    const int32_t code = SpellEffectKindFromWord(kind);
+    for (const SpellEffect& effect : spell->effects) {
+        if (effect.kind == code) return true;
+    }
+    return false;
+}
+
+// The hero wears a buff the spell gave (its buffs carry the spell's name).
+inline bool Wears(Player* hero, const Spell* spell) {
+    if (spell == nullptr) return false;
+    for (const Buff* buff : hero->buffs) {
+        if (buff != nullptr && buff->name == spell->name) return true;
+    }
+    return false;
+}
+
+// The ability can be used now: no cooldown running, and mana enough for it.
+inline bool Ready(Player* hero, const Spell* spell) {
+    if (spell == nullptr || spell->cooldownCounter >= 1) return false;
+    return spell->hasCooldown || GetSpellManaCost(spell) <= hero->mana;
+}
+
+// The straight line from the hero to the square crosses only ground in sight that a missile
+// flies over, with nothing standing in the way.
+inline bool ClearShot(Level* level, Player* hero, int32_t tx, int32_t ty) {
+    int32_t lastX = hero->x;
+    int32_t lastY = hero->y;
+    for (int32_t k = 1; k <= 100; ++k) {
+        const int32_t x = static_cast<int32_t>(std::floor(hero->x + k * (tx - hero->x) / 100.0 + 0.5));
+        const int32_t y = static_cast<int32_t>(std::floor(hero->y + k * (ty - hero->y) / 100.0 + 0.5));
+        if (x == lastX && y == lastY) continue;
+        lastX = x;
+        lastY = y;
+        if (x == tx && y == ty) return InSight(level, x, y);
+        if (!InSight(level, x, y) || !IsWalkableSquareType(level->SquareKind(x, y))) return false;
+        for (GameObj* obj : level->GetCell(x, y)->contents) {
+            if (obj == nullptr || obj == hero || obj->blocksMovement == 0) continue;
+            auto* m = dynamic_cast<Monster*>(obj);
+            if (m != nullptr && m->dead != 0) continue;
+            if (m == nullptr || HeroSees(level, m)) return false;
+        }
+    }
+    return false;
+}
+
+// A right click at the square aims the item: the item, its square, how many hostiles it is
+// expected to strike, and a word for the log.
+struct Shot {
+    Item* item = nullptr;
+    Square at{-1, -1};
+    int32_t hits = 0;
+    const char* what = "";
+};
+
+// The belt's and the backpack's items.
+template <typename Cells>
+std::vector<Item*> CarriedItems(Player* hero, const Cells& backpack) {
+    std::vector<Item*> carried;
+    for (Item* item : hero->quickSlots) {
+        if (item != nullptr) carried.push_back(item);
+    }
+    for (Item* item : backpack) {
+        if (item != nullptr) carried.push_back(item);
+    }
+    return carried;
+}
+
+// Where a spell of the kind would strike the most of the hostiles seen, and how many; none (0)
+// when it strikes none the hero means to.
+inline std::pair<Square, int32_t> Aim(Level* level, Player* hero, const Spell* spell,
+                                      const std::vector<Monster*>& hostiles) {
+    const Square none(-1, -1);
+    Monster* nearest = nullptr;
+    for (Monster* m : hostiles) {
+        if (nearest == nullptr || Distance(m->x, m->y, hero->x, hero->y) < Distance(nearest->x, nearest->y, hero->x, hero->y)) {
+            nearest = m;
+        }
+    }
+    switch (spell->targetType) {
+        case SpellTarget::Area: {
+            int32_t hits = 0;
+            bool boss = false;
+            for (Monster* m : hostiles) {
+                if (Reach(m->x, m->y, hero->x, hero->y) > spell->radius) continue;
+                ++hits;
+                boss = boss || IsBoss(m);
+            }
+            // A burst around the hero is for a crowd, or for the final boss.
+            if (hits >= 2 || (hits == 1 && boss)) return {Square(hero->x, hero->y), hits};
+            return {none, 0};
+        }
+        case SpellTarget::Adjacent:
+            for (Monster* m : hostiles) {
+                if (Distance(m->x, m->y, hero->x, hero->y) == 1) return {Square(m->x, m->y), 1};
+            }
+            return {none, 0};
+        case SpellTarget::Missile:
+        case SpellTarget::BeamMissile:
+        case SpellTarget::Beam:
+        case SpellTarget::Target:
+        case SpellTarget::TargetMonster: {
+            Monster* best = nullptr;
+            for (Monster* m : hostiles) {
+                if (!ClearShot(level, hero, m->x, m->y)) continue;
+                if (best == nullptr || Distance(m->x, m->y, hero->x, hero->y) < Distance(best->x, best->y, hero->x, hero->y)) {
+                    best = m;
+                }
+            }
+            if (best == nullptr) return {none, 0};
+            return {Square(best->x, best->y), 1};
+        }
+        case SpellTarget::Fireball: {
+            // Aimed at a monster far enough off that the blast spares the hero.
+            Square at = none;
+            int32_t most = 0;
+            for (Monster* t : hostiles) {
+                if (Reach(t->x, t->y, hero->x, hero->y) <= spell->radius || !ClearShot(level, hero, t->x, t->y)) continue;
+                int32_t hits = 0;
+                for (Monster* m : hostiles) hits += Reach(m->x, m->y, t->x, t->y) <= spell->radius ? 1 : 0;
+                if (hits > most) {
+                    most = hits;
+                    at = Square(t->x, t->y);
+                }
+            }
+            return {at, most};
+        }
+        default:
+            return {none, 0};
+    }
+}
+
+// What the hero fires or casts this turn, if anything: a spell striking two or more first; a
+// wand when the fight is a hard one (the final boss, a crowd, or his life low); an ability on
+// the neighbour he fights; a protective ability when the fight begins; a missile ability at the
+// nearest; then, with nothing next to him, a thrown weapon or bolt at what comes for him.
+inline Shot ChooseShot(Level* level, Player* hero, const std::vector<Item*>& carried) {
+    const std::vector<Monster*> hostiles = SeenHostiles(level, hero, 8);
+    if (hostiles.empty()) return Shot();
+    bool boss = false;
+    bool adjacent = false;
+    int32_t near = 0;
+    for (Monster* m : hostiles) {
+        boss = boss || IsBoss(m);
+        adjacent = adjacent || Distance(m->x, m->y, hero->x, hero->y) == 1;
+        near += Reach(m->x, m->y, hero->x, hero->y) <= 4 ? 1 : 0;
+    }
+    const bool hurt = static_cast<int64_t>(hero->health) * 2 < static_cast<int64_t>(std::max(1, hero->stat[0]));
+    const bool hard = boss || near >= 3 || hurt;
+    Shot spread, wand, single, guard, missile;
+    for (Item* slot : hero->abilitySlots) {
+        auto* skill = dynamic_cast<SkillItem*>(slot);
+        if (skill == nullptr || skill->spell == nullptr || !Ready(hero, skill->spell)) continue;
+        const Spell* spell = skill->spell;
+        if (!Harms(spell)) {
+            if (spell->targetType == SpellTarget::Self && !spell->buffTemplates.empty() && adjacent && guard.item == nullptr &&
+                !Wears(hero, spell)) {
+                guard = Shot{skill, Square(hero->x, hero->y), 0, "ability"};
+            }
+            continue;
+        }
+        const auto aim = Aim(level, hero, spell, hostiles);
+        if (aim.second == 0) continue;
+        const Shot shot{skill, aim.first, aim.second, "ability"};
+        if (aim.second >= 2 || spell->targetType == SpellTarget::Area || spell->targetType == SpellTarget::Fireball) {
+            if (aim.second > spread.hits) spread = shot;
+        } else if (spell->targetType == SpellTarget::Adjacent) {
+            if (single.item == nullptr) single = shot;
+        } else if (missile.item == nullptr) {
+            missile = shot;
+        }
+    }
+    for (Item* item : carried) {
+        if (auto* w = dynamic_cast<Wand*>(item)) {
+            if (w->def == nullptr || !Harms(w->def->spell) || (w->charges <= 0) || w->unpaid != 0) continue;
+            const auto aim = Aim(level, hero, w->def->spell, hostiles);
+            if (aim.second > wand.hits) wand = Shot{w, aim.first, aim.second, "wand"};
+        }
+    }
+    if (spread.item != nullptr && spread.hits >= 2) return spread;
+    if (wand.item != nullptr && (hard || wand.hits >= 2)) return wand;
+    if (spread.item != nullptr) return spread;
+    if (single.item != nullptr) return single;
+    if (guard.item != nullptr) return guard;
+    if (missile.item != nullptr) return missile;
+    if (adjacent) return Shot();
+    // A thrown weapon, or bolts with a crossbow held, at the nearest monster in a clear line.
+    for (Item* item : carried) {
+        auto* weapon = dynamic_cast<Weapon*>(item);
+        if (weapon == nullptr || weapon->unpaid != 0 || weapon->count < 1) continue;
+        const int32_t kind = weapon->Kind();
+        if (kind != kWeaponThrowing && !(kind == kWeaponAmmunition && hero->crossbow != nullptr)) continue;
+        Monster* best = nullptr;
+        for (Monster* m : hostiles) {
+            if (!ClearShot(level, hero, m->x, m->y)) continue;
+            if (best == nullptr || Distance(m->x, m->y, hero->x, hero->y) < Distance(best->x, best->y, hero->x, hero->y)) {
+                best = m;
+            }
+        }
+        if (best != nullptr) return Shot{weapon, Square(best->x, best->y), 1, "shoot"};
+    }
+    return Shot();
+}
+
+// The screen point at the middle of the square as the view shows it now; false when the
+// square lies off the view or under the interface (no click there reaches it).
+inline bool SquareOnScreen(Square at, int32_t* px, int32_t* py) {
+    const int32_t tileW = Layout.view.tileWidth > 0 ? Layout.view.tileWidth : 64;
+    const int32_t tileH = Layout.view.tileHeight > 0 ? Layout.view.tileHeight : 64;
+    const int32_t x = (at.first - Layout.view.originX) * tileW - Layout.view.pixelX + tileW / 2;
+    const int32_t y = (at.second - Layout.view.originY) * tileH - Layout.view.pixelY + tileH / 2;
+    if (x < 0 || y < 0 || x >= Layout.screenWidth || y >= BottomBarTopEdge() || InsideMinimap(x, y)) return false;
+    int32_t sx = 0;
+    int32_t sy = 0;
+    if (!ScreenToSquare(x, y, &sx, &sy) || sx != at.first || sy != at.second) return false;
+    *px = x;
+    *py = y;
+    return true;
+}
+
+// Uses the item at the square as a player does: a right click on the item in the belt, the
+// skill bar or the backpack makes it the one in hand, and a right click on the square uses it.
+// True when a turn passed.
+inline bool UseAt(Item* item, Square at) {
+    int32_t px = 0;
+    int32_t py = 0;
+    if (item == nullptr || !SquareOnScreen(at, &px, &py)) return false;
+    const int32_t before = HeroInputTurns;
+    if (item->Use() != 0 && dynamic_cast<SkillItem*>(item) == nullptr) {
+        // A use that took the action itself (nothing to aim).
+        AdvanceTurn();
+        return true;
+    }
+    HandlePlayScreenClick(px, py, true);
+    return HeroInputTurns != before;
+}
+
+// A hard fight: the final boss in sight, or three or more awake hostiles within four squares.
+inline bool HardFight(Level* level, Player* hero) {
+    for (GameObj* obj : level->monsters) {
+        auto* m = dynamic_cast<Monster*>(obj);
+        if (IsBoss(m) && Hostile(m) && HeroSees(level, m)) return true;
+    }
+    return SeenHostiles(level, hero, 4).size() >= 3;
+}
+
+// A potion that mends the hero's life, to drink in a fight: below 40 % of his life, below half
+// of it in a hard fight (where the next blows come faster than he can deal with them).
+inline Item* MendingPotion(Player* hero, const std::vector<Item*>& carried, bool hardFight) {
+    const int64_t below = hardFight ? 50 : 40;
+    if (static_cast<int64_t>(hero->health) * 100 >= static_cast<int64_t>(std::max(1, hero->stat[0])) * below) return nullptr;
+    for (Item* item : carried) {
+        auto* potion = dynamic_cast<Potion*>(item);
+        if (potion != nullptr && potion->def != nullptr && potion->unpaid == 0 && HasEffect(potion->def->spell, "heal")) {
+            return potion;
+        }
+    }
+    return nullptr;
+}
+
+// What to drink in a fight beyond mending: a potion of a buff the hero does not wear when the
+// fight is a hard one (the final boss or a crowd), and mana when his abilities want it.
+inline Item* FightPotion(Player* hero, const std::vector<Item*>& carried, bool hardFight) {
+    bool wantsMana = false;
+    for (Item* slot : hero->abilitySlots) {
+        auto* skill = dynamic_cast<SkillItem*>(slot);
+        if (skill == nullptr || skill->spell == nullptr || skill->spell->hasCooldown || !Harms(skill->spell)) continue;
+        if (GetSpellManaCost(skill->spell) > hero->mana) wantsMana = true;
+    }
+    for (Item* item : carried) {
+        auto* potion = dynamic_cast<Potion*>(item);
+        if (potion == nullptr || potion->def == nullptr || potion->def->spell == nullptr || potion->unpaid != 0) continue;
+        const Spell* spell = potion->def->spell;
+        if (wantsMana && HasEffect(spell, "spellpoints")) return potion;
+        if (hardFight && !spell->buffTemplates.empty() && !Harms(spell) && !Wears(hero, spell)) return potion;
+    }
+    return nullptr;
+}
+
+// A square where few can reach the hero: ground he knows to be walkable with at most two
+// walkable neighbours (ground he does not know counts as walkable), and no zoo floor.
+inline bool Narrow(Level* level, int32_t x, int32_t y) {
+    if (!GroundKnown(level, x, y) || level->SquareKind(x, y) == SquareType::ZooFloor) return false;
+    static const int32_t kDx[4] = {1, -1, 0, 0};
+    static const int32_t kDy[4] = {0, 0, 1, -1};
+    int32_t open = 0;
+    for (int d = 0; d < 4; ++d) {
+        const int32_t nx = x + kDx[d];
+        const int32_t ny = y + kDy[d];
+        if (!level->IsInside(nx, ny)) continue;
+        if (!GroundKnown(level, nx, ny) || IsWalkableSquareType(level->SquareKind(nx, ny))) ++open;
+    }
+    return open <= 2;
+}
+
+// Three or more hostiles seen within three squares while the hero stands in the open (or on a
+// zoo's floor): the way over known squares, free of the monsters he sees, to the nearest
+// narrow square within ten steps where at most one of them stands next to him. Empty when there
+// is no crowd, he stands narrow already, or no such square is known.
+template <typename Passable>
+Path RetreatRoute(Level* level, Player* hero, const HeroMemory& memory, Passable passable) {
+    const std::vector<Monster*> crowd = SeenHostiles(level, hero, 3);
+    if (crowd.size() < 3 || Narrow(level, hero->x, hero->y)) return {};
+    const auto occupied = [&](int32_t x, int32_t y) {
+        for (Monster* m : crowd) {
+            if (m->x == x && m->y == y) return true;
+        }
+        return false;
+    };
+    const auto open = [&](int32_t x, int32_t y) { return passable(x, y) && !occupied(x, y); };
+    Path path = Route(level, hero, memory, open, [&](int32_t x, int32_t y) {
+        if (!open(x, y) || !Narrow(level, x, y)) return false;
+        int32_t next = 0;
+        for (Monster* m : crowd) next += Distance(m->x, m->y, x, y) == 1 ? 1 : 0;
+        return next <= 1;
+    });
+    if (path.size() > 10) return {};
+    return path;
 }
 
 }  // namespace autoplay

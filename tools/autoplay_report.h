@@ -79,10 +79,13 @@ inline void PrintGame(const GameResult& r) {
     std::fflush(stdout);
 }
 
-inline int32_t Median(std::vector<int32_t> v) {
-    if (v.empty()) return 0;
+// The middle result; for an even count the mean of the two middle ones (5 and 6 give 5.5).
+inline double Median(std::vector<int32_t> v) {
+    if (v.empty()) return 0.0;
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    const size_t half = v.size() / 2;
+    if (v.size() % 2 == 1) return v[half];
+    return (static_cast<double>(v[half - 1]) + static_cast<double>(v[half])) / 2.0;
 }
 
 inline void PrintTable(const std::vector<GameResult>& results) {
@@ -111,7 +114,7 @@ inline void PrintTable(const std::vector<GameResult>& results) {
     }
     const int32_t games = static_cast<int32_t>(results.size());
     const auto spread = std::minmax_element(deepest.begin(), deepest.end());
-    std::printf("\nautoplay summary: %d games, median depth reached %d (spread %d-%d), win rate %d/%d (%.0f %%)\n", games,
+    std::printf("\nautoplay summary: %d games, median depth reached %g (spread %d-%d), win rate %d/%d (%.0f %%)\n", games,
                 Median(deepest), deepest.empty() ? 0 : *spread.first, deepest.empty() ? 0 : *spread.second, wins, games,
                 games > 0 ? 100.0 * wins / games : 0.0);
     std::printf("  ends:");
@@ -125,7 +128,7 @@ inline void PrintTable(const std::vector<GameResult>& results) {
             deaths += c.second;
             causes += (causes.empty() ? "" : "; ") + c.first + (c.second > 1 ? " x" + std::to_string(c.second) : "");
         }
-        std::printf("  %5d | %14d | %12d | %6d | %s\n", depth, entry.second, Median(turnsByDepth[depth]), deaths, causes.c_str());
+        std::printf("  %5d | %14d | %12g | %6d | %s\n", depth, entry.second, Median(turnsByDepth[depth]), deaths, causes.c_str());
     }
 }
 

@@ -3,9 +3,17 @@
 // marks seen.
 #include "shell/play_input_fixture.h"
 
+#include <memory>
+#include <vector>
+
+#include "creatures/ability.h"
 #include "creatures/monster.h"
 #include "creatures/monster_db.h"
+#include "items_fixtures/item_db.h"
+#include "items_fixtures/item_kinds.h"
 #include "items_fixtures/passages.h"
+#include "items_fixtures/skill_item.h"
+#include "items_fixtures/weapon.h"
 #include "tools/autoplay_policy.h"
 
 namespace {
@@ -394,6 +402,257 @@ TEST_F(AutoplayPolicyTest, PuttingOnABackpackItemCostsTheTurnsItsRightClickCosts
         InventoryGrid.cells[9] = nullptr;
         Layout.inventoryOpen = 0;
     }
+}
+
+// The hero of the fixture with an ability, a wand, a crossbow and its bolts, and potions: what
+// he uses against the monsters a test sets round him. The spells are the fixture's own.
+class AutoplayFightTest : public AutoplayPolicyTest {
+protected:
+    void SetUp() override {
+        AutoplayPolicyTest::SetUp();
+        SeeOnly(0, 0, 9, 9);
+        hero->stat[0] = 100;
+        hero->health = 100;
+        hero->mana = 50;
+        for (Spell* spell : {&burst_, &lunge_, &dart_, &ball_}) spell->effects.resize(1);
+        burst_.targetType = SpellTarget::Area;
+        burst_.radius = 1;
+        burst_.effects[0].damageAmounts[0] = 8;
+        lunge_.targetType = SpellTarget::Adjacent;
+        lunge_.effects[0].damageAmounts[0] = 6;
+        dart_.targetType = SpellTarget::Missile;
+        dart_.effects[0].damageAmounts[0] = 5;
+        ball_.targetType = SpellTarget::Fireball;
+        ball_.radius = 1;
+        ball_.effects[0].damageAmounts[0] = 8;
+        heal_.effects.resize(1);
+        heal_.effects[0].kind = SpellEffectKindFromWord("heal");
+        heal_.effects[0].amount = 15;
+        war_.name = "War Chant";
+        war_.buffTemplates.resize(1);
+        SpellCallRecorder = &calls_;
+    }
+    void TearDown() override {
+        SpellCallRecorder = nullptr;
+        hero->crossbow = nullptr;
+        AutoplayPolicyTest::TearDown();
+    }
+    // A skill-bar item for an ability that casts the spell (the fixture empties the bar).
+    SkillItem* Learn(Spell* spell, int32_t slot) {
+        auto record = std::make_unique<AbilityRecord>();
+        record->spell = spell;
+        auto* item = Own<SkillItem>(record.get());
+        records_.push_back(std::move(record));
+        hero->abilitySlots[slot] = item;
+        return item;
+    }
+    ItemDef* Def(int32_t category, Spell* spell) {
+        defs_.push_back(std::make_unique<ItemDef>());
+        ItemDef* def = defs_.back().get();
+        def->name = "fixture item";
+        def->category = category;
+        def->spell = spell;
+        return def;
+    }
+    Wand* AWand(Spell* spell) {
+        auto* wand = Own<Wand>(Def(kItemWand, spell));
+        wand->charges = 9;  // none burns out in a test
+        return wand;
+    }
+    Potion* APotion(Spell* spell) { return Own<Potion>(Def(kItemPotion, spell)); }
+    // An awake hostile monster that outlives what the tests cast at it.
+    Monster* AddMonster(int32_t x, int32_t y) {
+        Monster* monster = AutoplayPolicyTest::AddMonster(x, y);
+        monster->stat[0] = monster->health = 100000;
+        return monster;
+    }
+
+    Spell burst_, lunge_, dart_, ball_, heal_, war_;
+    SpellCallLog calls_;
+    std::vector<std::unique_ptr<AbilityRecord>> records_;
+    std::vector<std::unique_ptr<ItemDef>> defs_;
+};
+
+TEST_F(AutoplayFightTest, AnAbilityIsUsedWhereItStrikesAndTheUseIsTheRightClickWithItsTurn) {
+    // The hero on (5, 5) knows a burst around him, a thrust at a neighbour and a dart at range.
+    SkillItem* burst = Learn(&burst_, 0);
+    SkillItem* lunge = Learn(&lunge_, 1);
+    SkillItem* dart = Learn(&dart_, 2);
+    struct Case {
+        const char* what;
+        std::vector<autoplay::Square> monsters;
+        int32_t mana;
+        Item* used;
+        autoplay::Square at;
+    };
+    const Case cases[] = {
+        {"two neighbours: the burst around him", {{6, 5}, {4, 5}}, 50, burst, {5, 5}},
+        {"one neighbour: the thrust at it", {{6, 5}}, 50, lunge, {6, 5}},
+        {"one three squares off: the dart", {{8, 5}}, 50, dart, {8, 5}},
+        {"one neighbour and no mana for the thrust: his weapon", {{6, 5}}, 0, nullptr, {-1, -1}},
+        {"nothing in sight", {}, 50, nullptr, {-1, -1}},
+    };
+    lunge_.mp = dart_.mp = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hero->mana = c.mana;
+        std::vector<Monster*> placed;
+        for (const autoplay::Square& at : c.monsters) placed.push_back(AddMonster(at.first, at.second));
+        const autoplay::Shot shot = autoplay::ChooseShot(level, hero, {});
+        EXPECT_EQ(shot.item, c.used);
+        if (c.used != nullptr) {
+            EXPECT_EQ(shot.at, c.at);
+            // Used as the skill bar's right click and a right click on the square: the cast,
+            // aimed there, and the hero's turn.
+            const size_t casts = calls_.casts.size();
+            const int32_t turns = HeroInputTurns;
+            EXPECT_TRUE(autoplay::UseAt(shot.item, shot.at));
+            ASSERT_EQ(calls_.casts.size(), casts + 1);
+            EXPECT_EQ(calls_.casts.back().targetX, c.at.first);
+            EXPECT_EQ(calls_.casts.back().targetY, c.at.second);
+            EXPECT_EQ(HeroInputTurns - turns, 1);
+        }
+        for (Monster* m : placed) m->dead = 1;  // out of the next case
+    }
+}
+
+TEST_F(AutoplayFightTest, AWandIsKeptForAHardFightOrSeveralFoes) {
+    Wand* wand = AWand(&ball_);
+    struct Case {
+        const char* what;
+        std::vector<autoplay::Square> monsters;
+        int32_t health;
+        bool boss;
+        bool zaps;
+        autoplay::Square at;
+    };
+    const Case cases[] = {
+        {"one monster, the hero whole", {{8, 5}}, 100, false, false, {-1, -1}},
+        {"one monster, the hero below half his life", {{8, 5}}, 40, false, true, {8, 5}},
+        {"the final boss", {{8, 5}}, 100, true, true, {8, 5}},
+        {"two monsters side by side", {{8, 4}, {8, 5}}, 100, false, true, {8, 4}},
+        {"one monster too close for the blast to spare him", {{6, 5}}, 40, false, false, {-1, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hero->health = c.health;
+        std::vector<Monster*> placed;
+        for (const autoplay::Square& at : c.monsters) placed.push_back(AddMonster(at.first, at.second));
+        if (c.boss) placed.front()->customName = kFinalBossDisplayName;
+        const autoplay::Shot shot = autoplay::ChooseShot(level, hero, {wand});
+        EXPECT_EQ(shot.item, c.zaps ? wand : nullptr);
+        if (c.zaps) {
+            EXPECT_EQ(shot.at, c.at);
+            // The right click in the backpack takes the wand in hand, the one on the square zaps.
+            const int32_t charges = wand->charges;
+            EXPECT_TRUE(autoplay::UseAt(wand, shot.at));
+            EXPECT_EQ(wand->charges, charges - 1);
+        }
+        for (Monster* m : placed) m->dead = 1;
+    }
+}
+
+TEST_F(AutoplayFightTest, BoltsAreShotWithACrossbowHeldAtAMonsterInAClearLine) {
+    auto* bolts = Own<Weapon>(Def(kItemWeapon, nullptr));
+    const_cast<ItemDef*>(bolts->def)->itemClass = kWeaponAmmunition;
+    bolts->count = 10;
+    auto* crossbow = Own<Weapon>(Def(kItemWeapon, nullptr));
+    struct Case {
+        const char* what;
+        bool crossbowHeld;
+        bool wallBetween;
+        autoplay::Square monster;
+        bool shoots;
+    };
+    const Case cases[] = {
+        {"three squares off, a crossbow held", true, false, {8, 5}, true},
+        {"no crossbow", false, false, {8, 5}, false},
+        {"a wall in the line", true, true, {8, 5}, false},
+        {"next to him: his weapon", true, false, {6, 5}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hero->crossbow = c.crossbowHeld ? crossbow : nullptr;
+        level->GetCell(7, 5)->type = c.wallBetween ? SquareType::Wall : SquareType::Floor;
+        Monster* monster = AddMonster(c.monster.first, c.monster.second);
+        const autoplay::Shot shot = autoplay::ChooseShot(level, hero, {bolts});
+        EXPECT_EQ(shot.item, c.shoots ? bolts : nullptr);
+        if (c.shoots) {
+            EXPECT_EQ(shot.at, c.monster);
+        }
+        monster->dead = 1;
+    }
+    level->GetCell(7, 5)->type = SquareType::Floor;
+}
+
+TEST_F(AutoplayFightTest, APotionIsDrunkAtLowLifeSoonerInAHardFight) {
+    Potion* mending = APotion(&heal_);
+    Potion* war = APotion(&war_);
+    struct Case {
+        const char* what;
+        int32_t health;
+        bool hard;
+        Item* mend;
+    };
+    const Case cases[] = {
+        {"at a third of his life", 33, false, mending},
+        {"at 45 % in a plain fight", 45, false, nullptr},
+        {"at 45 % in a hard fight", 45, true, mending},
+        {"whole", 100, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hero->health = c.health;
+        EXPECT_EQ(autoplay::MendingPotion(hero, {war, mending}, c.hard), c.mend);
+    }
+    // A hard fight begins with the potion of a buff he does not wear; a plain one does not.
+    EXPECT_EQ(autoplay::FightPotion(hero, {mending, war}, true), war);
+    EXPECT_EQ(autoplay::FightPotion(hero, {mending, war}, false), nullptr);
+    // Nor once he wears its buff (it carries the spell's name).
+    hero->buffs.push_back(new Buff(war_.name));
+    EXPECT_EQ(autoplay::FightPotion(hero, {mending, war}, true), nullptr);
+    delete hero->buffs.back();
+    hero->buffs.pop_back();
+    // Three hostiles about him, or the final boss, make the fight a hard one.
+    std::vector<Monster*> placed = {AddMonster(6, 5), AddMonster(4, 5)};
+    EXPECT_FALSE(autoplay::HardFight(level, hero));
+    placed.push_back(AddMonster(5, 7));
+    EXPECT_TRUE(autoplay::HardFight(level, hero));
+    for (Monster* m : placed) m->dead = 1;
+}
+
+TEST_F(AutoplayFightTest, ACrowdInTheOpenSendsTheHeroToTheNearestCorridor) {
+    // A wall across row 3 with a gap at (5, 3): the gap is a corridor square north of the hero.
+    for (int32_t x = 1; x <= 8; ++x) level->GetCell(x, 3)->type = x == 5 ? SquareType::Floor : SquareType::Wall;
+    autoplay::HeroMemory seen;
+    seen.Begin(level);
+    const auto open = [&](int32_t x, int32_t y) { return Open(x, y) && level->SquareKind(x, y) == SquareType::Floor; };
+    struct Case {
+        const char* what;
+        std::vector<autoplay::Square> monsters;
+        autoplay::Square hero;
+        bool retreats;
+    };
+    const Case cases[] = {
+        {"three about him in the room", {{4, 5}, {6, 5}, {5, 6}}, {5, 5}, true},
+        {"two about him", {{4, 5}, {6, 5}}, {5, 5}, false},
+        {"three, and he stands in the corridor", {{4, 4}, {6, 4}, {5, 5}}, {5, 3}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hero->PlaceOnLevel(c.hero.first, c.hero.second, level, 0);
+        std::vector<Monster*> placed;
+        for (const autoplay::Square& at : c.monsters) placed.push_back(AddMonster(at.first, at.second));
+        const autoplay::Path path = autoplay::RetreatRoute(level, hero, seen, open);
+        EXPECT_EQ(!path.empty(), c.retreats);
+        if (c.retreats) {
+            ASSERT_FALSE(path.empty());
+            EXPECT_EQ(path.back(), autoplay::Square(5, 3));
+        }
+        for (Monster* m : placed) m->dead = 1;
+    }
+    hero->PlaceOnLevel(5, 5, level, 0);
+    for (int32_t x = 1; x <= 8; ++x) level->GetCell(x, 3)->type = SquareType::Floor;
 }
 
 TEST(AutoplayRest, TheHeroRestsOnlyWhenHurtAndOnlyUntilHeIsFitToGoOn) {
