@@ -114,6 +114,8 @@ void Monster::GiveZooReward() {
     const int32_t sentence = std::min(CRand() / 6554, 4);
     armour->artifactRecord.text += kBloodySentences[sentence];
     armour->isArtifact = true;
+    // The log names the prize under its notice, as the notice does.
+    AddText("The zoo is cleared! Its keepers leave you " + armour->GetItemName() + ".", true);
     ShowZooClearedDialog(armour);
     PutItemInBag(armour);
 }

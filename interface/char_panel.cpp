@@ -32,11 +32,36 @@ const HudPoint kSlotSquares[kCharPanelSlots] = {
 };
 const int32_t kClickOrder[kCharPanelSlots] = {2, 1, 5, 4, 3, 0, 7, 6, 8, 10, 9, 11};
 
+// Each slot's name, the line of its empty square's tooltip, and the faint picture of what it
+// takes.
+struct SlotLabel {
+    const char* name;
+    const char* hint;
+    const char* picture;
+};
+const SlotLabel kSlotLabels[kCharPanelSlots] = {
+    {"Body", "Body armour goes here.", "ui/gameplay/equip_slot_body.png"},
+    {"Off hand", "A shield or a second weapon goes here.", "ui/gameplay/equip_slot_offhand.png"},
+    {"Main hand", "Your weapon goes here.", "ui/gameplay/equip_slot_mainhand.png"},
+    {"Ring", "A ring goes here.", "ui/gameplay/equip_slot_ring.png"},
+    {"Ring", "A ring goes here.", "ui/gameplay/equip_slot_ring.png"},
+    {"Head", "A helmet goes here.", "ui/gameplay/equip_slot_head.png"},
+    {"Neck", "An amulet goes here.", "ui/gameplay/equip_slot_neck.png"},
+    {"Feet", "Boots go here.", "ui/gameplay/equip_slot_feet.png"},
+    {"Crossbow", "A crossbow goes here.", "ui/gameplay/equip_slot_crossbow.png"},
+    {"Waist", "A belt goes here.", "ui/gameplay/equip_slot_waist.png"},
+    {"Hands", "Gloves go here.", "ui/gameplay/equip_slot_hands.png"},
+    {"Legs", "Greaves go here.", "ui/gameplay/equip_slot_legs.png"},
+};
+// An empty slot's picture shows at this share of its opacity: a hint, not an item.
+constexpr int32_t kSlotPictureAlphaPercent = 40;
+
 struct CharPanelArt {
     SDL_Surface* background = nullptr;
     SDL_Surface* extendedResist = nullptr;
     SDL_Surface* extendedDamage = nullptr;
     SDL_Surface* skillBars[3] = {};
+    SDL_Surface* slotPictures[kCharPanelSlots] = {};
 };
 CharPanelArt art;
 
@@ -113,6 +138,23 @@ void FrameSquare(int32_t x, int32_t y, int32_t size) {
     for (SDL_Rect& side : sides) SDL_FillRect(ScreenSurface, &side, colour);
 }
 
+// The picture with every pixel's opacity cut to kSlotPictureAlphaPercent (a 32-bit picture
+// with an alpha channel; any other is returned as it is). Takes the picture.
+SDL_Surface* FaintCopy(SDL_Surface* picture) {
+    if (picture == nullptr || picture->format->BytesPerPixel != 4 || picture->format->Amask == 0) return picture;
+    SDL_LockSurface(picture);
+    for (int32_t y = 0; y < picture->h; ++y) {
+        Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(picture->pixels) + y * picture->pitch);
+        for (int32_t x = 0; x < picture->w; ++x) {
+            Uint8 r, g, b, a;
+            SDL_GetRGBA(row[x], picture->format, &r, &g, &b, &a);
+            row[x] = SDL_MapRGBA(picture->format, r, g, b, static_cast<Uint8>(a * kSlotPictureAlphaPercent / 100));
+        }
+    }
+    SDL_UnlockSurface(picture);
+    return picture;
+}
+
 // Swaps the cursor item into the slot.
 void EquipFromCursor(Item* carried, Item*& slotItem, int32_t slot) {
     Item* old = slotItem;
@@ -135,6 +177,10 @@ void FreeCharPanelArt() {
         SDL_FreeSurface(*picture);
         *picture = nullptr;
     }
+    for (SDL_Surface*& picture : art.slotPictures) {
+        SDL_FreeSurface(picture);
+        picture = nullptr;
+    }
     for (int32_t i = 0; i < kDamageTypeCount; ++i) {
         SDL_FreeSurface(damageIcons[i]);
         SDL_FreeSurface(resistIcons[i]);
@@ -150,11 +196,22 @@ void LoadCharPanelArt() {
     art.skillBars[0] = LoadImage("ui/gameplay/panel_char_skillbar_warrior.png");
     art.skillBars[1] = LoadImage("ui/gameplay/panel_char_skillbar_wizard.png");
     art.skillBars[2] = LoadImage("ui/gameplay/panel_char_skillbar_rogue.png");
+    for (int32_t slot = 0; slot < kCharPanelSlots; ++slot) {
+        art.slotPictures[slot] = FaintCopy(LoadImage(kSlotLabels[slot].picture));
+    }
     for (int32_t i = 0; i < kDamageTypeCount; ++i) {
         const std::string stem = std::string("ui/icons/dmg_") + kIconNames[i];
         damageIcons[i] = LoadImage((stem + ".png").c_str());
         resistIcons[i] = LoadImage((stem + "_resist.png").c_str());
     }
+}
+
+const char* CharPanelSlotName(int32_t slot) {
+    return slot >= 0 && slot < kCharPanelSlots ? kSlotLabels[slot].name : "";
+}
+
+const char* CharPanelSlotHint(int32_t slot) {
+    return slot >= 0 && slot < kCharPanelSlots ? kSlotLabels[slot].hint : "";
 }
 
 HudPoint CharPanelSlotOffset(int32_t slot) {
@@ -269,7 +326,12 @@ void DrawCharPanel(int32_t x, int32_t y) {
     }
     for (int32_t slot = 0; slot < kCharPanelSlots; ++slot) {
         Item* item = hero->EquippedAt(slot);
-        if (item == nullptr) continue;
+        if (item == nullptr) {
+            // An empty square shows faintly what it takes.
+            HudBlit(art.slotPictures[slot], "empty slot " + std::to_string(slot), x + kSlotSquares[slot].x,
+                    y + kSlotSquares[slot].y);
+            continue;
+        }
         HudSprite(item->iconSprite, 0, "slot " + std::to_string(slot), x + kSlotSquares[slot].x,
                   y + kSlotSquares[slot].y);
     }
@@ -380,7 +442,15 @@ void DrawCharPanel(int32_t x, int32_t y) {
         TooltipSlotFree = false;
     }
     for (int32_t slot = 0; slot < kCharPanelSlots; ++slot) {
-        ShowEquippedItemTooltip(mx, my, x + kSlotSquares[slot].x, y + kSlotSquares[slot].y, hero->EquippedAt(slot));
+        const int32_t sx = x + kSlotSquares[slot].x;
+        const int32_t sy = y + kSlotSquares[slot].y;
+        ShowEquippedItemTooltip(mx, my, sx, sy, hero->EquippedAt(slot));
+        // An empty square names its slot.
+        if (TooltipSlotFree && hero->EquippedAt(slot) == nullptr && InSquare(mx, my, sx, sy, 32)) {
+            HudRecord(std::string("tooltip ") + kSlotLabels[slot].name, mx, my);
+            DrawTooltip(kSlotLabels[slot].name, nullptr, kSlotLabels[slot].hint);
+            TooltipSlotFree = false;
+        }
     }
 }
 

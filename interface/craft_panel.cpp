@@ -10,6 +10,7 @@
 
 #include "creatures/damage_type.h"
 #include "creatures/player.h"
+#include "interface/hud.h"
 #include "interface/play_field_cover.h"
 #include "interface/ui_services.h"
 #include "items_fixtures/crafting.h"
@@ -29,14 +30,15 @@ std::vector<CraftDrawCall>* CraftDrawRecorder = nullptr;
 namespace {
 
 constexpr int32_t kRows = 6;
-// The background's size when its picture is missing (that of the shipped picture): six rows of
-// 88 pixels from 60, and a column of eight tabs of 72 pixels from 64.
+// The background's size when its picture is missing (that of the shipped picture): five rows of
+// 88 pixels from 60, and a column of eight 56-pixel tabs every 58 pixels from 36, low enough to
+// stand above the large interface's bottom bar on a 720-pixel screen.
 constexpr int32_t kPanelWidth = 640;
-constexpr int32_t kPanelHeight = 640;
+constexpr int32_t kPanelHeight = 504;
 constexpr int32_t kTabX = 40;
-constexpr int32_t kTabTop = 64;
-constexpr int32_t kTabPitch = 72;
-constexpr int32_t kTabSize = 64;
+constexpr int32_t kTabTop = 36;
+constexpr int32_t kTabPitch = 58;
+constexpr int32_t kTabSize = 56;
 constexpr int32_t kRowTop = 60;
 constexpr int32_t kRowPitch = 88;
 // The scroll column on the right: top, page up, up, down, page down, bottom.
@@ -396,6 +398,8 @@ CraftPanelBox CraftPanelScrollBox(int32_t button) {
 void DrawCraftPanel(int32_t mouseX, int32_t mouseY) {
     if (!CraftPanel.open) return;
     EnsureArt();
+    // The panel keeps above the bottom bar (its life and mana, buttons and portrait).
+    CraftPanel.y = WindowTopAboveBottomBar(CraftPanel.y, PanelHeight());
     const int32_t px = CraftPanel.x;
     const int32_t py = CraftPanel.y;
     // The label of the control under the pointer, shown after the rows.
@@ -439,7 +443,10 @@ void DrawCraftPanel(int32_t mouseX, int32_t mouseY) {
     const CraftPanelBox button = Moved(CraftPanelCraftButtonBox(), px, py);
     bool overScroll = false;
     for (int32_t b = 0; b < 6; ++b) overScroll = overScroll || InBox(mouseX, mouseY, Moved(CraftPanelScrollBox(b), px, py));
-    Put(Art.craft[InBox(mouseX, mouseY, button) && !overScroll ? 1 : 0], button.x, button.y);
+    // Greyed while the middle row's recipe cannot be made (no recipe there, its kit or an
+    // ingredient missing): lit, and brighter under the pointer, once it can.
+    const bool canCraft = RecipeCanBeMadeNow(ShownRecipeAt(CraftPanel.scroll + 2));
+    Put(Art.craft[!canCraft ? 2 : (InBox(mouseX, mouseY, button) && !overScroll ? 1 : 0)], button.x, button.y);
     for (int32_t k = 0; k < rows; ++k) {
         const int32_t index = ShownRecipeAt(CraftPanel.scroll + k);
         if (index >= 0) DrawRowReadout(Recipes[static_cast<size_t>(index)], k, px, py);
@@ -560,5 +567,5 @@ int32_t BeginCraftPanelDrag(int32_t x, int32_t y) {
 void DragCraftPanel(int32_t x, int32_t y) {
     if (!CraftPanel.dragging) return;
     CraftPanel.x = x - CraftPanel.grabX;
-    CraftPanel.y = y - CraftPanel.grabY;
+    CraftPanel.y = WindowTopAboveBottomBar(y - CraftPanel.grabY, PanelHeight());
 }

@@ -35,6 +35,12 @@ const char* const kVictoryPages[4] = {
     "Vaultmere...",
 };
 
+VictoryTextBox VictoryPageTextBox(int32_t scrollWidth, int32_t scrollHeight) {
+    // Our scrolls roll a fourteenth of their width at each end; the text keeps 16 pixels off.
+    const int32_t inset = scrollWidth / 14 + 16;
+    return VictoryTextBox{inset, 40, scrollWidth - inset, scrollHeight - 56};
+}
+
 const char* const kHighScoresTitle = "High Scores";
 const char* const kNoHighScoresText = "No scores yet";
 
@@ -292,8 +298,9 @@ void ShowVictoryScreen() {
         for (const char* page : kVictoryPages) {
             DrawVictoryPicture(picture);
             BlitPictureAt(box, MenuBackground, bx, by);
-            DrawTextWrapped(page, bx + 32, by + 48, bx + bw - 32, by + bh - 64, AltMediumFont, kTextBlack,
-                            MenuBackground);
+            const VictoryTextBox text = VictoryPageTextBox(bw, bh);
+            DrawTextWrapped(page, bx + text.left, by + text.top, bx + text.right, by + text.bottom, AltMediumFont,
+                            kTextBlack, MenuBackground);
             // Below the text, where a dialog has its buttons: only a click turns the page.
             DrawClickToContinue(MenuBackground, cx, by + bh - 44, true);
             ShowAndWaitForRelease(false);

@@ -14,6 +14,12 @@ constexpr int32_t kShownHighScores = 10;
 
 // The four closing pages of the victory screen, in order.
 extern const char* const kVictoryPages[4];
+// Where a victory page's text goes on its scroll of the given size, relative to the scroll's
+// corner: off the rolled ends by a clear margin, above the click-to-continue line.
+struct VictoryTextBox {
+    int32_t left, top, right, bottom;
+};
+VictoryTextBox VictoryPageTextBox(int32_t scrollWidth, int32_t scrollHeight);
 // The death text and high-score line of a won run.
 extern const char* const kVictoryDeathText;
 // The heading of the high-score screen and the line it shows while the table is empty.

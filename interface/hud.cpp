@@ -332,6 +332,12 @@ SDL_Rect GetPortraitRect() {
                     PortraitPicture(0, kPortraitStare, 0), 96, 96);
 }
 
+SDL_Rect GetGoldRect() {
+    const bool large = Large();
+    return MakeRect(Layout.interfaceX + (large ? 28 : 4), BottomBarTop() + (large ? 68 : 54), nullptr,
+                    large ? 88 : 112, large ? 96 : 36);
+}
+
 SDL_Rect GetDigestButtonRect() {
     return MakeRect(Layout.interfaceX, BottomBarTop() + 96, nullptr, 60, 24);
 }

@@ -93,6 +93,8 @@ void DrawBottomBar(int32_t mouseX, int32_t mouseY);
 // The gold number and, unless it is 0, the cash pile of its size (0..5: below 100, 500,
 // 1000, 2000, 4000 and more).
 void DrawGoldAndCash(int32_t gold);
+// The square of the gold pile and number, where its tooltip shows.
+SDL_Rect GetGoldRect();
 int32_t CashPileIndex(int32_t gold);
 void DrawDigestButton(int32_t mouseX, int32_t mouseY);
 // The health, mana and experience bars of the current hero, with their numbers.

@@ -208,11 +208,34 @@ void DrawBeltKeyNumber(const char* key, int32_t x, int32_t y, SDL_Surface* surfa
     DrawTextOutlined(x, y, key, kTextWhite, kBeltKeyNumberEdge, kBeltKeyNumberEdgeWidth, surface, SmallFont);
 }
 
+std::string ItemBeltKeyLabel(int32_t slot) {
+    return "\xE2\x87\xA7" + std::to_string(slot + 1);
+}
+
+HudPoint ItemBeltKeyLabelOrigin(int32_t slot) {
+    const int32_t side = Large() ? kLargeItemIconSide : 32;
+    const std::string label = ItemBeltKeyLabel(slot);
+    const int32_t width = SmallFont != nullptr ? TextWidth(label.c_str(), SmallFont) : 14;
+    const int32_t height = SmallFont != nullptr ? TextHeight(label.c_str(), SmallFont) : 12;
+    // Over the square: under it the life bar follows too closely.
+    HudPoint p = BeltSlotOrigin(false, slot);
+    p.x += side / 2 - width / 2;
+    p.y -= height;
+    return p;
+}
+
 void DrawBelts() {
     BeltArrowHovered = false;
     Player* hero = CurrentPlayer;
     if (hero == nullptr) return;
     const bool large = Large();
+    // Each item belt slot's key under its square, with or without an item in it.
+    for (int32_t i = 0; i < kBeltSlotCount; ++i) {
+        const std::string key = ItemBeltKeyLabel(i);
+        const HudPoint at = ItemBeltKeyLabelOrigin(i);
+        HudRecordText(key, at.x, at.y);
+        DrawBeltKeyNumber(key.c_str(), at.x, at.y, nullptr);
+    }
     for (int32_t i = 0; i < kBeltSlotCount; ++i) {
         Item* item = hero->quickSlots[i];
         if (item == nullptr) continue;
@@ -346,6 +369,12 @@ bool ShowHudTooltips(int32_t mx, int32_t my) {
                                  std::to_string(ExperienceForLevel(hero->level)) +
                                  " of the experience needed to gain your next level.";
         DrawTooltip("Experience", nullptr, body.c_str());
+        return false;
+    }
+    if (InRect(GetGoldRect(), mx, my) && !InRect(GetDigestButtonRect(), mx, my)) {
+        const std::string body = "You carry " + std::to_string(hero->zorkmids) +
+                                 (hero->zorkmids == 1 ? " gold piece." : " gold pieces.");
+        DrawTooltip("Gold", nullptr, body.c_str());
         return false;
     }
     if (InRect(GetPortraitRect(), mx, my)) {

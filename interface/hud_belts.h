@@ -43,6 +43,11 @@ void DrawCooldownDigits(int32_t turns, int32_t x, int32_t y);
 constexpr SDL_Color kBeltKeyNumberEdge = {0, 0, 0, 0};
 constexpr int kBeltKeyNumberEdgeWidth = 2;
 void DrawBeltKeyNumber(const char* key, int32_t x, int32_t y, SDL_Surface* surface);
+// The item belt's key of slot `slot` (Shift and the slot's number uses its item): "⇧1" .. "⇧9".
+std::string ItemBeltKeyLabel(int32_t slot);
+// Where that label's top-left stands: centred just over the slot's square, clear of the
+// item's icon, the menu buttons and the life bar, in both interfaces.
+HudPoint ItemBeltKeyLabelOrigin(int32_t slot);
 // Draws both belts, the active item and the add-ability arrow.
 void DrawBelts();
 // The tooltips of the belts and the bottom-bar elements; false when one was drawn.

@@ -46,6 +46,8 @@ enum QuestArt : int32_t {
     kArtCrossed,
     kArtAbandon0,
     kArtAbandon1,
+    kArtInProgress2,
+    kArtCompleted2,
     kQuestArtCount
 };
 
@@ -66,7 +68,13 @@ const char* const kQuestArtFiles[kQuestArtCount] = {
     "ui/panel_quest_checkbox_crossed.png",
     "ui/gameplay/quest_abandon0.png",
     "ui/gameplay/quest_abandon1.png",
+    "ui/gameplay/panel_quest_inprogress2.png",
+    "ui/gameplay/panel_quest_completed2.png",
 };
+
+// The pictures of the two tabs: at rest, under the pointer, chosen.
+const QuestArt kTabArt[2][3] = {{kArtInProgress0, kArtInProgress1, kArtInProgress2},
+                                {kArtCompleted0, kArtCompleted1, kArtCompleted2}};
 
 SDL_Surface* QuestArtPictures[kQuestArtCount] = {};
 // The pictures that could not be read (missing or damaged): tried once a run, so a damaged one
@@ -156,6 +164,16 @@ std::vector<QuestRecord*> QuestLogEntries(int32_t tab) {
 
 bool QuestLogCanPageDown(int32_t page, int32_t count) { return page * kQuestsPerPage + kQuestsPerPage < count; }
 
+int32_t QuestLogTabState(int32_t tab, int32_t chosen, bool pointerOver) {
+    if (tab == chosen) return 2;
+    return pointerOver ? 1 : 0;
+}
+
+const char* QuestLogTabPicture(int32_t tab, int32_t state) {
+    if (tab < 0 || tab > 1 || state < 0 || state > 2) return "";
+    return kQuestArtFiles[kTabArt[tab][state]];
+}
+
 int32_t QuestAbandonButtonAt(int32_t rx, int32_t ry, const std::vector<int32_t>& heights) {
     // The list is clipped to 360 x 360 pixels; nothing outside it can be clicked.
     if (rx < kQuestListLeft || rx >= kQuestListLeft + kQuestListSize) return -1;
@@ -212,8 +230,12 @@ void ShowQuestLog() {
                                                                              : QuestArtPictures[normal],
                         x, y);
         };
-        drawHover(kArtInProgress0, kArtInProgress1, left + 308, top + 30);
-        drawHover(kArtCompleted0, kArtCompleted1, left + 392, top + 30);
+        // The chosen tab shows so whether or not the pointer is on it.
+        for (int32_t t = 0; t < 2; ++t) {
+            const int32_t tx = left + (t == 0 ? 308 : 392);
+            const bool over = PointInSDLRect(QuestArtPictures[kTabArt[t][0]], tx, top + 30, mx, my);
+            DrawPicture(QuestArtPictures[kTabArt[t][QuestLogTabState(t, tab, over)]], tx, top + 30);
+        }
         drawHover(kArtUp0, kArtUp1, left + 468, top + 192);
         drawHover(kArtDown0, kArtDown1, left + 468, top + 256);
         if (shown.empty()) {

@@ -274,6 +274,23 @@ bool RollRecipeOutput(ToolkitWindow& window, const Recipe& recipe) {
     return true;
 }
 
+bool RecipeCanBeMadeNow(int32_t recipeIndex) {
+    if (recipeIndex < 0 || static_cast<size_t>(recipeIndex) >= Recipes.size() || CurrentPlayer == nullptr) return false;
+    const Recipe& recipe = Recipes[static_cast<size_t>(recipeIndex)];
+    bool kitWindow = false;
+    for (const ToolkitWindow& window : ToolkitWindows) {
+        if (window.kind == "lutefisk" || window.kind != recipe.toolTag) continue;
+        if (FindToolkitOfKind(window.kind.c_str()) == nullptr) return false;
+        kitWindow = true;
+    }
+    if (!kitWindow) {
+        bool anyWindow = false;
+        for (const ToolkitWindow& window : ToolkitWindows) anyWindow = anyWindow || window.kind == recipe.toolTag;
+        if (!anyWindow) return false;
+    }
+    return FindRecipeIngredients(recipe, nullptr);
+}
+
 void CraftRecipeFromPanel(int32_t recipeIndex) {
     if (recipeIndex < 0 || static_cast<size_t>(recipeIndex) >= Recipes.size() || CurrentPlayer == nullptr) return;
     const Recipe& recipe = Recipes[static_cast<size_t>(recipeIndex)];

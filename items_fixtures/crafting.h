@@ -95,3 +95,6 @@ int32_t ShownRecipeAt(int32_t position);
 // goods: "You have to pay for that before you can craft with it."; without them at all: "You
 // are missing craftables. Curses!".
 void CraftRecipeFromPanel(int32_t recipeIndex);
+// Whether CraftRecipeFromPanel would make recipe `recipeIndex` now: the hero carries its
+// toolkit and every ingredient, paid for. False for an index outside the recipes.
+bool RecipeCanBeMadeNow(int32_t recipeIndex);

@@ -455,6 +455,9 @@ void GiveQuestReward() {
         std::printf("quests: no weapon or armour definition for the reward\n");
         return;
     }
+    // The log names the reward before its notice opens over it: the line under the notice is
+    // the item the notice shows, not the quest's own item handed in a moment before.
+    AddText("Your quest is done! The goddess gives you " + reward->GetItemName() + ".", true);
     QuestDialogs.complete(reward);
     PutItemInBag(reward);
 }

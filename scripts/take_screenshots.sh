@@ -63,6 +63,9 @@
 #                                             high-score table
 #   game_over                                 the play screen of a hero killed by Lord Zarnoch,
 #                                             before a key or button is released
+#   quest_log_active, quest_log_done          the quest log with a quest under way (the pointer
+#                                             on its abandon flag), then with the Done tab chosen
+#   gold_tooltip                              the tooltip of the gold count
 # Last, every picture is laid on one contact sheet, OUT_DIR/contact_sheet.png, by the
 # contactsheet tool of the build (four pictures a row, each captioned with its name).
 set -euo pipefail
@@ -808,6 +811,47 @@ key return
 wait 300
 $leave"
 keep 0 krong_verdict
+rm -rf "$SESSION_USER"
+
+# The quest log with a quest under way and with its Done tab chosen: in "Quest Test Chapel"
+# (seed 3) the hero prays at the statue and accepts its quest (as for quest_complete), opens the
+# log (q; the 502 x 480 panel's corner at (389, 112)), rests the pointer on the entry's abandon
+# flag, then clicks the Done tab.
+session quest_log "seed 3
+wait 400
+move 704 352
+wait 100
+click 1 704 352
+wait 300
+click 1 540 458
+wait 300
+click 1 573 528
+wait 300
+key q
+wait 300
+move 494 244
+wait 300
+screenshot
+move 820 151
+wait 100
+click 1 820 151
+wait 300
+screenshot
+key escape
+wait 300
+$leave" -no-initial-config -player-random-build -debug-flag -testroom "Quest Test Chapel" -x 4 -y 2
+keep 0 quest_log_active
+keep 1 quest_log_done
+rm -rf "$SESSION_USER"
+
+# The gold count's tooltip: the pointer on the number at the bottom bar's left.
+session gold_tooltip "seed 2
+wait 600
+move 215 657
+wait 800
+screenshot
+$leave" -no-initial-config -player-random-build -debug-flag
+keep 0 gold_tooltip
 rm -rf "$SESSION_USER"
 
 # Every picture of this run on one sheet.

@@ -318,6 +318,60 @@ inline void Cross(Canvas& c, const ShapeArgs& a) {
   }
 }
 
+// The distance from point (px, py) to the segment (ax, ay)-(bx, by).
+inline float SegmentDistance(float px, float py, float ax, float ay, float bx, float by) {
+  const float dx = bx - ax, dy = by - ay;
+  const float len2 = dx * dx + dy * dy;
+  float t = len2 > 0.0f ? ((px - ax) * dx + (py - ay) * dy) / len2 : 0.0f;
+  t = std::max(0.0f, std::min(1.0f, t));
+  const float ex = px - (ax + t * dx), ey = py - (ay + t * dy);
+  return std::sqrt(ex * ex + ey * ey);
+}
+
+// Tick (a choice made, a thing at hand): a check mark in a dark box of its colour, a short
+// stroke down to the foot and a long one up to the top right.
+inline void Check(Canvas& c, const ShapeArgs& a) {
+  const Rgba box = Shade(a.colour, 0.3f);
+  const Rgba edge{10, 8, 6, 255};
+  const float side = static_cast<float>(std::min(c.width, c.height));
+  const float t = std::max(1.0f, side / 9.0f);
+  const float w = static_cast<float>(c.width), h = static_cast<float>(c.height);
+  for (int y = 0; y < c.height; ++y)
+    for (int x = 0; x < c.width; ++x) {
+      const bool border = x == 0 || y == 0 || x == c.width - 1 || y == c.height - 1;
+      c.Set(x, y, border ? edge : box);
+      const float px = x + 0.5f, py = y + 0.5f;
+      const float d = std::min(SegmentDistance(px, py, w * 0.22f, h * 0.52f, w * 0.42f, h * 0.74f),
+                               SegmentDistance(px, py, w * 0.42f, h * 0.74f, w * 0.80f, h * 0.24f));
+      if (!border && d < t) c.Set(x, y, Shade(a.colour, 1.3f));
+    }
+}
+
+// Flag on a pole (giving something up): a dark pole from top to foot on the left and a
+// pennant of its colour flying from the pole's top, outlined, on a clear ground.
+inline void Flag(Canvas& c, const ShapeArgs& a) {
+  const float w = static_cast<float>(c.width), h = static_cast<float>(c.height);
+  const float pole = std::max(1.0f, w / 12.0f);
+  const Rgba dark{24, 16, 10, 255};
+  for (int y = 0; y < c.height; ++y)
+    for (int x = 0; x < c.width; ++x) {
+      const float px = x + 0.5f, py = y + 0.5f;
+      const bool onPole = px >= w * 0.22f - pole && px <= w * 0.22f + pole && py >= h * 0.06f && py <= h * 0.96f;
+      // The pennant waves: its edges follow a sine along its length.
+      const float u = (px - w * 0.22f) / (w * 0.66f);
+      const float wave = std::sin(u * 2.0f * kPi) * h * 0.04f;
+      const bool inFlag = u > 0.0f && u <= 1.0f && py >= h * 0.10f + wave && py <= h * 0.54f + wave;
+      const bool nearFlag = u > -0.02f && u <= 1.05f && py >= h * 0.10f + wave - 1.5f && py <= h * 0.54f + wave + 1.5f;
+      if (inFlag) {
+        const bool rim = u > 0.96f || py < h * 0.10f + wave + 1.0f || py > h * 0.54f + wave - 1.0f;
+        c.Set(x, y, rim ? dark : a.colour);
+      } else if (nearFlag) {
+        c.Set(x, y, dark);
+      }
+      if (onPole) c.Set(x, y, dark);
+    }
+}
+
 // Arrows; an animated arrow slides back and forth along its direction.
 inline void Arrow(Canvas& c, const ShapeArgs& a, int dir) {  // 0 up, 1 down, 2 left, 3 right
   const float off = a.frames > 1 ? 0.08f * std::sin(Phase(a) * 2 * kPi) : 0.0f;
@@ -849,6 +903,7 @@ inline const std::vector<ShapeInfo>& ShapeTable() {
       {"rising", shapes::Rising},       {"disc", shapes::Disc},
       {"gem", shapes::Gem},             {"item", shapes::Item},
       {"star", shapes::Star},           {"cross", shapes::Cross},
+      {"check", shapes::Check},         {"flag", shapes::Flag},
       {"arrow_up", shapes::ArrowUp},    {"arrow_down", shapes::ArrowDown},
       {"arrow_left", shapes::ArrowLeft}, {"arrow_right", shapes::ArrowRight},
       {"pointer", shapes::Pointer},     {"corner", shapes::Corner},

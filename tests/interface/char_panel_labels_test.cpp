@@ -14,6 +14,7 @@
 #include "core/input_log.h"
 #include "creatures/player.h"
 #include "interface/char_panel.h"
+#include "items_fixtures/item.h"
 #include "interface/hud.h"
 #include "interface/hud_draw.h"
 #include "interface/layout.h"
@@ -131,6 +132,49 @@ TEST_F(CharPanelLabels, ThePointerOnARowShowsTheStatisticsFullName) {
         EXPECT_EQ(shown[0], c.name);
         EXPECT_FALSE(TooltipSlotFree) << c.name;
     }
+}
+
+// Every empty equipment square shows what it takes (a picture of its own at the square) and,
+// under the pointer, a tooltip naming its slot; the twelve slots have eleven different names
+// (two rings) and an occupied square shows its item instead.
+TEST_F(CharPanelLabels, EveryEmptyEquipmentSquareShowsAndNamesWhatItTakes) {
+    std::set<std::string> names;
+    for (int32_t slot = 0; slot < kCharPanelSlots; ++slot) {
+        SCOPED_TRACE("slot " + std::to_string(slot));
+        const HudPoint square = CharPanelSlotOffset(slot);
+        ASSERT_TRUE(OpenInputScriptText("move " + std::to_string(100 + square.x + 16) + " " +
+                                        std::to_string(100 + square.y + 16) + "\n"));
+        SDL_Event e;
+        while (LoggedPollEvent(&e)) {
+        }
+        TooltipSlotFree = true;
+        calls_.clear();
+        DrawCharPanel(100, 100);
+        const auto drawn = std::find_if(calls_.begin(), calls_.end(), [&](const HudDrawCall& c) {
+            return c.what == "empty slot " + std::to_string(slot);
+        });
+        ASSERT_NE(drawn, calls_.end()) << "no picture in the empty square";
+        EXPECT_EQ(drawn->x, 100 + square.x);
+        EXPECT_EQ(drawn->y, 100 + square.y);
+        std::vector<std::string> shown;
+        for (const HudDrawCall& call : calls_) {
+            if (call.what.rfind("tooltip ", 0) == 0) shown.push_back(call.what.substr(8));
+        }
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0], CharPanelSlotName(slot));
+        EXPECT_FALSE(std::string(CharPanelSlotHint(slot)).empty());
+        names.insert(shown[0]);
+    }
+    EXPECT_EQ(names.size(), 11u);
+    EXPECT_STREQ(CharPanelSlotName(5), "Head");
+    EXPECT_STREQ(CharPanelSlotName(2), "Main hand");
+    // A square with an item shows the item, not the slot's picture.
+    Item ring;
+    hero_->EquippedAt(3) = &ring;
+    calls_.clear();
+    DrawCharPanel(100, 100);
+    EXPECT_TRUE(std::none_of(calls_.begin(), calls_.end(), [](const HudDrawCall& c) { return c.what == "empty slot 3"; }));
+    hero_->EquippedAt(3) = nullptr;
 }
 
 // The secondary statistics' labels, drawn with the game's font on the panel's own picture,

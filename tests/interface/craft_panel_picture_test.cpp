@@ -34,6 +34,8 @@ protected:
         ScreenSurface = SDL_SetVideoMode(1280, 720, 32, SDL_SWSURFACE);
         ASSERT_NE(ScreenSurface, nullptr) << SDL_GetError();
         UpdateScreenLayout();
+        // A screen tall enough for the panel at its first place above the bottom bar.
+        Layout.screenHeight = 768;
         physfsWasInit_ = PHYSFS_isInit() != 0;
         if (physfsWasInit_) PHYSFS_deinit();
         MountDataTree();
@@ -92,6 +94,10 @@ protected:
 TEST_F(CraftPanelPictureTest, TheFrameOfTheChosenRecipeLeavesItsSkillReadoutWhole) {
     hero_.stat[kStatAlchemy] = 7;
     hero_.craftableRecipes[0] = {0};
+    // The recipe can be made: its button is lit, at rest and under the pointer.
+    hero_.quickSlots[3] = Make("Alchemy Kit");
+    Pack(0, "Newt Eye");
+    Pack(1, "Bat Wing");
     CraftPanel.open = true;
     CraftPanel.tool = 0;
     CraftPanel.scroll = -2;  // the only recipe in row 2, the middle row
@@ -138,6 +144,10 @@ TEST_F(CraftPanelPictureTest, TheFrameOfTheChosenRecipeLeavesItsSkillReadoutWhol
 // its own two pictures, plain and lit.
 TEST_F(CraftPanelPictureTest, ArtLoadedAgainIsReadFromTheTreeMountedThen) {
     hero_.craftableRecipes[0] = {0};
+    // The recipe can be made: its button is lit, at rest and under the pointer.
+    hero_.quickSlots[3] = Make("Alchemy Kit");
+    Pack(0, "Newt Eye");
+    Pack(1, "Bat Wing");
     CraftPanel.open = true;
     CraftPanel.tool = 0;
     CraftPanel.scroll = -2;

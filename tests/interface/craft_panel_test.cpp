@@ -24,7 +24,20 @@
 
 namespace {
 
-class CraftPanelTest : public CraftingFixture {};
+// A screen tall enough for the panel at its first place (100, 100) above the bottom bar.
+class CraftPanelTest : public CraftingFixture {
+protected:
+    void SetUp() override {
+        CraftingFixture::SetUp();
+        savedHeight_ = Layout.screenHeight;
+        Layout.screenHeight = 768;
+    }
+    void TearDown() override {
+        Layout.screenHeight = savedHeight_;
+        CraftingFixture::TearDown();
+    }
+    int32_t savedHeight_ = 0;
+};
 
 TEST_F(CraftPanelTest, CraftingFromThePanelNeedsTheToolAndTheIngredientsAndUsesThemUp) {
     LearnDefaultRecipes();
@@ -65,6 +78,53 @@ TEST_F(CraftPanelTest, TheCraftButtonWithNoRecipeInTheMiddleRowDoesNothing) {
     EXPECT_TRUE(TickerLog().empty());
 }
 
+// The craft button shows whether it can make the middle row's recipe: greyed (its third
+// picture) at rest and under the pointer while the kit or an ingredient is missing or no
+// recipe stands there, lit (at rest, then under the pointer) once it can.
+TEST_F(CraftPanelTest, TheCraftButtonIsGreyedWhileTheMiddleRecipeCannotBeMade) {
+    LearnDefaultRecipes();
+    CraftPanel.open = true;
+    CraftPanel.tool = 0;
+    const CraftPanelBox button = CraftPanelCraftButtonBox();
+    auto drawn = [&](bool over) {
+        std::vector<CraftDrawCall> calls;
+        CraftDrawRecorder = &calls;
+        DrawCraftPanel(over ? 100 + button.x + 20 : 100 + 2, over ? 100 + button.y + button.h / 2 : 100 + 300);
+        CraftDrawRecorder = nullptr;
+        std::string picture;
+        for (const CraftDrawCall& call : calls) {
+            if (call.what.find("craft_button") != std::string::npos) picture = call.what;
+        }
+        return picture;
+    };
+    struct Case {
+        const char* state;
+        bool kit;
+        bool ingredients;
+        int32_t scroll;
+        const char* atRest;
+        const char* underPointer;
+    };
+    const Case cases[] = {
+        {"no kit, no ingredients", false, false, -2, "ui/crafting/craft_button2.png", "ui/crafting/craft_button2.png"},
+        {"kit, no ingredients", true, false, -2, "ui/crafting/craft_button2.png", "ui/crafting/craft_button2.png"},
+        {"kit and ingredients", true, true, -2, "ui/crafting/craft_button0.png", "ui/crafting/craft_button1.png"},
+        {"no recipe in the middle row", true, true, 40, "ui/crafting/craft_button2.png", "ui/crafting/craft_button2.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        delete hero_.quickSlots[3];
+        hero_.quickSlots[3] = c.kit ? Make("Alchemy Kit") : nullptr;
+        if (c.ingredients && InventoryGrid.cells[0] == nullptr) {
+            Pack(0, "Newt Eye");
+            Pack(1, "Bat Wing", 2);
+        }
+        CraftPanel.scroll = c.scroll;
+        EXPECT_EQ(drawn(false), c.atRest);
+        EXPECT_EQ(drawn(true), c.underPointer);
+    }
+}
+
 TEST_F(CraftPanelTest, RowsDrawShownRecipesFromTheScrollPosition) {
     std::vector<CraftDrawCall> calls;
     CraftDrawRecorder = &calls;
@@ -101,7 +161,7 @@ TEST_F(CraftPanelTest, RowsDrawShownRecipesFromTheScrollPosition) {
 }
 
 // Every control of the panel is drawn in the box that answers its clicks, at the panel's own
-// places: the close box at (508, 0), a column of tool tabs from (40, 64) every 72 pixels, the
+// places: the close box at (508, 0), a column of tool tabs from (40, 36) every 58 pixels, the
 // scroll column at x 508, the craft button framing the middle row's output from (408, 232). All
 // eight tabs (seven tools and a mod's kit) lie on the background.
 TEST_F(CraftPanelTest, EveryControlIsDrawnWhereItAnswersClicksAtThePanelsPlaces) {
@@ -119,7 +179,7 @@ TEST_F(CraftPanelTest, EveryControlIsDrawnWhereItAnswersClicksAtThePanelsPlaces)
     };
     std::vector<Case> cases = {{"close", CraftPanelCloseBox(), {508, 0, 22, 22}},
                                {"craft", CraftPanelCraftButtonBox(), {408, 232, 192, 88}}};
-    for (int32_t i = 0; i < 8; ++i) cases.push_back({"tab " + std::to_string(i), CraftPanelTabBox(i), {40, 64 + 72 * i, 64, 64}});
+    for (int32_t i = 0; i < 8; ++i) cases.push_back({"tab " + std::to_string(i), CraftPanelTabBox(i), {40, 36 + 58 * i, 56, 56}});
     const int32_t scrollTops[6] = {140, 176, 212, 308, 344, 380};
     for (int32_t b = 0; b < 6; ++b) cases.push_back({"scroll " + std::to_string(b), CraftPanelScrollBox(b), {508, scrollTops[b], 64, 32}});
     CraftPanel.open = true;
@@ -185,6 +245,41 @@ TEST_F(CraftPanelTest, EveryControlIsDrawnWhereItAnswersClicksAtThePanelsPlaces)
         EXPECT_TRUE(ClickCraftPanel(100 + at.first, 100 + at.second));
         EXPECT_FALSE(CraftPanel.open);
     }
+}
+
+// On a 1280 x 720 screen the panel, wherever it was left, stands wholly above the bottom bar
+// (life and mana, the menu buttons, the portrait) with both interfaces, its eight tabs and its
+// recipe rows on it.
+TEST_F(CraftPanelTest, ThePanelStandsAboveTheBottomBarWithBothInterfaces) {
+    const int32_t savedLarge = Layout.largeInterface;
+    const int32_t savedHeight = Layout.screenHeight;
+    const int32_t savedWidth = Layout.screenWidth;
+    Layout.screenWidth = 1280;
+    Layout.screenHeight = 720;
+    CraftPanel.open = true;
+    for (const int32_t large : {0, 1}) {
+        for (const int32_t wantedTop : {100, 400}) {
+            SCOPED_TRACE(std::string(large != 0 ? "large" : "small") + " interface, top " + std::to_string(wantedTop));
+            Layout.largeInterface = large;
+            CraftPanel.y = wantedTop;
+            DrawCraftPanel(0, 0);
+            EXPECT_GE(CraftPanel.y, 0);
+            EXPECT_LE(CraftPanel.y + CraftPanelBounds().h, BottomBarTop()) << "bar top " << BottomBarTop();
+            // Dragged down toward the bar, it stops above it.
+            CraftPanel.grabY = 10;
+            CraftPanel.dragging = true;
+            DragCraftPanel(300, 700);
+            CraftPanel.dragging = false;
+            EXPECT_LE(CraftPanel.y + CraftPanelBounds().h, BottomBarTop());
+        }
+    }
+    EXPECT_GE(CraftPanelVisibleRows(), 5);
+    const CraftPanelBox lastTab = CraftPanelTabBox(7);
+    EXPECT_LE(lastTab.y + lastTab.h, CraftPanelBounds().h) << "the eighth tab leaves the panel";
+    EXPECT_LE(60 + 88 * CraftPanelVisibleRows(), CraftPanelBounds().h);
+    Layout.largeInterface = savedLarge;
+    Layout.screenHeight = savedHeight;
+    Layout.screenWidth = savedWidth;
 }
 
 #ifdef VAULTMERE_SOURCE_DIR
@@ -453,10 +548,10 @@ TEST_F(CraftPanelTest, TabsAnswerWhereTheyAreDrawnAndDragsStartOnTheTitleStrip) 
     EXPECT_EQ(BeginCraftPanelDrag(100 + 200, 100 + 40), 0) << "below the strip";
     EXPECT_FALSE(CraftPanel.dragging);
     EXPECT_EQ(BeginCraftPanelDrag(100 + 200, 100 + 10), 1);
-    DragCraftPanel(400, 300);
+    DragCraftPanel(400, 120);
     EXPECT_EQ(CraftPanel.x, 200) << "the grab point stays under the pointer";
-    EXPECT_EQ(CraftPanel.y, 290);
-    ClickCraftPanel(200 + 520, 290 + 10);
+    EXPECT_EQ(CraftPanel.y, 110);
+    ClickCraftPanel(200 + 520, 110 + 10);
     EXPECT_FALSE(CraftPanel.open) << "the close box";
 }
 

@@ -1,5 +1,5 @@
 // The difficulty screen's marks: each of the three options shows a box whether it is on
-// (crossed) or off (empty), and every mark of the panel, the difficulty cross among them, is
+// (ticked, in green) or off (empty), and every mark of the panel, the difficulty tick among them, is
 // drawn at one size.
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ class DifficultyMarks : public MenuScreenTest {};
 
 struct Extent {
     int x0 = 10000, y0 = 10000, x1 = -1, y1 = -1;
-    int red = 0;  // pixels of the cross's red
+    int green = 0;  // pixels of the tick's green
     int Width() const { return x1 < 0 ? 0 : x1 - x0 + 1; }
     int Height() const { return y1 < 0 ? 0 : y1 - y0 + 1; }
 };
@@ -34,7 +34,8 @@ Extent DrawnAround(SDL_Surface* panel, uint32_t parchment, int cx, int cy) {
             e.x1 = std::max(e.x1, x);
             e.y1 = std::max(e.y1, y);
             const int r = int(rgb >> 16), g = int((rgb >> 8) & 0xFF);
-            if (r > 180 && g < 120) ++e.red;
+            const int b = int(rgb & 0xFF);
+            if (g > 160 && r < 140 && b < 140) ++e.green;
         }
     return e;
 }
@@ -74,9 +75,9 @@ TEST_F(DifficultyMarks, EveryOptionShowsABoxOnOrOffAndAllMarksShareOneSize) {
             EXPECT_LE(std::abs((e.y0 + e.y1) / 2 - mark.cy), 1);
             if (mark.cx != marks[0].cx || mark.cy != marks[0].cy) {
                 if (on) {
-                    EXPECT_GT(e.red, 20) << "an option that is on is crossed";
+                    EXPECT_GT(e.green, 20) << "an option that is on is ticked";
                 } else {
-                    EXPECT_EQ(e.red, 0) << "an option that is off shows an empty box";
+                    EXPECT_EQ(e.green, 0) << "an option that is off shows an empty box";
                 }
             }
         }

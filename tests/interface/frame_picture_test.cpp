@@ -95,13 +95,13 @@ struct PictureCase {
 };
 
 const PictureCase kCases[] = {
-    {"start", 7, 0, false, Place::Start, 0.0f, 0.0f, 0, {0x997f2baf09909f89ull, 0x8d294e97a04957aeull}},
-    {"all_seen", 7, 0, true, Place::Start, 0.0f, 0.0f, 0, {0xfd0c45b07aadebe9ull, 0x0d2257429f7a322dull}},
-    {"walking", 7, 0, true, Place::Start, -20.0f, 12.0f, 0, {0x23edcea590f3be79ull, 0x0b0e7cc4d998ae41ull}},
-    {"liquids_animated", 3, 5, true, Place::Liquid, 0.0f, 0.0f, 40, {0x5e315de344f0eef8ull, 0xf1bbadd146c1c02bull}},
-    {"deep_liquids", 5, 9, false, Place::Liquid, 6.0f, -30.0f, 7, {0x9cc69f8aa3a56a02ull, 0x4186d6478a15d816ull}},
-    {"top_left", 2, 3, true, Place::TopLeft, 0.0f, 0.0f, 0, {0xfe8613d675e7aff4ull, 0x7d478028a1e0484aull}},
-    {"bottom_right", 2, 3, true, Place::BottomRight, 22.0f, 40.0f, 0, {0x959981cf55046424ull, 0x33a840dc34c8bcaaull}},
+    {"start", 7, 0, false, Place::Start, 0.0f, 0.0f, 0, {0x5b5e79c5c998835dull, 0x6e943c093149829bull}},
+    {"all_seen", 7, 0, true, Place::Start, 0.0f, 0.0f, 0, {0xe5db44297ee05ef1ull, 0xbe1b125202494ee0ull}},
+    {"walking", 7, 0, true, Place::Start, -20.0f, 12.0f, 0, {0x9f3a925638ebb705ull, 0x1597e0fc98a13ef4ull}},
+    {"liquids_animated", 3, 5, true, Place::Liquid, 0.0f, 0.0f, 40, {0x03e9a7e80b516f3cull, 0x5613ab3bcc6fe5f2ull}},
+    {"deep_liquids", 5, 9, false, Place::Liquid, 6.0f, -30.0f, 7, {0xf935fcc562346346ull, 0xbd870248bfd0b5c3ull}},
+    {"top_left", 2, 3, true, Place::TopLeft, 0.0f, 0.0f, 0, {0x49cec0aff7bbff4cull, 0x1b3888638fc2b547ull}},
+    {"bottom_right", 2, 3, true, Place::BottomRight, 22.0f, 40.0f, 0, {0x37f9cfe37a5d68ccull, 0x91f23d23e319c737ull}},
 };
 
 TEST(FramePicture, GeneratedLevelsPaintTheRecordedPictures) {

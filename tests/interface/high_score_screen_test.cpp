@@ -446,6 +446,21 @@ TEST_F(EndOfRunScreenTest, VictoryPicturesAndPagesSayAClickGoesOn) {
 
 // The won run is recorded when the final boss falls; the closing screens that follow record
 // nothing a second time: no second post, no table written again.
+// Each victory page's text stands off the scroll's rolled ends by a clear margin (the roll is
+// a fourteenth of the width) and fits, wrapped, between its top and the click-to-continue line.
+TEST_F(EndOfRunScreenTest, VictoryPageTextKeepsOffTheRollsAndFitsItsScroll) {
+    const int32_t w = 420;
+    const int32_t h = 260;
+    const VictoryTextBox box = VictoryPageTextBox(w, h);
+    EXPECT_GE(box.left, w / 14 + 12);
+    EXPECT_LE(box.right, w - w / 14 - 12);
+    EXPECT_LE(box.bottom, h - 44) << "the text reaches the click-to-continue line";
+    ASSERT_NE(AltMediumFont, nullptr);
+    for (const char* page : kVictoryPages) {
+        EXPECT_LE(WrappedTextHeight(page, AltMediumFont, box.right - box.left), box.bottom - box.top) << page;
+    }
+}
+
 TEST_F(EndOfRunScreenTest, TheVictoryScreensDoNotRecordARunRecordedAsTheBossFell) {
     hero_->difficulty = 2;
     CompleteVictoryRecord();

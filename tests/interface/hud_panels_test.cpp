@@ -170,6 +170,35 @@ TEST_F(HudPanels, GoldAndCashPileFollowTheAmountAndTheInterfaceSize) {
     }
 }
 
+// The gold count names itself: the pointer on its pile or number shows a "Gold" tooltip with
+// the amount, at 0 as well, with either interface.
+TEST_F(HudPanels, ThePointerOnTheGoldShowsItsTooltip) {
+    Player* hero = MakeHero();
+    for (bool large : {false, true}) {
+        UseLarge(large);
+        for (const int32_t gold : {0, 250}) {
+            SCOPED_TRACE(std::string(large ? "large" : "small") + ", gold " + std::to_string(gold));
+            hero->zorkmids = gold;
+            calls_.clear();
+            DrawGoldAndCash(gold);
+            const HudDrawCall* number = Find("\"" + std::to_string(gold) + "\"");
+            ASSERT_NE(number, nullptr);
+            std::vector<const HudDrawCall*> places = {number};
+            if (gold > 0) {
+                ASSERT_EQ(calls_.size(), 2u) << "no pile beside the number";
+                places.push_back(&calls_[1]);
+            }
+            for (const HudDrawCall* at : places) {
+                TooltipSlotFree = true;
+                RememberTooltipTitle("");
+                EXPECT_FALSE(ShowHudTooltips(at->x + 4, at->y + 4)) << at->what;
+                EXPECT_EQ(LastTooltipTitle(), "Gold") << at->what;
+            }
+        }
+    }
+    TooltipSlotFree = true;
+}
+
 TEST_F(HudPanels, RectanglesAndSlotsAtBothScreenSizesAndInterfaceSizes) {
     struct Case {
         int w, h;

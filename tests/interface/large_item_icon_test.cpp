@@ -18,9 +18,12 @@
 #include "interface/hud_surfaces.h"
 #include "interface/inventory_window.h"
 #include "interface/layout.h"
+#include "interface/menu_bar.h"
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item.h"
 #include "media/display_settings.h"
+#include "media/font.h"
+#include "media/text.h"
 #include "tests/interface/frame_test_support.h"
 
 namespace {
@@ -181,6 +184,52 @@ TEST_F(LargeItemIcon, KeyNumbersStandUnderTheAbilityBeltOfTheSmallInterfaceOnly)
                 const auto at = std::find_if(calls.begin(), calls.end(), [&](const HudDrawCall& c) { return c.what == keys[i]; });
                 EXPECT_EQ(at->x, slot.x + 24);
                 EXPECT_EQ(at->y, slot.y + 22);
+            }
+        }
+    }
+}
+
+// The item belt shows each slot's key ("⇧1" .. "⇧9": Shift and the number uses it) over the
+// slot's square in both interfaces: every label just above its own square, on the bottom bar,
+// clear of the menu buttons, the life bar and its neighbours' labels, and every icon of a full
+// belt still whole.
+TEST_F(LargeItemIcon, ItemBeltKeysStandUnderTheirSquaresClearOfTheIcons) {
+    for (Item*& slot : hero_.quickSlots) slot = &item_;
+    for (const bool large : {false, true}) {
+        SCOPED_TRACE(large ? "large interface" : "small interface");
+        UseLarge(large);
+        const int side = large ? 64 : 32;
+        const Uint8* colour = large ? kIcon : kCursor;
+        Clear();
+        std::vector<HudDrawCall> calls;
+        SetHudDrawRecorder(&calls);
+        DrawBelts();
+        SetHudDrawRecorder(nullptr);
+        for (int32_t i = 0; i < kBeltSlotCount; ++i) {
+            const std::string label = "\"\xE2\x87\xA7" + std::to_string(i + 1) + "\"";
+            const auto at = std::find_if(calls.begin(), calls.end(), [&](const HudDrawCall& c) { return c.what == label; });
+            ASSERT_NE(at, calls.end()) << "no key under item belt slot " << i + 1;
+            const HudPoint slot = BeltSlotOrigin(false, i);
+            const int32_t w = SmallFont != nullptr ? TextWidth("\xE2\x87\xA7" "1", SmallFont) : 14;
+            const int32_t h = SmallFont != nullptr ? TextHeight("\xE2\x87\xA7" "1", SmallFont) : 12;
+            EXPECT_LE(at->y + h, slot.y) << "key " << i + 1 << " over its square";
+            EXPECT_GE(at->y, BottomBarTop()) << "key " << i + 1 << " above the bar";
+            EXPECT_GE(at->y, slot.y - 24) << "key " << i + 1 << " far from its square";
+            for (const auto& corner : {std::make_pair(at->x, at->y), std::make_pair(at->x + w, at->y),
+                                       std::make_pair(at->x, at->y + h), std::make_pair(at->x + w, at->y + h)}) {
+                EXPECT_EQ(MenuBarIndexAt(corner.first, corner.second), -1) << "key " << i + 1 << " on a menu button";
+                const SDL_Rect life = GetHealthBarRect();
+                EXPECT_FALSE(corner.first >= life.x && corner.first < life.x + life.w && corner.second >= life.y &&
+                             corner.second < life.y + life.h)
+                    << "key " << i + 1 << " on the life bar";
+            }
+            EXPECT_GE(at->x, slot.x - 2) << "key " << i + 1 << " reaches left of its square";
+            if (i + 1 < kBeltSlotCount) {
+                EXPECT_LT(at->x + 14, BeltSlotOrigin(false, i + 1).x) << "key " << i + 1 << " reaches the next square";
+            }
+            // (The large bar is wider than this screen: only squares wholly on it are measured.)
+            if (slot.x >= 0 && slot.x + side <= 1280) {
+                EXPECT_EQ(Pixels(colour, slot.x, slot.y, side, side), side * side) << "icon " << i + 1 << " covered";
             }
         }
     }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,23 @@ TEST_F(QuestLogTest, TabsSplitTheQuestsByStageInActiveOrder) {
     ClearActiveQuests();
     EXPECT_TRUE(QuestLogEntries(0).empty());
     EXPECT_TRUE(QuestLogEntries(1).empty());
+}
+
+// The chosen tab shows as chosen, with the pointer on it or not, in a picture of its own; the
+// other tab is at rest or lit under the pointer.
+TEST_F(QuestLogTest, TheChosenTabShowsWhetherOrNotThePointerIsOnIt) {
+    for (int32_t chosen = 0; chosen < 2; ++chosen) {
+        for (const bool over : {false, true}) {
+            SCOPED_TRACE("chosen " + std::to_string(chosen) + (over ? ", pointer on it" : ""));
+            EXPECT_EQ(QuestLogTabState(chosen, chosen, over), 2);
+            EXPECT_EQ(QuestLogTabState(1 - chosen, chosen, over), over ? 1 : 0);
+        }
+    }
+    std::set<std::string> pictures;
+    for (int32_t tab = 0; tab < 2; ++tab)
+        for (int32_t state = 0; state < 3; ++state) pictures.insert(QuestLogTabPicture(tab, state));
+    EXPECT_EQ(pictures.size(), 6u) << "a tab's chosen picture is one of its others";
+    EXPECT_STREQ(QuestLogTabPicture(2, 0), "");
 }
 
 TEST_F(QuestLogTest, PagingDownStopsAtTheLastPage) {

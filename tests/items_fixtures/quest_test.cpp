@@ -35,6 +35,9 @@ int32_t gOfferAnswer = 0;
 std::vector<std::string> gAsked;
 std::vector<std::string> gOffers;
 std::vector<Item*> gRewardsShown;
+// The message log's last line and the reward's name at the moment its notice opened.
+std::vector<std::string> gLogAtReward;
+std::vector<std::string> gRewardNames;
 
 std::vector<std::string> gAskedArt;
 
@@ -47,7 +50,12 @@ int32_t RecordOffer(const char* text, const char*, const char*) {
     gOffers.push_back(text != nullptr ? text : "");
     return gOfferAnswer;
 }
-void RecordReward(Item* reward) { gRewardsShown.push_back(reward); }
+void RecordReward(Item* reward) {
+    gRewardsShown.push_back(reward);
+    const std::vector<std::string> log = TickerLog();
+    gLogAtReward.push_back(log.empty() ? std::string() : log.back());
+    gRewardNames.push_back(reward != nullptr ? reward->GetItemName() : std::string());
+}
 
 // A seed of the C generator whose first draw picks the template (draw / 2048 == index).
 uint32_t SeedForTemplate(int32_t index) {
@@ -84,6 +92,8 @@ protected:
         gAskedArt.clear();
         gOffers.clear();
         gRewardsShown.clear();
+        gLogAtReward.clear();
+        gRewardNames.clear();
         savedShrines_ = QuestBlockerTypes;
         savedItems_ = QuestItemTypes;
         ClearQuestDB();
@@ -403,6 +413,35 @@ TEST_F(QuestTest, ANamedMonsterQuestWithoutASecondObjectiveCompletesAtTheDeath) 
     quest->OnMonsterKilled(target);
     EXPECT_EQ(quest->stage, 2);
     EXPECT_EQ(gRewardsShown.size(), 1u);
+}
+
+// The notice opens over the message log: the log's newest line names the reward the notice
+// shows, not the quest's own item (an artifact name of the same make), and that very object is
+// what lands in the pack.
+TEST_F(QuestTest, TheRewardNoticeAndTheLogNameTheOneItemThatLandsInThePack) {
+    QuestBlocker* shrine = AddShrine(0, 20, 20);
+    QuestRecord* quest = Accept(13);
+    ASSERT_NE(quest, nullptr);
+    std::vector<Misc*> floor = On<Misc>(*level_);
+    ASSERT_EQ(floor.size(), 1u);
+    floor[0]->Activate();
+    DeleteQueuedObjects();
+    ApplyDeferredObjectMoves();
+    floor = On<Misc>(*level_);
+    ASSERT_EQ(floor.size(), 1u);
+    EXPECT_EQ(shrine->UseItemOn(floor[0]), 1);
+    ASSERT_EQ(gRewardsShown.size(), 1u);
+    const std::string name = gRewardNames[0];
+    ASSERT_FALSE(name.empty());
+    ASSERT_NE(name, quest->itemName);
+    EXPECT_NE(gLogAtReward[0].find(name), std::string::npos)
+        << "log: " << gLogAtReward[0] << " / notice: " << name;
+    EXPECT_EQ(gLogAtReward[0].find(quest->itemName), std::string::npos) << gLogAtReward[0];
+    // The item the notice showed is the one in the pack, under the same name.
+    Item* inPack = nullptr;
+    for (Item* cell : InventoryGrid.cells) inPack = cell != nullptr && cell->IsArtifact() ? cell : inPack;
+    ASSERT_EQ(inPack, gRewardsShown[0]);
+    EXPECT_EQ(inPack->GetItemName(), name);
 }
 
 TEST_F(QuestTest, AHordeCountsDownKeepingThePluralAndThenSummonsTheSecondTarget) {

@@ -277,7 +277,8 @@ TEST_F(ClickDispatchTest, TheOpenCraftingPanelKeepsTheClicksOnItFromTheLevelBelo
         {"ctrl above it still walks", 224, 40, KMOD_LCTRL, false, "walk"},
         // A right click neither aims at a hidden square nor uses a belt item under the panel.
         {"a right click on the panel", 300, 300, KMOD_NONE, true, "craft panel"},
-        {"a right click on a belt slot under it", 262 + 2 * 36 + 5, 660, KMOD_NONE, true, "craft panel"},
+        // The panel ends above the bottom bar: the belt below it takes its own clicks.
+        {"a right click on a belt slot below it", 262 + 2 * 36 + 5, 660, KMOD_NONE, true, "belt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

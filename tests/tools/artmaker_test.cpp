@@ -974,3 +974,71 @@ TEST(ArtProjectManifest, ThePortraitsShowTheHerosFaceWithItsExpressionsAndWounds
           << words[i] << " and " << words[j] << " show one face";
 }
 #endif
+
+#ifdef VAULTMERE_SOURCE_DIR
+namespace {
+// The mark of a picture at 24 x 24: its opaque pixels lighter than the opaque pixels' mean
+// (the stroke, not the box it stands in).
+std::vector<bool> MarkMask(const Bytes& rgba, int w, int h) {
+  long sum = 0, n = 0;
+  for (int i = 0; i < w * h; ++i) {
+    if (rgba[i * 4 + 3] < 128) continue;
+    sum += rgba[i * 4] * 30 + rgba[i * 4 + 1] * 59 + rgba[i * 4 + 2] * 11;
+    ++n;
+  }
+  const long mean = n > 0 ? sum / n : 0;
+  std::vector<bool> mask(24 * 24, false);
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 24; ++x) {
+      const int i = (y * h / 24) * w + x * w / 24;
+      const long lum = rgba[i * 4] * 30 + rgba[i * 4 + 1] * 59 + rgba[i * 4 + 2] * 11;
+      mask[y * 24 + x] = rgba[i * 4 + 3] >= 128 && lum > mean;
+    }
+  return mask;
+}
+// Overlap of two masks: shared pixels over the pixels of either.
+double MaskOverlap(const std::vector<bool>& a, const std::vector<bool>& b) {
+  int both = 0, either = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    both += a[i] && b[i];
+    either += a[i] || b[i];
+  }
+  return either > 0 ? static_cast<double>(both) / either : 1.0;
+}
+}  // namespace
+
+// One mark, one meaning: the tick of a choice on the difficulty screen (and of a quest done),
+// the mark of an ingredient not at hand and the quest log's abandon button are each drawn
+// their own way, never the same cross in another size or shade; the choice's tick is green.
+TEST(ArtProjectManifest, ChosenMissingAndAbandonAreThreeDifferentMarks) {
+  struct Mark {
+    const char* manifest;
+    const char* file;
+    const char* meaning;
+  };
+  const Mark marks[] = {
+      {"art_manifest_menus.txt", "ui/menus/difficulty_x.png", "chosen"},
+      {"art_manifest.txt", "ui/icons/icon_x.png", "ingredient missing"},
+      {"art_manifest.txt", "ui/gameplay/quest_abandon0.png", "abandon the quest"},
+  };
+  std::vector<std::vector<bool>> masks;
+  for (const Mark& m : marks) {
+    int w = 0, h = 0;
+    const Bytes rgba = ProjectPicture(m.manifest, m.file, &w, &h);
+    ASSERT_FALSE(rgba.empty()) << m.file;
+    masks.push_back(MarkMask(rgba, w, h));
+  }
+  for (size_t i = 0; i < masks.size(); ++i)
+    for (size_t j = 0; j < i; ++j)
+      EXPECT_LT(MaskOverlap(masks[i], masks[j]), 0.5) << marks[i].meaning << " and " << marks[j].meaning << " share a mark";
+  // The choice's mark reads as "yes": green, not red.
+  int w = 0, h = 0;
+  const Bytes chosen = ProjectPicture("art_manifest_menus.txt", "ui/menus/difficulty_x.png", &w, &h);
+  long red = 0, green = 0;
+  for (int i = 0; i < w * h; ++i) {
+    red += chosen[i * 4];
+    green += chosen[i * 4 + 1];
+  }
+  EXPECT_GT(green, red * 3 / 2) << "the chosen mark is not green";
+}
+#endif
