@@ -254,10 +254,51 @@ SDL_Rect PlayFieldBannerRect(int32_t w, int32_t h) {
     int32_t x = screenW / 2 - w / 2;
     int32_t y = 300 - h / 2;
     const SDL_Rect round = HeroSurroundOnScreen();
-    if (round.w > 0 && RectsOverlap(x, y, w, h, round)) {
-        const SDL_Surface* bar = CurrentBottomBarImage();
-        const int32_t top = TickerStripHeight(screenH);
-        const int32_t bottom = screenH - (bar != nullptr ? bar->h : 0);
+    const SDL_Surface* bar = CurrentBottomBarImage();
+    const int32_t top = TickerStripHeight(screenH);
+    const int32_t bottom = screenH - (bar != nullptr ? bar->h : 0);
+    // What must stay in sight: the squares round the hero and the lines creatures say this frame
+    // (a taunt over the hero's killer).
+    std::vector<SDL_Rect> keep;
+    if (round.w > 0) keep.push_back(round);
+    for (const ScreenBox& line : SpeechLinesOfThisFrame()) {
+        if (line.w <= 0 || line.h <= 0) continue;
+        SDL_Rect r;
+        r.x = static_cast<Sint16>(std::clamp<int32_t>(line.x, INT16_MIN, INT16_MAX));
+        r.y = static_cast<Sint16>(std::clamp<int32_t>(line.y, INT16_MIN, INT16_MAX));
+        r.w = static_cast<Uint16>(std::min<int32_t>(line.w, UINT16_MAX));
+        r.h = static_cast<Uint16>(std::min<int32_t>(line.h, UINT16_MAX));
+        keep.push_back(r);
+    }
+    const auto clearOfAll = [&](int32_t px, int32_t py) {
+        for (const SDL_Rect& k : keep) {
+            if (RectsOverlap(px, py, w, h, k)) return false;
+        }
+        return true;
+    };
+    bool placed = clearOfAll(x, y);
+    if (!placed && keep.size() > 1) {
+        // Beside one of the kept boxes, clear of them all, nearest to the middle place first.
+        const int32_t x0 = x;
+        const int32_t y0 = y;
+        int64_t best = -1;
+        for (const SDL_Rect& k : keep) {
+            const int32_t yInField = std::max(top, std::min(y0, bottom - h));
+            const int32_t places[4][2] = {
+                {x0, k.y - h}, {x0, k.y + k.h}, {k.x - w, yInField}, {k.x + k.w, yInField}};
+            for (const auto& p : places) {
+                if (p[0] < 0 || p[1] < top || p[0] + w > screenW || p[1] + h > bottom) continue;
+                if (!clearOfAll(p[0], p[1])) continue;
+                const int64_t moved = std::abs(int64_t(p[0]) - x0) + std::abs(int64_t(p[1]) - y0);
+                if (best >= 0 && moved >= best) continue;
+                best = moved;
+                x = p[0];
+                y = p[1];
+            }
+        }
+        placed = best >= 0;
+    }
+    if (!placed && round.w > 0 && RectsOverlap(x, y, w, h, round)) {
         // The hero's square and the one north of him, when the nine do not leave room enough
         // (a small screen with the camera held at the level's top-left corner).
         SDL_Rect column = round;

@@ -25,6 +25,7 @@ void ShowIntro(int32_t female) {
         DrawClickToContinue(MenuBackground, MenuScreenWidth() / 2, ClickToContinueTop(MenuScreenHeight()), false);
         ShowWholeMenuBackground(2);
         SDL_Delay(10);
+        bool skip = false;
         for (bool next = false; !next;) {
             PresentMenuFrame();
             SDL_Event event;
@@ -32,8 +33,11 @@ void ShowIntro(int32_t female) {
                 if (event.type == SDL_MOUSEBUTTONUP) next = true;
                 // Return pressed (its character code lies below 32); its release does nothing.
                 if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_RETURN) next = true;
+                // Escape skips the rest of the story.
+                if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) next = skip = true;
             }
         }
         FreeMenuBackgrounds();
+        if (skip) return;
     }
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/input_log.h"
@@ -13,6 +14,7 @@
 #include "interface/hud_draw.h"
 #include "interface/layout.h"
 #include "items_fixtures/item.h"
+#include "levels/game_obj.h"
 #include "levels/level.h"
 #include "levels/level_cell.h"
 #include "levels/seen_stamp.h"
@@ -486,6 +488,37 @@ void CodeKeptMapForScreen(SDL_Surface* screen, int32_t x, int32_t y) {
     SDL_FreeSurface(pixel);
 }
 
+// Whether a creature the hero sees was drawn this frame where the rectangle lies.
+bool SeenCreatureUnder(const Level& level, const SDL_Rect& area) {
+    for (GameObj* obj : level.objects) {
+        if (obj == nullptr || obj->IsCreature() == 0 || obj->bob.sprite == nullptr) continue;
+        const LevelCell* cell = level.GetCell(obj->x, obj->y);
+        if (cell == nullptr || !cell->HasFlag(SquareFlag::Visible)) continue;
+        const int32_t w = obj->bob.FrameWidth();
+        const int32_t h = obj->bob.FrameHeight();
+        if (obj->bob.x < area.x + area.w && area.x < obj->bob.x + w && obj->bob.y < area.y + area.h &&
+            area.y < obj->bob.y + h) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A line of the play field's corner (the room name, the zoo count): on its dark backing, or,
+// over a creature the hero sees, with a dark outline round its letters alone, so that the
+// creature shows round them.
+void FieldLabel(const Level& level, int32_t x, int32_t y, const std::string& text, std::string_view what) {
+    TTF_Font* font = TickerFont;
+    const int32_t w = font != nullptr ? TextWidth(text, font) : 0;
+    const int32_t h = font != nullptr ? TextHeight(text, font) : 0;
+    if (!SeenCreatureUnder(level, HudTextBacking(x, y, w, h))) {
+        HudBackedText(x, y, text, kTextWhite, font, what);
+        return;
+    }
+    HudRecordText(text, x, y);
+    if (font != nullptr) DrawTextOutlined(x, y, text.c_str(), kTextWhite, SDL_Color{0, 0, 0, 0}, 1, nullptr, font);
+}
+
 }  // namespace
 
 void PrepareMinimap() {
@@ -553,13 +586,13 @@ void DrawMinimap() {
         const std::string& room = level->GetRoomName(heroCell->room);
         if (!room.empty()) {
             const int32_t x = W - TextWidth(room, TickerFont) - 16;
-            HudBackedText(x, 100 * c + 16, room, kTextWhite, TickerFont, "room name backing");
+            FieldLabel(*level, x, 100 * c + 16, room, "room name backing");
         }
     }
     if (hero->zooMonsterCount >= 1) {
         const std::string zoo = std::to_string(hero->zooMonsterCount) + " monsters left in zoo";
         const int32_t x = W - TextWidth(zoo, TickerFont) - 16;
-        HudBackedText(x, 100 * c + 34, zoo, kTextWhite, TickerFont, "zoo count backing");
+        FieldLabel(*level, x, 100 * c + 34, zoo, "zoo count backing");
     }
 }
 

@@ -29,6 +29,8 @@ void MoveAboveTaken(ScreenBox* box, const std::vector<ScreenBox>& taken) {
 
 void ClearSpeechLines() { placedLines.clear(); }
 
+const std::vector<ScreenBox>& SpeechLinesOfThisFrame() { return placedLines; }
+
 SDL_Rect PlaceSpeechLine(int32_t centreX, int32_t y, int32_t w, int32_t h) {
     ScreenBox box;
     box.x = centreX - w / 2;

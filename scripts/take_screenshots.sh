@@ -66,6 +66,12 @@
 #   quest_log_active, quest_log_done          the quest log with a quest under way (the pointer
 #                                             on its abandon flag), then with the Done tab chosen
 #   gold_tooltip                              the tooltip of the gold count
+#   level_up_title_N                          the level-up notice of the hero's Nth level-up
+#                                             (debug key l), for the longest titles
+#   intro_1, intro_2, intro_skipped           the story pictures after the creation screens,
+#                                             the first answered with Return, the second
+#                                             skipped with Escape, and the game it lands in
+#   game_over_taunt                           Game Over as Lord Zarnoch's taunt still shows
 # Last, every picture is laid on one contact sheet, OUT_DIR/contact_sheet.png, by the
 # contactsheet tool of the build (four pictures a row, each captioned with its name).
 set -euo pipefail
@@ -853,6 +859,70 @@ screenshot
 $leave" -no-initial-config -player-random-build -debug-flag
 keep 0 gold_tooltip
 rm -rf "$SESSION_USER"
+
+# --- Notices and story pictures read at a glance ------------------------------------------
+# The level-up notice at every level the debug key l raises the hero to (the notice answered
+# with Return, the skill tome closed with Escape), the longest titles kept: level_up_title_N is
+# the notice of the hero's Nth level-up.
+levelups=""
+for _ in $(seq 1 21); do levelups="${levelups}key l
+wait 600
+screenshot
+key return
+wait 300
+key escape
+wait 300
+"; done
+session titles "seed 2
+wait 600
+${levelups}$leave" -no-initial-config -player-random-build -debug-flag
+for n in 1 3 6 7 8 13 17 21; do keep "$((n - 1))" "level_up_title_$n"; done
+rm -rf "$SESSION_USER"
+
+# The two story pictures after the creation screens (a male hero, "Tom"): the first is answered
+# with Return, the second skipped with Escape, which lands in the game at once.
+session intro "wait 500
+click 1 960 264
+wait 300
+click 1 500 310
+wait 300
+click 1 1230 30
+wait 300
+click 1 978 490
+wait 300
+click 1 1230 30
+wait 300
+key t shift
+key o
+key m
+wait 100
+click 1 1230 30
+wait 600
+screenshot
+keydown return
+wait 100
+keyup return
+wait 600
+screenshot
+key escape
+wait 800
+screenshot
+$leave" -no-initial-config -debug-flag
+keep 0 intro_1
+keep 1 intro_2
+keep 2 intro_skipped
+rm -rf "$SESSION_USER"
+
+# Game Over over a taunt: as for game_over, the hero strikes Lord Zarnoch until killed; with
+# this seed the lord has just said a line as the hero falls (TAUNT_SEED tries another). The
+# first picture after the killing blow is kept.
+taunt_user="$(throne_user)"
+REUSE_USER="$taunt_user" session game_over_taunt "seed ${TAUNT_SEED:-1}
+wait 300
+${blows}quit
+" -no-initial-config -player-random-build -testroom "Throne Test" -x 9 -y 6
+keep_after game_over_taunt '/Remaining HP: (0|-)/' game_over_taunt
+rm -rf "$taunt_user"
 
 # Every picture of this run on one sheet.
 if [ -x "$sheet_tool" ] && [ "${#kept[@]}" -gt 0 ]; then

@@ -345,6 +345,91 @@ void Zoo(Canvas& c, const ShapeArgs& a) {
       for (int k = 0; k < 4; ++k) c.Set(x, rail + k, k == 0 ? shine : Shade(iron, 1.0f - 0.12f * k));
 }
 
+
+// A story picture: a dusk sky over far hills with a dark keep on the skyline, a figure looming
+// huge and shadowy in the sky (the threat), another standing on the near ground (the one who
+// answers it), and the caption in light letters on a dark band along the foot. Either figure
+// may be "-" (none).
+void Story(Canvas& c, const ShapeArgs& a) {
+  const std::vector<std::string> parts = Split(a.label, '|');
+  if (parts.size() < 3) return;
+  const int w = c.width;
+  const int h = c.height;
+  const int band = std::max(28, h / 9);             // the caption's band at the foot
+  const int horizon = static_cast<int>(h * 0.62f);  // where the far hills meet the sky
+  const int ground = h - band - std::max(10, h / 24);
+  const Rgba glow{236, 150, 70, 255};
+  // Sky: dark overhead, warm towards the hills.
+  for (int y = 0; y < horizon; ++y) {
+    const float t = static_cast<float>(y) / static_cast<float>(std::max(1, horizon - 1));
+    const Rgba sky = Mix(Shade(a.colour, 0.55f), glow, 0.55f * t * t);
+    for (int x = 0; x < w; ++x) c.Set(x, y, sky);
+  }
+  // A few stars high up.
+  for (int i = 0; i < 40; ++i) {
+    const int x = static_cast<int>(Unit(Hash3(i, 3, 17)) * w);
+    const int y = static_cast<int>(Unit(Hash3(i, 4, 17)) * horizon * 0.45f);
+    c.Set(x, y, Rgba{240, 232, 200, 255});
+  }
+  // The threat in the sky, behind everything on the land.
+  CreaturePose threat;
+  if (parts[0] != "-" && ParseFigure(parts[0], &threat)) {
+    const int side = static_cast<int>(h * 0.72f);
+    const Canvas figure = DrawFigure(threat, side, side);
+    const int fx = static_cast<int>(w * 0.5f) - side / 2;
+    const int fy = static_cast<int>(h * 0.02f);
+    for (int py = 0; py < figure.height; ++py)
+      for (int px = 0; px < figure.width; ++px) {
+        Rgba p = figure.Get(px, py);
+        if (p.a < 128) continue;
+        p = Mix(Shade(p, 0.7f), Shade(a.colour, 0.4f), 0.35f);
+        p.a = 210;
+        c.Blend(fx + px, fy + py, p);
+      }
+  }
+  // Far hills, then the keep on the skyline with one lit window.
+  const Rgba hills = Shade(a.colour, 0.3f);
+  for (int x = 0; x < w; ++x) {
+    const float u = static_cast<float>(x) / static_cast<float>(w);
+    const int top = horizon - static_cast<int>(h * (0.05f + 0.04f * std::sin(u * 9.0f) + 0.025f * std::sin(u * 23.0f + 1.0f)));
+    for (int y = top; y < h; ++y) c.Set(x, y, hills);
+  }
+  const int keepX = static_cast<int>(w * 0.74f);
+  const int keepW = std::max(12, w / 12);
+  const int keepTop = horizon - static_cast<int>(h * 0.26f);
+  const Rgba stone = Shade(a.colour, 0.2f);
+  for (int y = keepTop; y < horizon; ++y)
+    for (int x = keepX; x < keepX + keepW; ++x) {
+      const bool merlon = y < keepTop + keepW / 5 && ((x - keepX) / std::max(1, keepW / 5)) % 2 == 1;
+      if (!merlon) c.Set(x, y, stone);
+    }
+  for (int y = keepTop + keepW / 2; y < keepTop + keepW / 2 + keepW / 4; ++y)
+    for (int x = keepX + keepW / 2 - keepW / 10; x < keepX + keepW / 2 + keepW / 10; ++x) c.Set(x, y, Rgba{250, 200, 90, 255});
+  // The near ground: a slope of grass and earth, lighter at its crest.
+  const Rgba earth{70, 84, 44, 255};
+  for (int x = 0; x < w; ++x) {
+    const float u = static_cast<float>(x) / static_cast<float>(w);
+    const int top = static_cast<int>(h * 0.7f + h * 0.05f * std::sin(u * 3.0f + 0.6f));
+    for (int y = top; y < h; ++y) {
+      const float v = 0.85f + 0.2f * Unit(Hash3(x / 5, y / 5, 29));
+      c.Set(x, y, Shade(earth, v * (y < top + 3 ? 1.5f : 1.0f - 0.4f * (y - top) / static_cast<float>(h))));
+    }
+  }
+  // The one who answers, on the near ground, looking towards the keep.
+  CreaturePose hero;
+  if (parts[1] != "-" && ParseFigure(parts[1], &hero)) {
+    const int fw = static_cast<int>(h * 0.36f);
+    const int fh = static_cast<int>(fw * 1.4f);
+    const Canvas figure = DrawFigure(hero, fw, fh);
+    int top = 0, bottom = 0;
+    const int foot = FigureRows(figure, &top, &bottom) ? bottom : fh - 1;
+    Lay(c, figure, static_cast<int>(w * 0.22f), ground - foot, false, 1.0f);
+  }
+  // The caption on its band.
+  for (int y = h - band; y < h; ++y)
+    for (int x = 0; x < w; ++x) c.Set(x, y, y == h - band ? Rgba{150, 112, 50, 255} : Rgba{18, 14, 12, 255});
+  DrawLabel(c, parts[2], w / 2, h - band / 2, w - 40, band - 8, Rgba{250, 240, 214, 255}, true);
+}
 }  // namespace
 
 ShapeFn FindSceneShape(const std::string& name) {
@@ -352,6 +437,7 @@ ShapeFn FindSceneShape(const std::string& name) {
   if (name == "vanish") return Vanish;
   if (name == "victory") return Victory;
   if (name == "zoo") return Zoo;
+  if (name == "story") return Story;
   return nullptr;
 }
 

@@ -11,6 +11,10 @@
 //                                              lit vault; the middle of the picture holds it
 //   zoo      <panel colour> <title>|<figure>;<figure>...  a banner: the title over a row of
 //                                              creatures behind cage bars
+//   story    <sky colour> <threat>|<hero>|<caption>  a dusk landscape with a keep on the
+//                                              skyline, the threat looming in the sky, the hero
+//                                              on the near ground ("-" for none), the caption
+//                                              in light letters on a dark band at the foot
 #pragma once
 
 #include <string>

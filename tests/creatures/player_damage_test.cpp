@@ -269,6 +269,34 @@ TEST_F(PlayerDamageTest, ThePoisonedDieTheirOwnDeath) {
     hero_.bob.sprite = nullptr;
 }
 
+// Which death plays: the poisoned one (by facing) for a toxic blow, the ordinary one for every
+// other kind of damage and facing. The crumbling and vanishing pictures, though loaded with the
+// hero's set, belong to no blow.
+TEST_F(PlayerDamageTest, EveryOtherKindOfDamageEndsInTheOrdinaryDeath) {
+    Sprite death, deathLeft, poisonedRight, poisonedLeft, crumbleLeft, crumbleRight, vanish;
+    hero_.heroAnimations[kHeroDieR] = &death;
+    hero_.heroAnimations[kHeroDieL] = &deathLeft;
+    hero_.heroAnimations[kHeroPoisonR] = &poisonedRight;
+    hero_.heroAnimations[kHeroPoisonL] = &poisonedLeft;
+    hero_.heroAnimations[kHeroDisintegratedL] = &crumbleLeft;
+    hero_.heroAnimations[kHeroDisintegratedR] = &crumbleRight;
+    hero_.heroAnimations[kHeroVanishR] = &vanish;
+    for (int32_t type = 0; type < kDamageTypeCount; ++type) {
+        for (int32_t facing = 0; facing < 4; ++facing) {
+            hero_.dead = 0;
+            hero_.health = 1;
+            hero_.facing = facing;
+            hero_.bob.sprite = nullptr;
+            hero_.ApplyDamage(4, "by a test", type, 0);
+            Sprite* expected = type != kDamageToxic ? &death : facing == 1 ? &poisonedLeft : &poisonedRight;
+            EXPECT_EQ(hero_.bob.sprite, expected) << "damage type " << type << " facing " << facing;
+            EXPECT_EQ(hero_.dead, 1);
+        }
+    }
+    for (Sprite*& anim : hero_.heroAnimations) anim = nullptr;
+    hero_.bob.sprite = nullptr;
+}
+
 // A blow the hero survives leaves him idle for the rest of the turn and queues the hit of his
 // facing, which starts with the turn's other queued animations; a polymorphed hero is not
 // shown hit, and a fatal blow shows the death instead.

@@ -145,21 +145,27 @@ TEST_F(MenuScreensTest, CreditsLetteringStandsOutFromThePanel) {
     SetScriptScreenshotTaker(nullptr);
 }
 
-TEST_F(MenuScreensTest, IntroAdvancesOnReturnPressOrButtonRelease) {
+TEST_F(MenuScreensTest, IntroAdvancesOnReturnPressOrButtonReleaseAndEscapeSkipsIt) {
     struct Case {
         std::string script;
         Uint32 atLeast;
+        bool scriptLeft;  // the intro ended before the script's last line
     };
     const Case cases[] = {
-        {"wait 40\nkeydown return\nwait 40\nclick 1 10 10\n", 0},
+        {"wait 40\nkeydown return\nwait 40\nclick 1 10 10\n", 0, false},
         // A Return release and other keys do nothing; the second picture waits too.
-        {"wait 40\nkeyup return\nkey a\nkey escape\nwait 500\nclick 1 10 10\nwait 300\nkeydown return\n", 800},
+        {"wait 40\nkeyup return\nkey a\nwait 500\nclick 1 10 10\nwait 300\nkeydown return\n", 800, false},
+        // Escape on the first picture skips both: the click after it is left for the game.
+        {"wait 40\nkey escape\nwait 40\nclick 1 10 10\n", 0, true},
+        // Escape on the second picture ends the story there.
+        {"wait 40\nclick 1 10 10\nwait 40\nkey escape\nwait 40\nclick 1 10 10\n", 0, true},
     };
     for (const Case& c : cases) {
         Script(c.script);
         ShowIntro(1);
         EXPECT_GE(LoggedGetTicks(), c.atLeast) << c.script;
         EXPECT_EQ(MenuBackground, nullptr);
+        EXPECT_EQ(InputScriptActive(), c.scriptLeft) << c.script;
     }
 }
 

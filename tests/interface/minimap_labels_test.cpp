@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "interface/hud_draw.h"
 #include "interface/menu_test_fixture.h"
 #include "interface/minimap.h"
+#include "levels/game_obj.h"
+#include "tests/interface/frame_test_support.h"
 #include "levels/level.h"
 #include "levels/level_cell.h"
 #include "media/font.h"
@@ -166,6 +169,70 @@ TEST_F(MinimapLabelsTest, LabelsSitOnABackingDrawnAfterTheExploredSquares) {
             EXPECT_TRUE(inked) << l.text << " at size " << size;
         }
     }
+}
+
+// A creature the hero sees under the room name or the zoo count is not hidden by a backing:
+// round the letters (each ringed by a dark outline, so that no letter touches the creature's
+// colours) the creature shows as it was drawn. Without a creature there the backing stays.
+class Beast : public GameObj {
+public:
+    int32_t IsCreature() override { return 1; }
+};
+
+TEST_F(MinimapLabelsTest, ACreatureUnderTheCornerLabelsShowsRoundTheirLetters) {
+    level_.reset(new ScopedTestLevel(40, 40, SquareType::Floor));
+    Level& level = *level_->get();
+    level.roomNames = {"Hall of Mops"};
+    level.GetCell(20, 20)->room = 0;
+    hero_.reset(new Player());
+    hero_->PlaceOnLevel(20, 20, &level, 0);
+    hero_->zooMonsterCount = 3;
+    CurrentPlayer = hero_.get();
+    std::unique_ptr<Sprite> look(MakeSolidSprite(400, 64, 0xE0, 0x1C, 0xB4));
+    Beast beast;
+    beast.PlaceOnLevel(24, 20, &level, 0);
+    level.GetCell(24, 20)->flags |= SquareFlag::Visible;
+    beast.bob.SetSprite(look.get());
+    const int32_t W = ScreenSurface->w;
+    const uint32_t magenta = 0xE01CB4;
+    for (int32_t size : {0, 3}) {
+        Layout.minimapSize = size;
+        const int32_t c = size + 1;
+        const std::string zoo = "3 monsters left in zoo";
+        const struct {
+            std::string text;
+            int32_t y;
+        } labels[] = {{"Hall of Mops", 100 * c + 16}, {zoo, 100 * c + 34}};
+        for (const auto& l : labels) {
+            SCOPED_TRACE(l.text + " at size " + std::to_string(size));
+            const int32_t x = W - TextWidth(l.text, TickerFont) - 16;
+            const int32_t w = TextWidth(l.text, TickerFont);
+            const int32_t h = TextHeight(l.text, TickerFont);
+            // The creature, as the level drew it, under the whole label.
+            beast.bob.x = x - 40;
+            beast.bob.y = l.y - 20;
+            SDL_FillRect(ScreenSurface, nullptr, SDL_MapRGB(ScreenSurface->format, 255, 255, 255));
+            SDL_Rect drawn = {static_cast<Sint16>(beast.bob.x), static_cast<Sint16>(beast.bob.y), 400, 64};
+            SDL_FillRect(ScreenSurface, &drawn, SDL_MapRGB(ScreenSurface->format, 0xE0, 0x1C, 0xB4));
+            DrawMinimap();
+            int shown = 0, letters = 0, touching = 0;
+            for (int32_t py = l.y - 2; py < l.y + h + 1; ++py)
+                for (int32_t px = x - 3; px < x + w + 3; ++px) {
+                    const uint32_t p = MenuPixelRgb(ScreenSurface, px, py);
+                    shown += p == magenta;
+                    if (p != 0xFFFFFF) continue;
+                    ++letters;
+                    for (const auto& d : {std::pair<int, int>{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+                        touching += MenuPixelRgb(ScreenSurface, px + d.first, py + d.second) == magenta;
+                }
+            const int area = (w + 6) * (h + 3);
+            EXPECT_GT(letters, 20) << "no letters";
+            EXPECT_EQ(touching, 0) << "letters right on the creature's colours";
+            EXPECT_GT(shown, area / 2) << "the creature is hidden round the letters";
+        }
+    }
+    beast.bob.SetSprite(nullptr);
+    level.RemoveObject(&beast);
 }
 
 // Marks are drawn wherever a seen square is, corners included; the "LEVEL N" label and its

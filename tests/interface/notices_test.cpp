@@ -16,6 +16,7 @@
 
 #include "creatures/buff.h"
 #include "creatures/player.h"
+#include "creatures/spell.h"
 #include "interface/dialogs.h"
 #include "interface/frame_test_support.h"
 #include "interface/game_frame.h"
@@ -1078,4 +1079,42 @@ TEST_F(NoticeTextFitTest, EveryItemNameStaysInsideItsNotice) {
         }
     }
     CurrentPlayer = nullptr;
+}
+
+// The other notices whose words come from our data or grow with play: every fountain's text of
+// the spell databases (base game and expansions) on the fountain's notice, and the lutefisk
+// tally up to a count no hero reaches, each inside its panel.
+TEST_F(NoticeTextFitTest, EveryFountainTextAndTitheTallyStaysInsideItsNotice) {
+    // The spell tables of the process are set aside while ours are read, and come back after.
+    std::vector<Spell*> spells, weaponSkills;
+    std::vector<DiggleGodRecord> gods;
+    std::vector<FountainText> fountains;
+    spells.swap(SpellList);
+    weaponSkills.swap(WeaponSkillList);
+    gods.swap(DiggleGodList);
+    fountains.swap(FountainTextList);
+    testing::internal::CaptureStdout();
+    for (const char* layer : {"game//", "expansion//", "expansion2//", "expansion3//"})
+        spellDBLoad((std::string(layer) + "spellDB.xml").c_str());
+    testing::internal::GetCapturedStdout();
+    std::vector<std::string> texts;
+    for (const FountainText& f : FountainTextList) texts.push_back(f.text);
+    ClearSpellTable();
+    spells.swap(SpellList);
+    weaponSkills.swap(WeaponSkillList);
+    gods.swap(DiggleGodList);
+    fountains.swap(FountainTextList);
+    ASSERT_GT(texts.size(), 3u) << "no fountain texts loaded";
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        SDL_FillRect(ScreenSurface, nullptr, SDL_MapRGB(ScreenSurface->format, 0, 0, 0));
+        Run("wait 40\nkey return", [&] { ShowFountainTextDialog(text.c_str()); });
+        EXPECT_EQ(InkOffTheWritingArea("ui/fountain_bg_text.png", PanelInside(420, 380)), 0);
+    }
+    for (int32_t count : {1, 99, 12345, 2147483647}) {
+        SCOPED_TRACE(count);
+        SDL_FillRect(ScreenSurface, nullptr, SDL_MapRGB(ScreenSurface->format, 0, 0, 0));
+        Run("wait 40\nkey return", [&] { ShowLutefiskTitheDialog(count); });
+        EXPECT_EQ(InkOffTheWritingArea("ui/gameplay/lutefisk_god_bg.png", PanelInside(540, 400)), 0);
+    }
 }

@@ -44,6 +44,7 @@
 #include "media/ticker.h"
 #include "media/image.h"
 #include "media/eye_candy.h"
+#include "media/speech_lines.h"
 #include "tests/interface/text_contrast_check.h"
 
 namespace {
@@ -480,6 +481,66 @@ TEST_F(PlayFieldTooltipScene, BannersLeaveTheSquaresRoundTheHeroInView) {
         }
     }
     SDL_FreeSurface(zoo);
+    SDL_FreeSurface(over);
+}
+
+// What a creature says as the hero dies stays readable: the game-over picture moves off the
+// line, as it keeps off the squares round the hero. The line is wanted just where the picture
+// would stand without it.
+class Taunter : public GameObj {
+public:
+    SDL_Rect wanted = {0, 0, 0, 0};
+    SDL_Rect placed = {0, 0, 0, 0};
+    void DrawOverlay(const MapView&) override {
+        placed = PlaceSpeechLine(wanted.x + wanted.w / 2, wanted.y, wanted.w, wanted.h);
+        SDL_FillRect(ScreenSurface, &placed, SDL_MapRGB(ScreenSurface->format, 255, 255, 255));
+    }
+};
+
+TEST_F(PlayFieldTooltipScene, TheGameOverPictureLeavesATauntInSight) {
+    LoadHudImages();
+    hudImages_ = true;
+    SDL_Surface* over = LoadImage("ui/gameover.png");
+    ASSERT_NE(over, nullptr);
+    // A creature two squares east of the hero, on a visible square; silent until its line is set.
+    Taunter* taunter = new Taunter();
+    LevelCell* cell = (*level_)->GetCell(hero_->x + 2, hero_->y);
+    ASSERT_NE(cell, nullptr);
+    cell->flags |= SquareFlag::Visible;
+    taunter->PlaceOnLevel(hero_->x + 2, hero_->y, level_->get(), 0);
+    for (const SDL_Rect& size : {SDL_Rect{0, 0, 1024, 768}, SDL_Rect{0, 0, 1280, 720}, SDL_Rect{0, 0, 1920, 1080}}) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        UseScreen(size.w, size.h);
+        if (HasFatalFailure()) break;
+        hero_->dead = 1;
+        hero_->bob.finished = 1;
+        TooltipSlotFree = false;
+        DrawGameScreen();
+        const SDL_Rect alone = PlayFieldBannerRect(over->w, over->h);
+        // Its line, 150 x 22, wanted in the middle of where the picture stood.
+        taunter->wanted = {static_cast<Sint16>(alone.x + alone.w / 2 - 75), static_cast<Sint16>(alone.y + alone.h / 2 - 11),
+                           150, 22};
+        DrawGameScreen();
+        TooltipSlotFree = true;
+        const SDL_Rect line = taunter->placed;
+        const SDL_Rect at = PlayFieldBannerRect(over->w, over->h);
+        const SDL_Rect round = HeroSurroundOnScreen();
+        const auto overlaps = [](const SDL_Rect& a, const SDL_Rect& b) {
+            return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+        };
+        EXPECT_FALSE(overlaps(at, line)) << "the picture at " << at.x << "," << at.y << " covers the line at " << line.x
+                                         << "," << line.y;
+        EXPECT_FALSE(overlaps(at, round)) << "the picture covers the squares round the hero";
+        int covered = 0;
+        for (int y = line.y; y < line.y + line.h; ++y)
+            for (int x = line.x; x < line.x + line.w; ++x) covered += MenuPixelRgb(ScreenSurface, x, y) != 0xFFFFFF;
+        EXPECT_EQ(covered, 0) << "pixels of the line hidden";
+        EXPECT_GE(at.y, TickerStripHeight(size.h));
+        EXPECT_LE(at.y + at.h, size.h - CurrentBottomBarImage()->h);
+        taunter->wanted = {0, 0, 0, 0};
+        hero_->dead = 0;
+        hero_->bob.finished = 0;
+    }
     SDL_FreeSurface(over);
 }
 
