@@ -66,8 +66,8 @@
 #   quest_log_active, quest_log_done          the quest log with a quest under way (the pointer
 #                                             on its abandon flag), then with the Done tab chosen
 #   gold_tooltip                              the tooltip of the gold count
-#   level_up_title_N                          the level-up notice of the hero's Nth level-up
-#                                             (debug key l), for the longest titles
+#   level_up_title_16, level_up_title_32      the level-up notice at levels 16 and 32 (debug
+#                                             key l), the last past the title table
 #   intro_1, intro_2, intro_skipped           the story pictures after the creation screens,
 #                                             the first answered with Return, the second
 #                                             skipped with Escape, and the game it lands in
@@ -130,10 +130,11 @@ keep() {
 
 # Keeps, as NAME, the first screenshot that session SESSION saved after the first line of its
 # log that the awk condition COND holds for (for a picture of the moment something happened,
-# when the script cannot know how many steps it takes).
+# when the script cannot know how many steps it takes); with LATER, the one LATER pictures
+# after that.
 keep_after() {
-    local session="$1" cond="$2" name="$3" n
-    n="$(awk "($cond) { seen = 1 } seen && /screenshot saved to/ { sub(/.*bitmap_/, \"\"); sub(/[.]bmp.*/, \"\"); print; exit }" \
+    local session="$1" cond="$2" name="$3" later="${4:-0}" n
+    n="$(awk -v later="$later" "($cond) { seen = 1 } seen && /screenshot saved to/ && later-- == 0 { sub(/.*bitmap_/, \"\"); sub(/[.]bmp.*/, \"\"); print; exit }" \
         "$out/$session.log")"
     if [ -n "$n" ]; then keep "$n" "$name"; else echo "no screenshot after the event for $name" >&2; fi
 }
@@ -861,11 +862,12 @@ keep 0 gold_tooltip
 rm -rf "$SESSION_USER"
 
 # --- Notices and story pictures read at a glance ------------------------------------------
-# The level-up notice at every level the debug key l raises the hero to (the notice answered
-# with Return, the skill tome closed with Escape), the longest titles kept: level_up_title_N is
-# the notice of the hero's Nth level-up.
+# The level-up notice with the longest titles the debug key l reaches (the notice answered with
+# Return, the skill tome closed with Escape). The key adds sixteen levels at a time: the first
+# press brings the hero to level 16 ("Inconceivable"), the second to level 32, beyond the title
+# table, whose notice shows the title of every level past the last ("The Balls Are Inert").
 levelups=""
-for _ in $(seq 1 21); do levelups="${levelups}key l
+for _ in 1 2; do levelups="${levelups}key l
 wait 600
 screenshot
 key return
@@ -876,7 +878,8 @@ wait 300
 session titles "seed 2
 wait 600
 ${levelups}$leave" -no-initial-config -player-random-build -debug-flag
-for n in 1 3 6 7 8 13 17 21; do keep "$((n - 1))" "level_up_title_$n"; done
+keep 0 level_up_title_16
+keep 1 level_up_title_32
 rm -rf "$SESSION_USER"
 
 # The two story pictures after the creation screens (a male hero, "Tom"): the first is answered
@@ -914,14 +917,15 @@ keep 2 intro_skipped
 rm -rf "$SESSION_USER"
 
 # Game Over over a taunt: as for game_over, the hero strikes Lord Zarnoch until killed; with
-# this seed the lord has just said a line as the hero falls (TAUNT_SEED tries another). The
-# first picture after the killing blow is kept.
+# this seed the lord has just said a line ("Nice hat. ...") as the hero falls (TAUNT_SEED tries
+# another). The first picture after the killing blow still shows the falling hero; the second
+# one, kept, shows the Game Over banner with the lord's line below it.
 taunt_user="$(throne_user)"
 REUSE_USER="$taunt_user" session game_over_taunt "seed ${TAUNT_SEED:-1}
 wait 300
 ${blows}quit
 " -no-initial-config -player-random-build -testroom "Throne Test" -x 9 -y 6
-keep_after game_over_taunt '/Remaining HP: (0|-)/' game_over_taunt
+keep_after game_over_taunt '/Remaining HP: (0|-)/' game_over_taunt 1
 rm -rf "$taunt_user"
 
 # Every picture of this run on one sheet.
