@@ -13,6 +13,9 @@ const char* IntroPicture(int32_t step, int32_t female) {
 }
 
 void ShowIntro(int32_t female) {
+    // An Escape pressed during the story: its release skips the rest, so the key is used up
+    // whole here and neither half of it reaches the game that follows.
+    bool escapePressed = false;
     for (int32_t step = 0; step < 2; ++step) {
         {
             AutoSurface backdrop(DrawMenuBackground(IntroPicture(step, female), nullptr));
@@ -33,8 +36,8 @@ void ShowIntro(int32_t female) {
                 if (event.type == SDL_MOUSEBUTTONUP) next = true;
                 // Return pressed (its character code lies below 32); its release does nothing.
                 if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_RETURN) next = true;
-                // Escape skips the rest of the story.
-                if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) next = skip = true;
+                if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) escapePressed = true;
+                if (event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_ESCAPE && escapePressed) next = skip = true;
             }
         }
         FreeMenuBackgrounds();

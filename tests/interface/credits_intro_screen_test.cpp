@@ -169,6 +169,34 @@ TEST_F(MenuScreensTest, IntroAdvancesOnReturnPressOrButtonReleaseAndEscapeSkipsI
     }
 }
 
+// The Escape that skips the intro is used up whole, press and release: the play screen
+// after it gets only what comes later (here a click), so no window opens on its release.
+TEST_F(MenuScreensTest, EscapeThatSkipsTheIntroLeavesNoKeyForTheGame) {
+    const std::string scripts[] = {
+        "wait 40\nkey escape\nwait 40\nclick 1 10 10\n",
+        "wait 40\nkeydown escape\nwait 300\nkeyup escape\nwait 40\nclick 1 10 10\n",
+        "wait 40\nclick 1 10 10\nwait 40\nkey escape\nwait 40\nclick 1 10 10\n",
+    };
+    for (const std::string& script : scripts) {
+        Script(script);
+        ShowIntro(0);
+        std::vector<SDL_Event> left;
+        for (int frame = 0; frame < 200 && InputScriptActive(); ++frame) {
+            PresentMenuFrame();
+            SDL_Event event;
+            while (LoggedPollEvent(&event)) left.push_back(event);
+        }
+        int keys = 0;
+        int releases = 0;
+        for (const SDL_Event& event : left) {
+            if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) ++keys;
+            if (event.type == SDL_MOUSEBUTTONUP) ++releases;
+        }
+        EXPECT_EQ(keys, 0) << script;
+        EXPECT_EQ(releases, 1) << script;
+    }
+}
+
 // Each intro picture says that a click goes on: a caption in the strip of stone below the
 // painting frame (which ends 270 pixels below the middle), standing out from its ground (the
 // band is the caption's middle, 40 pixels above the screen's bottom).
