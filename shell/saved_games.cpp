@@ -370,6 +370,9 @@ struct HeldSave {
     ino_t inode = 0;
     off_t size = 0;
     struct timespec changed = {};
+    // The time of the inode's last change: a write moves it, and unlike the modification time
+    // nothing can set it back.
+    struct timespec statusChanged = {};
     std::vector<uint8_t> bytes;
 };
 HeldSave Held;
@@ -377,7 +380,8 @@ uint64_t SaveReads = 0;
 
 bool SameFile(const struct stat& info) {
     return Held.held && info.st_dev == Held.device && info.st_ino == Held.inode && info.st_size == Held.size &&
-           info.st_mtim.tv_sec == Held.changed.tv_sec && info.st_mtim.tv_nsec == Held.changed.tv_nsec;
+           info.st_mtim.tv_sec == Held.changed.tv_sec && info.st_mtim.tv_nsec == Held.changed.tv_nsec &&
+           info.st_ctim.tv_sec == Held.statusChanged.tv_sec && info.st_ctim.tv_nsec == Held.statusChanged.tv_nsec;
 }
 
 // The bytes of an open save: the held ones when it is the held file, unchanged; otherwise read
@@ -397,6 +401,7 @@ bool SaveBytesOf(FILE* file, const char* name, std::vector<uint8_t>* bytes) {
         Held.inode = info.st_ino;
         Held.size = info.st_size;
         Held.changed = info.st_mtim;
+        Held.statusChanged = info.st_ctim;
         Held.bytes = *bytes;
     }
     return true;

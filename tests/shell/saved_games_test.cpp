@@ -2,6 +2,7 @@
 // previous save and index, a kill in the middle of a save loses nothing, names with line
 // breaks never break the index, and loading opens only regular files.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,11 +22,13 @@
 #include "shell/cloud_sync.h"
 #include "shell/game_lifecycle.h"
 #include "shell/saved_games.h"
+#include "shell/save_reads.h"
 #include "creatures/player.h"
 #include "interface/play_screen.h"
 #include "levels/game_obj.h"
 #include "levels/level.h"
 #include "platform/atomic_file.h"
+#include "store_platform/cloud_file_check.h"
 #include "store_platform/cloud_files.h"
 #include "store_platform/remote_storage.h"
 #include "store_platform/store.h"
@@ -796,3 +799,42 @@ TEST_F(SavedGamesTest, WithTheCloudOnAKillBetweenTheStepsOfASaveLosesNothing) {
     SetCloudSaveCheck(nullptr);
 }
 
+
+TEST_F(SavedGamesTest, ASaveRewrittenInPlaceWithItsOldSizeAndTimeIsNotTakenFromTheHeldBytes) {
+    // The held bytes stand for the file only while it is the same file: one rewritten in place
+    // with as many bytes, its modification time set back as it was (a copy keeping the times,
+    // or two writes within one tick of the file system's clock), is hashed and read afresh.
+    const std::string path = user_.file("rewritten.sav");
+    const std::string before(256, 'A');
+    const std::string after(256, 'B');
+    {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fwrite(before.data(), 1, before.size(), f), before.size());
+        std::fclose(f);
+    }
+    HoldSaveBytes(true);
+    testing::internal::CaptureStdout();
+    LoadGame(path.c_str());  // not a saved game: its bytes are held all the same
+    testing::internal::GetCapturedStdout();
+    struct stat held;
+    ASSERT_EQ(stat(path.c_str(), &held), 0);
+    uint32_t length = 0;
+    uint32_t crc = 0;
+    ASSERT_TRUE(HashOfHeldSave(path.c_str(), &length, &crc)) << "the unchanged file is not taken as held";
+    EXPECT_EQ(crc, ExtendCrc32(0, before.data(), before.size()));
+    {
+        FILE* f = std::fopen(path.c_str(), "r+b");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fwrite(after.data(), 1, after.size(), f), after.size());
+        std::fclose(f);
+    }
+    const struct timespec times[2] = {held.st_atim, held.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    length = 0;
+    crc = 0;
+    const bool taken = HashOfHeldSave(path.c_str(), &length, &crc);
+    HoldSaveBytes(false);
+    EXPECT_FALSE(taken && crc != ExtendCrc32(0, after.data(), after.size()))
+        << "the rewritten save was given the hash of the bytes held before";
+}
