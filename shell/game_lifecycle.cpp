@@ -203,7 +203,8 @@ void ReleaseLastGameSquares() {
 void DropTheDeadHerosOtherLevels() {
     Player* hero = CurrentPlayer;
     Level* kept = hero != nullptr ? static_cast<GameObj*>(hero)->level : nullptr;
-    if (kept == nullptr || !hero->dead) return;
+    // Only the floor on screen is kept: were the hero anywhere else, nothing is dropped.
+    if (kept == nullptr || !hero->dead || CurrentLevel != kept) return;
     // The death screens read the hero and the floor he fell on, nothing else of the game: the
     // other levels and the quests go now, before those screens' pictures are made, and so do
     // their squares, so that the pictures do not lift the process's peak on top of a whole game.

@@ -272,27 +272,38 @@ TEST_F(PlayFieldTooltipScene, ABuffIconUnderAWindowShowsNoTooltip) {
     hero_->buffs.clear();
 }
 
-// The crafting panel, 640 x 640 at (100, 100), lies over the left of the bottom bar: a bar
-// control it hides answers no click there, and shows no tooltip either.
+// The crafting panel at (100, 100) stands above the bottom bar: the bar's controls beside it
+// keep their tooltips, while a buff icon the panel lies over shows none.
 TEST_F(PlayFieldTooltipScene, AHudControlUnderTheCraftingPanelShowsNoTooltip) {
     const CraftPanelState saved = CraftPanel;
     const struct {
         const char* title;
         SDL_Rect box;
-    } cases[] = {{"Digest Button", GetDigestButtonRect()}, {"Life", GetHealthBarRect()}};
-    for (const auto& c : cases) {
+    } bar[] = {{"Digest Button", GetDigestButtonRect()}, {"Life", GetHealthBarRect()}};
+    for (const auto& c : bar) {
         SCOPED_TRACE(c.title);
-        const int32_t x = c.box.x + c.box.w / 2;
-        const int32_t y = c.box.y + c.box.h / 2;
-        ASSERT_TRUE(x > 100 && x < 740 && y > 100 && y < 720) << "the control lies beside the panel";
-        PointAt(x, y);
+        PointAt(c.box.x + c.box.w / 2, c.box.y + c.box.h / 2);
         CraftPanel.open = false;
         EXPECT_EQ(TooltipDrawnBy([] { DrawGameScreen(); }), c.title) << "with the panel closed";
         CraftPanel.open = true;
         CraftPanel.x = 100;
         CraftPanel.y = 100;
-        EXPECT_NE(TooltipDrawnBy([] { DrawGameScreen(); }), c.title) << "with the panel over it";
+        EXPECT_EQ(TooltipDrawnBy([] { DrawGameScreen(); }), c.title) << "the panel reached down over the bar";
     }
+    std::vector<std::unique_ptr<Sprite>> icons;
+    for (int i = 0; i < 6; ++i) {
+        icons.emplace_back(MakeSolidSprite(40, 40, 40, static_cast<Uint8>(40 * i), 200));
+        Buff* buff = new Buff(("Buff " + std::to_string(i)).c_str());
+        buff->iconSprite = icons.back().get();
+        hero_->buffs.push_back(buff);
+    }
+    PointAt(110, 110);
+    CraftPanel.open = false;
+    EXPECT_EQ(TooltipDrawnBy([] { DrawGameScreen(); }), "Buff 5") << "with the panel closed";
+    CraftPanel.open = true;
+    EXPECT_NE(TooltipDrawnBy([] { DrawGameScreen(); }), "Buff 5") << "with the panel over the icon";
+    for (Buff* buff : hero_->buffs) delete buff;
+    hero_->buffs.clear();
     CraftPanel = saved;
 }
 

@@ -259,6 +259,19 @@ TEST_F(LifecycleTest, ADeadHerosGameKeepsOnlyHisLevelForTheDeathScreens) {
         EndCurrentGame();
         EXPECT_TRUE(GameLevels.empty());
     }
+    // A dead hero whose floor is not the one on screen (caught between levels): nothing goes,
+    // so the screen's floor is never left pointing at a deleted level.
+    Player* hero = StartSmallGame();
+    Level* elsewhere = new Level(0, 3);
+    elsewhere->SetSize(10, 10);
+    GameLevels.push_back(elsewhere);
+    Level* own = CurrentLevel;
+    CurrentLevel = elsewhere;
+    hero->dead = 1;
+    DropTheDeadHerosOtherLevels();
+    EXPECT_EQ(GameLevels, (std::vector<Level*>{own, elsewhere}));
+    CurrentLevel = own;
+    EndCurrentGame();
 }
 
 TEST_F(LifecycleTest, TheSaveNamedOnTheCommandLineIsReadFromTheDiskOnce) {
