@@ -390,7 +390,9 @@ TEST_F(PlayRoutinesTest, TheInventoryWindowDragsFromItsFrameAndKeepsItsTopOnScre
 TEST_F(PlayRoutinesTest, ThePanelAndTheLutefiskWindowDragByTheirTitleStripsAndTheCloseBoxCloses) {
     ToolkitLayout layout;
     ToolkitWindow& window = OpenLutefiskWindow(&layout, 900, 300);
-    CraftPanel.open = true;  // 640 x 480 at (100, 100), clear of the window
+    CraftPanel.open = true;  // 640 x 504 at (100, 40), clear of the window and above the bottom bar
+    CraftPanel.x = 100;
+    CraftPanel.y = 40;
     const auto drag = [](int fromX, int fromY, int toX, int toY) {
         PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, fromX, fromY);
         SDL_Event motion = {};
@@ -408,14 +410,16 @@ TEST_F(PlayRoutinesTest, ThePanelAndTheLutefiskWindowDragByTheirTitleStripsAndTh
         int windowX, windowY, panelX, panelY;
     };
     const Case cases[] = {
-        {"the window's strip", 910, 305, 960, 345, 950, 340, 100, 100},
-        {"the window below its strip", 960, 370, 1000, 400, 950, 340, 100, 100},
-        {"the window's strip beside the close box", 950 + 220, 345, 950 + 230, 355, 960, 350, 100, 100},
-        {"the panel's strip", 300, 110, 350, 150, 960, 350, 150, 140},
-        {"the panel left of its strip", 160, 150, 200, 200, 960, 350, 150, 140},
-        {"the panel's strip, far across the screen", 350, 160, 550, 350, 960, 350, 350, 330},
-        {"the panel's strip, back again", 550, 340, 300, 110, 960, 350, 100, 100},
-        {"the panel's strip at its start place", 300, 110, 500, 300, 960, 350, 300, 290},
+        {"the window's strip", 910, 305, 960, 345, 950, 340, 100, 40},
+        {"the window below its strip", 960, 370, 1000, 400, 950, 340, 100, 40},
+        {"the window's strip beside the close box", 950 + 220, 345, 950 + 230, 355, 960, 350, 100, 40},
+        {"the panel's strip", 300, 50, 350, 70, 960, 350, 150, 60},
+        {"the panel left of its strip", 160, 70, 200, 120, 960, 350, 150, 60},
+        {"the panel's strip, far across the screen", 350, 70, 550, 50, 960, 350, 350, 40},
+        {"the panel's strip, back again", 550, 50, 300, 50, 960, 350, 100, 40},
+        {"the panel's strip at its start place", 300, 50, 500, 60, 960, 350, 300, 50},
+        // Dragged down, it stops with its foot on the bottom bar's top (592 - 504).
+        {"the panel's strip, down onto the bottom bar", 500, 60, 500, 400, 960, 350, 300, 88},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -4,6 +4,7 @@
 // each pipe for writing without waiting (which works only while a reader is there), notes that
 // a reader came and closes it again at once; the reader then meets the end of the file.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -18,6 +19,10 @@ public:
         thread_ = std::thread([this] {
             while (!stop_) {
                 for (const std::string& path : paths_) {
+                    // Only a pipe counts: a regular file in its place opens for writing
+                    // whoever reads it, and would pass for a pipe somebody opened.
+                    struct stat st = {};
+                    if (lstat(path.c_str(), &st) != 0 || !S_ISFIFO(st.st_mode)) continue;
                     const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
                     if (fd >= 0) {
                         opened_ = true;
