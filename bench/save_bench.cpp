@@ -29,6 +29,7 @@
 #include "bench/game_heap_settings.h"
 #include "bench/game_root.h"
 #include "bench/quiet_stdout.h"
+#include "bench/store_running.h"
 #include "bench/temp_user_dir.h"
 #include "shell/game_lifecycle.h"
 #include "shell/saved_games.h"
@@ -200,56 +201,10 @@ void BM_WriteAndSyncTheSaveBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteAndSyncTheSaveBytes)->Arg(10)->Arg(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The store's folder (a temporary one), removed with everything in it at the end.
-std::string& StoreDir() {
-    static std::string dir;
-    return dir;
-}
-
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
-
-void RemoveStoreDir() {
-    if (!StoreDir().empty()) nftw(StoreDir().c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
-}
-
-// Starts the store with the cloud on, as the game does: the store up, the cloud copies
-// synced with the user folder once. False when it could not be started.
-bool StartTheStore() {
-    static const bool started = [] {
-        std::string pattern = "/tmp/save_bench_store_XXXXXX";
-        if (mkdtemp(&pattern[0]) == nullptr) return false;
-        StoreDir() = pattern;
-        std::atexit(RemoveStoreDir);
-        setenv("VAULTMERE_STORE_DIR", pattern.c_str(), 1);
-        enableSteamCloud = 1;
-        ResetCloudStorageLookup();
-        if (!SteamAPI_Init()) return false;
-        bool clear = false;
-        InitSteamCloud(clear);
-        return true;
-    }();
-    return started && GetCloudStorage() != nullptr;
-}
-
-std::string ReadWhole(const std::string& path) {
-    std::string bytes;
-    if (FILE* file = std::fopen(path.c_str(), "rb")) {
-        char buffer[65536];
-        size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0) bytes.append(buffer, got);
-        std::fclose(file);
-    }
-    return bytes;
-}
-
 // Whether the cloud copy of the save lies in the store's folder and holds exactly the save's
 // bytes on the disk of the user folder.
 bool CloudCopyMatches(const char* name) {
-    const std::string local = ReadWhole(UseTemporaryUserDir("save_bench") + "/" + name);
-    const std::string cloud = ReadWhole(StoreDir() + "/cloud/" + name);
-    std::string decoded;
-    uint32_t crc = 0;
-    return !local.empty() && DecodeCloudFile(cloud, &decoded, &crc) && decoded == local;
+    return bench_store::CloudCopyHolds(UseTemporaryUserDir("save_bench") + "/" + name, name);
 }
 
 // A save with the store running and the cloud on, as a player waits for it: the save, its
@@ -261,7 +216,7 @@ void BM_SaveGameWithTheStore(benchmark::State& state) {
         return;
     }
     QuietStdout quiet;
-    if (!StartTheStore()) {
+    if (!bench_store::StartTheStore("save_bench")) {
         state.SkipWithError("the store could not be started with the cloud on");
         return;
     }

@@ -33,6 +33,7 @@
 
 #include "bench/game_root.h"
 #include "bench/quiet_stdout.h"
+#include "bench/store_running.h"
 #include "bench/temp_user_dir.h"
 #include "bench/play_scene.h"
 #include "bench/staircase.h"
@@ -285,56 +286,10 @@ void BM_FirstFrameOnArrivalWith20MonstersInView(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstFrameOnArrivalWith20MonstersInView)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The store's folder (a temporary one), removed with everything in it at the end.
-std::string& StoreDir() {
-    static std::string dir;
-    return dir;
-}
-
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
-
-void RemoveStoreDir() {
-    if (!StoreDir().empty()) nftw(StoreDir().c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
-}
-
-// Starts the store with the cloud on, as the game does (the cloud copies synced with the user
-// folder once). False when it could not be started.
-bool StartTheStore() {
-    static const bool started = [] {
-        std::string pattern = "/tmp/stairs_bench_store_XXXXXX";
-        if (mkdtemp(&pattern[0]) == nullptr) return false;
-        StoreDir() = pattern;
-        std::atexit(RemoveStoreDir);
-        setenv("VAULTMERE_STORE_DIR", pattern.c_str(), 1);
-        enableSteamCloud = 1;
-        ResetCloudStorageLookup();
-        if (!SteamAPI_Init()) return false;
-        bool clear = false;
-        InitSteamCloud(clear);
-        return true;
-    }();
-    return started && GetCloudStorage() != nullptr;
-}
-
-std::string ReadWhole(const std::string& path) {
-    std::string bytes;
-    if (FILE* file = std::fopen(path.c_str(), "rb")) {
-        char buffer[65536];
-        size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0) bytes.append(buffer, got);
-        std::fclose(file);
-    }
-    return bytes;
-}
-
 // Whether the autosave's cloud copy lies in the store's folder and holds exactly the bytes of
 // the autosave in the user folder.
 bool AutosaveCloudCopyMatches() {
-    const std::string local = ReadWhole(UseTemporaryUserDir("stairs_bench") + "/autosave.sav");
-    const std::string cloud = ReadWhole(StoreDir() + "/cloud/autosave.sav");
-    std::string decoded;
-    uint32_t crc = 0;
-    return !local.empty() && DecodeCloudFile(cloud, &decoded, &crc) && decoded == local;
+    return bench_store::CloudCopyHolds(UseTemporaryUserDir("stairs_bench") + "/autosave.sav", "autosave.sav");
 }
 
 // The stairs key from the tenth level to the first frame of a new eleventh, with the store
@@ -344,7 +299,7 @@ bool AutosaveCloudCopyMatches() {
 void BM_TakeStairsDownToANewLevelWithTheStore(benchmark::State& state) {
     {
         QuietStdout quiet;
-        if (!StartTheStore()) {
+        if (!bench_store::StartTheStore("stairs_bench")) {
             state.SkipWithError("the store could not be started with the cloud on");
             return;
         }
