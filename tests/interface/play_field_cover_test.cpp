@@ -132,6 +132,18 @@ protected:
         post->PlaceOnLevel(sx, sy, level_->get(), 0);
     }
 
+    // Gives the hero six buffs with icons ("Buff 0".."Buff 5"); the sixth's icon reaches (110, 110).
+    std::vector<std::unique_ptr<Sprite>> GiveSixBuffIcons() {
+        std::vector<std::unique_ptr<Sprite>> icons;
+        for (int i = 0; i < 6; ++i) {
+            icons.emplace_back(MakeSolidSprite(40, 40, 40, static_cast<Uint8>(40 * i), 200));
+            Buff* buff = new Buff(("Buff " + std::to_string(i)).c_str());
+            buff->iconSprite = icons.back().get();
+            hero_->buffs.push_back(buff);
+        }
+        return icons;
+    }
+
     static void PointAt(int32_t x, int32_t y) {
         Script("move " + std::to_string(x) + " " + std::to_string(y) + "\n");
         SDL_Event event;
@@ -246,13 +258,7 @@ TEST_F(PlayFieldTooltipScene, NoWindowShowsTheSquareBehindIt) {
 // The buff column lies under the character panel from its second column on: a sixth buff's
 // icon at (82, 96) reaches under the panel's left edge at x 100.
 TEST_F(PlayFieldTooltipScene, ABuffIconUnderAWindowShowsNoTooltip) {
-    std::vector<std::unique_ptr<Sprite>> icons;
-    for (int i = 0; i < 6; ++i) {
-        icons.emplace_back(MakeSolidSprite(40, 40, 40, static_cast<Uint8>(40 * i), 200));
-        Buff* buff = new Buff(("Buff " + std::to_string(i)).c_str());
-        buff->iconSprite = icons.back().get();
-        hero_->buffs.push_back(buff);
-    }
+    const std::vector<std::unique_ptr<Sprite>> icons = GiveSixBuffIcons();
     PointAt(110, 110);
     const struct {
         const char* name;
@@ -290,13 +296,7 @@ TEST_F(PlayFieldTooltipScene, AHudControlUnderTheCraftingPanelShowsNoTooltip) {
         CraftPanel.y = 100;
         EXPECT_EQ(TooltipDrawnBy([] { DrawGameScreen(); }), c.title) << "the panel reached down over the bar";
     }
-    std::vector<std::unique_ptr<Sprite>> icons;
-    for (int i = 0; i < 6; ++i) {
-        icons.emplace_back(MakeSolidSprite(40, 40, 40, static_cast<Uint8>(40 * i), 200));
-        Buff* buff = new Buff(("Buff " + std::to_string(i)).c_str());
-        buff->iconSprite = icons.back().get();
-        hero_->buffs.push_back(buff);
-    }
+    const std::vector<std::unique_ptr<Sprite>> icons = GiveSixBuffIcons();
     PointAt(110, 110);
     CraftPanel.open = false;
     EXPECT_EQ(TooltipDrawnBy([] { DrawGameScreen(); }), "Buff 5") << "with the panel closed";
