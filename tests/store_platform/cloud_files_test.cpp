@@ -360,7 +360,8 @@ TEST_F(CloudFilesTest, ACopyMadeFromThePiecesWrittenIsTheCopyOfTheFile) {
             EXPECT_EQ(LE32(cloud, 0), file.crc);
             EXPECT_EQ(LE32(cloud, 4), file.length);
         }
-        const CloudSyncRecord::Entry* noted = CloudSyncRecord::Load().Find("hiscores.txt");
+        const CloudSyncRecord record = CloudSyncRecord::Load();
+        const CloudSyncRecord::Entry* noted = record.Find("hiscores.txt");
         ASSERT_NE(noted, nullptr);
         EXPECT_EQ(noted->local, file);
         EXPECT_EQ(noted->cloud, file);
