@@ -183,6 +183,14 @@ struct DriverState {
     bool lookedRound = false;   // rested a turn for want of anything seen that leads on
     int32_t refusedAt = -1;     // the turn at which a use was refused (nothing more is tried then)
     int32_t retreatSteps = 0;   // steps back from a crowd on this level
+    // The final fight: from the first pass with the final boss within two squares of the hero
+    // to its fall, the turns it took, the hero's life at its start, the life he lost and the
+    // lowest he fell to.
+    int32_t fightStart = -1;
+    int32_t fightStartHealth = 0;
+    int32_t fightLost = 0;
+    int32_t fightLowest = 0;
+    int32_t fightLastHealth = 0;
 };
 DriverState D;
 
@@ -811,11 +819,35 @@ void Trace(Player* hero, Level* level) {
                 hero->stat[0], hero->level, hero->x, hero->y, D.lastAction.c_str(), near.c_str());
 }
 
+// Follows the final fight on the last level: it begins at the first pass that finds the final
+// boss within two squares; from then on every loss of life counts, whatever dealt it.
+void NoteFinalFight(Level* level, Player* hero) {
+    if (level->depth < LastDungeonDepth() || level->isSideDimension != 0) return;
+    if (D.fightStart < 0) {
+        for (GameObj* obj : level->monsters) {
+            auto* m = dynamic_cast<Monster*>(obj);
+            if (!IsBoss(m) || m->health <= 0 || Distance(m->x, m->y, hero->x, hero->y) > 2) continue;
+            D.fightStart = HeroInputTurns;
+            D.fightStartHealth = D.fightLowest = D.fightLastHealth = hero->health;
+            D.fightLost = 0;
+            return;
+        }
+        return;
+    }
+    if (hero->health < D.fightLastHealth) D.fightLost += D.fightLastHealth - hero->health;
+    D.fightLowest = std::min(D.fightLowest, hero->health);
+    D.fightLastHealth = hero->health;
+}
+
 // The final boss fell (the game shows the victory screen at its next pass).
 bool TellVictory() {
     Player* hero = CurrentPlayer;
     if (!VictoryFlag || hero == nullptr || CurrentLevel == nullptr) return false;
     EmitLevelLine();
+    if (D.fightStart >= 0) {
+        Emit("FIGHT %d %d %d %d %d", HeroInputTurns - D.fightStart, D.fightStartHealth, D.fightLost, D.fightLowest,
+             hero->stat[0]);
+    }
     Emit("END victory %d %d %d %d %d", D.levelDepth, HeroInputTurns, hero->x, hero->y, hero->score);
     D.finished = true;
     return true;
@@ -837,6 +869,7 @@ void Drive() {
     // The square the hero stands on let it in: the refusals counted on it are forgotten (a
     // corridor crossed many times is no refusing square).
     D.tries.erase({hero->x, hero->y});
+    NoteFinalFight(level, hero);
     if (TellVictory()) return;
     if (hero->dead != 0) {
         EmitLevelLine();

@@ -28,6 +28,14 @@ struct GameResult {
     std::string detail;
     bool sanitizer = false;
     std::vector<std::string> saved;
+    // The final fight of a won game (no FIGHT line: the boss never came within two squares).
+    struct Fight {
+        bool seen = false;
+        int32_t turns = 0, startHealth = 0, lost = 0, lowest = 0, maxHealth = 0;
+        // What the goal asks of a final fight: the boss took at least a fifth of the hero's
+        // life, or the fight lasted at least 8 turns.
+        bool Fought() const { return seen && (lost * 5 >= maxHealth || turns >= 8); }
+    } fight;
     bool Failure() const {
         return sanitizer || kind == "crash" || kind == "hang" || (kind == "stuck" && detail != "turn limit") || kind.empty();
     }
@@ -50,6 +58,9 @@ inline GameResult ParseReport(uint32_t seed, const std::string& text) {
             words >> r.kind >> r.depth >> r.turns >> r.x >> r.y;
             std::getline(words, r.detail);
             if (!r.detail.empty() && r.detail[0] == ' ') r.detail.erase(0, 1);
+        } else if (tag == "FIGHT") {
+            GameResult::Fight& f = r.fight;
+            f.seen = static_cast<bool>(words >> f.turns >> f.startHealth >> f.lost >> f.lowest >> f.maxHealth);
         } else if (tag == "SAVED") {
             std::string name;
             words >> name;
@@ -70,6 +81,12 @@ inline void PrintGame(const GameResult& r) {
         std::printf("  end: death on depth %d at (%d, %d) after %d turns: %s\n", r.depth, r.x, r.y, r.turns, r.detail.c_str());
     } else if (r.kind == "victory") {
         std::printf("  end: victory on depth %d after %d turns, score %s\n", r.depth, r.turns, r.detail.c_str());
+        if (r.fight.seen) {
+            std::printf("  final fight: %d turns, life %d of %d at its start, %d lost, lowest %d\n", r.fight.turns,
+                        r.fight.startHealth, r.fight.maxHealth, r.fight.lost, r.fight.lowest);
+        } else {
+            std::printf("  final fight: the boss never came within two squares\n");
+        }
     } else if (r.kind == "stuck") {
         std::printf("  end: stuck on depth %d at (%d, %d) after %d turns: %s\n", r.depth, r.x, r.y, r.turns, r.detail.c_str());
     } else {
@@ -86,6 +103,56 @@ inline double Median(std::vector<int32_t> v) {
     const size_t half = v.size() / 2;
     if (v.size() % 2 == 1) return v[half];
     return (static_cast<double>(v[half - 1]) + static_cast<double>(v[half])) / 2.0;
+}
+
+// The figures the balance goals are read from: the deadliest depth (deaths over games reaching
+// it), deaths on depth 1 before turn 200, and each won game's final fight.
+inline void PrintChecks(const std::vector<GameResult>& results) {
+    std::map<int32_t, int32_t> reached, deaths;
+    int32_t early = 0;
+    for (const GameResult& r : results) {
+        std::set<int32_t> seen;
+        for (const LevelRecord& l : r.levels) seen.insert(l.depth);
+        for (int32_t d : seen) ++reached[d];
+        if (r.kind != "death") continue;
+        ++deaths[r.depth];
+        if (r.depth == 1 && r.turns < 200) ++early;
+    }
+    int32_t worst = 0;
+    double worstShare = -1.0;
+    for (const auto& d : deaths) {
+        const int32_t games = std::max(reached[d.first], d.second);
+        const double share = static_cast<double>(d.second) / games;
+        if (share > worstShare) {
+            worstShare = share;
+            worst = d.first;
+        }
+    }
+    if (worstShare >= 0.0) {
+        std::printf("  deadliest depth: %d (%d deaths of %d games reaching it)\n", worst, deaths[worst],
+                    std::max(reached[worst], deaths[worst]));
+    } else {
+        std::printf("  deadliest depth: none (no deaths)\n");
+    }
+    std::printf("  deaths on depth 1 before turn 200: %d\n", early);
+    int32_t wins = 0, fought = 0;
+    std::string fights;
+    for (const GameResult& r : results) {
+        if (r.kind != "victory") continue;
+        ++wins;
+        if (r.fight.Fought()) ++fought;
+        char line[160];
+        if (r.fight.seen) {
+            std::snprintf(line, sizeof line, "\n    seed %u: %d turns, %d of %d life lost (%.0f %%), lowest %d", r.seed,
+                          r.fight.turns, r.fight.lost, r.fight.maxHealth,
+                          r.fight.maxHealth > 0 ? 100.0 * r.fight.lost / r.fight.maxHealth : 0.0, r.fight.lowest);
+        } else {
+            std::snprintf(line, sizeof line, "\n    seed %u: the boss never came within two squares", r.seed);
+        }
+        fights += line;
+    }
+    std::printf("  final fights of the wins (a fifth of the hero's life lost, or 8 turns): %d of %d%s\n", fought, wins,
+                fights.c_str());
 }
 
 inline void PrintTable(const std::vector<GameResult>& results) {
@@ -130,6 +197,7 @@ inline void PrintTable(const std::vector<GameResult>& results) {
         }
         std::printf("  %5d | %14d | %12g | %6d | %s\n", depth, entry.second, Median(turnsByDepth[depth]), deaths, causes.c_str());
     }
+    PrintChecks(results);
 }
 
 }  // namespace autoplay

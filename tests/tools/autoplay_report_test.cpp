@@ -26,4 +26,33 @@ TEST(AutoplayReport, TheMedianIsTheMiddleResultOrTheMeanOfTheTwoMiddleOnes) {
     }
 }
 
+TEST(AutoplayReport, AWonGamesFinalFightCountsWhenTheBossTookAFifthOfTheLifeOrItLastedEightTurns) {
+    struct Case {
+        const char* what;
+        const char* report;
+        bool seen;
+        bool fought;
+    };
+    const Case cases[] = {
+        {"a fifth of the life lost in a short fight", "FIGHT 3 130 26 104 130\nEND victory 10 9000 4 5 812\n", true, true},
+        {"less than a fifth in a short fight", "FIGHT 7 130 25 105 130\nEND victory 10 9000 4 5 812\n", true, false},
+        {"eight turns with no life lost", "FIGHT 8 143 0 143 143\nEND victory 10 9000 4 5 812\n", true, true},
+        {"the boss never near", "END victory 10 9000 4 5 812\n", false, false},
+        {"a cut-short line", "FIGHT 9 143\nEND victory 10 9000 4 5 812\n", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const autoplay::GameResult r = autoplay::ParseReport(1, c.report);
+        EXPECT_EQ(r.kind, "victory");
+        EXPECT_EQ(r.fight.seen, c.seen);
+        EXPECT_EQ(r.fight.Fought(), c.fought);
+    }
+    const autoplay::GameResult r = autoplay::ParseReport(1, "FIGHT 6 130 40 97 131\nEND victory 10 9000 4 5 812\n");
+    EXPECT_EQ(r.fight.turns, 6);
+    EXPECT_EQ(r.fight.startHealth, 130);
+    EXPECT_EQ(r.fight.lost, 40);
+    EXPECT_EQ(r.fight.lowest, 97);
+    EXPECT_EQ(r.fight.maxHealth, 131);
+}
+
 }  // namespace
