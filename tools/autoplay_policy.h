@@ -26,6 +26,7 @@
 #include "items_fixtures/weapon.h"
 #include "levelgen/level_content.h"
 #include "levels/level.h"
+#include "levels/tile_effects.h"
 #include "shell/click_dispatch.h"
 #include "shell/game_input.h"
 #include "shell/play_input.h"
@@ -386,9 +387,18 @@ inline bool UseFromBackpack(Item* item) {
 // a crowd from. All of it reads only what the hero sees, and every use goes through the right
 // click a player gives.
 
-// Squares apart along the longer axis: what a radius around a square covers.
+// Squares apart along the longer axis.
 inline int32_t Reach(int32_t ax, int32_t ay, int32_t bx, int32_t by) {
     return std::max(std::abs(ax - bx), std::abs(ay - by));
+}
+
+// The squared distance between two squares: what the radius of a burst or a blast is measured
+// by (a burst around the caster strikes the squares nearer than its radius, a blast the squares
+// within its radius of where it lands).
+inline int64_t SquaredDistance(int32_t ax, int32_t ay, int32_t bx, int32_t by) {
+    const int64_t dx = ax - bx;
+    const int64_t dy = ay - by;
+    return dx * dx + dy * dy;
 }
 
 // The awake hostile monsters the hero sees within `within` squares (along the longer axis): a
@@ -440,17 +450,15 @@ inline bool Ready(Player* hero, const Spell* spell) {
     return spell->hasCooldown || GetSpellManaCost(spell) <= hero->mana;
 }
 
-// The straight line from the hero to the square crosses only ground in sight that a missile
-// flies over, with nothing standing in the way.
+// The squares a missile flies over from the hero to the square (one a step along the longer
+// axis, as every missile, bolt and thrown weapon flies) are ground in sight, with nothing
+// standing in the way.
 inline bool ClearShot(Level* level, Player* hero, int32_t tx, int32_t ty) {
-    int32_t lastX = hero->x;
-    int32_t lastY = hero->y;
-    for (int32_t k = 1; k <= 100; ++k) {
-        const int32_t x = static_cast<int32_t>(std::floor(hero->x + k * (tx - hero->x) / 100.0 + 0.5));
-        const int32_t y = static_cast<int32_t>(std::floor(hero->y + k * (ty - hero->y) / 100.0 + 0.5));
-        if (x == lastX && y == lastY) continue;
-        lastX = x;
-        lastY = y;
+    const int32_t steps = Reach(hero->x, hero->y, tx, ty);
+    for (int32_t k = 1; k <= steps; ++k) {
+        int32_t x = 0;
+        int32_t y = 0;
+        MissilePathStep(hero->x, hero->y, tx, ty, k, &x, &y);
         if (x == tx && y == ty) return InSight(level, x, y);
         if (!InSight(level, x, y) || !IsWalkableSquareType(level->SquareKind(x, y))) return false;
         for (GameObj* obj : level->GetCell(x, y)->contents) {
@@ -500,8 +508,9 @@ inline std::pair<Square, int32_t> Aim(Level* level, Player* hero, const Spell* s
         case SpellTarget::Area: {
             int32_t hits = 0;
             bool boss = false;
+            const int64_t within = static_cast<int64_t>(spell->radius) * spell->radius;
             for (Monster* m : hostiles) {
-                if (Reach(m->x, m->y, hero->x, hero->y) > spell->radius) continue;
+                if (SquaredDistance(m->x, m->y, hero->x, hero->y) >= within) continue;
                 ++hits;
                 boss = boss || IsBoss(m);
             }
@@ -533,10 +542,11 @@ inline std::pair<Square, int32_t> Aim(Level* level, Player* hero, const Spell* s
             // Aimed at a monster far enough off that the blast spares the hero.
             Square at = none;
             int32_t most = 0;
+            const int64_t within = static_cast<int64_t>(spell->radius) * spell->radius;
             for (Monster* t : hostiles) {
-                if (Reach(t->x, t->y, hero->x, hero->y) <= spell->radius || !ClearShot(level, hero, t->x, t->y)) continue;
+                if (SquaredDistance(t->x, t->y, hero->x, hero->y) <= within || !ClearShot(level, hero, t->x, t->y)) continue;
                 int32_t hits = 0;
-                for (Monster* m : hostiles) hits += Reach(m->x, m->y, t->x, t->y) <= spell->radius ? 1 : 0;
+                for (Monster* m : hostiles) hits += SquaredDistance(m->x, m->y, t->x, t->y) <= within ? 1 : 0;
                 if (hits > most) {
                     most = hits;
                     at = Square(t->x, t->y);
@@ -678,7 +688,9 @@ inline Item* MendingPotion(Player* hero, const std::vector<Item*>& carried, bool
 }
 
 // What to drink in a fight beyond mending: a potion of a buff the hero does not wear when the
-// fight is a hard one (the final boss or a crowd), and mana when his abilities want it.
+// fight is a hard one (the final boss or a crowd), and mana when his abilities want it. A drunk
+// potion casts its spell on the drinker's square: only a spell on the caster himself gives him
+// its buff (a chant for an ally finds no monster there and does nothing).
 inline Item* FightPotion(Player* hero, const std::vector<Item*>& carried, bool hardFight) {
     bool wantsMana = false;
     for (Item* slot : hero->abilitySlots) {
@@ -691,7 +703,10 @@ inline Item* FightPotion(Player* hero, const std::vector<Item*>& carried, bool h
         if (potion == nullptr || potion->def == nullptr || potion->def->spell == nullptr || potion->unpaid != 0) continue;
         const Spell* spell = potion->def->spell;
         if (wantsMana && HasEffect(spell, "spellpoints")) return potion;
-        if (hardFight && !spell->buffTemplates.empty() && !Harms(spell) && !Wears(hero, spell)) return potion;
+        if (hardFight && spell->targetType == SpellTarget::Self && !spell->buffTemplates.empty() && !Harms(spell) &&
+            !Wears(hero, spell)) {
+            return potion;
+        }
     }
     return nullptr;
 }

@@ -416,7 +416,7 @@ protected:
         hero->mana = 50;
         for (Spell* spell : {&burst_, &lunge_, &dart_, &ball_}) spell->effects.resize(1);
         burst_.targetType = SpellTarget::Area;
-        burst_.radius = 1;
+        burst_.radius = 2;
         burst_.effects[0].damageAmounts[0] = 8;
         lunge_.targetType = SpellTarget::Adjacent;
         lunge_.effects[0].damageAmounts[0] = 6;
@@ -429,6 +429,7 @@ protected:
         heal_.effects[0].kind = SpellEffectKindFromWord("heal");
         heal_.effects[0].amount = 15;
         war_.name = "War Chant";
+        war_.targetType = SpellTarget::Self;
         war_.buffTemplates.resize(1);
         SpellCallRecorder = &calls_;
     }
@@ -516,6 +517,50 @@ TEST_F(AutoplayFightTest, AnAbilityIsUsedWhereItStrikesAndTheUseIsTheRightClickW
     }
 }
 
+TEST_F(AutoplayFightTest, ABurstOrABlastIsCountedOnlyOnTheSquaresItStrikes) {
+    // A burst around the caster strikes the squares nearer than its radius (one of radius 1
+    // strikes only the caster's own square, and spares him); a blast strikes the squares within
+    // its radius of where it lands. The hero stands on (5, 5).
+    Spell edge, slam, bomb;
+    for (Spell* spell : {&edge, &slam, &bomb}) {
+        spell->effects.resize(1);
+        spell->effects[0].damageAmounts[0] = 8;
+    }
+    edge.targetType = slam.targetType = SpellTarget::Area;
+    edge.radius = 1;
+    slam.radius = 2;
+    bomb.targetType = SpellTarget::Fireball;
+    bomb.radius = 2;
+    struct Case {
+        const char* what;
+        Spell* spell;
+        std::vector<autoplay::Square> monsters;
+        int32_t hits;  // 0: not used
+        autoplay::Square at;
+    };
+    const Case cases[] = {
+        {"a burst of radius 1 with two neighbours: it strikes none", &edge, {{6, 5}, {4, 5}}, 0, {-1, -1}},
+        {"a burst of radius 2, a neighbour and a diagonal one", &slam, {{6, 5}, {4, 4}}, 2, {5, 5}},
+        {"a burst of radius 2, two squares off in a line: beyond it", &slam, {{7, 5}, {3, 5}}, 0, {-1, -1}},
+        {"a blast strikes one of two a knight's move apart", &bomb, {{8, 5}, {7, 7}}, 1, {8, 5}},
+        {"a blast a knight's move off spares the hero", &bomb, {{7, 6}}, 1, {7, 6}},
+        {"a blast two squares off in a line would strike him", &bomb, {{7, 5}}, 0, {-1, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SkillItem* skill = Learn(c.spell, 0);
+        std::vector<Monster*> placed;
+        for (const autoplay::Square& at : c.monsters) placed.push_back(AddMonster(at.first, at.second));
+        const autoplay::Shot shot = autoplay::ChooseShot(level, hero, {});
+        EXPECT_EQ(shot.item, c.hits > 0 ? skill : nullptr);
+        EXPECT_EQ(shot.hits, c.hits);
+        if (c.hits > 0) {
+            EXPECT_EQ(shot.at, c.at);
+        }
+        for (Monster* m : placed) m->dead = 1;
+    }
+}
+
 TEST_F(AutoplayFightTest, AWandIsKeptForAHardFightOrSeveralFoes) {
     Wand* wand = AWand(&ball_);
     struct Case {
@@ -585,6 +630,36 @@ TEST_F(AutoplayFightTest, BoltsAreShotWithACrossbowHeldAtAMonsterInAClearLine) {
     level->GetCell(7, 5)->type = SquareType::Floor;
 }
 
+TEST_F(AutoplayFightTest, AMissileIsAimedOnlyWhereItsFlightIsClear) {
+    // From (1, 4) at (6, 5) a missile flies one square east a step and keeps to row 4 until its
+    // last step: (2, 4), (3, 4), (4, 4), (5, 4), then (6, 5). A wall on that flight stops it; a
+    // wall beside it, on the straight line drawn between the squares, does not.
+    SkillItem* dart = Learn(&dart_, 0);
+    hero->PlaceOnLevel(1, 4, level, 0);
+    struct Case {
+        const char* what;
+        autoplay::Square wall;
+        bool shoots;
+    };
+    const Case cases[] = {
+        {"no wall", {-1, -1}, true},
+        {"a wall on the flight", {4, 4}, false},
+        {"a wall on the flight's last square but one", {5, 4}, false},
+        {"a wall beside the flight", {4, 5}, true},
+        {"another wall beside the flight", {5, 5}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.wall.first >= 0) level->GetCell(c.wall.first, c.wall.second)->type = SquareType::Wall;
+        Monster* monster = AddMonster(6, 5);
+        const autoplay::Shot shot = autoplay::ChooseShot(level, hero, {});
+        EXPECT_EQ(shot.item, c.shoots ? dart : nullptr);
+        monster->dead = 1;
+        if (c.wall.first >= 0) level->GetCell(c.wall.first, c.wall.second)->type = SquareType::Floor;
+    }
+    hero->PlaceOnLevel(5, 5, level, 0);
+}
+
 TEST_F(AutoplayFightTest, APotionIsDrunkAtLowLifeSoonerInAHardFight) {
     Potion* mending = APotion(&heal_);
     Potion* war = APotion(&war_);
@@ -613,6 +688,15 @@ TEST_F(AutoplayFightTest, APotionIsDrunkAtLowLifeSoonerInAHardFight) {
     EXPECT_EQ(autoplay::FightPotion(hero, {mending, war}, true), nullptr);
     delete hero->buffs.back();
     hero->buffs.pop_back();
+    // A drunk potion casts its spell on the drinker's own square: a buff spell that goes to a
+    // monster there (a chant for an ally) gives him nothing, and is never the one he drinks.
+    Spell chant;
+    chant.name = "Rally Chant";
+    chant.buffTemplates.resize(1);
+    chant.targetType = SpellTarget::TargetMonster;
+    Potion* chantPotion = APotion(&chant);
+    EXPECT_EQ(autoplay::FightPotion(hero, {chantPotion}, true), nullptr);
+    EXPECT_EQ(autoplay::FightPotion(hero, {chantPotion, war}, true), war);
     // Three hostiles about him, or the final boss, make the fight a hard one.
     std::vector<Monster*> placed = {AddMonster(6, 5), AddMonster(4, 5)};
     EXPECT_FALSE(autoplay::HardFight(level, hero));
