@@ -1,6 +1,7 @@
 // What autoplay's table sums up over the games it played.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "tools/autoplay_report.h"
@@ -53,6 +54,39 @@ TEST(AutoplayReport, AWonGamesFinalFightCountsWhenTheBossTookAFifthOfTheLifeOrIt
     EXPECT_EQ(r.fight.lost, 40);
     EXPECT_EQ(r.fight.lowest, 97);
     EXPECT_EQ(r.fight.maxHealth, 131);
+}
+
+TEST(AutoplayReport, TheChecksNameTheDeadliestDepthTheEarlyDeathsAndEachWinsFinalFight) {
+    // Depth 1: five games reach it, two die there (one at turn 150, one at turn 200, which is
+    // not before it). Depth 2: three reach it, two die there, the deadliest share. Depth 3: a
+    // win whose boss never came near; depth 4: a win with its fight.
+    const char* const reports[] = {
+        "LEVEL 1 100 30 30 1 2 0 0 0\nLEVEL 2 200 20 30 2 3 0 0 0\nEND death 2 300 4 4 by a Gnawer\n",
+        "LEVEL 1 100 30 30 1 2 0 0 0\nEND death 1 150 4 4 by a Gnawer\n",
+        "LEVEL 1 100 30 30 1 2 0 0 0\nLEVEL 2 200 20 30 2 3 0 0 0\nLEVEL 3 300 20 30 2 3 0 0 0\n"
+        "END victory 3 900 4 4 812\n",
+        "LEVEL 1 100 30 30 1 2 0 0 0\nEND death 1 200 4 4 by a Gnawer\n",
+        "LEVEL 1 100 30 30 1 2 0 0 0\nLEVEL 2 200 20 30 2 3 0 0 0\nEND death 2 320 4 4 by a Gnawer\n",
+    };
+    std::vector<autoplay::GameResult> results;
+    uint32_t seed = 1;
+    for (const char* report : reports) results.push_back(autoplay::ParseReport(seed++, report));
+    results.push_back(autoplay::ParseReport(9, "FIGHT 8 100 10 90 100\nEND victory 4 990 4 4 900\n"));
+    testing::internal::CaptureStdout();
+    autoplay::PrintChecks(results);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("deadliest depth: 2 (2 deaths of 3 games reaching it)"), std::string::npos) << out;
+    EXPECT_NE(out.find("deaths on depth 1 before turn 200: 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("(a fifth of the hero's life lost, or 8 turns): 1 of 2"), std::string::npos) << out;
+    EXPECT_NE(out.find("seed 3: the boss never came within two squares"), std::string::npos) << out;
+    EXPECT_NE(out.find("seed 9: 8 turns, 10 of 100 life lost (10 %), lowest 90"), std::string::npos) << out;
+
+    // No deaths at all.
+    testing::internal::CaptureStdout();
+    autoplay::PrintChecks({results[2]});
+    const std::string none = testing::internal::GetCapturedStdout();
+    EXPECT_NE(none.find("deadliest depth: none (no deaths)"), std::string::npos) << none;
+    EXPECT_NE(none.find("deaths on depth 1 before turn 200: 0\n"), std::string::npos) << none;
 }
 
 }  // namespace
