@@ -71,6 +71,10 @@ public:
 // False when it could not be written (the previous index then stays). It is then uploaded,
 // except an index of no record while saves are on disk and the cloud's index lists some.
 bool WriteSaveIndex();
+// WriteSaveIndex, except that the text of the index to be copied to the cloud goes to `copy`
+// (left empty when none is to go), for the caller to upload; with a null `copy` as
+// WriteSaveIndex.
+bool WriteSaveIndexLeavingItsCopy(std::string* copy);
 // Writes the save-slot list as WriteSaveIndex does, but only to the user folder.
 bool WriteLocalSaveIndex();
 // Drops from the user folder's index every record whose save has nothing at its name in the
