@@ -840,6 +840,9 @@ TEST_F(SavedGamesTest, WithTheCloudOnTheCopiesAreWrittenAfterTheSaveAndTheNextSa
     ASSERT_EQ(mkdir(storeFolder.c_str(), 0700), 0);
     CloudOn cloud(storeFolder);
     ASSERT_TRUE(cloud.initialised);
+    // A whole list of saves is there (the first save of a folder looks into the cloud's list
+    // while it makes the missing one, and that look waits for the worker).
+    WriteWholeFile(user_.file("loadsave.dat"), kOldIndex);
     // The worker is held: the first save returns with its cloud copies still to be written.
     HoldCloudWork(true);
     testing::internal::CaptureStdout();
@@ -863,8 +866,9 @@ TEST_F(SavedGamesTest, WithTheCloudOnTheCopiesAreWrittenAfterTheSaveAndTheNextSa
         EXPECT_EQ(RecordedCopy(name), hash + " " + hash);
     }
     ReadSaveIndex(nullptr);
-    ASSERT_EQ(SaveSlots.size(), 2u);
+    ASSERT_GE(SaveSlots.size(), 2u);
     EXPECT_EQ(SaveSlots[0].fileName, "second.sav");
+    EXPECT_EQ(SaveSlots[1].fileName, "first.sav");
 }
 
 TEST_F(SavedGamesTest, WithTheCloudOnTheExitWaitsForTheCloudCopiesOfTheLastSave) {
