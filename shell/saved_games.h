@@ -30,7 +30,10 @@ extern std::vector<SaveSlot> SaveSlots;
 // Writes the save (and its thumbnail when the thumbnail surface exists) to the user folder
 // and puts its record at the front of the index. Each file is replaced whole: a save that
 // fails leaves the previous save of that name and the index as they were. True when the
-// save and the index were written (a thumbnail that fails is only reported).
+// save and the index were written (a thumbnail that fails is only reported). With the cloud
+// on, the cloud copies (the save's sum and copy, the picture's, the index's, the record of the
+// copies) are written after it returns, by the cloud worker (store_platform/cloud_worker.h);
+// the next save waits for them first.
 bool SaveGame(const char* name);
 // Why the last SaveGame returned false, in a few words for the player ("" after a success).
 const std::string& LastSaveGameError();
