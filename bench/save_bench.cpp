@@ -36,7 +36,7 @@
 #include "shell/saved_games.h"
 #include "creatures/player.h"
 #include "levelgen/level_content.h"
-#include "levelgen/level_gen_check.h"
+#include "tools/level_gen_check.h"
 #include "levelgen/level_gfx.h"
 #include "levels/level.h"
 #include "levels/level_save.h"

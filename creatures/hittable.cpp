@@ -196,11 +196,6 @@ void Hittable::UpdateBuffs() {
     for (Buff* buff : ended) delete buff;
 }
 
-int32_t Hittable::AddCountdown(int32_t turns) {
-    countdownTurns += turns;
-    return turns;
-}
-
 void Hittable::AddStunTurns(int32_t turns) { stunTurns += turns; }
 
 void Hittable::Update() {

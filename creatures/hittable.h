@@ -57,8 +57,6 @@ public:
     virtual void RemoveBuff(Buff* buff);
     // Counts the buffs down and deletes those that ended (once per turn).
     virtual void UpdateBuffs();
-    // countdownTurns += n; returns n.
-    virtual int32_t AddCountdown(int32_t turns);
 
     // Counts the pending spell triggers down and fires the due ones (once per turn).
     void TickSpellTriggers();

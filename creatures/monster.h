@@ -49,7 +49,6 @@ public:
     int32_t TakeDamage(int32_t amount, GameObj* source, const std::string& cause, int32_t a,
                        int32_t b) override;
     const char* GetActionVerb() override { return dead != 0 ? nullptr : "Attack Monster"; }
-    int32_t UsesAttackCursor() override { return 1; }
     void RecalculateStats() override;
     virtual bool IsAllyTarget() { return true; }
     virtual void LoadAnimations();

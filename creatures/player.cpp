@@ -267,11 +267,6 @@ int32_t ComputeSightRadius(const Player* hero) {
     return radius;
 }
 
-RoomRecord* Level::GetPlayerRoomRecord() const {
-    if (CurrentPlayer == nullptr) return nullptr;
-    return GetRoomRecord(CurrentPlayer->currentRoom);
-}
-
 Item*& Player::EquippedAt(int32_t slot) {
     // Position of each slot number in equipSlots.
     static const int32_t kIndexOfSlot[kEquipSlotCount] = {2, 1, 0, 4, 3, 6, 7, 5, 8, 9, 10, 11};

@@ -435,11 +435,6 @@ Spell* spellDBFindByName(const char* name) {
     return nullptr;
 }
 
-Spell* GetSpellByIndex(int32_t index) {
-    if (index < 0 || static_cast<size_t>(index) >= SpellList.size()) return nullptr;
-    return SpellList[static_cast<size_t>(index)];
-}
-
 void ResetSpellCooldowns() {
     for (Spell* spell : SpellList) {
         if (spell != nullptr) spell->cooldownCounter = 0;

@@ -203,8 +203,6 @@ void spellDBLoad(const char* file);
 bool spellDBLoadFromText(const char* text, size_t length, const char* file);
 // The first spell of SpellList with exactly that name, or null.
 Spell* spellDBFindByName(const char* name);
-// The spell at an index of SpellList, or null outside it.
-Spell* GetSpellByIndex(int32_t index);
 // Sets the running cooldown of every spell to 0 (new game, tutorial).
 void ResetSpellCooldowns();
 // Destroys every record of the four lists.

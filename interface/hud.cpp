@@ -15,7 +15,7 @@
 #include "creatures/spell.h"
 #include "interface/craft_panel.h"
 #include "items_fixtures/crafting.h"
-#include "interface/toolkit_windows.h"
+#include "interface/toolkit_window_view.h"
 #include "interface/game_frame.h"
 #include "interface/layout.h"
 #include "interface/play_field_cover.h"

@@ -147,8 +147,7 @@ void TutorialScreen::DrawArrow(AutoSurface* pictures, const SDL_Rect& box, bool 
 void TutorialScreen::Play(int32_t index) {
     for (;;) {
         Tutorial* t = Tutorials[static_cast<size_t>(index)];
-        CurrentTutorial = t;
-        TutorialStepIndex = 0;
+        BeginTutorial(t);
         PendingTutorialNotices.clear();
         TutorialContinueFlag = 0;
         Layout.inventoryOpen = 0;

@@ -225,16 +225,6 @@ int32_t Armour::Use() {
     return 1;
 }
 
-Sprite* Armour::LevelBadge() const {
-    if (isArtifact) return ItemBadges.artifact;
-    const int32_t level = def != nullptr ? std::max(0, std::min(10, def->level / 2)) : 0;
-    return ItemBadges.level[level];
-}
-
-void Armour::DrawLevelBadge(int32_t px, int32_t py) {
-    DrawItemBadge(LevelBadge(), px, py);
-}
-
 bool Armour::IsAutoPickupEnabled() const {
     return AutoLootSwitches[kArmourAutoLoot] != 0;
 }

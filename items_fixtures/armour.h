@@ -35,9 +35,6 @@ public:
     // ring slot (0 when none is free), every other piece in place of the one worn, which
     // takes the new piece's belt slots or goes into the pack.
     int32_t Use() override;
-    void DrawLevelBadge(int32_t x, int32_t y) override;
-    // The badge DrawLevelBadge shows: the artifact mark, or the level's numeral.
-    Sprite* LevelBadge() const;
     bool IsAutoPickupEnabled() const override;
     void OnEquip(int32_t slot) override;
     void OnUnequip(int32_t slot) override;

@@ -73,10 +73,6 @@ void CastFromHero(Spell* spell, GameObj* target) {
 
 // Food --------------------------------------------------------------------------------------
 
-const char* Food::GetUseText() {
-    return IsBooze() ? "Drink Booze To Slowly Restore Mana" : "Eat Food To Slowly Restore Health";
-}
-
 int32_t Food::Use() { return UseOn(CurrentPlayer, CurrentPlayer); }
 
 int32_t Food::UseOn(GameObj* target, GameObj* user) {
@@ -141,8 +137,6 @@ int32_t Food::UseOn(GameObj* target, GameObj* user) {
 }
 
 // Potion ------------------------------------------------------------------------------------
-
-const char* Potion::GetUseText() { return "Drink Potion"; }
 
 std::string Potion::GetGameplayInfo() const { return std::string(); }
 

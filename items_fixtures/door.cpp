@@ -86,16 +86,6 @@ void Door::SetUpPicture() {
 
 bool Door::IsClosedDoor() { return !ClickToMoveDisabled() && IsClosed(); }
 
-int32_t Door::WalkPlayerBeside() {
-    if (ClickToMoveDisabled()) return 0;
-    if (!IsClosed()) return 1;
-    Player* hero = CurrentPlayer;
-    if (hero == nullptr) return 1;
-    if (orientation == 1) hero->WalkPathTo(x, hero->y >= y ? y + 1 : y - 1);
-    else hero->WalkPathTo(hero->x < x ? x - 1 : x + 1, y);
-    return 1;
-}
-
 int32_t Door::BumpedByPlayer() { return IsClosed() ? Activate() : 0; }
 
 const char* Door::GetActionVerb() {

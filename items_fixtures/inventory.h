@@ -108,7 +108,5 @@ bool SellItem(int32_t x, int32_t y);
 // unpaid item seen inside its peaceful shop adds its sell price, except goods still on a shop
 // pedestal (their title already holds the price the pedestal asks). (item_tooltip.cpp)
 void ShowItemTooltip(Item* item, const std::string& title, int32_t flag);
-// The same with the item's own name; the position is not used (the pointer is read).
-void ShowItemTooltip(Item* item, int32_t x, int32_t y);
 // The name an item's tooltip shows for the title (see ShowItemTooltip).
 std::string ItemTooltipName(Item* item, const std::string& title);

@@ -28,7 +28,6 @@
 SERIALIZABLE_REGISTRATION(Item);
 
 Sprite* MinimapQuestItemMarks[kItemMinimapZoomCount] = {};
-ItemBadgeSprites ItemBadges;
 
 namespace {
 
@@ -51,10 +50,6 @@ void SetItemTypeKnown(const Item* item) {
 
 void ResetKnownItemTypes() {
     for (std::map<int32_t, bool>& known : KnownItemTypes) known.clear();
-}
-
-void DrawItemBadge(Sprite* badge, int32_t x, int32_t y) {
-    if (badge != nullptr) badge->DrawFrame(x + 30, y + 32, 0);
 }
 
 void ShowMoneyFloater(int32_t amount) {

@@ -84,8 +84,6 @@ public:
     virtual std::string GetTooltipDescription() const { return ""; }
     virtual std::string GetGameplayInfo() const { return ""; }
     virtual std::string GetCategoryName() const { return "Item"; }
-    virtual const char* GetUseText() { return nullptr; }
-    virtual void DrawLevelBadge(int32_t, int32_t) {}
     virtual std::string GetItemName() const;
     virtual int32_t UseAtSquare(int32_t, int32_t, GameObj*) { return 0; }
     virtual int32_t UseOn(GameObj*, GameObj*) { return 0; }
@@ -108,16 +106,6 @@ std::vector<Item*> LiveItems();
 // entries draw nothing.
 constexpr int32_t kItemMinimapZoomCount = 4;
 extern Sprite* MinimapQuestItemMarks[kItemMinimapZoomCount];
-
-// The level badges drawn on weapon and armour icons: ui/numeral_0..10 and the artifact's
-// exclamation mark. Set by the global images at start-up; null entries draw nothing.
-struct ItemBadgeSprites {
-    Sprite* level[11] = {};
-    Sprite* artifact = nullptr;
-};
-extern ItemBadgeSprites ItemBadges;
-// Draws the badge so that it lands at (x + 30, y + 32).
-void DrawItemBadge(Sprite* badge, int32_t x, int32_t y);
 
 // Identified item kinds: one map per item type 0..12, from subtype to a known flag.
 bool IsItemTypeKnown(const Item* item);

@@ -29,7 +29,6 @@ public:
     std::string GetItemName() const override { return DefinitionName(); }
     std::string GetCategoryName() const override { return IsBooze() ? "Booze" : "Food"; }
     bool IsAutoPickupEnabled() const override;
-    const char* GetUseText() override;
     // Eaten or drunk by the target (see food.cpp); true when the turn is used.
     int32_t UseOn(GameObj* target, GameObj* user) override;
     int32_t Use() override;
@@ -74,7 +73,6 @@ public:
     std::string GetGameplayInfo() const override;
     bool IsAutoPickupEnabled() const override;
     const char* GetActionVerb() override { return "Pick Up Potion"; }
-    const char* GetUseText() override;
     int32_t Use() override;
     int32_t UseOn(GameObj* target, GameObj* user) override;
 

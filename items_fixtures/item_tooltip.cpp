@@ -98,7 +98,3 @@ void ShowItemTooltip(Item* item, const std::string& title, int32_t) {
     }
     TooltipSlotFree = false;
 }
-
-void ShowItemTooltip(Item* item, int32_t, int32_t) {
-    ShowItemTooltip(item, std::string(), 1);
-}

@@ -29,7 +29,6 @@ public:
     // False while click-to-move is disabled; else whether the door is shut.
     bool IsClosedDoor() override;
     bool IsClosed() const { return blocksMovement != 0; }
-    int32_t WalkPlayerBeside() override;
     int32_t BumpedByPlayer() override;
     const char* GetActionVerb() override;
     void HighlightNextDraw(const MapView& view) override;

@@ -2,7 +2,7 @@
 // The toolkit windows' records: one per toolkit layout of the item database, in definition
 // order. Each keeps the items laid into its slots and its output (owned by the hero and saved
 // with it), whether it is open and where it stands on the screen. Only the lutefisk cube's
-// window is ever shown (interface/toolkit_windows.h draws it and reads its clicks); the
+// window is ever shown (interface/toolkit_window_view.h draws it and reads its clicks); the
 // crafting panel stands for the others. What the window's slots and buttons do is here.
 #include <cstdint>
 #include <string>

@@ -472,16 +472,6 @@ void Weapon::OnUnequip(int32_t slot) {
     if (TutorialFlag) NotifyTutorial(10, def->name);
 }
 
-Sprite* Weapon::LevelBadge() const {
-    if (isArtifact) return ItemBadges.artifact;
-    const int32_t level = def != nullptr ? std::max(0, std::min(10, def->level)) : 0;
-    return ItemBadges.level[level];
-}
-
-void Weapon::DrawLevelBadge(int32_t px, int32_t py) {
-    DrawItemBadge(LevelBadge(), px, py);
-}
-
 bool Weapon::IsAutoPickupEnabled() const {
     const int32_t kind = Kind();
     const int32_t position = kind == kWeaponAmmunition ? 1 : kind == kWeaponThrowing ? 7 : 10;

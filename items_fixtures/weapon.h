@@ -40,9 +40,6 @@ public:
     // At a square: bolts are fired or a throwing weapon thrown toward it; whatever stands
     // where the missile stops is struck. Other kinds do nothing.
     int32_t UseAtSquare(int32_t x, int32_t y, GameObj* user) override;
-    void DrawLevelBadge(int32_t x, int32_t y) override;
-    // The badge DrawLevelBadge shows: the artifact mark, or the level's numeral.
-    Sprite* LevelBadge() const;
     bool IsAutoPickupEnabled() const override;
     int32_t Kind() const { return def != nullptr ? def->itemClass : 0; }
     // The skill whose abilities add mastery bonuses to this kind of weapon.

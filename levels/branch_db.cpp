@@ -327,13 +327,6 @@ BranchRecord* FindBranchById(int32_t id) {
     return nullptr;
 }
 
-BranchRecord* FindBranch(int32_t id, int32_t depth) {
-    for (BranchRecord* b : Branches) {
-        if (b->id == id && depth >= b->minDepth && depth <= b->maxDepth) return b;
-    }
-    return nullptr;
-}
-
 int32_t DeepestBranchDepth() {
     int32_t deepest = -1;
     for (const BranchRecord* b : Branches) {

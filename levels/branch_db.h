@@ -142,8 +142,6 @@ bool branchDBLoadFromBuffer(const char* data, size_t length, const char* label);
 BranchRecord* FindBranchForDepth(int32_t depth);
 // The first record of that id, or null.
 BranchRecord* FindBranchById(int32_t id);
-// The first record of that id whose depth range holds the depth, or null.
-BranchRecord* FindBranch(int32_t id, int32_t depth);
 // The deepest depth any branch reaches (-1 with no branches).
 int32_t DeepestBranchDepth();
 void ClearBranches();

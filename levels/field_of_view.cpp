@@ -89,13 +89,8 @@ struct Extent {
     }
 };
 
-// Marks a square seen for a pass that keeps its own extent; nothing outside the grid. With
-// no extent the level's own MarkSquareSeen marks it (and widens the sight box).
+// Marks a square seen for a pass that keeps its own extent; nothing outside the grid.
 void MarkSeen(Level& level, Extent* extent, int32_t x, int32_t y) {
-    if (extent == nullptr) {
-        level.MarkSquareSeen(x, y);
-        return;
-    }
     if (!level.IsInside(x, y)) return;
     level.squares[static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(level.width)].flags |=
         kSeenBits;
@@ -200,30 +195,6 @@ void Level::RevealMap() {
     sightBox.grid = nullptr;  // the whole level
 }
 
-void Level::ScanOctant1(int32_t x, int32_t y, int32_t d0, int32_t r, double s, double e) {
-    ScanOctant(*this, nullptr, 1, x, y, d0, r, s, e);
-}
-void Level::ScanOctant2(int32_t x, int32_t y, int32_t d0, int32_t r, double s, double e) {
-    ScanOctant(*this, nullptr, 2, x, y, d0, r, s, e);
-}
-void Level::ScanOctant3(int32_t x, int32_t y, int32_t d0, int32_t r, double s, double e) {
-    ScanOctant(*this, nullptr, 3, x, y, d0, r, s, e);
-}
-void Level::ScanOctant4(int32_t x, int32_t y, int32_t d0, int32_t r, double s, double e) {
-    ScanOctant(*this, nullptr, 4, x, y, d0, r, s, e);
-}
-void Level::ScanOctant5(int32_t x, int32_t y, int32_t d0, int32_t r, double s, double e) {
-    ScanOctant(*this, nullptr, 5, x, y, d0, r, s, e);
-}
-void Level::ScanOctant6(int32_t x, int32_t y, int32_t d0, int32_t r, double s, double e) {
-    ScanOctant(*this, nullptr, 6, x, y, d0, r, s, e);
-}
-void Level::ScanOctant7(int32_t x, int32_t y, int32_t d0, int32_t r, double s, double e) {
-    ScanOctant(*this, nullptr, 7, x, y, d0, r, s, e);
-}
-void Level::ScanOctant8(int32_t x, int32_t y, int32_t d0, int32_t r, double s, double e) {
-    ScanOctant(*this, nullptr, 8, x, y, d0, r, s, e);
-}
 
 void Level::UpdateFieldOfView(int32_t x, int32_t y, int32_t radius) {
     NoteLevelSeenChange(this);

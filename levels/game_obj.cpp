@@ -234,8 +234,6 @@ bool GameObj::IsClosedDoor() { return false; }
 int32_t GameObj::Activate() { return 0; }
 void GameObj::Update() {}
 void GameObj::AddStunTurns(int32_t) {}
-int32_t GameObj::WalkPlayerBeside() { return 0; }
-int32_t GameObj::UsesAttackCursor() { return 0; }
 
 void GameObj::SetRoomID(const std::string& id) {
     roomID = id;

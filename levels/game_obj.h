@@ -92,8 +92,6 @@ public:
     virtual int32_t Activate();
     virtual void Update();
     virtual void AddStunTurns(int32_t turns);
-    virtual int32_t WalkPlayerBeside();
-    virtual int32_t UsesAttackCursor();
     virtual void SetRoomID(const std::string& id);
     virtual std::string GetRoomID();
     virtual bool MatchesRoomID(Level* onLevel, int32_t room, const std::string& id);

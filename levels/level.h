@@ -172,8 +172,6 @@ public:
     RoomRecord* GetRoomRecordAt(int32_t x, int32_t y) const;
     // The display name of that room, or an empty string.
     const std::string& GetRoomName(int32_t index) const;
-    // The record of the room the hero stands in (its room index), or null.
-    RoomRecord* GetPlayerRoomRecord() const;
 
     // ---- saving (level_save.cpp) -------------------------------------------------------
     // Writes the level record; false when a write failed or an object on it has no save
@@ -207,14 +205,6 @@ public:
     void MarkSquareSeen(int32_t x, int32_t y);
     bool BlocksSight(int32_t x, int32_t y) const;
     void RevealMap();
-    void ScanOctant1(int32_t x, int32_t y, int32_t d0, int32_t r, double s, double e);
-    void ScanOctant2(int32_t x, int32_t y, int32_t d0, int32_t r, double s, double e);
-    void ScanOctant3(int32_t x, int32_t y, int32_t d0, int32_t r, double s, double e);
-    void ScanOctant4(int32_t x, int32_t y, int32_t d0, int32_t r, double s, double e);
-    void ScanOctant5(int32_t x, int32_t y, int32_t d0, int32_t r, double s, double e);
-    void ScanOctant6(int32_t x, int32_t y, int32_t d0, int32_t r, double s, double e);
-    void ScanOctant7(int32_t x, int32_t y, int32_t d0, int32_t r, double s, double e);
-    void ScanOctant8(int32_t x, int32_t y, int32_t d0, int32_t r, double s, double e);
 
     // ---- drawing (level_draw.cpp) ------------------------------------------------------
     // The liquid underlay and the base layer of the view; fills fluidVisibleMap.

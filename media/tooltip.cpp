@@ -14,7 +14,6 @@
 #include "media/text.h"
 
 bool TooltipSlotFree = true;
-int32_t PlayScreenState = 0;
 
 namespace {
 
@@ -458,7 +457,6 @@ void ShowTextPopup(const char* text, int x, int y) {
     if (text == nullptr) text = "";
     const int32_t b = Border();
     for (;;) {
-        PlayScreenState = 0;
         DrawGameScreen();
         const int32_t h = WrappedTextHeight(text, TickerFont, 200);
         if (y + h > ScreenH()) y -= h;

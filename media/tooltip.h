@@ -92,8 +92,6 @@ void DrawFoodTooltip(const FoodTooltipInfo& food);
 // True at the start of a frame (AdvanceFrame sets it); a tooltip drawer clears it after
 // drawing, so at most one tooltip is drawn per frame.
 extern bool TooltipSlotFree;
-// Read by the play-screen drawing; ShowTextPopup sets it to 0 before each redraw.
-extern int32_t PlayScreenState;
 
 // Shows `text` in a modal box at (x, y) over the redrawn game screen until Return, Escape or
 // a mouse-button release dismisses it (the release is consumed); a quit request also ends it.

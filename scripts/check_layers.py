@@ -18,6 +18,11 @@ Every folder holds one layer's code: a source file in a top-level folder no laye
 A file may include headers of its own layer and of any layer below. The service headers
 below are the only upward includes permitted, from any layer: they declare what a
 higher layer provides to the ones beneath it and include nothing above the ground.
+Every form of include counts: a quoted path is found where the compiler finds it (beside the
+including file first, "../" steps taken from there, else from the root), and an angle-bracket
+path that names a layer's folder is that folder's header. The game's own code names its
+headers in one form only, quoted from the root: a "../" path or an angle-bracket path to a
+layer's folder in it fails even where it points at no higher layer.
 
 It also checks that no statement of the game's code draws two random numbers whose order C++
 leaves open (two draws as arguments of one call, or as the operands of one arithmetic
@@ -32,6 +37,7 @@ another of its own) counts as a draw wherever that file calls it.
 Exits 1 and lists every offending line when a file breaks a rule.
 """
 import os
+import posixpath
 import re
 import sys
 
@@ -56,7 +62,7 @@ LAYERS = [
     ("tests/", 9),
 ]
 
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 
 # The calls that draw from the generators of core/random.h, and the game's helpers whose
 # every call draws: list indices, pickers of definitions and squares, bags, made-up names.
@@ -72,6 +78,16 @@ NOT_CALLS = {"if", "while", "for", "switch", "return", "sizeof", "case", "throw"
 # The folders of the game's code (tests, tools and benchmarks may draw as they like).
 GAME_FOLDERS = ("platform/", "store_platform/", "core/", "media/", "levels/", "creatures/",
                 "items_fixtures/", "levelgen/", "interface/", "shell/")
+
+
+def included_path(root, rel, target, quoted):
+    """The included file's path from the root, as the compiler finds it: a quoted path beside
+    the including file first (and every "./" or "../" path from there), else from the root."""
+    if quoted:
+        local = posixpath.normpath(posixpath.join(posixpath.dirname(rel), target))
+        if target.startswith(("./", "../")) or os.path.isfile(os.path.join(root, local)):
+            return local
+    return posixpath.normpath(target)
 
 
 def layer_of(path):
@@ -299,10 +315,19 @@ def check(root):
                     m = INCLUDE.match(line)
                     if not m:
                         continue
-                    target = m.group(1)
+                    quoted = m.group(1) is not None
+                    written = m.group(1) if quoted else m.group(2)
+                    target = included_path(root, rel, written, quoted)
+                    rank = layer_of(target)
+                    if rel.startswith(GAME_FOLDERS) and rank is not None:
+                        if not quoted:
+                            problems.append("%s:%d: includes <%s>: the game's headers are included "
+                                            "quoted from the root (\"%s\")" % (rel, number, written, target))
+                        elif written != target and "/" in written:
+                            problems.append("%s:%d: includes \"%s\": the game's headers are included "
+                                            "quoted from the root (\"%s\")" % (rel, number, written, target))
                     if target in SERVICE_HEADERS:
                         continue
-                    rank = layer_of(target)
                     if rank is None or own is None:
                         continue
                     if rank > own:

@@ -61,6 +61,42 @@ class LayerCheckTest(unittest.TestCase):
                 self.assertEqual(result.returncode, 1, result.stdout)
                 self.assertIn("%s:2: includes %s" % (source, target), result.stdout)
 
+    def test_angle_and_relative_includes_of_a_higher_layer_fail(self):
+        # (source, the include line, the layer's path it reaches)
+        cases = [
+            ("levels/level.cpp", "#include <shell/click_dispatch.h>", "shell/click_dispatch.h"),
+            ("levels/level.cpp", '#include "../interface/layout.h"', "interface/layout.h"),
+            ("core/x.h", '#include "./../media/bob.h"', "media/bob.h"),
+            ("items_fixtures/sub/x.cpp", '#include "../../levelgen/spawn.h"', "levelgen/spawn.h"),
+        ]
+        for source, line, reached in cases:
+            with self.subTest(source=source, line=line):
+                root = tree({source: "// a file\n%s\n" % line})
+                result = run(root)
+                self.assertEqual(result.returncode, 1, result.stdout)
+                self.assertIn("%s:2: includes %s (layer" % (source, reached), result.stdout)
+
+    def test_the_game_names_its_headers_quoted_from_the_root_only(self):
+        cases = [
+            ("creatures/x.cpp", "#include <levels/level.h>", True),
+            ("creatures/x.cpp", '#include "../levels/level.h"', True),
+            ("shell/x.cpp", '#include "./startup.h"', True),
+            ("shell/x.cpp", '#include "startup.h"', False),
+            ("shell/x.cpp", '#include "shell/startup.h"', False),
+            ("shell/x.cpp", "#include <SDL/SDL.h>", False),
+            ("shell/x.cpp", "#include <vector>", False),
+            ("tests/creatures/x_test.cpp", '#include "../media/image_test_support.h"', False),
+            ("tests/creatures/x_test.cpp", "#include <shell/startup.h>", False),
+        ]
+        for source, line, fails in cases:
+            with self.subTest(source=source, line=line):
+                root = tree({source: "%s\n" % line, "shell/startup.h": "int s;\n"})
+                result = run(root)
+                self.assertEqual(result.returncode, 1 if fails else 0, result.stdout)
+                if fails:
+                    self.assertIn("%s:1: includes" % source, result.stdout)
+                    self.assertIn("quoted from the root", result.stdout)
+
 
     def test_two_draws_in_no_set_order_fail_and_ordered_ones_pass(self):
         cases = [

@@ -21,7 +21,7 @@
 #include "interface/layout.h"
 #include "interface/play_screen.h"
 #include "interface/screens.h"
-#include "interface/toolkit_windows.h"
+#include "interface/toolkit_window_view.h"
 #include "items_fixtures/crafting.h"
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item.h"

@@ -78,10 +78,6 @@ void LoadGlobalImages() {
     g.numeralQuestion = SprFile("ui/numeral_question.spr", 1);
     g.numeralExclamation = SprFile("ui/numeral_exclamation.spr", 1);
     g.numeralZero = SprFile("ui/numeral_0.spr", 1);
-    // The level badges of weapons and armour.
-    ItemBadges.level[0] = g.numeralZero;
-    for (int32_t i = 1; i <= 10; ++i) ItemBadges.level[i] = g.numerals[i - 1];
-    ItemBadges.artifact = g.numeralExclamation;
     g.spells = SprFile("ui/spells.spr");
     g.gotoMark = SprFile("ui/goto_b.spr");
     g.noGotoMark = SprFile("ui/no_goto_r.spr");

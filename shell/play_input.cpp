@@ -21,7 +21,7 @@
 #include "interface/layout.h"
 #include "interface/minimap.h"
 #include "interface/play_screen.h"
-#include "interface/toolkit_windows.h"
+#include "interface/toolkit_window_view.h"
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item.h"
 #include "items_fixtures/item_kinds.h"

@@ -39,7 +39,7 @@
 #include "interface/notices.h"
 #include "interface/play_screen.h"
 #include "interface/screens.h"
-#include "interface/toolkit_windows.h"
+#include "interface/toolkit_window_view.h"
 #include "items_fixtures/crafting.h"
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/quest.h"

@@ -32,7 +32,7 @@
 #include "levels/branch_db.h"
 #include "levels/level.h"
 #include "platform/vfs.h"
-#include "levelgen/level_gen_check.h"
+#include "tools/level_gen_check.h"
 #include "levelgen/level_layout.h"
 #include "levels/room_templates.h"
 #include "media/sprite.h"

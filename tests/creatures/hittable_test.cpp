@@ -88,8 +88,6 @@ TEST_F(HittableTest, ConstructionDefaults) {
     for (int32_t p : h.primaryPercent) EXPECT_EQ(p, 100);
     EXPECT_TRUE(h.IsHittable());
     EXPECT_TRUE(h.CanBeStunned());
-    EXPECT_EQ(h.AddCountdown(4), 4);
-    EXPECT_EQ(h.countdownTurns, 4);
     h.AddStunTurns(3);
     EXPECT_EQ(h.stunTurns, 3);
 }

@@ -314,8 +314,6 @@ TEST_F(SpellDBTest, LookupsAreExactAndFindTheFirstAndLaterFilesAppend) {
     EXPECT_EQ(spellDBFindByName("Tail"), SpellList[2]);
     EXPECT_EQ(spellDBFindByName("Nested"), nullptr) << "a spell inside a spell is ignored";
     EXPECT_EQ(spellDBFindByName(nullptr), nullptr);
-    EXPECT_EQ(GetSpellByIndex(3), SpellList[3]);
-    EXPECT_EQ(GetSpellByIndex(4), nullptr);
     SpellList[0]->cooldownCounter = 5;
     SpellList[3]->cooldownCounter = 1;
     ResetSpellCooldowns();

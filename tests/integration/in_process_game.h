@@ -16,7 +16,7 @@
 #include "items_fixtures/quest.h"
 #include "items_fixtures/toolkit_window.h"
 #include "levels/branch_db.h"
-#include "levelgen/level_gen_check.h"
+#include "tools/level_gen_check.h"
 #include "levels/room_templates.h"
 #include "media/sprite.h"
 #include "support/platform_fixtures.h"

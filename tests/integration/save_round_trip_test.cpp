@@ -19,7 +19,7 @@
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/toolkit_window.h"
 #include "levels/branch_db.h"
-#include "levelgen/level_gen_check.h"
+#include "tools/level_gen_check.h"
 #include "levels/level.h"
 #include "levels/room_templates.h"
 #include "media/sprite.h"

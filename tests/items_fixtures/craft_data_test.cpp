@@ -15,7 +15,7 @@
 #include "creatures/spell.h"
 #include "items_fixtures/crafting.h"
 #include "items_fixtures/item_db.h"
-#include "interface/toolkit_windows.h"
+#include "interface/toolkit_window_view.h"
 #include "support/source_files.h"
 
 namespace {

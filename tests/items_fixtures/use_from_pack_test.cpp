@@ -158,45 +158,6 @@ TEST_F(UseFromPackTest, ASinglePlacePieceReplacesTheWornOneWhichGoesToThePackOrT
     EXPECT_EQ(cuff.Use(), 0);
 }
 
-TEST_F(UseFromPackTest, LevelBadgesAreClampedAndArtifactsShowTheirMark) {
-    Sprite levels[11];
-    Sprite artifact;
-    const ItemBadgeSprites saved = ItemBadges;
-    for (int32_t i = 0; i <= 10; ++i) ItemBadges.level[i] = &levels[i];
-    ItemBadges.artifact = &artifact;
-    struct Case {
-        const char* name;
-        bool artifact;
-        Sprite* badge;
-    };
-    const Case cases[] = {
-        {"Sword", false, &levels[10]},  // level 14
-        {"Axe", false, &levels[0]},     // level -2
-        {"Bow", false, &levels[3]},
-        {"Sword", true, &artifact},
-        {"Cap", false, &levels[3]},    // armour shows half its level
-        {"Helm", false, &levels[10]},  // 30 / 2 clamped
-        {"Cap", true, &artifact},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const ItemDef* def = FindItemDefByName(c.name);
-        std::unique_ptr<Item> item;
-        if (def->category == kItemWeapon) {
-            Weapon* weapon = new Weapon(def);
-            weapon->isArtifact = c.artifact;
-            item.reset(weapon);
-            EXPECT_EQ(weapon->LevelBadge(), c.badge);
-        } else {
-            Armour* armour = new Armour(def);
-            armour->isArtifact = c.artifact;
-            item.reset(armour);
-            EXPECT_EQ(armour->LevelBadge(), c.badge);
-        }
-    }
-    ItemBadges = saved;
-}
-
 TEST_F(UseFromPackTest, KnownKindsGoByTypeAndSubtypeAndAreForgottenOnReset) {
     Weapon sword(FindItemDefByName("Sword"));
     Weapon axe(FindItemDefByName("Axe"));

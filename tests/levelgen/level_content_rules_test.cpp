@@ -12,7 +12,7 @@
 #include "items_fixtures/furniture.h"
 #include "items_fixtures/item_kinds.h"
 #include "items_fixtures/passages.h"
-#include "levelgen/level_gen_check.h"
+#include "tools/level_gen_check.h"
 #include "levels/level.h"
 #include "levels/room_templates.h"
 #include "tests/levels/level_gen_fixture.h"

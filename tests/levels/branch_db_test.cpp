@@ -149,7 +149,6 @@ TEST_F(BranchDBTest, OverlappingRangesTakeTheEarlierRecordAndIdsTheFirst) {
     EXPECT_EQ(FindBranchForDepth(10), nullptr);
     EXPECT_EQ(FindBranchForDepth(-1), nullptr);
     EXPECT_EQ(FindBranchById(1)->name, "A");
-    EXPECT_EQ(FindBranch(1, 8)->name, "C");
     EXPECT_EQ(FindBranchById(3), nullptr);
     EXPECT_EQ(DeepestBranchDepth(), 9);
 }

@@ -14,7 +14,7 @@
 #include "items_fixtures/item_db.h"
 #include "levels/branch_db.h"
 #include "levels/level.h"
-#include "levelgen/level_gen_check.h"
+#include "tools/level_gen_check.h"
 #include "levelgen/level_layout.h"
 #include "levels/room_templates.h"
 #include "media/sprite.h"

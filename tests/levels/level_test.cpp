@@ -275,8 +275,6 @@ TEST(LevelRooms, RoomNumbersStopBeforeTheNoRoomValue) {
 
 TEST(LevelRooms, LookupsThroughARoomIndexCheckTheIndexFirst) {
     ScopedTestLevel level({"....", "...."});
-    Player hero;
-    ScopedHero heroScope(&hero);
 
     // A level without room records: every index answers nothing.
     for (int32_t index : {0, 3, 254, 255, -1}) {
@@ -284,8 +282,6 @@ TEST(LevelRooms, LookupsThroughARoomIndexCheckTheIndexFirst) {
         EXPECT_EQ(level->GetRoomRecord(index), nullptr);
         EXPECT_EQ(level->GetRoomTemplate(index), nullptr);
         EXPECT_EQ(level->GetRoomName(index), "");
-        hero.currentRoom = static_cast<uint8_t>(index);
-        EXPECT_EQ(level->GetPlayerRoomRecord(), nullptr);
     }
 
     RoomTemplate tmpl("closet", 2, 2);
@@ -299,12 +295,6 @@ TEST(LevelRooms, LookupsThroughARoomIndexCheckTheIndexFirst) {
     EXPECT_EQ(level->GetRoomTemplate(1), &tmpl);
     EXPECT_EQ(level->GetRoomName(1), "Closet");
     EXPECT_EQ(level->GetRoomName(2), "");
-    hero.currentRoom = 1;
-    EXPECT_EQ(level->GetPlayerRoomRecord(), level->rooms[1]);
-    hero.currentRoom = kNoRoomIndex;  // back from a portal
-    EXPECT_EQ(level->GetPlayerRoomRecord(), nullptr);
-    hero.currentRoom = 2;
-    EXPECT_EQ(level->GetPlayerRoomRecord(), nullptr);
 }
 
 TEST(LevelGrid, EveryPathNodeHoldsItsOwnSquare) {

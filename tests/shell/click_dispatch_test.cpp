@@ -10,7 +10,7 @@
 #include "interface/char_panel.h"
 #include "interface/hud.h"
 #include "interface/hud_belts.h"
-#include "interface/toolkit_windows.h"
+#include "interface/toolkit_window_view.h"
 #include "items_fixtures/crafting.h"
 #include "items_fixtures/shop_pedestal.h"
 #include "items_fixtures/toolkit_window.h"

@@ -19,7 +19,7 @@
 namespace {
 
 // LoadGlobalImages points state every picture shares at what it loaded: the overlays drawn
-// over creatures, the item badges, the experience medal, the tooltip's level pips and the
+// over creatures, the experience medal, the tooltip's level pips and the
 // holders themselves. Here the art may be missing, so those are placeholders; a later test in
 // the same process that paints a creature asleep would show one. The fixture puts all of it
 // back as it was (what was loaded stays reachable, as it does in a game, until exit).
@@ -27,13 +27,11 @@ class GlobalImagesTest : public testing::Test {
 protected:
     void SetUp() override {
         savedColourBlind_ = enableColourBlind;
-        savedBadges_ = ItemBadges;
         savedIcons_ = EyeCandyIcons;
         for (size_t i = 0; i < kOverlays; ++i) savedOverlays_[i] = Overlay(i).sprite;
     }
     void TearDown() override {
         enableColourBlind = savedColourBlind_;
-        ItemBadges = savedBadges_;
         EyeCandyIcons = savedIcons_;
         SetTooltipLevelPips(nullptr, nullptr);
         for (size_t i = 0; i < kOverlays; ++i) {
@@ -57,7 +55,6 @@ private:
         return *all[i];
     }
     int32_t savedColourBlind_ = 0;
-    ItemBadgeSprites savedBadges_;
     EyeCandyArt savedIcons_;
     Sprite* savedOverlays_[kOverlays] = {};
 };

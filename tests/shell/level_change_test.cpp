@@ -25,7 +25,7 @@
 #include "items_fixtures/quest.h"
 #include "levels/branch_db.h"
 #include "levels/field_of_view.h"
-#include "levelgen/level_gen_check.h"
+#include "tools/level_gen_check.h"
 #include "levels/level.h"
 #include "levels/room_templates.h"
 #include "media/effect_animation.h"

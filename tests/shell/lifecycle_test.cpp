@@ -36,7 +36,7 @@
 #include "core/text_db.h"
 #include "core/tweak.h"
 #include "levels/branch_db.h"
-#include "levelgen/level_gen_check.h"
+#include "tools/level_gen_check.h"
 #include "levels/room_templates.h"
 #include "media/music.h"
 #include "media/sprite.h"

@@ -27,7 +27,7 @@
 #include "items_fixtures/crafting.h"
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item.h"
-#include "interface/toolkit_windows.h"
+#include "interface/toolkit_window_view.h"
 #include "levels/level.h"
 #include "media/bob.h"
 #include "media/sound.h"

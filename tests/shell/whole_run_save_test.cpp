@@ -23,7 +23,7 @@
 #include "creatures/player.h"
 #include "items_fixtures/quest.h"
 #include "levelgen/level_content.h"
-#include "levelgen/level_gen_check.h"
+#include "tools/level_gen_check.h"
 #include "levelgen/level_gfx.h"
 #include "levels/level.h"
 #include "levels/level_save.h"

@@ -28,7 +28,7 @@
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/quest.h"
-#include "interface/toolkit_windows.h"
+#include "interface/toolkit_window_view.h"
 #include "levels/branch_db.h"
 #include "levelgen/monster_tables.h"
 #include "levels/level.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "creatures/spell.h"
-#include "interface/toolkit_windows.h"
+#include "interface/toolkit_window_view.h"
 #include "items_fixtures/crafting.h"
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item_db.h"

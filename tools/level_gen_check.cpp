@@ -1,6 +1,6 @@
 // Checking generated levels: data loading for the checks, sample records, the level rules and
 // the text dump.
-#include "levelgen/level_gen_check.h"
+#include "tools/level_gen_check.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "interface/toolkit_windows.h"
+#include "interface/toolkit_window_view.h"
 
 #include <SDL.h>
 
