@@ -3,7 +3,7 @@
 and the worst frame, kills included.
 
     bench/frame_times.py [BUILD_DIR ...] [--seeds 2,4,5] [--turn-limit T] [--keep DIR]
-                         [--tags] [--profile HZ [--top N]]
+                         [--tags] [--profile HZ [--top N]] [--cpu]
 
 Each build folder's autoplay (BUILD_DIR/autoplay, which plays the real game in a child process
 with a fresh user folder and so its store folder and cloud copies) plays the same seeds. A
@@ -19,11 +19,13 @@ stacks, every sample goes to the frame it fell in, and the heavy frames are furt
 functions on their stacks (a turn, a level change, the autoplay's own choice, the map painted
 again, the HUD, ...), with the functions their samples fell in. A Release build with debug
 information unwinds best (-DCMAKE_BUILD_TYPE=RelWithDebInfo); a profiled run is slower, so its
-frame times are for finding the heavy frames, not for the goal.
+frame times are for finding the heavy frames, not for the goal. With --cpu the heavy frames
+are those over twice the median processor time, for a machine too busy for frame times.
 
 Prints per build: frames, median, 99th percentile and worst frame (ms), p99 / median, the
 frames in which the statistics were written (their count, median and worst) and the syncs of
-the whole run. Given two builds (before and after), the games of a seed alternate between them.
+the whole run; then the same figures of the processor time the game's main thread spent in
+each frame, which a busy machine leaves as they are (the frame times it does not). Given two builds (before and after), the games of a seed alternate between them.
 The exit code is 1 when a build's run recorded no frame, or no frame that wrote the statistics
 (the measurement would not include the kills it claims to), 2 for a bad command line.
 Runs headless; needs the assembled game folder (BUILD_DIR/game).
@@ -83,9 +85,12 @@ static void note(const char* kind) {
     }
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    char line[160];
-    int n = snprintf(line, sizeof line, "%s %lld %d %d %d %d %d\n", kind,
-                     (long long)now.tv_sec * 1000000000LL + now.tv_nsec, stats_written, syncs, saves, images, sounds);
+    struct timespec cpu;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    char line[192];
+    int n = snprintf(line, sizeof line, "%s %lld %d %d %d %d %d %lld\n", kind,
+                     (long long)now.tv_sec * 1000000000LL + now.tv_nsec, stats_written, syncs, saves, images, sounds,
+                     (long long)cpu.tv_sec * 1000000000LL + cpu.tv_nsec);
     stats_written = 0;
     syncs = 0;
     saves = 0;
@@ -177,10 +182,11 @@ def build_shim(folder):
 class Frame:
     """One frame: its time (ms), when it ended (ns, CLOCK_MONOTONIC) in which process, and what
     the shim saw in it."""
-    __slots__ = ("ms", "end", "pid", "stats", "saves", "images", "sounds", "functions")
+    __slots__ = ("ms", "cpu_ms", "end", "pid", "stats", "saves", "images", "sounds", "functions")
 
-    def __init__(self, ms, end, pid, fields):
+    def __init__(self, ms, cpu_ms, end, pid, fields):
         self.ms = ms
+        self.cpu_ms = cpu_ms
         self.end = end
         self.pid = pid
         self.stats, self.saves, self.images, self.sounds = fields
@@ -210,15 +216,18 @@ def play(build, seed, turn_limit, shim, folder, profile):
     for path in glob.glob(os.path.join(frames_dir, "frames.*")):
         pid = int(path.rsplit(".", 1)[1])
         previous = None
+        previous_cpu = None
         with open(path) as f:
             for line in f:
                 parts = line.split()
                 stamp = int(parts[1])
+                cpu = int(parts[7])
                 syncs += int(parts[3])
                 fields = [int(parts[2])] + [int(v) for v in parts[4:7]]
                 if previous is not None:
-                    frames.append(Frame((stamp - previous) / 1e6, stamp, pid, fields))
+                    frames.append(Frame((stamp - previous) / 1e6, (cpu - previous_cpu) / 1e6, stamp, pid, fields))
                 previous = stamp
+                previous_cpu = cpu
     if profile and os.path.exists(perf_data):
         attribute_samples(perf_data, frames)
     shutil.rmtree(frames_dir, ignore_errors=True)
@@ -311,17 +320,20 @@ def frame_tags(frame):
     return tags or ["none of these"]
 
 
-def report_heavy(build, frames, median, top):
+def report_heavy(build, frames, top, by_cpu):
     """Tells what the frames over twice the median did: their tags, and with --profile the
-    functions their samples fell in."""
-    heavy = [f for f in frames if f.ms > 2 * median]
+    functions their samples fell in. By the frames' time, or by their processor time."""
+    time_of = (lambda f: f.cpu_ms) if by_cpu else (lambda f: f.ms)
+    median = statistics.median([time_of(f) for f in frames])
+    heavy = [f for f in frames if time_of(f) > 2 * median]
     print()
-    print("%s: %d of %d frames over 2x the median (%.2f ms), %.1f%% of the frames" %
-          (build, len(heavy), len(frames), 2 * median, 100.0 * len(heavy) / max(1, len(frames))))
+    print("%s: %d of %d frames over 2x the median %s (%.2f ms), %.1f%% of the frames" %
+          (build, len(heavy), len(frames), "processor time" if by_cpu else "time", 2 * median,
+           100.0 * len(heavy) / max(1, len(frames))))
     counts = {}
     for frame in heavy:
         for tag in frame_tags(frame):
-            counts.setdefault(tag, []).append(frame.ms)
+            counts.setdefault(tag, []).append(time_of(frame))
     print("  %-22s %6s %8s %8s" % ("tag (frames may have several)", "frames", "median", "worst"))
     for tag, times in sorted(counts.items(), key=lambda kv: -len(kv[1])):
         print("  %-22s %6d %8.2f %8.2f" % (tag, len(times), statistics.median(times), max(times)))
@@ -363,6 +375,8 @@ def main():
     parser.add_argument("--profile", type=int, default=0, metavar="HZ",
                         help="also sample the games with perf at HZ and tell the functions of the heavy frames")
     parser.add_argument("--top", type=int, default=25)
+    parser.add_argument("--cpu", action="store_true",
+                        help="with --tags or --profile: heavy frames by their processor time (a busy machine)")
     args = parser.parse_args()
     builds = args.builds or ["build-rel" if os.path.exists("build-rel/autoplay") else "build"]
     try:
@@ -404,11 +418,21 @@ def main():
         print("%-28s %7d %8.2f %8.2f %8.2f %7.2f | %6d %8.2f %8.2f | %6d" %
               (build[-28:], len(times), median, p99, max(times), p99 / median, len(written),
                statistics.median(written), max(written), syncs))
+    print()
+    print("the main thread's processor time a frame (what the frame computed, whatever the machine's load;")
+    print("the waits for the disk and the 2 ms rest of a frame left out):")
+    print("%-28s %8s %8s %8s %7s" % ("build", "median", "p99", "worst", "p99/med"))
+    for build in builds:
+        cpu = [f.cpu_ms for f in results[build][0]]
+        if cpu:
+            median = statistics.median(cpu)
+            print("%-28s %8.2f %8.2f %8.2f %7.2f" % (build[-28:], median, percentile(cpu, 0.99), max(cpu),
+                                                     percentile(cpu, 0.99) / median if median > 0 else float("nan")))
     if args.tags or args.profile:
         for build in builds:
             frames = results[build][0]
             if frames:
-                report_heavy(build, frames, statistics.median([f.ms for f in frames]), args.top)
+                report_heavy(build, frames, args.top, args.cpu)
     if not args.keep:
         shutil.rmtree(folder, ignore_errors=True)
     return 1 if failed else 0
