@@ -14,6 +14,7 @@
 #include "interface/hud_draw.h"
 #include "interface/layout.h"
 #include "items_fixtures/item.h"
+#include "media/alpha_blit.h"
 #include "media/bob.h"
 #include "media/font.h"
 #include "media/image.h"
@@ -85,7 +86,9 @@ SDL_Surface* LoadNoticePicture(const char* file) {
 void DrawPicture(SDL_Surface* picture, int32_t x, int32_t y) {
     if (picture == nullptr || ScreenSurface == nullptr) return;
     SDL_Rect at = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
-    BlitSurface(picture, nullptr, ScreenSurface, &at);
+    // The quick blend of the play screen: a window's parchment is redrawn every frame it is
+    // open, and SDL blends such a picture a pixel at a time (the pixels are SDL's all the same).
+    BlitPicture(picture, nullptr, ScreenSurface, &at);
 }
 
 }  // namespace

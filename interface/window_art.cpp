@@ -6,13 +6,16 @@
 #include "core/input_log.h"
 #include "interface/game_frame.h"
 #include "interface/layout.h"
+#include "media/alpha_blit.h"
 #include "media/image.h"
 #include "media/screen.h"
 
 void DrawPicture(SDL_Surface* picture, int32_t x, int32_t y) {
     if (picture == nullptr || ScreenSurface == nullptr) return;
     SDL_Rect at = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
-    BlitSurface(picture, nullptr, ScreenSurface, &at);
+    // The quick blend of the play screen: a window's parchment is redrawn every frame it is
+    // open, and SDL blends such a picture a pixel at a time (the pixels are SDL's all the same).
+    BlitPicture(picture, nullptr, ScreenSurface, &at);
 }
 
 void TwoStateButton::Load(const char* base, int32_t fallbackWidth, int32_t fallbackHeight) {
