@@ -33,6 +33,7 @@
 #include "interface/minimap.h"
 #include "interface/portrait.h"
 #include "media/sprite.h"
+#include "platform/vfs.h"
 
 namespace {
 
@@ -383,10 +384,12 @@ void DrawGoldAndCash(int32_t gold) {
     const int32_t y = top + (large ? 141 : 61);
     HudRecordText(text, cx, y);
     DrawMediumTextCenteredGold(cx, y, text);
-    if (gold == 0) return;
     const int32_t index = CashPileIndex(gold);
     const std::string name = "cash" + std::to_string(index + 1) + (large ? "_scale" : "_noscale");
     const std::string file = "items/cash" + std::to_string(index) + ".png";
+    // At 0 the smallest pile still says what the number counts, but only from its own picture:
+    // where the art is missing an empty purse shows no stand-in.
+    if (gold == 0 && SpriteMgr_Find(name.c_str()) == nullptr && !VfsExists(file)) return;
     Sprite* pile = SpriteMgr_GetOrLoad(name.c_str(), file.c_str(), nullptr, 0, large ? 0 : 1);
     HudSprite(pile, 0, name, Layout.interfaceX + (large ? 33 : 6), top + (large ? 71 : 56));
 }

@@ -97,6 +97,12 @@ int32_t ClampedSize() {
     return size < 0 ? 0 : (size > 3 ? 3 : size);
 }
 
+// At the largest size the map lies over a good part of the play field: there only the rim of
+// its background is drawn and its squares are see-through, so that a creature under the map
+// still shows through it (the marks stay solid).
+constexpr int32_t kSeeThroughSize = 3;
+constexpr uint8_t kSeeThroughAlpha = 150;
+
 struct MinimapSquare {
     int16_t x;
     int16_t y;
@@ -343,6 +349,29 @@ void DrawBackground(int32_t size, int32_t x, int32_t y) {
     SDL_Surface* screen = ScreenSurface;
     const bool whole = screen != nullptr && screen->clip_rect.x == 0 && screen->clip_rect.y == 0 &&
                        screen->clip_rect.w == screen->w && screen->clip_rect.h == screen->h;
+    if (size == kSeeThroughSize) {
+        // The rim alone, the 5 pixels round the map's squares.
+        HudRecord("minimap background", x, y);
+        if (background == nullptr || screen == nullptr || background->w > INT16_MAX || background->h > INT16_MAX) return;
+        static std::vector<PictureSpan> rim;
+        rim.clear();
+        const int16_t w = static_cast<int16_t>(background->w);
+        for (int16_t row = 0; row < background->h; ++row) {
+            if (row < 5 || row >= background->h - 5) {
+                rim.push_back({row, 0, w});
+            } else {
+                rim.push_back({row, 0, static_cast<int16_t>(std::min<int>(5, w))});
+                rim.push_back({row, static_cast<int16_t>(std::max(0, w - 5)), w});
+            }
+        }
+        if (whole && BlendPictureSpans(background, screen, x, y, rim.data(), rim.size())) return;
+        for (const PictureSpan& span : rim) {
+            SDL_Rect from = {span.x0, span.y, static_cast<Uint16>(span.x1 - span.x0), 1};
+            SDL_Rect to = {static_cast<Sint16>(x + span.x0), static_cast<Sint16>(y + span.y), 0, 0};
+            BlitPicture(background, &from, screen, &to);
+        }
+        return;
+    }
     if (background != nullptr && map != nullptr && kept.map != nullptr && whole &&
         background->w <= INT16_MAX && background->h <= INT16_MAX) {
         if (kept.uncoveredOf != background) {
@@ -424,6 +453,7 @@ void BuildMinimapPicture(const Level& level, const Player* hero, int32_t size, i
             ++mapConversions;
             if (kept.map != nullptr) {
                 SDL_SetColorKey(kept.map, SDL_SRCCOLORKEY | SDL_RLEACCEL, kept.map->format->colorkey);
+                if (size == kSeeThroughSize) SDL_SetAlpha(kept.map, SDL_SRCALPHA | SDL_RLEACCEL, kSeeThroughAlpha);
                 const uint8_t* pixels = static_cast<const uint8_t*>(map->pixels);
                 kept.mapPixels.assign(pixels, pixels + bytes);
             }

@@ -2,6 +2,8 @@
 // The minimap in the top-right corner: the explored part of the current level at one of four
 // sizes (Layout.minimapSize 0..3, c = size + 1 pixels per square), the objects' icons, the
 // level number, the two size buttons, the message ticker, the room name and the zoo count.
+// At the largest size the map's squares are see-through and only the rim of its background is
+// drawn, so that the creatures of the play field under it still show.
 #include <SDL.h>
 
 #include <cstdint>

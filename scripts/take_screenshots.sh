@@ -18,7 +18,8 @@
 #                                             inventory window (i), the character panel (c,
 #                                             the equipment) and the minimap of a revealed
 #                                             level (the debug keys Shift-L), enlarged with
-#                                             its "+" button
+#                                             its "+" button; map_largest at the largest
+#                                             size, see-through over the play field
 #   newgame_difficulty, newgame_skills, newgame_hero
 #                                             the three creation screens of "New game"
 #   monsters                                  the "Monster Gallery" room: monsters with their
@@ -66,8 +67,10 @@
 #   quest_log_active, quest_log_done          the quest log with a quest under way (the pointer
 #                                             on its abandon flag), then with the Done tab chosen
 #   gold_tooltip                              the tooltip of the gold count
-#   level_up_title_16, level_up_title_32      the level-up notice at levels 16 and 32 (debug
-#                                             key l), the last past the title table
+#   level_up_title_N                          the level-up notice with each of the longest
+#                                             titles (levels 1, 3, 6, 7, 8, 13, 17 and 21) and
+#                                             at level 22, past the title table (the debug key
+#                                             l, one level a press with VAULTMERE_LEVEL_KEY_STEP)
 #   intro_1, intro_2, intro_skipped           the story pictures after the creation screens,
 #                                             the first answered with Return, the second
 #                                             skipped with Escape, and the game it lands in
@@ -189,7 +192,8 @@ $bye"
 # minimap of the revealed level, enlarged twice with its "+" button. The button stands left of
 # the map under the level label and moves left as the map grows (MinimapEnlargeButtonRect,
 # interface/minimap.cpp): on the 1280-wide screen its middle is at (1146, 28) at the smallest
-# size and at (1046, 28) at the next (tests/shell/play_input_test.cpp checks these clicks).
+# size and at (1046, 28) at the next (tests/shell/play_input_test.cpp checks these clicks); a
+# third click, at (947, 28), brings the largest, see-through map (map_largest).
 session play "seed 2
 wait 600
 screenshot
@@ -215,11 +219,16 @@ move 1046 28
 click 1 1046 28
 wait 300
 screenshot
+move 947 28
+click 1 947 28
+wait 300
+screenshot
 $leave" -no-initial-config -player-random-build -debug-flag
 keep 0 hud
 keep 1 inventory
 keep 2 character
 keep 3 map
+keep 4 map_largest
 # The game was saved on leaving: the load screen lists it.
 played_user="$SESSION_USER"
 REUSE_USER="$played_user" session load_saves "wait 800
@@ -862,24 +871,32 @@ keep 0 gold_tooltip
 rm -rf "$SESSION_USER"
 
 # --- Notices and story pictures read at a glance ------------------------------------------
-# The level-up notice with the longest titles the debug key l reaches (the notice answered with
-# Return, the skill tome closed with Escape). The key adds sixteen levels at a time: the first
-# press brings the hero to level 16 ("Inconceivable"), the second to level 32, beyond the title
-# table, whose notice shows the title of every level past the last ("The Balls Are Inert").
+# The level-up notice with each of the longest titles (the notice answered with Return, the
+# skill tome closed with Escape): the debug key l raises the hero one level a press here
+# (VAULTMERE_LEVEL_KEY_STEP=1), from level 0 to 22, and the notices of the levels whose titles
+# are the longest are photographed, and level 22's, past the title table ("The Balls Are Inert").
+photographed=" 1 3 6 7 8 13 17 21 22 "
 levelups=""
-for _ in 1 2; do levelups="${levelups}key l
-wait 600
-screenshot
-key return
-wait 300
+for level in $(seq 1 22); do
+    shot="" pause=400
+    case "$photographed" in *" $level "*) shot="screenshot
+" pause=600;; esac
+    levelups="${levelups}key l
+wait $pause
+${shot}key return
+wait 250
 key escape
-wait 300
-"; done
-session titles "seed 2
+wait 250
+"
+done
+VAULTMERE_LEVEL_KEY_STEP=1 session titles "seed 2
 wait 600
 ${levelups}$leave" -no-initial-config -player-random-build -debug-flag
-keep 0 level_up_title_16
-keep 1 level_up_title_32
+n=0
+for level in $photographed; do
+    keep "$n" "level_up_title_$level"
+    n=$((n + 1))
+done
 rm -rf "$SESSION_USER"
 
 # The two story pictures after the creation screens (a male hero, "Tom"): the first is answered

@@ -1,5 +1,6 @@
 #include "shell/debug_keys.h"
 
+#include <cstdlib>
 #include <vector>
 
 #include "core/command_state.h"
@@ -75,6 +76,15 @@ void DebugFillInventory() {
     }
 }
 
+int32_t LevelKeyStep() {
+    const char* value = std::getenv("VAULTMERE_LEVEL_KEY_STEP");
+    if (value == nullptr) return 16;
+    char* end = nullptr;
+    const long step = std::strtol(value, &end, 10);
+    if (end == value || *end != '\0' || step < 1 || step > 99) return 16;
+    return static_cast<int32_t>(step);
+}
+
 bool RunHiddenDebugActions(SDL_Event event) {
     if (event.type != SDL_KEYUP) return false;
     if (Matches(kBindAnimSpeedDouble, event)) {
@@ -96,8 +106,9 @@ bool RunHiddenDebugActions(SDL_Event event) {
     if (Matches(kBindRevealMap, event) && CurrentLevel != nullptr) CurrentLevel->RevealMap();
     if (Matches(kBindLevelBoost, event)) {
         if (Player* hero = CurrentPlayer) {
-            hero->level += 15;
-            hero->skillPoints += 15;
+            const int32_t step = LevelKeyStep();
+            hero->level += step - 1;
+            hero->skillPoints += step - 1;
             hero->LevelUp();
         }
         return true;

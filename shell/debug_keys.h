@@ -11,6 +11,11 @@ class Item;
 // recognised. Any other event answers false.
 bool RunHiddenDebugActions(SDL_Event event);
 
+// How many levels the debug level key adds at a press: 16, or the number (1 to 99) in
+// VAULTMERE_LEVEL_KEY_STEP, so that a script can raise the hero one level at a time and see
+// each level's notice; anything else there keeps 16.
+int32_t LevelKeyStep();
+
 // Fills every empty backpack cell with a random item.
 void DebugFillInventory();
 // A random item of a random kind (general, mushroom, potion, wand, weapon or armour), or

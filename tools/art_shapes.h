@@ -249,6 +249,24 @@ inline void Disc(Canvas& c, const ShapeArgs& a) {
   CentredLabel(c, a, Contrast(a.colour), std::max(1, c.width / 6), LabelOutlineWidth(c));
 }
 
+// A switch of a settings window: a disc of the state's colour above, the label in light,
+// unoutlined letters as large as fit on a dark plate along the foot, rimmed in the state's
+// colour.
+inline void Toggle(Canvas& c, const ShapeArgs& a) {
+  const int plate = std::max(12, c.height * 3 / 10);
+  const float r = std::min(c.width / 2.0f, (c.height - plate) / 2.0f) - 2.0f;
+  FillEllipse(c, c.width / 2.0f, (c.height - plate) / 2.0f, r, r, a.colour);
+  Outline(c, Rgba{14, 12, 10, 255});
+  const Rgba dark{20, 16, 12, 255};
+  for (int y = c.height - plate; y < c.height; ++y)
+    for (int x = 0; x < c.width; ++x) {
+      const bool rim = y == c.height - plate || y == c.height - 1 || x == 0 || x == c.width - 1;
+      c.Set(x, y, rim ? a.colour : dark);
+    }
+  if (!a.label.empty())
+    DrawLabel(c, a.label, c.width / 2, c.height - plate / 2, c.width - 4, plate - 3, Rgba{250, 246, 232, 255}, false);
+}
+
 // Cut gem (treasure, items of value): a diamond with light upper facets.
 inline void Gem(Canvas& c, const ShapeArgs& a) {
   const float cx = c.width / 2.0f, cy = c.height / 2.0f;
@@ -901,6 +919,7 @@ inline const std::vector<ShapeInfo>& ShapeTable() {
       {"frame", shapes::Frame},         {"dither", shapes::Dither},
       {"shadow", shapes::Shadow},       {"glyph", shapes::Glyph},
       {"rising", shapes::Rising},       {"disc", shapes::Disc},
+      {"toggle", shapes::Toggle},
       {"gem", shapes::Gem},             {"item", shapes::Item},
       {"star", shapes::Star},           {"cross", shapes::Cross},
       {"check", shapes::Check},         {"flag", shapes::Flag},

@@ -95,13 +95,13 @@ struct PictureCase {
 };
 
 const PictureCase kCases[] = {
-    {"start", 7, 0, false, Place::Start, 0.0f, 0.0f, 0, {0x5b5e79c5c998835dull, 0x6e943c093149829bull}},
-    {"all_seen", 7, 0, true, Place::Start, 0.0f, 0.0f, 0, {0xe5db44297ee05ef1ull, 0xbe1b125202494ee0ull}},
-    {"walking", 7, 0, true, Place::Start, -20.0f, 12.0f, 0, {0x9f3a925638ebb705ull, 0x1597e0fc98a13ef4ull}},
-    {"liquids_animated", 3, 5, true, Place::Liquid, 0.0f, 0.0f, 40, {0x03e9a7e80b516f3cull, 0x5613ab3bcc6fe5f2ull}},
-    {"deep_liquids", 5, 9, false, Place::Liquid, 6.0f, -30.0f, 7, {0xf935fcc562346346ull, 0xbd870248bfd0b5c3ull}},
-    {"top_left", 2, 3, true, Place::TopLeft, 0.0f, 0.0f, 0, {0x49cec0aff7bbff4cull, 0x1b3888638fc2b547ull}},
-    {"bottom_right", 2, 3, true, Place::BottomRight, 22.0f, 40.0f, 0, {0x37f9cfe37a5d68ccull, 0x91f23d23e319c737ull}},
+    {"start", 7, 0, false, Place::Start, 0.0f, 0.0f, 0, {0x660f2a91945e2be4ull, 0x0414e944173d83b1ull}},
+    {"all_seen", 7, 0, true, Place::Start, 0.0f, 0.0f, 0, {0xbc46374e8525fb20ull, 0xd8dbe59a645e4722ull}},
+    {"walking", 7, 0, true, Place::Start, -20.0f, 12.0f, 0, {0x6726dda7b1e0fff4ull, 0x7a4c465f6c8dfe32ull}},
+    {"liquids_animated", 3, 5, true, Place::Liquid, 0.0f, 0.0f, 40, {0xc67b6fbba8b63d71ull, 0x0a12899f50693098ull}},
+    {"deep_liquids", 5, 9, false, Place::Liquid, 6.0f, -30.0f, 7, {0x94b8f03ebee046ebull, 0x5c8cc582ad0004b9ull}},
+    {"top_left", 2, 3, true, Place::TopLeft, 0.0f, 0.0f, 0, {0x3f45e2200ff9c041ull, 0x21ca3914748d244dull}},
+    {"bottom_right", 2, 3, true, Place::BottomRight, 22.0f, 40.0f, 0, {0x83deb9263ae322b1ull, 0xf5693d04896c1e8dull}},
 };
 
 TEST(FramePicture, GeneratedLevelsPaintTheRecordedPictures) {

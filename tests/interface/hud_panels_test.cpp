@@ -3,6 +3,7 @@
 // tooltip texts, checked through the drawing recorder and the panels' own operations.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@
 #include "media/text.h"
 #include "media/tooltip.h"
 #include "tests/interface/frame_test_support.h"
+#include "interface/menu_test_fixture.h"
 
 namespace {
 
@@ -167,6 +169,62 @@ TEST_F(HudPanels, GoldAndCashPileFollowTheAmountAndTheInterfaceSize) {
             EXPECT_EQ(calls_[1].x, Layout.interfaceX + (large ? 33 : 6));
             EXPECT_EQ(calls_[1].y, top + (large ? 71 : 56));
         }
+    }
+}
+
+// With the game's art the gold count always shows what it counts: at 0 the smallest pile stands
+// beside the number, from its own picture (not a stand-in), where a pile of 99 would, with
+// either interface. (Without the art nothing stands there: see the test above.)
+class HudPanelsWithArt : public MenuScreenTest {
+protected:
+    void SetUp() override {
+        MenuScreenTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        SetHudDrawRecorder(&calls_);
+    }
+    void TearDown() override {
+        SetHudDrawRecorder(nullptr);
+        SpriteMgr_FreeAll();
+        MenuScreenTest::TearDown();
+    }
+    ScopedHudState hudState_;
+    std::vector<HudDrawCall> calls_;
+};
+
+TEST_F(HudPanelsWithArt, AnEmptyPurseStillShowsTheGoldPile) {
+    for (bool large : {false, true}) {
+        SCOPED_TRACE(large ? "large" : "small");
+        Layout.largeInterface = large ? 1 : 0;
+        UpdateScreenLayout();
+        const int32_t top = BottomBarTop();
+        calls_.clear();
+        DrawGoldAndCash(0);
+        ASSERT_EQ(calls_.size(), 2u) << "no pile beside the 0";
+        EXPECT_EQ(calls_[1].what, large ? "cash1_scale" : "cash1_noscale");
+        EXPECT_EQ(calls_[1].x, Layout.interfaceX + (large ? 33 : 6));
+        EXPECT_EQ(calls_[1].y, top + (large ? 71 : 56));
+        Sprite* pile = SpriteMgr_Find(calls_[1].what.c_str());
+        ASSERT_NE(pile, nullptr);
+        ASSERT_GT(pile->frameCount, 0);
+        ASSERT_NE(pile->frames[0], nullptr);
+        // The coins' picture: gold pixels on a see-through ground (a stand-in is opaque).
+        SDL_Surface* frame = pile->frames[0];
+        int clear = 0, goldPixels = 0;
+        ASSERT_EQ(SDL_LockSurface(frame), 0);
+        for (int y = 0; y < frame->h; ++y)
+            for (int x = 0; x < frame->w; ++x) {
+                Uint32 pixel = 0;
+                std::memcpy(&pixel, static_cast<const Uint8*>(frame->pixels) + y * frame->pitch + x * frame->format->BytesPerPixel,
+                            frame->format->BytesPerPixel);
+                Uint8 r, g, b, a;
+                SDL_GetRGBA(pixel, frame->format, &r, &g, &b, &a);
+                clear += a == 0;
+                goldPixels += a == 255 && r > 150 && r > g && g > b + 30;
+            }
+        SDL_UnlockSurface(frame);
+        EXPECT_GT(clear, 0) << "an opaque stand-in, not the pile's picture";
+        EXPECT_GT(goldPixels, 20) << "no coins";
+        SpriteMgr_FreeAll();
     }
 }
 

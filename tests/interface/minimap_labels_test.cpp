@@ -235,6 +235,55 @@ TEST_F(MinimapLabelsTest, ACreatureUnderTheCornerLabelsShowsRoundTheirLetters) {
     level.RemoveObject(&beast);
 }
 
+// At its largest the map lies over much of the play field: a creature the level drew under its
+// squares shows through them (its colour keeps its hue), while the map still tells its walls from
+// its floor over the creature; its marks and the background's rim stay as they were.
+TEST_F(MinimapLabelsTest, ACreatureUnderTheLargestMapShowsThroughIt) {
+    level_.reset(new ScopedTestLevel(kMinimapSquares, kMinimapSquares, SquareType::Floor));
+    Level& level = *level_->get();
+    // Explored everywhere; walls in every other band of four columns.
+    for (int32_t y = 0; y < kMinimapSquares; ++y)
+        for (int32_t x = 0; x < kMinimapSquares; ++x) {
+            LevelCell* cell = level.GetCell(x, y);
+            cell->flags = SquareFlag::Explored;
+            cell->type = (x / 4) % 2 == 1 ? SquareType::Wall : SquareType::Floor;
+        }
+    hero_.reset(new Player());
+    hero_->PlaceOnLevel(0, 0, &level, 0);
+    CurrentPlayer = hero_.get();
+    Layout.minimapSize = 3;
+    const int32_t W = ScreenSurface->w;
+    const SDL_Rect squares = MapSquares(3, W);
+    // The creature as the level drew it: a 64 x 96 figure under the map's middle.
+    const SDL_Rect creature = {static_cast<Sint16>(squares.x + 160), static_cast<Sint16>(squares.y + 150), 64, 96};
+    SDL_FillRect(ScreenSurface, nullptr, SDL_MapRGB(ScreenSurface->format, 0x30, 0x2C, 0x28));
+    SDL_Rect drawn = creature;
+    SDL_FillRect(ScreenSurface, &drawn, SDL_MapRGB(ScreenSurface->format, 0xE0, 0x1C, 0xB4));
+    DrawMinimap();
+    int tinted = 0, area = 0;
+    double wall = 0, floor = 0;
+    int walls = 0, floors = 0;
+    for (int32_t py = creature.y; py < creature.y + creature.h; ++py)
+        for (int32_t px = creature.x; px < creature.x + creature.w; ++px) {
+            const uint32_t p = MenuPixelRgb(ScreenSurface, px, py);
+            const int r = p >> 16, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            ++area;
+            tinted += r >= g + 40 && b >= g + 40;
+            const int32_t column = (px - squares.x) / 4;
+            if ((column / 4) % 2 == 1) {
+                wall += Luminance(p);
+                ++walls;
+            } else {
+                floor += Luminance(p);
+                ++floors;
+            }
+        }
+    EXPECT_GE(tinted, area * 9 / 10) << "the creature is hidden under the map";
+    ASSERT_GT(walls, 0);
+    ASSERT_GT(floors, 0);
+    EXPECT_GT(wall / walls, floor / floors + 0.08) << "walls and floor no longer differ over the creature";
+}
+
 // Marks are drawn wherever a seen square is, corners included; the "LEVEL N" label and its
 // backing lie on none of them, at every size of the map, on a narrow and a wide screen, and
 // the label is drawn where its rectangle says.

@@ -2,6 +2,7 @@
 // wheel, the speed and debug keys, and a dead hero's last release.
 #include "shell/play_input_fixture.h"
 
+#include <cstdlib>
 #include <set>
 #include <vector>
 #include <utility>
@@ -437,6 +438,25 @@ TEST_F(GameInputKeysTest, DebugKeysWorkOnlyInDebugRuns) {
     EXPECT_EQ(Layout.largeInterface, 1);
     EXPECT_EQ(Layout.interfaceX, 640 - 800);
     Layout.hideInterface = 0;
+}
+
+// The level key adds sixteen levels, or as many as VAULTMERE_LEVEL_KEY_STEP says (1 to 99), so
+// that a script can go up one level at a time; a value that is no such number keeps sixteen.
+TEST(LevelKeyStepTest, SixteenUnlessTheEnvironmentAsksForOneToNinetyNine) {
+    const struct {
+        const char* value;  // null: unset
+        int32_t step;
+    } cases[] = {{nullptr, 16}, {"1", 1}, {"5", 5}, {"99", 99}, {"0", 16}, {"100", 16}, {"-3", 16}, {"2x", 16}, {"", 16}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value != nullptr ? c.value : "(unset)");
+        if (c.value == nullptr) {
+            unsetenv("VAULTMERE_LEVEL_KEY_STEP");
+        } else {
+            setenv("VAULTMERE_LEVEL_KEY_STEP", c.value, 1);
+        }
+        EXPECT_EQ(LevelKeyStep(), c.step);
+    }
+    unsetenv("VAULTMERE_LEVEL_KEY_STEP");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Pictures that tell a moment: the hero's disintegrate and vanish deaths crumble or fade the
 // hero's own figure (the frames' opaque pixels lie on the hero's silhouette and grow fewer),
 // the victory picture shows the hero and the fallen final boss, and the zoo banner shows
-// creatures. Colours are compared as CIE76 distances in CIELAB (D65).
+// creatures, and the intro's story pictures show the lord and the one who answers him over a
+// caption that reads. Colours are compared as CIE76 distances in CIELAB (D65).
 #include "tests/tools/art_seeing.h"
 #include "tools/art_manifest.h"
 
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -219,6 +221,138 @@ TEST(ArtScenes, ZooBannerShowsCreaturesUnderItsTitle) {
     }
   EXPECT_GE(figure, area / 8) << "creatures fill the pen";
   EXPECT_GE(hues.size(), 3u) << "creatures of different colours";
+}
+
+// WCAG contrast of two colours (relative luminance of sRGB).
+double Wcag(artw::Rgba a, artw::Rgba b) {
+  auto lum = [](artw::Rgba c) {
+    auto ch = [](int v) {
+      const double x = v / 255.0;
+      return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * ch(c.r) + 0.7152 * ch(c.g) + 0.0722 * ch(c.b);
+  };
+  const double la = lum(a), lb = lum(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The story pictures shown after the hero is made are pictures, not a blank panel: the lord
+// (his magenta robe, darkened into the dusk) looms over the land in both, the hero in the
+// hero's own colour answers in the second, the scene has many colours, and the caption's
+// letters stand at 4.5:1 or more against the band they lie on.
+TEST(ArtScenes, IntroPicturesShowTheLordAndTheHeroOverACaptionThatReads) {
+  const std::vector<artw::ManifestEntry> entries = artseeing::SourceManifest("data/art_manifest_menus.txt");
+  struct Case {
+    const char* path;
+    const char* hero;  // the hero's body colour, or null when the picture shows no hero
+  };
+  const Case cases[] = {{"ui/zarnoch_intro1.png", nullptr},
+                        {"ui/zarnoch_intro2.png", "#3A6FE0"},
+                        {"ui/zarnoch_intro2_fem.png", "pink"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const artw::ManifestEntry* e = Find(entries, c.path);
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->width, 760);
+    ASSERT_EQ(e->height, 500);
+    const artw::Canvas picture = artw::DrawEntryFrame(*e, 0, 1);
+    // The caption's band: the picture's last ninth. Its commonest colour is the band, its
+    // pixels far from that the letters; the worst letter pixel of the brightest tenth decides.
+    const int band = picture.height / 9;
+    std::map<int, int> counts;
+    for (int y = picture.height - band + 2; y < picture.height; ++y)
+      for (int x = 0; x < picture.width; ++x) {
+        const artw::Rgba p = picture.Get(x, y);
+        ++counts[p.r << 16 | p.g << 8 | p.b];
+      }
+    int ground = 0, most = 0;
+    for (const auto& kv : counts)
+      if (kv.second > most) most = kv.second, ground = kv.first;
+    const artw::Rgba groundColour{static_cast<uint8_t>(ground >> 16), static_cast<uint8_t>(ground >> 8 & 0xFF),
+                                  static_cast<uint8_t>(ground & 0xFF), 255};
+    std::vector<double> letters;
+    for (int y = picture.height - band + 2; y < picture.height; ++y)
+      for (int x = 0; x < picture.width; ++x) {
+        const double contrast = Wcag(picture.Get(x, y), groundColour);
+        if (contrast > 2.0) letters.push_back(contrast);
+      }
+    ASSERT_GE(letters.size(), 300u) << "no caption on the band";
+    std::sort(letters.begin(), letters.end());
+    EXPECT_GE(letters[letters.size() * 9 / 10], 4.5) << "the caption's letters against their band";
+    // Above the band: the scene.
+    int lord = 0, hero = 0, area = 0;
+    std::set<int> colours;
+    artw::Rgba heroColour{};
+    if (c.hero != nullptr) {
+      ASSERT_TRUE(artw::ParseColour(c.hero, &heroColour));
+    }
+    const LitColour heroShades(heroColour);
+    for (int y = 0; y < picture.height - band; y += 2)
+      for (int x = 0; x < picture.width; x += 2) {
+        ++area;
+        const artw::Rgba p = picture.Get(x, y);
+        lord += p.r >= p.g + 30 && p.b >= p.g + 30;
+        if (c.hero != nullptr) hero += heroShades.DeltaTo(p) < 8.0;
+        colours.insert((p.r >> 4) << 8 | (p.g >> 4) << 4 | (p.b >> 4));
+      }
+    EXPECT_GE(lord, area / 50) << "the lord in the sky";
+    if (c.hero != nullptr) {
+      EXPECT_GE(hero, area / 200) << "the hero on the near ground";
+    }
+    EXPECT_GE(colours.size(), 40u) << "a plain panel";
+  }
+}
+
+// The auto-pickup switches name their category in letters a player reads: on the dark plate at
+// the foot of each switch (off and on) the letters stand at least 8 pixels from the top of a
+// tall letter to the foot of the lowest, at 4.5:1 or more against the plate, with no dark outline
+// or shadow letters behind them (nothing on the plate darker than the plate).
+TEST(ArtLabels, AutoPickupSwitchesNameTheirCategoryReadably) {
+  const std::vector<artw::ManifestEntry> entries = artseeing::SourceManifest("data/art_manifest.txt");
+  int checked = 0;
+  for (const artw::ManifestEntry& e : entries) {
+    if (e.path.rfind("ui/gameplay/config_", 0) != 0 || e.width != 72 || e.height != 72) continue;
+    SCOPED_TRACE(e.path);
+    ++checked;
+    const artw::Canvas picture = artw::DrawEntryFrame(e, 0, 1);
+    // The plate: the commonest colour of the bottom fifth.
+    std::map<int, int> counts;
+    for (int y = picture.height * 4 / 5; y < picture.height; ++y)
+      for (int x = 0; x < picture.width; ++x) {
+        const artw::Rgba p = picture.Get(x, y);
+        ++counts[p.r << 16 | p.g << 8 | p.b];
+      }
+    int plate = 0, most = 0;
+    for (const auto& kv : counts)
+      if (kv.second > most) most = kv.second, plate = kv.first;
+    const artw::Rgba plateColour{static_cast<uint8_t>(plate >> 16), static_cast<uint8_t>(plate >> 8 & 0xFF),
+                                 static_cast<uint8_t>(plate & 0xFF), 255};
+    // The plate's rows: those of the lower half whose pixel left of the letters is the plate's.
+    int top = picture.height, bottom = -1, darker = 0;
+    std::vector<double> letters;
+    for (int y = picture.height / 2; y < picture.height - 1; ++y) {
+      if (picture.Get(2, y).r != plateColour.r || picture.Get(2, y).g != plateColour.g) continue;
+      for (int x = 1; x < picture.width - 1; ++x) {
+        const artw::Rgba p = picture.Get(x, y);
+        const double contrast = Wcag(p, plateColour);
+        if (p.r + p.g + p.b < plateColour.r + plateColour.g + plateColour.b) ++darker;
+        if (contrast < 2.0) continue;
+        letters.push_back(contrast);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+    ASSERT_GE(letters.size(), 40u) << "no label on the plate";
+    std::sort(letters.begin(), letters.end());
+    EXPECT_GE(letters[letters.size() * 9 / 10], 4.5) << "the letters against their plate";
+    // From the top of a tall letter (b, d, f, h, k, l, t) to the foot of the lowest.
+    const std::string word = e.path.substr(19, e.path.size() - 19 - 5);
+    if (word.find_first_of("bdfhklt") != std::string::npos) {
+      EXPECT_GE(bottom - top + 1, 8) << "letters too small to read";
+    }
+    EXPECT_EQ(darker, 0) << "dark outline or shadow letters on the plate";
+  }
+  EXPECT_EQ(checked, 24) << "twelve categories, off and on";
 }
 
 }  // namespace
