@@ -92,12 +92,13 @@ void DrawFoodTooltip(const FoodTooltipInfo& food);
 // True at the start of a frame (AdvanceFrame sets it); a tooltip drawer clears it after
 // drawing, so at most one tooltip is drawn per frame.
 extern bool TooltipSlotFree;
-// Read by the play-screen drawing; ShowTextPopup sets it to 0 before each redraw.
+// Read by the play-screen drawing; the help popup (interface/text_popup.h) sets it to 0
+// before each redraw.
 extern int32_t PlayScreenState;
 
-// Shows `text` in a modal box at (x, y) over the redrawn game screen until Return, Escape or
-// a mouse-button release dismisses it (the release is consumed); a quit request also ends it.
-void ShowTextPopup(const char* text, int x, int y);
+// Draws the help popup: `text` wrapped at 200 pixels in white on a black box at (x, *y),
+// first moving *y up by the text's height when the text would pass the bottom edge.
+void DrawTextPopup(const char* text, int x, int* y);
 
 // ---- placement, shared with tests ----------------------------------------------------------
 
