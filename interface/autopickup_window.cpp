@@ -1,5 +1,6 @@
 // The auto-pickup window.
 #include "interface/autopickup_window.h"
+#include "interface/cursor.h"
 
 #include <SDL.h>
 

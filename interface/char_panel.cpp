@@ -23,6 +23,7 @@
 #include "media/sprite.h"
 #include "media/text.h"
 #include "media/tooltip.h"
+#include "interface/text_popup.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "interface/dialogs.h"
+#include "interface/cursor.h"
 
 #include "shell/shell_services.h"
 #include "core/input_log.h"

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "core/input_log.h"
+#include "interface/cursor.h"
 #include "interface/high_score_screen.h"
 #include "interface/ui_services.h"
 #include "levels/play_flags.h"

@@ -1,5 +1,6 @@
 // The key-binding window.
 #include "interface/key_binding_window.h"
+#include "interface/cursor.h"
 
 #include "core/input_log.h"
 #include "core/key_bindings.h"

@@ -1,5 +1,6 @@
 // The quest log panel.
 #include "interface/quest_log.h"
+#include "interface/cursor.h"
 
 #include <SDL.h>
 

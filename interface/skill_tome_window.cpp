@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/input_log.h"
+#include "interface/cursor.h"
 #include "core/key_bindings.h"
 #include "shell/shell_services.h"
 #include "creatures/player.h"

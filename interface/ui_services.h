@@ -44,8 +44,6 @@ void ShowVendingWindow(Dispenser& machine);
 // go of the layouts that name them).
 void FreeToolkitWindowArt();
 
-// Pumps input, stores the mouse position and square, and animates the pointer.
-void UpdateMouseCursor();
 // Clears the item whose tooltip the pointer shows when it is this item (the item is leaving
 // the hero's reach).
 void ForgetTooltipItem(const Item* item);

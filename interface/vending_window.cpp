@@ -1,4 +1,5 @@
 #include "interface/vending_window.h"
+#include "interface/cursor.h"
 
 #include <SDL.h>
 

@@ -3,16 +3,17 @@
 #include <SDL.h>
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/input_log.h"
-#include "shell/shell_services.h"
-#include "interface/ui_services.h"
 #include "levels/object_queue.h"
 #include "media/font.h"
 #include "media/image.h"
+#include "media/screen_events.h"
 #include "media/screen.h"
 #include "media/text.h"
-#include "media/tooltip.h"
 
 // In the order of the saved-class table.
 FIXTURE_REGISTRATION(Pedestal)
@@ -30,23 +31,13 @@ SDL_Surface* ScrollPicture() {
     return picture;
 }
 
-// Draws the play screen and the content each frame until a key or mouse button is released
-// (or the process is asked to end).
-void RunReadingLoop(const std::function<void()>& drawContent) {
-    FlushInput();
-    for (;;) {
-        // No tooltip of a square under the text: it would show round the text's edge.
-        TooltipSlotFree = false;
-        DrawGameScreen();
-        drawContent();
-        UpdateMouseCursor();
-        AdvanceFrame();
-        SDL_Event event;
-        while (LoggedPollEvent(&event)) {
-            if (event.type == SDL_KEYUP || event.type == SDL_MOUSEBUTTONUP || event.type == SDL_QUIT) return;
-        }
-        if (TerminationRequested()) return;
-    }
+// The modal reading: the play screen with the content on it until a key or mouse button is
+// released, shown before the next input is read.
+void PostReading(std::function<void()> drawContent) {
+    ScreenEvent reading;
+    reading.kind = ScreenEventKind::Reading;
+    reading.drawOver = std::move(drawContent);
+    PostScreenEvent(std::move(reading));
 }
 
 // Blits the picture centred on (cx, cy); its top-left corner, or (cx, cy) without one.
@@ -79,13 +70,15 @@ void SignPost::RefreshPicture() {
 void SignPost::Destroy() { QueueObjectDeletion(this); }
 
 int32_t SignPost::Activate() {
-    RunReadingLoop([this]() {
+    // The lines as they stand now: the reading is shown once this turn's rules are done.
+    std::vector<std::string> shown(lines, lines + kLineCount);
+    PostReading([shown]() {
         SDL_Surface* background = ScrollPicture();
         BlitCentred(background, 400, 300);
         const int32_t height = background != nullptr ? background->h : 0;
-        for (int32_t i = 0; i < kLineCount; ++i) {
-            if (lines[i].empty()) continue;
-            DrawLargeTextCentered(400, 32 * i - height / 2 + 332, lines[i].c_str());
+        for (size_t i = 0; i < shown.size(); ++i) {
+            if (shown[i].empty()) continue;
+            DrawLargeTextCentered(400, 32 * static_cast<int32_t>(i) - height / 2 + 332, shown[i].c_str());
         }
     });
     return 1;
@@ -112,7 +105,7 @@ void Pedestal::RefreshPicture() {
 }
 
 int32_t Pedestal::Activate() {
-    RunReadingLoop([this]() {
+    PostReading([text = text]() {
         SDL_Surface* scroll = ScrollPicture();
         const int32_t cx = ScreenSurface != nullptr ? ScreenSurface->w / 2 : 400;
         const int32_t cy = ScreenSurface != nullptr ? ScreenSurface->h / 2 : 300;

@@ -19,7 +19,8 @@ public:
     std::string GetName() override { return "Signpost"; }
     const char* GetActionVerb() override { return "Read Sign"; }
     void Destroy() override;
-    // Shows the lines until a key or button is released: 1.
+    // Posts the reading of the lines to the screen queue (shown until a key or button is
+    // released): 1.
     int32_t Activate() override;
 
     static constexpr int32_t kLineCount = 10;
@@ -37,7 +38,8 @@ public:
     FIXTURE_CLASS_MEMBERS();
     std::string GetName() override { return title; }
     const char* GetActionVerb() override { return "Read Book"; }
-    // Shows the text on the scroll until a key or button is released: 1.
+    // Posts the reading of the text on the scroll to the screen queue (shown until a key or
+    // button is released): 1.
     int32_t Activate() override;
 
     std::string text;

@@ -6,7 +6,6 @@
 
 #include "core/input_log.h"
 #include "core/tweak.h"
-#include "interface/ui_services.h"
 #include "media/font.h"
 #include "media/image.h"
 #include "media/screen.h"
@@ -453,30 +452,13 @@ void DrawFoodTooltip(const FoodTooltipInfo& food) {
     DrawWrapped(food.description, at.x + 3, lineY + 18, w, kBodyColour);
 }
 
-void ShowTextPopup(const char* text, int x, int y) {
+void DrawTextPopup(const char* text, int x, int* y) {
     if (text == nullptr) text = "";
     const int32_t b = Border();
-    for (;;) {
-        DrawGameScreen();
-        const int32_t h = WrappedTextHeight(text, TickerFont, 200);
-        if (y + h > ScreenH()) y -= h;
-        FillBlack(x - b, y - b, 200 + 2 * b, h + 2 * b);
-        DrawTextWrapped(text, x, y, x + 200, y + h, TickerFont, kTextWhite, nullptr);
-        UpdateMouseCursor();
-        AdvanceFrame();
-        SDL_Event event;
-        while (LoggedPollEvent(&event) != 0) {
-            if (event.type == SDL_QUIT) return;
-            if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) &&
-                (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_ESCAPE)) {
-                // The press ends the popup once its release has been taken too, so the loop
-                // below us never sees half a keystroke.
-                if (event.type == SDL_KEYUP) return;
-                continue;
-            }
-            if (event.type == SDL_MOUSEBUTTONUP) return;
-        }
-    }
+    const int32_t h = WrappedTextHeight(text, TickerFont, 200);
+    if (*y + h > ScreenH()) *y -= h;
+    FillBlack(x - b, *y - b, 200 + 2 * b, h + 2 * b);
+    DrawTextWrapped(text, x, *y, x + 200, *y + h, TickerFont, kTextWhite, nullptr);
 }
 
 void RememberTooltipTitle(const std::string& title) { Remember(title); }

@@ -93,9 +93,9 @@ void DrawFoodTooltip(const FoodTooltipInfo& food);
 // drawing, so at most one tooltip is drawn per frame.
 extern bool TooltipSlotFree;
 
-// Shows `text` in a modal box at (x, y) over the redrawn game screen until Return, Escape or
-// a mouse-button release dismisses it (the release is consumed); a quit request also ends it.
-void ShowTextPopup(const char* text, int x, int y);
+// Draws the help popup: `text` wrapped at 200 pixels in white on a black box at (x, *y),
+// first moving *y up by the text's height when the text would pass the bottom edge.
+void DrawTextPopup(const char* text, int x, int* y);
 
 // ---- placement, shared with tests ----------------------------------------------------------
 

@@ -16,6 +16,11 @@ compiled to learn the linker's names); anything else taken from above (a
 variable, a class's methods, its virtual table, a function the headers do not declare) is
 listed with the object that takes it, and the check exits 1.
 
+The frame and drawing functions of the interface (FRAME_CALLS) are refused to layers 0-5 even
+where a service header declares them: rules post what the screen shows to the screen queue
+(media/screen_events.h) and never run a frame. The objects named in STILL_DRAWING are the rules
+whose loops are not yet moved to the queue; that list only shrinks.
+
 The include check (check_layers.py) cannot see these: a definition can live above its
 declaration, and a lower layer can call it through a header of its own layer.
 """
@@ -30,6 +35,21 @@ import tempfile
 LAYERS = ["platform", "core", "media", "levels", "actors", "levelgen", "interface", "shell"]
 
 SERVICE_HEADERS = ["interface/ui_services.h", "shell/shell_services.h"]
+
+# The interface's frame and drawing functions: no layer beneath the interface calls them.
+FRAME_CALLS = ("AdvanceFrame(", "DrawGameScreen(", "UpdateMouseCursor(", "PlayDeathAnimation(")
+# The highest layer refused them (levelgen).
+LAST_RULES_LAYER = 5
+# Objects of the rules that still run frame loops of their own, each waiting to post its
+# pictures to the screen queue instead. Nothing is added here.
+STILL_DRAWING = {
+    "effect_animation.cpp.o",
+    "tile_effects.cpp.o",
+    "spell_target.cpp.o",
+    "spell_cast.cpp.o",
+    "player_walk.cpp.o",
+    "monster_damage.cpp.o",
+}
 
 # nm's letters for definitions of code; everything else defined is data of some kind.
 CODE_TYPES = set("TtWi")
@@ -170,6 +190,11 @@ def check(build_dir, root):
     for layer, member, name, owners in upward:
         owner, kind = min(owners)
         readable = names.get(name, name)
+        if (kind in CODE_TYPES and layer <= LAST_RULES_LAYER and readable.startswith(FRAME_CALLS)
+                and member not in STILL_DRAWING):
+            problems.append("%s (%s, layer %d) calls the frame function `%s` of %s (layer %d): post to the "
+                            "screen queue instead" % (member, LAYERS[layer], layer, readable, LAYERS[owner], owner))
+            continue
         if kind in CODE_TYPES and name in allowed:
             continue
         what = "function" if kind in CODE_TYPES else "data"
@@ -191,8 +216,8 @@ def main():
     for p in problems:
         print(p)
     if problems:
-        print("link check: %d symbol(s) taken from a higher layer that no service header declares"
-              % len(problems))
+        print("link check: %d symbol(s) taken from a higher layer that no service header declares, "
+              "or frame functions called beneath the interface" % len(problems))
         return 1
     print("link check: nothing taken from a higher layer but the service headers' functions")
     return 0

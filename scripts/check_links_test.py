@@ -15,7 +15,7 @@ LAYERS = ["platform", "core", "media", "levels", "actors", "levelgen", "interfac
 SERVICES = {
     "shell/shell_services.h": "#pragma once\n// Declarations only.\nvoid AdvanceTurn();\n"
                               "extern int LeaveFlag;\nint Configured(int which);\n",
-    "interface/ui_services.h": "#pragma once\nvoid DrawGameScreen();\n",
+    "interface/ui_services.h": "#pragma once\nvoid ShowNotice();\nvoid DrawGameScreen();\n",
 }
 
 
@@ -55,12 +55,12 @@ class LinkCheckTest(unittest.TestCase):
         out, root = build({
             "platform": ["int Ground() { return 1; }"],
             "core": ["int Ground();\nint Core() { return Ground(); }",
-                     "void AdvanceTurn();\nvoid DrawGameScreen();\n"
-                     "void Step() { AdvanceTurn(); DrawGameScreen(); }"],
+                     "void AdvanceTurn();\nvoid ShowNotice();\n"
+                     "void Step() { AdvanceTurn(); ShowNotice(); }"],
             # An inline function both layers carry is taken from the lower one.
             "levels": [inline + "int LevelTwice(int v) { return Twice(v); }"],
             "actors": [inline + "int ActorTwice(int v) { return Twice(v); }"],
-            "interface": ["void DrawGameScreen() {}"],
+            "interface": ["void ShowNotice() {}\nvoid DrawGameScreen() {}"],
             "shell": ["void AdvanceTurn() {}\nint Configured(int w) { return w; }\nint LeaveFlag;"],
         })
         result = run(out, root)
@@ -94,6 +94,20 @@ class LinkCheckTest(unittest.TestCase):
                 result = run(out, root)
                 self.assertEqual(result.returncode, 1, result.stdout)
                 self.assertIn("(%s, layer %d) %s" % (user, LAYERS.index(user), message), result.stdout)
+
+    def test_a_frame_call_beneath_the_interface_fails_though_a_service_header_declares_it(self):
+        frame = "void DrawGameScreen();\nvoid Animate() { DrawGameScreen(); }"
+        for user in ("media", "levelgen"):
+            with self.subTest(user):
+                out, root = build({user: [frame], "interface": ["void DrawGameScreen() {}"]})
+                result = run(out, root)
+                self.assertEqual(result.returncode, 1, result.stdout)
+                self.assertIn("(%s, layer %d) calls the frame function `DrawGameScreen()` of interface (layer 6)"
+                              % (user, LAYERS.index(user)), result.stdout)
+        # The interface's own calls and the shell's play loop are no rules.
+        out, root = build({"interface": ["void DrawGameScreen() {}"], "shell": [frame]})
+        result = run(out, root)
+        self.assertEqual(result.returncode, 0, result.stdout)
 
     def test_a_build_without_the_libraries_is_an_error(self):
         empty = tempfile.mkdtemp(prefix="links")

@@ -33,6 +33,7 @@
 #include "media/sound.h"
 #include "media/sprite.h"
 #include "media/tooltip.h"
+#include "interface/text_popup.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include "shell/play_input.h"
 #include "media/effect_animation.h"
+#include "media/screen_events.h"
 
 #include "shell/command_line.h"
 #include "shell/config.h"
@@ -165,6 +166,7 @@ void EndCurrentGame() {
     FlushInput();
     // No queued animation outlives the pictures of the game.
     ClearQueuedAnimations();
+    ClearScreenEvents();
     DropCursorItemOfEndingGame();
     {
         // Every monster of the game goes: none looks through all the others as it goes.

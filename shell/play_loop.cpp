@@ -11,6 +11,7 @@
 #include "creatures/player.h"
 #include "interface/dialogs.h"
 #include "interface/play_screen.h"
+#include "interface/screen_event_player.h"
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item.h"
 #include "items_fixtures/quest.h"
@@ -182,7 +183,10 @@ void RunGameLoop() {
             DrawGameScreen();
             AdvanceFrame();
             HandleGameEvent();
+            // What the input's rules posted is shown before the next input is read.
+            PlayScreenEvents();
             if (PlayLoopDriver != nullptr && !LeaveGameFlag) PlayLoopDriver();
+            PlayScreenEvents();
             RotateDungeonMusic(false);
             AutosaveIfDue(&autosaveTime);
         }

@@ -7,6 +7,7 @@
 #include "creatures/player.h"
 #include "creatures/spell.h"
 #include "interface/play_screen.h"
+#include "interface/screen_event_player.h"
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item.h"
 #include "levels/level.h"
@@ -144,6 +145,9 @@ const std::vector<std::string>& AmbientMessages() {
 }
 
 void AdvanceTurn() {
+    // The screen catches up with the rules (media/screen_events.h): first what the hero's action
+    // posted, then after each step of the turn that may post.
+    PlayScreenEvents();
     InventoryChanged = false;
     InventoryFullReported = false;
     // A zoo discovered from now on is announced again.
@@ -162,6 +166,7 @@ void AdvanceTurn() {
     for (size_t i = 0; i < level->objects.size(); ++i) {
         if (hero && hero->dead) break;
         level->objects[i]->Update();
+        PlayScreenEvents();
     }
 
     if (hero) {
@@ -169,9 +174,11 @@ void AdvanceTurn() {
         TurnCalls.tickSpellTriggers(hero);
     }
     TurnCalls.roomTriggers();
+    PlayScreenEvents();
     DeleteQueuedObjects();
     TurnCalls.monsterSpawning();
     TickSpellMines(level);
+    PlayScreenEvents();
 
     if (!TutorialFlag && hero) {
         hero->wanderingMonsterTurns += 1;

@@ -15,6 +15,7 @@
 #include "core/input_log.h"
 #include "creatures/player.h"
 #include "interface/dialogs.h"
+#include "interface/screen_event_player.h"
 #include "items_fixtures/crafting.h"
 #include "interface/game_frame.h"
 #include "interface/hud.h"
@@ -239,6 +240,7 @@ TEST_F(PlayFieldTooltipScene, NoWindowShowsTheSquareBehindIt) {
              Pedestal book;
              book.text = "Read me.";
              book.Activate();
+             PlayScreenEvents();
          }},
     };
     for (const auto& c : cases) {

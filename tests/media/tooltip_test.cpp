@@ -7,6 +7,7 @@
 #include "media/font.h"
 #include "media/text.h"
 #include "media/tooltip.h"
+#include "interface/text_popup.h"
 #include "tests/interface/menu_test_fixture.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "items_fixtures/item.h"
 #include "levels/game_obj.h"
 #include "levels/level.h"
+#include "media/screen_events.h"
 #include "media/ticker.h"
 
 #include <cstdlib>
@@ -251,6 +252,31 @@ TEST_F(TurnEngineTest, ATurnRunsItsStepsInOrder) {
         delete walker;
         delete early;
     }
+}
+
+// What the hero's action posted to the screen queue is shown before anything of the turn, and
+// what an object's action posts right after that object's part, before the next object acts.
+TEST_F(TurnEngineTest, TheScreenCatchesUpBeforeTheTurnAndAfterEachObjectsPart) {
+    const auto post = [](const std::string& what) {
+        ScreenEvent shown;
+        shown.kind = ScreenEventKind::SquaresBurst;  // no picture: no frame
+        shown.then = [what]() { Log.push_back(what + " shown"); };
+        PostScreenEvent(std::move(shown));
+    };
+    Recorder* walker = Add("walker", 2, 2);
+    Add("next", 3, 3);
+    walker->onUpdate = [post]() { post("walker's burst"); };
+    TurnCalls = RecordingTurnCalls();
+    post("hero's reading");
+    Log.clear();
+    AdvanceTurn();
+    const auto at = [](const std::string& entry) { return std::find(Log.begin(), Log.end(), entry) - Log.begin(); };
+    ASSERT_FALSE(Log.empty());
+    EXPECT_EQ(Log.front(), "hero's reading shown") << "before anything of the turn";
+    ASSERT_LT(at("walker's burst shown"), static_cast<std::ptrdiff_t>(Log.size()));
+    EXPECT_EQ(at("walker's burst shown"), at("walker:update") + 1);
+    EXPECT_LT(at("walker's burst shown"), at("next:update"));
+    EXPECT_EQ(PendingScreenEventCount(), 0u);
 }
 
 TEST_F(TurnEngineTest, ObjectsUpdateInListOrderIncludingOnesAddedDuringTheWalk) {

@@ -1,0 +1,27 @@
+#include "media/screen_events.h"
+
+#include <deque>
+#include <utility>
+
+namespace {
+
+std::deque<ScreenEvent>& Queue() {
+    static std::deque<ScreenEvent> queue;
+    return queue;
+}
+
+}  // namespace
+
+void PostScreenEvent(ScreenEvent event) { Queue().push_back(std::move(event)); }
+
+bool TakeScreenEvent(ScreenEvent* event) {
+    auto& queue = Queue();
+    if (queue.empty()) return false;
+    *event = std::move(queue.front());
+    queue.pop_front();
+    return true;
+}
+
+size_t PendingScreenEventCount() { return Queue().size(); }
+
+void ClearScreenEvents() { Queue().clear(); }

@@ -1,0 +1,50 @@
+#pragma once
+// The screen queue: what the rules below the interface want shown, in the order it happened.
+// Rules never draw a frame themselves. Where the play screen has to show something that takes
+// frames (a modal reading, an effect on squares, ...), they post a ScreenEvent here and go on;
+// the interface plays the queue (PlayScreenEvents, interface/screen_event_player.h) with each
+// event's own frames before the next input is read, at the points where the screen catches up
+// with the rules:
+//   - at the start of a turn, before anything of the turn is done (what the hero's action
+//     posted),
+//   - after each object's part of the turn (what a monster's action posted),
+//   - in the play loop, after the input of a pass has been handled.
+// What the rules would have done once the picture was over goes into the event's `then`: the
+// player applies it after the event's last frame, so the order the player sees is the order of
+// the rules. Events that `then` posts are played next, before anything posted after them.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+class Sprite;
+
+enum class ScreenEventKind {
+    // The play screen with `drawOver` painted on it, frame after frame, until a key or a mouse
+    // button is released or the process is asked to end (pending input is dropped first).
+    Reading,
+    // `sprite` played once on every square of `squares`: each frame shows its current image on
+    // each of them over the play screen, until its last image.
+    SquaresBurst,
+};
+
+struct ScreenEvent {
+    ScreenEventKind kind = ScreenEventKind::Reading;
+    // Reading: painted over the play screen every frame.
+    std::function<void()> drawOver;
+    // SquaresBurst: the picture and the squares it plays on.
+    Sprite* sprite = nullptr;
+    std::vector<std::pair<int32_t, int32_t>> squares;
+    // Applied once the event's last frame has been shown (may be empty).
+    std::function<void()> then;
+};
+
+// Appends the event to the queue.
+void PostScreenEvent(ScreenEvent event);
+// Takes the oldest event out of the queue; false when there is none.
+bool TakeScreenEvent(ScreenEvent* event);
+// Events waiting to be played.
+size_t PendingScreenEventCount();
+// Drops every waiting event, unplayed and without applying its `then` (a game ending).
+void ClearScreenEvents();
