@@ -2,9 +2,9 @@
 // monster after every turn, folded into one digest, is pinned. Each monster's way - its direct
 // steps, the searched steps round the crowd and round walls, water and blocked squares, and
 // every tie between equally short ways - shows in the digest, so a faster turn has to walk
-// every monster exactly where it walked before.
+// every monster exactly where it walked before. The digests are lines of
+// tests/creatures/golden/monster_crowds.txt (scripts/regenerate_goldens.sh).
 #include <gtest/gtest.h>
-
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +15,7 @@
 
 #include "levels/path_finding.h"
 #include "shell/turn_engine.h"
+#include "support/golden_files.h"
 #include "tests/creatures/fight_fixture.h"
 #include "tests/support/quiet_turn_calls.h"
 
@@ -28,7 +29,6 @@ struct CrowdCase {
     int32_t hunters;
     int32_t turns;
     bool liquids;  // water pools, diagonal walls, blocked squares and stairs besides walls
-    uint64_t digest;
 };
 
 // Printed by its name: test listings then read the same from build to build (the bytes of the
@@ -168,13 +168,13 @@ TEST_P(MonsterCrowdTest, EveryMonsterWalksThePinnedWayTurnAfterTurn) {
     }
     // The crowd did close in, so the searches round it ran.
     EXPECT_GE(closeAtTheEnd, 16);
-    EXPECT_EQ(digest, c.digest) << "digest 0x" << std::hex << digest;
+    EXPECT_TRUE(GoldenValues("tests/creatures/golden/monster_crowds.txt").Matches(c.name, GoldenHex(digest)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Crowds, MonsterCrowdTest,
-    ::testing::Values(CrowdCase{"WalledRoom300", 11, 1, 60, 300, 100, false, 0xe6179cb5c8f405f4ull},
-                      CrowdCase{"WaterAndBlockers200", 23, 7, 50, 200, 100, true, 0x502ad77c5e5cf8a9ull}),
+    ::testing::Values(CrowdCase{"WalledRoom300", 11, 1, 60, 300, 100, false},
+                      CrowdCase{"WaterAndBlockers200", 23, 7, 50, 200, 100, true}),
     [](const ::testing::TestParamInfo<CrowdCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

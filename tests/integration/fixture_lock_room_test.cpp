@@ -21,6 +21,7 @@
 #include "levels/level.h"
 #include "levels/room_templates.h"
 #include "media/sprite.h"
+#include "support/golden_files.h"
 #include "support/platform_fixtures.h"
 #include "support/run_game.h"
 #include "tests/integration/in_process_game.h"
@@ -28,7 +29,7 @@
 
 namespace {
 
-const char* const kGolden = VAULTMERE_SOURCE_DIR "/tests/integration/golden/lock_and_trap_ticker.txt";
+const char* const kGolden = "tests/integration/golden/lock_and_trap_ticker.txt";
 const char* const kLeaveAndQuit =
     kLeaveGameScript;
 
@@ -97,7 +98,7 @@ TEST(FixtureLockRoom, BeatingPullingOpeningAndTheTrapWriteTheCommittedTickerLogT
     EXPECT_EQ(pulls, 2u);
     // The hero went through the opened door and sprang the trap.
     EXPECT_NE(first.stats.find("stat STAT_TRAPS_TRIGGERED 1\n"), std::string::npos) << first.stats;
-    EXPECT_EQ(first.tickerLog, ReadWholeFile(kGolden));
+    EXPECT_TRUE(MatchesGoldenFile(kGolden, first.tickerLog));
 
     const RoomRun second = PlayRoom(false);
     ASSERT_EQ(second.run.exitCode, 0) << TailOf(second.run.output);

@@ -3,16 +3,15 @@
 // committed one.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/golden_files.h"
 #include "support/run_game.h"
 
 namespace {
 
-const char* const kGolden = VAULTMERE_SOURCE_DIR "/tests/integration/golden/proving_hall_ticker.txt";
+const char* const kGolden = "tests/integration/golden/proving_hall_ticker.txt";
 
 struct HallRun {
     std::string ticker;
@@ -39,13 +38,6 @@ HallRun PlayHallScript(const std::string& moves, bool debugFlag = true) {
     return {ReadWholeFile(user.file("ticker.txt")), run.output};
 }
 
-std::string Golden(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream golden;
-    golden << in.rdbuf();
-    return golden.str();
-}
-
 // The hall waited through four turns, without the debug flag.
 std::string PlayHall() {
     std::string moves;
@@ -61,10 +53,7 @@ TEST(ProvingHall, TheGreetingShowsOnceAndTwoRunsWriteTheCommittedTickerLog) {
     ASSERT_NE(welcome, std::string::npos) << first;
     EXPECT_EQ(first.find("Welcome to the Proving Hall.", welcome + 1), std::string::npos) << "repeat 1";
     EXPECT_EQ(first.find("The gate grinds open"), std::string::npos) << "no lever was pulled";
-    std::ifstream in(kGolden, std::ios::binary);
-    std::stringstream golden;
-    golden << in.rdbuf();
-    EXPECT_EQ(first, golden.str());
+    EXPECT_TRUE(MatchesGoldenFile(kGolden, first));
     EXPECT_EQ(PlayHall(), first);
 }
 
@@ -87,7 +76,7 @@ TEST(ProvingHall, BothLeversOpenTheGateTheClockRunsDryAndTheHeroWalksThrough) {
                              "Sand trickles down.\n", "The hourglass runs dry.\n"}) {
         EXPECT_NE(first.ticker.find(line), std::string::npos) << line << first.ticker;
     }
-    EXPECT_EQ(Golden(VAULTMERE_SOURCE_DIR "/tests/integration/golden/proving_hall_gate_ticker.txt"), first.ticker);
+    EXPECT_TRUE(MatchesGoldenFile("tests/integration/golden/proving_hall_gate_ticker.txt", first.ticker));
     // Every move and pull took its turn: 2 pulls, 4 rests and 9 steps. On seed 11 the hall's
     // corner is (82, 21): the hero started on (85, 24) and ends on (90, 24), beyond the gate.
     const size_t leaving = first.output.find("Leaving the game after 15 turns of the hero, at (90, 24)\n");

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "support/golden_files.h"
 #include "support/run_game.h"
-#include "support/source_files.h"
 
 namespace {
 
@@ -27,7 +27,8 @@ std::string Step(const char* key) { return std::string("keydown ") + key + "\nwa
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-std::string Golden(const char* name) { return ReadSourceFile(std::string("tests/integration/golden/") + name); }
+// The path of a committed ticker log under the source tree.
+std::string Golden(const char* name) { return std::string("tests/integration/golden/") + name; }
 
 std::string Line(const std::string& output, const std::string& marker) {
     const size_t at = output.find(marker);
@@ -104,7 +105,7 @@ TEST(TradeSession, TheHeroBuysOneThingAndWalksOutWithAnotherTheSameWayTwice) {
     for (const std::string& name : put) EXPECT_TRUE(Contains(leaving, " " + name + ";")) << name << leaving;
     EXPECT_FALSE(Contains(leaving, "with 0 zorkmids")) << "the price of one was paid out of the money picked up";
     EXPECT_TRUE(Contains(first.stats, "achievement ACHIEVEMENT_ACCIDENTS_HAPPEN")) << first.stats;
-    EXPECT_EQ(first.ticker, Golden("shop_session_ticker.txt"));
+    EXPECT_TRUE(MatchesGoldenFile(Golden("shop_session_ticker.txt"), first.ticker));
 
     TempDir secondUser;
     const Session second = Play(secondUser, "Shop Test Counter", 2, 2, ShopScript(false));
@@ -144,7 +145,7 @@ TEST(TradeSession, TheStoreQuestionStandsOverTheShop) {
     ASSERT_TRUE(FileExists(user.file("bitmap_0.bmp"))) << s.run.output;
     EXPECT_TRUE(StoreQuestionShows(user.file("bitmap_0.bmp")));
     // The picture is no record of the run: the session goes on as without it.
-    EXPECT_EQ(s.ticker, Golden("shop_session_ticker.txt"));
+    EXPECT_TRUE(MatchesGoldenFile(Golden("shop_session_ticker.txt"), s.ticker));
 }
 
 // ---- the quest ----------------------------------------------------------------------------
@@ -178,7 +179,7 @@ TEST(TradeSession, ThePrayerQuestIsTakenFoundAndRewardedTheSameWayTwice) {
     const std::vector<std::string> put = PutInBag(first.ticker);
     ASSERT_EQ(put.size(), 1u) << first.ticker;
     EXPECT_TRUE(Contains(Line(first.run.output, "The hero leaves with "), " " + put[0] + ";"));
-    EXPECT_EQ(first.ticker, Golden("quest_session_ticker.txt"));
+    EXPECT_TRUE(MatchesGoldenFile(Golden("quest_session_ticker.txt"), first.ticker));
 
     TempDir secondUser;
     const Session second =

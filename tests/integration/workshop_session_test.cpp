@@ -17,13 +17,14 @@
 #include "items_fixtures/crafting.h"
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item.h"
+#include "support/golden_files.h"
 #include "support/run_game.h"
 #include "support/screenshot_compare.h"
 #include "tests/integration/in_process_game.h"
 
 namespace {
 
-const char* const kGolden = VAULTMERE_SOURCE_DIR "/tests/integration/golden/workshop_ticker.txt";
+const char* const kGolden = "tests/integration/golden/workshop_ticker.txt";
 
 // The hero starts on the room's square (6, 4), drawn at (672, 384) to (735, 447) on the
 // 1280 x 720 screen; the room's squares around it:
@@ -148,7 +149,7 @@ TEST(WorkshopSession, AWholeVisitWritesTheCommittedTickerLogTwice) {
     ASSERT_NE(burnt, std::string::npos) << log;
     EXPECT_LT(grilled, burnt);
     EXPECT_EQ(Count(log, "The wand burns out!"), 1u) << log;
-    EXPECT_EQ(ReadWholeFile(kGolden), log);
+    EXPECT_TRUE(MatchesGoldenFile(kGolden, log));
     // The panel made a potion, and the shelf was searched once.
     EXPECT_NE(first.stats.find("stat STAT_POTIONS_MIXED 1\n"), std::string::npos) << first.stats;
     EXPECT_EQ(Count(first.events, "EVENT: Player used bookshelf\n"), 1u) << first.events;

@@ -5,7 +5,8 @@
 // faster loops) cannot change what the player sees.
 //
 // When a change is meant to change the picture, look at the frames the failing cases write
-// ("frame_picture_<case>.png" in the test's working folder) and record the new checksums.
+// ("frame_picture_<case>.png" in the test's working folder) and record the new checksums of
+// tests/interface/golden/frame_pictures.txt with scripts/regenerate_goldens.sh.
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
@@ -19,6 +20,7 @@
 
 #include "bench/play_scene.h"
 #include "core/input_log.h"
+#include "support/golden_files.h"
 #include "tests/interface/frame_test_support.h"
 
 namespace {
@@ -91,17 +93,16 @@ struct PictureCase {
     float offsetX;       // the hero's walking offset
     float offsetY;
     int32_t frames;      // frames of 16 ms played before the checked one
-    uint64_t checksum[2];  // window, opengl
 };
 
 const PictureCase kCases[] = {
-    {"start", 7, 0, false, Place::Start, 0.0f, 0.0f, 0, {0x660f2a91945e2be4ull, 0x0414e944173d83b1ull}},
-    {"all_seen", 7, 0, true, Place::Start, 0.0f, 0.0f, 0, {0xbc46374e8525fb20ull, 0xd8dbe59a645e4722ull}},
-    {"walking", 7, 0, true, Place::Start, -20.0f, 12.0f, 0, {0x6726dda7b1e0fff4ull, 0x7a4c465f6c8dfe32ull}},
-    {"liquids_animated", 3, 5, true, Place::Liquid, 0.0f, 0.0f, 40, {0xc67b6fbba8b63d71ull, 0x0a12899f50693098ull}},
-    {"deep_liquids", 5, 9, false, Place::Liquid, 6.0f, -30.0f, 7, {0x94b8f03ebee046ebull, 0x5c8cc582ad0004b9ull}},
-    {"top_left", 2, 3, true, Place::TopLeft, 0.0f, 0.0f, 0, {0x3f45e2200ff9c041ull, 0x21ca3914748d244dull}},
-    {"bottom_right", 2, 3, true, Place::BottomRight, 22.0f, 40.0f, 0, {0x83deb9263ae322b1ull, 0xf5693d04896c1e8dull}},
+    {"start", 7, 0, false, Place::Start, 0.0f, 0.0f, 0},
+    {"all_seen", 7, 0, true, Place::Start, 0.0f, 0.0f, 0},
+    {"walking", 7, 0, true, Place::Start, -20.0f, 12.0f, 0},
+    {"liquids_animated", 3, 5, true, Place::Liquid, 0.0f, 0.0f, 40},
+    {"deep_liquids", 5, 9, false, Place::Liquid, 6.0f, -30.0f, 7},
+    {"top_left", 2, 3, true, Place::TopLeft, 0.0f, 0.0f, 0},
+    {"bottom_right", 2, 3, true, Place::BottomRight, 22.0f, 40.0f, 0},
 };
 
 TEST(FramePicture, GeneratedLevelsPaintTheRecordedPictures) {
@@ -110,6 +111,7 @@ TEST(FramePicture, GeneratedLevelsPaintTheRecordedPictures) {
     const std::string here = std::filesystem::current_path().string();
     ScopedVideo video;
     ASSERT_TRUE(video.ok()) << SDL_GetError();
+    GoldenValues golden("tests/interface/golden/frame_pictures.txt");
     for (size_t k = 0; k < 2; ++k) {
         const ScreenKind& kind = kScreens[k];
         for (const PictureCase& c : kCases) {
@@ -156,11 +158,12 @@ TEST(FramePicture, GeneratedLevelsPaintTheRecordedPictures) {
                 DrawGameScreen();
                 EXPECT_EQ(PictureChecksum(screen), sum);
                 SetFixedFrameTime(0);
-                if (sum != c.checksum[k]) {
+                const ::testing::AssertionResult same =
+                    golden.Matches(std::string(kind.name) + "_" + c.name, GoldenHex(sum));
+                if (!same) {
                     const std::string file = here + "/frame_picture_" + kind.name + "_" + c.name + ".png";
                     WritePicture(screen, file);
-                    ADD_FAILURE() << "checksum 0x" << std::hex << sum << " (recorded 0x" << c.checksum[k]
-                                  << "); the picture is in " << file;
+                    ADD_FAILURE() << same.message() << "; the picture is in " << file;
                 }
             }
             SDL_FreeSurface(screen);

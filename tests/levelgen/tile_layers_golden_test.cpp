@@ -2,7 +2,9 @@
 // (and a few quick ones) the graphics pass run over the whole generated level must pick the
 // recorded tiles and draw the recorded random numbers. A checksum of the three layers (each
 // tile named by the branch entry it is) and of both generators afterwards must equal the
-// recorded one, so a faster graphics pass cannot change what any level looks like.
+// recorded one, so a faster graphics pass cannot change what any level looks like. The
+// checksums are lines of tests/levelgen/golden/tile_layers.txt (scripts/regenerate_goldens.sh
+// records them anew after a meant change).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include "core/random.h"
 #include "levels/branch_db.h"
 #include "levelgen/level_gfx.h"
+#include "support/golden_files.h"
 #include "tests/levels/level_gen_fixture.h"
 
 namespace {
@@ -66,21 +69,18 @@ using TileLayersGolden = LevelGenTest;
 
 TEST_F(TileLayersGolden, GeneratedLevelsGetTheRecordedTiles) {
     LoadOurData();
-    struct Case {
-        LevelGenCase genCase;
-        uint64_t checksum;
+    const LevelGenCase cases[] = {
+        {1, 0, false, false},  // seed, depth, quick, long dungeon
+        {2, 3, true, false},
+        {3, 9, false, false},  // its two lone pools
+        {4, 14, true, true},
+        {5, 5, false, false},
+        {6, 7, true, false},
     };
-    const Case cases[] = {
-        {{1, 0, false, false}, 0x3481f833e3126a25ull},  // seed, depth, quick, long dungeon
-        {{2, 3, true, false}, 0xc212549cc3285837ull},
-        {{3, 9, false, false}, 0x4eb332b0f739d47bull},  // its two lone pools
-        {{4, 14, true, true}, 0x7c93f6f40c3dcd3eull},
-        {{5, 5, false, false}, 0xfecdfa125f4e69adull},
-        {{6, 7, true, false}, 0xd67c49b33c122228ull},
-    };
-    for (const Case& c : cases) {
+    GoldenValues golden("tests/levelgen/golden/tile_layers.txt");
+    for (const LevelGenCase& genCase : cases) {
         testing::internal::CaptureStdout();
-        std::unique_ptr<Level> level = GenerateLevelForCase(c.genCase, nullptr);
+        std::unique_ptr<Level> level = GenerateLevelForCase(genCase, nullptr);
         CurrentLevel = level.get();
         GenLevelGFXRep(level.get(), 0, 0, level->width, level->height);
         testing::internal::GetCapturedStdout();
@@ -88,8 +88,7 @@ TEST_F(TileLayersGolden, GeneratedLevelsGetTheRecordedTiles) {
         int32_t unknown = 0;
         const uint64_t sum = LayerChecksum(*level, &unknown);
         EXPECT_EQ(unknown, 0);
-        EXPECT_EQ(sum, c.checksum) << "seed " << c.genCase.seed << " depth " << c.genCase.depth << ": 0x"
-                                   << std::hex << sum;
+        EXPECT_TRUE(golden.Matches(GenCaseKey(genCase), GoldenHex(sum)));
     }
 }
 

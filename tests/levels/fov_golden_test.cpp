@@ -2,7 +2,8 @@
 // generated levels with their tile layers (every radius from 0 to 9, the level edges, a
 // monster zoo found and not found, the whole map revealed now and then) must leave the
 // recorded flags on every square after every pass. A checksum of all flag bytes after each
-// pass must equal the recorded one, so a cheaper pass cannot change what the hero sees or
+// pass must equal the recorded one (tests/levels/golden/fov_walk.txt; scripts/regenerate_goldens.sh
+// records it anew after a meant change), so a cheaper pass cannot change what the hero sees or
 // remembers.
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "levels/level.h"
 #include "levels/field_of_view.h"
 #include "levelgen/level_gfx.h"
+#include "support/golden_files.h"
 #include "tests/levels/level_gen_fixture.h"
 
 namespace {
@@ -75,17 +77,11 @@ uint64_t WalkChecksum(Level& level, uint32_t seed, int32_t zooX, int32_t zooY) {
 
 TEST_F(FovGolden, AWalkOverGeneratedLevelsLeavesTheRecordedFlags) {
     LoadOurData();
-    struct Case {
-        LevelGenCase genCase;
-        uint64_t checksum;
-    };
-    const Case cases[] = {
-        {{1, 0, false, false}, 0xe60338bc2620e8dfull},
-        {{3, 9, false, false}, 0x7a0ed482251c3c0bull},
-    };
-    for (const Case& c : cases) {
+    const LevelGenCase cases[] = {{1, 0, false, false}, {3, 9, false, false}};
+    GoldenValues golden("tests/levels/golden/fov_walk.txt");
+    for (const LevelGenCase& genCase : cases) {
         testing::internal::CaptureStdout();
-        std::unique_ptr<Level> level = GenerateLevelForCase(c.genCase, nullptr);
+        std::unique_ptr<Level> level = GenerateLevelForCase(genCase, nullptr);
         testing::internal::GetCapturedStdout();
         CurrentLevel = level.get();
         GenLevelGFXRep(level.get(), 0, 0, level->width, level->height);
@@ -99,8 +95,8 @@ TEST_F(FovGolden, AWalkOverGeneratedLevelsLeavesTheRecordedFlags) {
             }
         }
         const uint64_t sum =
-            WalkChecksum(*level, c.genCase.seed, (zoo.left + zoo.right) / 2, (zoo.top + zoo.bottom) / 2);
-        EXPECT_EQ(sum, c.checksum) << "seed " << c.genCase.seed << ": 0x" << std::hex << sum;
+            WalkChecksum(*level, genCase.seed, (zoo.left + zoo.right) / 2, (zoo.top + zoo.bottom) / 2);
+        EXPECT_TRUE(golden.Matches(GenCaseKey(genCase), GoldenHex(sum)));
     }
 }
 

@@ -34,6 +34,12 @@ inline void ReleaseGenerationData() {
     SpriteMgr_FreeAll();
 }
 
+// The key of a generation case in the golden files: "seed1_depth0_normal", "seed4_depth14_quick_long".
+inline std::string GenCaseKey(const LevelGenCase& genCase) {
+    return "seed" + std::to_string(genCase.seed) + "_depth" + std::to_string(genCase.depth) +
+           (genCase.quick ? "_quick" : "_normal") + (genCase.extended ? "_long" : "");
+}
+
 class LevelGenTest : public ::testing::Test {
 protected:
     void SetUp() override {

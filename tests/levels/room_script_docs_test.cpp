@@ -9,6 +9,7 @@
 #include <string>
 
 #include "levels/room_script_docs.h"
+#include "support/golden_files.h"
 #include "support/run_game.h"
 
 namespace {
@@ -31,8 +32,7 @@ TEST(RoomScriptDocs, TheReferenceMatchesTheCommittedText) {
     std::ostringstream out;
     WriteRoomScriptDocs(out);
     const std::string text = out.str();
-    ASSERT_FALSE(Golden().empty());
-    EXPECT_EQ(text, Golden());
+    EXPECT_TRUE(MatchesGoldenFile("tests/levels/golden/room_script_docs.txt", text));
     // Spot checks of the entry forms and the section order.
     EXPECT_NE(text.find("\nat (or both X and Y) (*point*, **required**)\n"), std::string::npos);
     EXPECT_NE(text.find("\nsourceat (or both sourceX and sourceY) (*point*, optional)\n"), std::string::npos);

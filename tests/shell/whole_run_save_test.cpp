@@ -28,6 +28,7 @@
 #include "levels/level.h"
 #include "levels/level_save.h"
 #include "levels/object_queue.h"
+#include "support/golden_files.h"
 #include "support/memory_limit.h"
 #include "support/platform_fixtures.h"
 #include "support/run_game.h"
@@ -82,10 +83,6 @@ int RunWithFileSizeLimit(size_t limit, const std::function<bool()>& body) {
     if (waitpid(child, &status, 0) != child) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
-
-// Size and CRC-32 of the seeded run's save.
-constexpr size_t kPinnedRunSaveBytes = 5385823;
-constexpr uLong kPinnedRunSaveCrc = 0x475a324au;
 
 // The seeded run: ten generated levels (depths 0 to 9, seeds 100 to 109) with four woken
 // monsters each, the hero on the start square of the first. The databases are loaded afresh and
@@ -183,14 +180,15 @@ TEST_F(WholeRunSave, TenGeneratedLevelsSaveLoadAndSaveAgainToTheSameBytes) {
 // The bytes of the seeded run's save, pinned: a change to how the game is written (the order,
 // width or encoding of any field) shows here. A change to the generation data or to what
 // generation makes of it changes them too; the pin is then recorded again from a writer known
-// to be unchanged.
+// to be unchanged (scripts/regenerate_goldens.sh writes tests/shell/golden/whole_run_save.txt).
 TEST_F(WholeRunSave, TheSeededTenLevelRunSavesToItsRecordedBytes) {
     ASSERT_TRUE(Save("run.sav"));
     const std::string bytes = Read("run.sav");
     const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()),
                             static_cast<uInt>(bytes.size()));
-    EXPECT_EQ(bytes.size(), kPinnedRunSaveBytes);
-    EXPECT_EQ(crc, kPinnedRunSaveCrc) << std::hex << "crc32 0x" << crc;
+    GoldenValues golden("tests/shell/golden/whole_run_save.txt");
+    EXPECT_TRUE(golden.Matches("bytes", std::to_string(bytes.size())));
+    EXPECT_TRUE(golden.Matches("crc32", GoldenHex(crc)));
 }
 
 // A disk quota reached in the middle of the ten levels (the file-size limit of a child process,
