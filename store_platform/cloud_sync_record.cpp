@@ -49,12 +49,11 @@ bool NextWord(const std::string& line, size_t* at, std::string* word) {
     return true;
 }
 
-// Each thread's own: the cloud worker's batch is not the main thread's.
-thread_local int BatchDepth = 0;
+int BatchDepth = 0;
 // The record saved during the batch under way, for its end.
-thread_local bool BatchHolds = false;
+bool BatchHolds = false;
 CloudSyncRecord& BatchRecord() {
-    static thread_local CloudSyncRecord record;
+    static CloudSyncRecord record;
     return record;
 }
 

@@ -3,7 +3,6 @@
 
 #include "platform/atomic_file.h"
 #include "platform/platform.h"
-#include "store_platform/cloud_worker.h"
 
 #include <cerrno>
 #include <climits>
@@ -260,8 +259,6 @@ bool SteamAPI_Init() {
 }
 
 void SteamAPI_Shutdown() {
-    // The cloud copies still being written finish before the store goes.
-    WaitForCloudWork();
     if (UserStats) UserStats->WritePendingDurably();
     UserStats.reset();
     Pending.clear();
