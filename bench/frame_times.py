@@ -116,26 +116,30 @@ int rename(const char* from, const char* to) {
     return real(from, to);
 }
 
-int open(const char* path, int flags, ...) {
-    static int (*real)(const char*, int, ...) = NULL;
-    if (real == NULL) real = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, "open");
-    va_list args;
-    va_start(args, flags);
-    const int mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(args, int) : 0;
-    va_end(args);
+typedef int (*open_call)(const char*, int, ...);
+
+static int noted_open(open_call* real, const char* name, const char* path, int flags, int mode) {
+    if (*real == NULL) *real = (open_call)dlsym(RTLD_NEXT, name);
     note_open(path);
-    return real(path, flags, mode);
+    return (*real)(path, flags, mode);
+}
+
+#define OPEN_MODE(flags) \
+    va_list args; \
+    va_start(args, flags); \
+    const int mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(args, int) : 0; \
+    va_end(args)
+
+int open(const char* path, int flags, ...) {
+    static open_call real = NULL;
+    OPEN_MODE(flags);
+    return noted_open(&real, "open", path, flags, mode);
 }
 
 int open64(const char* path, int flags, ...) {
-    static int (*real)(const char*, int, ...) = NULL;
-    if (real == NULL) real = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, "open64");
-    va_list args;
-    va_start(args, flags);
-    const int mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(args, int) : 0;
-    va_end(args);
-    note_open(path);
-    return real(path, flags, mode);
+    static open_call real = NULL;
+    OPEN_MODE(flags);
+    return noted_open(&real, "open64", path, flags, mode);
 }
 
 FILE* fopen(const char* path, const char* how) {
