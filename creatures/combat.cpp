@@ -9,6 +9,7 @@
 #include "creatures/ability.h"
 #include "creatures/buff.h"
 #include "creatures/combat_feedback.h"
+#include "creatures/creature_names.h"
 #include "creatures/hittable.h"
 #include "creatures/impact_sprites.h"
 #include "creatures/monster.h"
@@ -96,20 +97,14 @@ bool HandWeaponOfClass(Player* hero, int32_t weaponClass) {
     return false;
 }
 
-// The name part of a line about a creature: " something", " <custom name>" or " the <name>".
+// The name part of a line about a creature: " something", " <proper name>" or " the <name>".
 std::string ObjectPhrase(Hittable* creature) {
-    const std::string name = creature->GetName();
-    if (name.empty()) return " something";
-    if (creature->isNamed) return " " + name;
-    return " the " + name;
+    return NameInSentence(creature->GetName(), HasProperName(creature));
 }
 
-// The subject of a monster's line: its custom name, "The <name>" or "Something".
+// The subject of a monster's line: its proper name, "The <name>" or "Something".
 std::string SubjectPhrase(Hittable* creature) {
-    const std::string name = creature->GetName();
-    if (name.empty()) return "Something";
-    if (creature->isNamed) return name;
-    return "The " + name;
+    return NameAtSentenceStart(creature->GetName(), HasProperName(creature));
 }
 
 // The line a monster's attack writes: subject, verb, then the defender.

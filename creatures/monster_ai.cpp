@@ -11,6 +11,7 @@
 #include "core/text_db.h"
 #include "creatures/combat.h"
 #include "creatures/combat_feedback.h"
+#include "creatures/creature_names.h"
 #include "creatures/line_of_fire.h"
 #include "creatures/monster.h"
 #include "creatures/monster_db.h"
@@ -314,7 +315,9 @@ void Monster::Update() {
         moved = true;
         if (HasStatus(kStatusAfraid) && --fearTurns < 1) {
             statusFlags = 0;
-            AddText("The " + record->displayName + " is no longer afraid, and turns to fight!", true);
+            AddText(NameAtSentenceStart(record->displayName, IsOneOfAKind(record)) +
+                        " is no longer afraid, and turns to fight!",
+                    true);
         }
     }
 
@@ -536,15 +539,9 @@ bool Monster::CastRandomSpell() {
     Player* hero = CurrentPlayer;
     auto announce = [&]() {
         if (spell->monsterText.empty()) return;
-        std::string subject;
         const std::string name = GetName();
-        if (isNamed) {
-            subject = name;
-        } else if (name.empty()) {
-            subject = "Something ";
-        } else {
-            subject = "The " + name;
-        }
+        // An unseen caster reads "Something " with two spaces before the text, as it always has.
+        const std::string subject = name.empty() ? "Something " : NameAtSentenceStart(name, HasProperName(this));
         AddText(subject + " " + spell->monsterText, true);
     };
     auto castAnimation = [&]() {

@@ -11,6 +11,7 @@
 #include "core/tweak.h"
 #include "creatures/combat.h"
 #include "creatures/combat_feedback.h"
+#include "creatures/creature_names.h"
 #include "creatures/monster.h"
 #include "creatures/monster_db.h"
 #include "creatures/player.h"
@@ -127,7 +128,7 @@ int32_t Monster::TakeDamage(int32_t amount, GameObj* source, const std::string& 
     const std::string shownName = record != nullptr ? record->displayName : std::string();
     if (HasStatus(kStatusAsleep)) {
         statusFlags = 0;
-        AddText("The " + shownName + " wakes up!", true);
+        AddText(NameAtSentenceStart(shownName, IsOneOfAKind(record)) + " wakes up!", true);
     }
     if (tame && source != nullptr && source != allyTarget && source != hero) {
         Hittable* attacker = dynamic_cast<Hittable*>(source);
@@ -137,7 +138,7 @@ int32_t Monster::TakeDamage(int32_t amount, GameObj* source, const std::string& 
         pacifyTurns = 0;
         statusFlags = 0;
         noticed = true;
-        AddText("The " + shownName + " becomes hostile!", true);
+        AddText(NameAtSentenceStart(shownName, IsOneOfAKind(record)) + " becomes hostile!", true);
         if (IsInView(this)) SpawnFollowingEyeCandy(&bob, EyeCandyIcons.alert, 1, 0);
     }
     health -= amount;
@@ -158,7 +159,8 @@ void Monster::Die(GameObj* source) {
     const std::string recordName = record != nullptr ? record->name : std::string();
     health = 0;
     const TextDB& text = GetTextDB();
-    std::string line = "The " + shownName + " collapses in a pile of " + PickRandomWord(text.ichors);
+    std::string line =
+        NameAtSentenceStart(shownName, IsOneOfAKind(record)) + " collapses in a pile of " + PickRandomWord(text.ichors);
     if (MTOneChanceIn(2)) {
         line += " and " + PickRandomWord(text.ichors) + "!";
     } else {

@@ -10,6 +10,7 @@
 #include "core/tweak.h"
 #include "creatures/combat.h"
 #include "creatures/combat_feedback.h"
+#include "creatures/creature_names.h"
 #include "creatures/hittable.h"
 #include "creatures/monster.h"
 #include "creatures/monster_db.h"
@@ -493,7 +494,7 @@ void DoConsume(EffectCall& c, bool booze) {
     Monster* monster = AsMonster(c.caster);
     if (monster != nullptr) {
         const std::string name = monster->GetName();
-        std::string who = name.empty() ? "Something " : (monster->isNamed ? name : "The " + name);
+        std::string who = name.empty() ? "Something " : NameAtSentenceStart(name, HasProperName(monster));
         AddText(who + (booze ? " drinks a " : " eats a ") + itemName + " from your inventory!", true);
     }
 }

@@ -109,12 +109,16 @@ struct BarLabel {
 enum BarLabelIndex { kHealthLabel, kManaLabel, kExperienceLabel, kBarLabelCount };
 BarLabel barLabels[kBarLabelCount];
 
+std::string BarNumbersText(int32_t a, int32_t b) {
+    return std::to_string(a) + " / " + std::to_string(b);
+}
+
 // Centred on the bar, in black one pixel down and right, then in white; raised by `raise`.
-void DrawBarNumbers(BarLabel& label, const SDL_Rect& bar, int32_t a, int32_t b, TTF_Font* font,
+void DrawBarNumbers(BarLabel& label, const SDL_Rect& bar, const std::string& shown, TTF_Font* font,
                     int32_t raise) {
     if (font == nullptr) return;
     char text[sizeof label.text];
-    std::snprintf(text, sizeof text, "%i / %i", a, b);
+    std::snprintf(text, sizeof text, "%s", shown.c_str());
     if (std::strcmp(text, label.text) != 0 || font != label.font ||
         FontGeneration() != label.generation) {
         if (label.shadow != nullptr) SDL_FreeSurface(label.shadow);
@@ -169,13 +173,12 @@ void DrawPortraitPiece(HudFrame&) {
 // beside the map, the room name and the zoo count.
 void DrawMinimapPiece(HudFrame&) {
     DrawMinimap();
-    // The picture of the current size at the top right corner; 100 pixels per step of size
-    // and a 10-pixel frame while it is not loaded.
-    const int32_t index = Layout.minimapSize >= 0 && Layout.minimapSize < 4 ? Layout.minimapSize : 0;
-    SDL_Surface* image = Layout.minimapImages[index];
-    const int32_t w = image != nullptr ? image->w : 100 * (index + 1) + 10;
-    const int32_t h = image != nullptr ? image->h : 100 * (index + 1) + 10;
-    CoverPlayField(Layout.screenWidth - w, 0, w + 1, h + 1);
+    // The map's rectangle at the top right corner; at the see-through size a creature under it
+    // shows through and keeps the pointer on the play field.
+    int32_t w = 0;
+    int32_t h = 0;
+    MinimapRectSize(&w, &h);
+    CoverPlayField(Layout.screenWidth - w, 0, w + 1, h + 1, MinimapShowsCreatureAt);
 }
 
 void DrawBeltsPiece(HudFrame&) {
@@ -410,9 +413,15 @@ HudBarWidths ComputeHudBarWidths(int32_t health, int32_t maxHealth, int32_t mana
     HudBarWidths widths;
     widths.health = fill(health, maxHealth, W);
     widths.mana = fill(mana, maxMana, W);
-    widths.experience = fill(experience, experienceNeeded, Wx);
+    // Past the last threshold nothing more is needed: the bar stays full.
+    widths.experience = experienceNeeded < 0 ? Wx : fill(experience, experienceNeeded, Wx);
     if (spellCost > 0 && spellCost <= mana) widths.manaCost = fill(spellCost, maxMana, W);
     return widths;
+}
+
+std::string ExperienceNumbersText(int32_t experience, int32_t needed) {
+    if (needed < 0) return "max";
+    return std::to_string(experience) + " / " + std::to_string(needed);
 }
 
 void FreeHudPictures() {
@@ -432,7 +441,10 @@ void DrawHudBars() {
     Player* hero = CurrentPlayer;
     if (hero == nullptr || ScreenSurface == nullptr) return;
     const bool large = Large();
-    const int32_t needed = ExperienceForLevel(hero->level);
+    // Past the table's last threshold (-1) the bar is full and reads "max"; below the top a
+    // table not yet filled needs nothing shown.
+    int32_t needed = ExperienceForLevel(hero->level);
+    if (needed < 0 && hero->level < kExperienceTableSize) needed = 0;
     int32_t cost = 0;
     if (SelectedAbility != nullptr && SelectedAbility->spell != nullptr &&
         !SelectedAbility->spell->hasCooldown) {
@@ -455,9 +467,10 @@ void DrawHudBars() {
     const SDL_Rect expRect = GetExperienceBarRect();
     BlitBarPart(large ? Hud.expBar2x : Hud.expBar, 0, widths.experience, expRect.x, expRect.y);
 
-    DrawBarNumbers(barLabels[kHealthLabel], healthRect, hero->health, hero->stat[kStatLife], TickerFont, 0);
-    DrawBarNumbers(barLabels[kManaLabel], manaRect, hero->mana, hero->stat[kStatMana], TickerFont, 0);
-    DrawBarNumbers(barLabels[kExperienceLabel], expRect, hero->experience, needed, SmallFont,
+    DrawBarNumbers(barLabels[kHealthLabel], healthRect, BarNumbersText(hero->health, hero->stat[kStatLife]),
+                   TickerFont, 0);
+    DrawBarNumbers(barLabels[kManaLabel], manaRect, BarNumbersText(hero->mana, hero->stat[kStatMana]), TickerFont, 0);
+    DrawBarNumbers(barLabels[kExperienceLabel], expRect, ExperienceNumbersText(hero->experience, needed), SmallFont,
                    large ? 0 : 3);
     // The experience number floats under the belts, and with an empty bar nothing else says
     // what it counts: a short label stands left of it.

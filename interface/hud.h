@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 void MenuBarLoad();
 void QuestUIArtLoad();
@@ -87,6 +88,9 @@ struct HudBarWidths {
 HudBarWidths ComputeHudBarWidths(int32_t health, int32_t maxHealth, int32_t mana, int32_t maxMana,
                                  int32_t experience, int32_t experienceNeeded, int32_t spellCost,
                                  bool large);
+// The number the experience bar shows: "experience / needed", or "max" past the table's last
+// threshold, where there is no further level to gain (needed < 0).
+std::string ExperienceNumbersText(int32_t experience, int32_t needed);
 
 // The bottom-bar picture, the digest button, the help hotspots, the gold and the cash pile.
 void DrawBottomBar(int32_t mouseX, int32_t mouseY);

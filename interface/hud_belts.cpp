@@ -365,9 +365,11 @@ bool ShowHudTooltips(int32_t mx, int32_t my) {
         return false;
     }
     if (InRect(GetExperienceReadoutRect(), mx, my)) {
-        const std::string body = "You have " + std::to_string(hero->experience) + " out of " +
-                                 std::to_string(ExperienceForLevel(hero->level)) +
-                                 " of the experience needed to gain your next level.";
+        const int32_t needed = ExperienceForLevel(hero->level);
+        const std::string body =
+            needed < 0 ? "You have reached the highest level there is; no more experience can raise it."
+                       : "You have " + std::to_string(hero->experience) + " out of " + std::to_string(needed) +
+                             " of the experience needed to gain your next level.";
         DrawTooltip("Experience", nullptr, body.c_str());
         return false;
     }

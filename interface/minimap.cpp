@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/input_log.h"
+#include "creatures/monster.h"
 #include "creatures/player.h"
 #include "creatures/status_overlays.h"
 #include "interface/hud.h"
@@ -102,6 +103,43 @@ int32_t ClampedSize() {
 // still shows through it (the marks stay solid).
 constexpr int32_t kSeeThroughSize = 3;
 constexpr uint8_t kSeeThroughAlpha = 150;
+
+}  // namespace
+
+void MinimapRectSize(int32_t* w, int32_t* h) {
+    const int32_t index = ClampedSize();
+    SDL_Surface* image = Layout.minimapImages[index];
+    *w = image != nullptr ? image->w : 100 * (index + 1) + 10;
+    *h = image != nullptr ? image->h : 100 * (index + 1) + 10;
+}
+
+bool MinimapShowsCreatureAt(int32_t x, int32_t y) {
+    if (ClampedSize() != kSeeThroughSize) return false;
+    const Level* level = CurrentLevel;
+    const Player* hero = CurrentPlayer;
+    if (level == nullptr || hero == nullptr) return false;
+    // The 5-pixel rim is drawn solid: nothing shows through it.
+    int32_t w = 0;
+    int32_t h = 0;
+    MinimapRectSize(&w, &h);
+    const int32_t left = Layout.screenWidth - w;
+    if (x < left + 5 || x > Layout.screenWidth - 5 || y < 5 || y > h - 5) return false;
+    const MapView& v = Layout.view;
+    const int32_t tileW = v.tileWidth > 0 ? v.tileWidth : 64;
+    const int32_t tileH = v.tileHeight > 0 ? v.tileHeight : 64;
+    if (x + v.pixelX < 0 || y + v.pixelY < 0) return false;
+    const LevelCell* cell = level->GetCell((x + v.pixelX) / tileW + v.originX, (y + v.pixelY) / tileH + v.originY);
+    if (cell == nullptr || !cell->HasFlag(SquareFlag::Visible)) return false;
+    for (GameObj* object : cell->contents) {
+        if (object == nullptr || object->IsMonster() == 0) continue;
+        auto* monster = dynamic_cast<Monster*>(object);
+        // An unseen (invisible) monster has no name for the hero.
+        if (monster != nullptr && monster->dead == 0 && !monster->GetName().empty()) return true;
+    }
+    return false;
+}
+
+namespace {
 
 struct MinimapSquare {
     int16_t x;

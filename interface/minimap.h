@@ -18,6 +18,15 @@ constexpr int32_t kMinimapSquares = 100;
 constexpr int32_t kMinimapIconKinds = 22;
 extern const char* const kMinimapIconKindNames[kMinimapIconKinds];
 
+// The size of the map's rectangle in the top-right corner of the screen at the current size:
+// its picture's, or 100 pixels a step of size and a 10-pixel frame while that is not loaded.
+// The HUD marks this rectangle as covering the play field, and the clicks test it.
+void MinimapRectSize(int32_t* w, int32_t* h);
+// At the largest, see-through size, true when the play-field square under the screen point
+// (x, y) holds a living creature the hero sees: it shows through the map, and the pointer and
+// a click there belong to the play field, not the map. False at the other, opaque sizes.
+bool MinimapShowsCreatureAt(int32_t x, int32_t y);
+
 // The icon of a kind (index into kMinimapIconKindNames) and size 0..3; null when not loaded.
 Sprite* MinimapIcon(int32_t kind, int32_t size);
 

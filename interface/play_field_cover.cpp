@@ -12,6 +12,7 @@ struct CoverBox {
     int32_t w = 0;
     int32_t h = 0;
     bool window = false;  // a window, which hides the bottom bar's controls under it as well
+    bool (*showsThrough)(int32_t, int32_t) = nullptr;  // points of a see-through picture left uncovered
 };
 
 std::vector<CoverBox> Covers;
@@ -33,12 +34,17 @@ void ClearPlayFieldCovers() {
 
 void CoverPlayField(int32_t x, int32_t y, int32_t w, int32_t h) {
     if (w <= 0 || h <= 0) return;
-    Covers.push_back(CoverBox{0, x, y, w, h, false});
+    Covers.push_back(CoverBox{0, x, y, w, h, false, nullptr});
+}
+
+void CoverPlayField(int32_t x, int32_t y, int32_t w, int32_t h, bool (*showsThrough)(int32_t, int32_t)) {
+    if (w <= 0 || h <= 0) return;
+    Covers.push_back(CoverBox{0, x, y, w, h, false, showsThrough});
 }
 
 void CoverWithHudWindow(int32_t x, int32_t y, int32_t w, int32_t h) {
     if (w <= 0 || h <= 0) return;
-    Covers.push_back(CoverBox{0, x, y, w, h, true});
+    Covers.push_back(CoverBox{0, x, y, w, h, true, nullptr});
 }
 
 static bool InsideBox(const CoverBox& box, int32_t x, int32_t y) {
@@ -46,7 +52,8 @@ static bool InsideBox(const CoverBox& box, int32_t x, int32_t y) {
     // Compared in 64 bits: a box near the largest coordinates does not wrap.
     const int64_t right = static_cast<int64_t>(box.x) + box.w;
     const int64_t bottom = static_cast<int64_t>(box.y) + box.h;
-    return x >= box.x && y >= box.y && x < right && y < bottom;
+    if (x < box.x || y < box.y || x >= right || y >= bottom) return false;
+    return box.showsThrough == nullptr || !box.showsThrough(x, y);
 }
 
 bool OnPlayField(int32_t x, int32_t y) {
@@ -65,7 +72,7 @@ bool UnderWindow(int32_t x, int32_t y) {
 
 PlayFieldWindowCover::PlayFieldWindowCover(int32_t x, int32_t y, int32_t w, int32_t h) : id_(NextWindowId++) {
     if (NextWindowId == 0) NextWindowId = 1;
-    Covers.push_back(CoverBox{id_, x, y, w, h, true});
+    Covers.push_back(CoverBox{id_, x, y, w, h, true, nullptr});
 }
 
 PlayFieldWindowCover::~PlayFieldWindowCover() {

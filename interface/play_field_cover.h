@@ -13,6 +13,9 @@ void ClearPlayFieldCovers();
 // Marks a rectangle of w x h at (x, y) drawn over the play field this frame; an empty one marks
 // nothing.
 void CoverPlayField(int32_t x, int32_t y, int32_t w, int32_t h);
+// The same for a see-through picture: the points where `showsThrough` answers true stay on
+// the play field.
+void CoverPlayField(int32_t x, int32_t y, int32_t w, int32_t h, bool (*showsThrough)(int32_t x, int32_t y));
 // Marks the rectangle of a HUD window (the inventory, a panel) drawn this frame. Such a window
 // may lie over the bottom bar as well: the bar's controls under it show no tooltip either.
 void CoverWithHudWindow(int32_t x, int32_t y, int32_t w, int32_t h);

@@ -119,6 +119,9 @@ void DiscoverMonsterZoo() {
             for (int32_t x = room->left; x < room->right && !found; ++x) {
                 const LevelCell* cell = level->GetCell(x, y);
                 if (cell == nullptr || !cell->HasFlag(SquareFlag::Visible)) continue;
+                // A room's rectangle may reach over squares of its neighbours (a template with
+                // holes): only a square of the room itself discovers it.
+                if (level->GetRoomRecord(cell->room) != room) continue;
                 if (cell->type != SquareType::Floor && cell->type != SquareType::ZooFloor) continue;
                 if (level->HasObjectAt(x, y)) continue;
                 found = true;

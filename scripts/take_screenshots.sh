@@ -187,6 +187,15 @@ wait 300
 click 1 585 426
 wait 500
 $bye"
+# The same from a game whose hero was made on the creation screens without permadeath: there
+# "Save and quit" is the settings window's first exit button (the window centred at (325, 260),
+# the button 140 x 40 at (38, 146) in it) and the second one saves and goes on playing.
+leave_saving="wait 300
+key escape
+wait 300
+click 1 433 426
+wait 500
+$bye"
 
 # The play screen: the HUD, then the inventory window, then the character panel; last the
 # minimap of the revealed level, enlarged twice with its "+" button. The button stands left of
@@ -927,7 +936,7 @@ screenshot
 key escape
 wait 800
 screenshot
-$leave" -no-initial-config -debug-flag
+$leave_saving" -no-initial-config -debug-flag
 keep 0 intro_1
 keep 1 intro_2
 keep 2 intro_skipped

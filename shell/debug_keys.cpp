@@ -9,6 +9,7 @@
 #include "core/random.h"
 #include "shell/config.h"
 #include "shell/game_input.h"
+#include "creatures/experience.h"
 #include "creatures/player.h"
 #include "interface/layout.h"
 #include "interface/screenshot.h"
@@ -85,6 +86,12 @@ int32_t LevelKeyStep() {
     return static_cast<int32_t>(step);
 }
 
+int32_t LevelKeyGain(int32_t level, int32_t step) {
+    const int32_t room = kExperienceTableSize - level;
+    if (room <= 0 || step <= 0) return 0;
+    return step < room ? step : room;
+}
+
 bool RunHiddenDebugActions(SDL_Event event) {
     if (event.type != SDL_KEYUP) return false;
     if (Matches(kBindAnimSpeedDouble, event)) {
@@ -106,10 +113,13 @@ bool RunHiddenDebugActions(SDL_Event event) {
     if (Matches(kBindRevealMap, event) && CurrentLevel != nullptr) CurrentLevel->RevealMap();
     if (Matches(kBindLevelBoost, event)) {
         if (Player* hero = CurrentPlayer) {
-            const int32_t step = LevelKeyStep();
-            hero->level += step - 1;
-            hero->skillPoints += step - 1;
-            hero->LevelUp();
+            // At the top of the experience table the key adds nothing.
+            const int32_t gain = LevelKeyGain(hero->level, LevelKeyStep());
+            if (gain > 0) {
+                hero->level += gain - 1;
+                hero->skillPoints += gain - 1;
+                hero->LevelUp();
+            }
         }
         return true;
     }

@@ -15,6 +15,9 @@ bool RunHiddenDebugActions(SDL_Event event);
 // VAULTMERE_LEVEL_KEY_STEP, so that a script can raise the hero one level at a time and see
 // each level's notice; anything else there keeps 16.
 int32_t LevelKeyStep();
+// The levels one press of the level key adds to a hero of this level: the step, but never past
+// the top level (kExperienceTableSize, where a hero gains no further level); none at or above it.
+int32_t LevelKeyGain(int32_t level, int32_t step);
 
 // Fills every empty backpack cell with a random item.
 void DebugFillInventory();

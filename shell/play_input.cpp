@@ -67,10 +67,7 @@ bool ActivateFirst(const std::vector<GameObj*>& objects, Test test) {
 // The minimap picture of the current size, and its size (the background's size when the
 // picture is not loaded: 100 pixels per square of size plus a 10-pixel frame).
 void MinimapSizeNow(int32_t* w, int32_t* h) {
-    const int32_t index = Layout.minimapSize >= 0 && Layout.minimapSize < 4 ? Layout.minimapSize : 0;
-    SDL_Surface* image = Layout.minimapImages[index];
-    *w = image != nullptr ? image->w : 100 * (index + 1) + 10;
-    *h = image != nullptr ? image->h : 100 * (index + 1) + 10;
+    MinimapRectSize(w, h);
 }
 
 }  // namespace
@@ -270,7 +267,9 @@ bool InsideMinimap(int32_t x, int32_t y) {
     if (MinimapEnlargeHover(x, y, MinimapSizeIndex(), W) || MinimapShrinkHover(x, y, MinimapSizeIndex(), W)) {
         return true;
     }
-    return x >= W - w && x <= W && y >= 0 && y <= h;
+    if (!(x >= W - w && x <= W && y >= 0 && y <= h)) return false;
+    // The largest map is see-through: a creature the hero sees under it takes the click.
+    return !MinimapShowsCreatureAt(x, y);
 }
 
 bool HandleMinimapSizeClick(int32_t x, int32_t y) {

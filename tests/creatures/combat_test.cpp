@@ -103,6 +103,66 @@ TEST_F(CombatTest, MeleePrecedenceOfTheFourRolls) {
     }
 }
 
+// A common creature's name takes "the"; a one-of-a-kind creature (a record kept out of the
+// random placement tables), a monster with a name of its own and a name that brings its own
+// article take none: in its attack, in the hero's, and when it turns hostile and dies.
+TEST_F(CombatTest, OnlyCommonCreaturesTakeAnArticle) {
+    LoadMonsters(
+        "<monDB><monster name=\"Cave Flitter\"/><monster name=\"Older Lord\" displayName=\"Lord Zarnoch\" special=\"1\"/>"
+        "<monster name=\"Broodmother Grisk\" special=\"1\"/><monster name=\"The Tidewife\" special=\"1\"/></monDB>");
+    const struct {
+        const char* record;
+        const char* customName;  // null: none
+        const char* itAttacks;
+        const char* heroAttacks;
+        const char* turns;
+        const char* dies;
+    } cases[] = {
+        {"Cave Flitter", nullptr, "The Cave Flitter crushes you!", "You crush the Cave Flitter!",
+         "The Cave Flitter becomes hostile!", "The Cave Flitter collapses in a pile of "},
+        {"Older Lord", nullptr, "Lord Zarnoch crushes you!", "You crush Lord Zarnoch!", "Lord Zarnoch becomes hostile!",
+         "Lord Zarnoch collapses in a pile of "},
+        {"Broodmother Grisk", nullptr, "Broodmother Grisk crushes you!", "You crush Broodmother Grisk!",
+         "Broodmother Grisk becomes hostile!", "Broodmother Grisk collapses in a pile of "},
+        {"The Tidewife", nullptr, "The Tidewife crushes you!", "You crush the Tidewife!", "The Tidewife becomes hostile!",
+         "The Tidewife collapses in a pile of "},
+        // The lines of its waking, turning and death name its kind, as for any of its kind.
+        {"Cave Flitter", "Grunwix the Mildewed", "Grunwix the Mildewed crushes you!", "You crush Grunwix the Mildewed!",
+         "The Cave Flitter becomes hostile!", "The Cave Flitter collapses in a pile of "},
+    };
+    // A line of the ticker log that starts with the text (so that "The The ..." does not count).
+    auto lineStarts = [](const std::string& text) {
+        for (const std::string& line : TickerLog()) {
+            if (line.compare(0, text.size(), text) == 0) return true;
+        }
+        return false;
+    };
+    hero_.stat[kStatMeleePower] = 3;
+    int32_t x = 3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.itAttacks);
+        ASSERT_NE(monDBFindByName(c.record), nullptr);
+        Monster* monster = AddMonster(c.record, ++x, 6);
+        if (c.customName != nullptr) {
+            monster->isNamed = true;
+            monster->customName = c.customName;
+        }
+        monster->stat[kStatMeleePower] = 3;
+        hero_.health = 40;
+        ClearTickerLog();
+        ResolveMeleeAttack(monster, &hero_);
+        EXPECT_TRUE(lineStarts(c.itAttacks)) << Log();
+        monster->noticed = false;
+        ResolveMeleeAttack(&hero_, monster);
+        EXPECT_TRUE(lineStarts(c.heroAttacks)) << Log();
+        EXPECT_TRUE(lineStarts(c.turns)) << Log();
+        monster->health = 1;
+        ResolveMeleeAttack(&hero_, monster);
+        EXPECT_TRUE(lineStarts(c.dies)) << Log();
+        ApplyDeferredObjectMoves();
+    }
+}
+
 TEST_F(CombatTest, TwoCreaturesThatAlwaysCounterStrikeOnceEach) {
     Monster* other = AddMonster("Diggle", 7, 5);
     for (Monster* m : {diggle_, other}) {

@@ -163,4 +163,37 @@ TEST(NewHeroSession, TestaIsMadeOnTheScreensAndTheFirstAutosaveRecordsHer) {
     }
 }
 
+// A hero made on the creation screens ("Tom", normal difficulty, random skills) walks into his
+// first level: every room in sight is announced once, ahead of the greeting. Then "Save and
+// quit", the first exit button of a hero without permadeath, and the quit from the title menu.
+TEST(NewHeroSession, EachRoomInSightOfAHeroMadeOnTheScreensIsAnnouncedOnce) {
+    TempDir user;
+    WriteWholeFile(user.file("config.xml"), "<config>\n<setting name=\"completedATutorial\" value=\"1\"/>\n</config>\n");
+    const MainMenuLayout menu = ComputeMainMenuLayout(1280, 720);
+    std::ostringstream s;
+    s << "wait 500\nclick 1 " << menu.buttonX + 100 << " " << menu.ButtonTop(0) + 20 << "\n";
+    s << "wait 300\nclick 1 500 310\nwait 300\nclick 1 1230 30\nwait 300\nclick 1 978 490\nwait 300\n"
+         "click 1 1230 30\nwait 300\nkey t shift\nkey o\nkey m\nwait 100\nclick 1 1230 30\nwait 600\n"
+         "key escape\nwait 800\n";
+    s << "key escape\nwait 300\nclick 1 433 426\nwait 500\nkey escape\nwait 500\nclick 1 535 458\n";
+    WriteWholeFile(user.file("script.txt"), s.str());
+    GameRun run = RunGame({"-no-initial-config", "-debug-flag"}, user.path(),
+                          {{"VAULTMERE_INPUT_SCRIPT", user.file("script.txt")},
+                           {"VAULTMERE_TICKER_LOG", user.file("ticker.txt")}},
+                          120);
+    const std::string tail = run.output.substr(run.output.size() > 3000 ? run.output.size() - 3000 : 0);
+    ASSERT_EQ(run.exitCode, 0) << tail;
+    EXPECT_TRUE(FileExists(user.file("Tom.sav"))) << "saved and quit";
+    const std::string ticker = ReadWholeFile(user.file("ticker.txt"));
+    EXPECT_TRUE(GreetingComesAfterDiscoveriesOnly(ticker, "Welcome to Vaultmere!"));
+    std::vector<std::string> discoveries;
+    for (const std::string& line : TickerLines(ticker)) {
+        if (IsDiscoveryLine(line)) discoveries.push_back(line);
+    }
+    ASSERT_FALSE(discoveries.empty()) << ticker;
+    for (const std::string& line : discoveries) {
+        EXPECT_EQ(std::count(discoveries.begin(), discoveries.end(), line), 1) << ticker;
+    }
+}
+
 }  // namespace

@@ -55,6 +55,26 @@ TEST(HudBars, FillWidthsFollowTheValues) {
     }
 }
 
+// The experience numbers read "experience / needed"; past the last threshold of the table
+// nothing is needed any more: the bar is full and the number says so, never a negative need.
+TEST(HudBars, TheTopLevelShowsAFullBarAndNoNegativeNeed) {
+    const struct {
+        int32_t experience, needed;
+        const char* text;
+        int32_t width;
+    } cases[] = {
+        {0, 10, "0 / 10", 0},
+        {5, 10, "5 / 10", 191},
+        {0, -1, "max", 382},
+        {1234, -1, "max", 382},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ExperienceNumbersText(c.experience, c.needed), c.text);
+        EXPECT_EQ(ComputeHudBarWidths(1, 1, 1, 1, c.experience, c.needed, 0, false).experience, c.width);
+    }
+}
+
 class HudScreen : public testing::Test {
 protected:
     void SetUp() override {

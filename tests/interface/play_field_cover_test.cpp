@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "core/input_log.h"
+#include "creatures/monster.h"
+#include "creatures/monster_db.h"
 #include "creatures/player.h"
 #include "interface/dialogs.h"
 #include "interface/screen_event_player.h"
@@ -190,6 +192,53 @@ TEST_F(PlayFieldTooltipScene, TheSquareUnderTheOpenPointerShowsItsTooltip) {
     SignpostUnder(900, 300);
     PointAt(900, 300);
     EXPECT_EQ(TooltipDrawnBy([] { DrawGameScreen(); }), "Signpost");
+}
+
+// The largest minimap is see-through: a creature the hero sees on a square under it shows its
+// tooltip there as anywhere on the play field. Anything else under that map stays hidden, and
+// the smaller sizes, which are opaque, hide every square under them.
+TEST_F(PlayFieldTooltipScene, ACreatureSeenThroughTheLargestMapShowsItsTooltip) {
+    const std::string records = "<monDB><monster name=\"Watcher\"><stats numFig=\"3\"/></monster></monDB>";
+    ASSERT_TRUE(monDBLoadFromText(records.data(), records.size(), "monDB.xml"));
+    // Inside the map at sizes 2 and 3 (310 and 410 pixels wide), left of it at size 0.
+    const int32_t creatureX = 1280 - 150, creatureY = 150;
+    const int32_t postX = 1280 - 150, postY = 250;
+    {
+        const MapView& v = Layout.view;
+        const int32_t sx = (creatureX + v.pixelX) / v.tileWidth + v.originX;
+        const int32_t sy = (creatureY + v.pixelY) / v.tileHeight + v.originY;
+        ASSERT_NE((*level_)->GetCell(sx, sy), nullptr);
+        (*level_)->GetCell(sx, sy)->flags |= SquareFlag::Visible;
+        Monster* watcher = new Monster(monDBFindByName("Watcher"));
+        watcher->PlaceOnLevel(sx, sy, level_->get(), 0);
+    }
+    SignpostUnder(postX, postY);
+    const struct {
+        int32_t size;
+        int32_t x, y;
+        const char* shown;  // "": no tooltip of the square
+    } cases[] = {
+        {0, creatureX, creatureY, "Watcher"},
+        {3, creatureX, creatureY, "Watcher"},
+        {2, creatureX, creatureY, ""},
+        {3, postX, postY, ""},
+        {0, postX, postY, "Signpost"},
+    };
+    const int32_t savedSize = Layout.minimapSize;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " at " + std::to_string(c.x) + "," + std::to_string(c.y));
+        Layout.minimapSize = c.size;
+        PointAt(c.x, c.y);
+        const std::string title = TooltipDrawnBy([] { DrawGameScreen(); });
+        if (*c.shown != '\0') {
+            EXPECT_EQ(title, c.shown);
+        } else {
+            EXPECT_NE(title, "Watcher");
+            EXPECT_NE(title, "Signpost");
+        }
+    }
+    Layout.minimapSize = savedSize;
+    ClearMonsterDB();
 }
 
 TEST_F(PlayFieldTooltipScene, NoWindowShowsTheSquareBehindIt) {

@@ -247,6 +247,35 @@ TEST_F(MonsterSpawningTest, DiscoveringRoomsFillsThemAndAnnouncesAZooOnceATurn) 
 
 // Discovering a zoo marks the level's zoo discovered (discovering a plain room does not), and
 // from then on the zoo's sleepers wake at their next turn and go for the hero.
+// A room stamped from a template with holes has a rectangle that reaches over squares of its
+// neighbours. A square of another room seen inside that rectangle discovers only its own room:
+// each room is announced once, by its own name, and filled when a square of its own is seen.
+TEST_F(MonsterSpawningTest, ARoomIsDiscoveredOnlyThroughItsOwnSquares) {
+    ClearTickerLog();
+    ScopedTestLevel level(Map('.'), 1);
+    AddTwoRooms(*level, nullptr, nullptr);
+    // The second room's rectangle reaches two columns into the first room.
+    level->rooms[1]->left = 6;
+    for (LevelCell& cell : level->squares) cell.flags = 0;
+    for (int32_t y = 1; y < 8; ++y) {
+        for (int32_t x = 1; x < 9; ++x) level->GetCell(x, y)->flags |= SquareFlag::Visible;
+    }
+    DiscoverMonsterZoo();
+    EXPECT_EQ(level->rooms[0]->active, 1);
+    EXPECT_EQ(level->rooms[1]->active, 0) << "none of its own squares is in sight";
+    int32_t onSecondRoomsSquares = 0;
+    for (GameObj* obj : level->monsters) onSecondRoomsSquares += level->GetCell(obj->x, obj->y)->room == 1 ? 1 : 0;
+    EXPECT_EQ(onSecondRoomsSquares, 0) << "the unseen room is not filled";
+    EXPECT_EQ(hero_.lastDiscoveredRoom, 0);
+    level->GetCell(12, 4)->flags |= SquareFlag::Visible;
+    DiscoverMonsterZoo();
+    EXPECT_EQ(level->rooms[1]->active, 1);
+    EXPECT_EQ(hero_.lastDiscoveredRoom, 1);
+    const std::vector<std::string> log = TickerLog();
+    EXPECT_EQ(log, (std::vector<std::string>{"You have discovered the Mossy Hall!",
+                                             "You have discovered the Damp Cellar!"}));
+}
+
 TEST_F(MonsterSpawningTest, DiscoveringAZooMarksItDiscoveredAndWakesItsSleepers) {
     TempDir user;
     ScopedEnv env("VAULTMERE_USER_DIR", user.path().c_str());

@@ -6,6 +6,8 @@
 
 #include "core/text_db.h"
 #include "creatures/ability.h"
+#include "creatures/monster.h"
+#include "creatures/monster_db.h"
 #include "creatures/skill_db.h"
 #include "interface/char_panel.h"
 #include "interface/hud.h"
@@ -101,6 +103,52 @@ TEST_F(ClickDispatchTest, EachClickGoesToTheOneElementOnTopAtThatPoint) {
         for (Item*& slot : hero->quickSlots) slot = nullptr;
     }
     EXPECT_EQ(TurnCount, 0);
+}
+
+// At its largest size the minimap is see-through: a creature the hero sees on a square under it
+// shows through, and a click there goes to the play field (a left click to the level, a right
+// click to the ability) as anywhere else. Elsewhere on that map, and on the smaller, opaque
+// sizes everywhere, the map takes the click as before.
+TEST_F(ClickDispatchTest, ACreatureSeenThroughTheLargestMapTakesTheClick) {
+    const std::string records = "<monDB><monster name=\"Watcher\"><stats numFig=\"3\"/></monster></monDB>";
+    ASSERT_TRUE(monDBLoadFromText(records.data(), records.size(), "monDB.xml"));
+    // The view moved 8 squares left, so that the level lies under the map's corner: the point
+    // (1000, 100) is over square (7, 1), well inside the map at the largest size, and
+    // (1100, 100) over the empty square (9, 1)'s wall.
+    Layout.view.originX = -8;
+    Monster* watcher = new Monster(monDBFindByName("Watcher"));
+    watcher->PlaceOnLevel(7, 1, level, 0);
+    const struct {
+        const char* what;
+        int32_t size;
+        int x, y;
+        bool seen;  // the watcher's square is in sight
+        const char* left;
+        const char* right;
+    } cases[] = {
+        {"largest map, a creature in sight", 3, 1000, 100, true, "level", "ability"},
+        {"largest map, the creature's square out of sight", 3, 1000, 100, false, "minimap", "interface"},
+        {"largest map, no creature there", 3, 1100, 100, true, "minimap", "interface"},
+        {"smaller map over the creature", 2, 1000, 100, true, "minimap", "interface"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Layout.minimapSize = c.size;
+        LevelCell* cell = level->GetCell(7, 1);
+        if (c.seen) {
+            cell->flags |= SquareFlag::Visible;
+        } else {
+            cell->flags = static_cast<uint8_t>(cell->flags & ~SquareFlag::Visible);
+        }
+        for (const bool right : {false, true}) {
+            Taken.clear();
+            HandlePlayScreenClick(c.x, c.y, right);
+            ASSERT_FALSE(Taken.empty());
+            EXPECT_EQ(Taken.front(), right ? c.right : c.left);
+        }
+        EXPECT_EQ(Layout.minimapSize, c.size) << "no click reached the size buttons";
+    }
+    ClearMonsterDB();
 }
 
 // The inventory and the lutefisk window can be dragged down over the bottom bar; drawn over

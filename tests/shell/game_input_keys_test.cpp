@@ -459,4 +459,31 @@ TEST(LevelKeyStepTest, SixteenUnlessTheEnvironmentAsksForOneToNinetyNine) {
     unsetenv("VAULTMERE_LEVEL_KEY_STEP");
 }
 
+// Presses of the level key climb by the step but never past the top level of the experience
+// table (50: level 49 is the last one with a threshold to leave it); at the top a press adds
+// nothing.
+TEST(LevelKeyStepTest, PressesStopAtTheTopLevel) {
+    const struct {
+        int32_t step;
+        std::vector<int32_t> levels;  // the hero's level after each press, from level 0
+    } cases[] = {
+        {16, {16, 32, 48, 50, 50}},
+        {99, {50, 50}},
+        {1, {1, 2, 3}},
+        {49, {49, 50, 50}},
+        {50, {50}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        int32_t level = 0;
+        std::vector<int32_t> seen;
+        for (size_t press = 0; press < c.levels.size(); ++press) {
+            level += LevelKeyGain(level, c.step);
+            seen.push_back(level);
+        }
+        EXPECT_EQ(seen, c.levels);
+    }
+    EXPECT_EQ(LevelKeyGain(60, 16), 0) << "a hero above the top gains nothing and loses nothing";
+}
+
 }  // namespace
