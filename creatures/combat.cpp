@@ -212,8 +212,15 @@ const char* DamageHitSound(int32_t type) {
 
 std::string AttackCause(Hittable* attacker, bool alwaysArticle) {
     if (attacker == nullptr || IsHero(attacker)) return "by the player";
-    if (attacker->isNamed && !alwaysArticle) return "by " + attacker->GetName();
-    return CauseByA(attacker->GetName());
+    if (alwaysArticle) return CauseByA(attacker->GetName());
+    return CauseByCreature(attacker);
+}
+
+std::string CauseByCreature(Hittable* creature) {
+    const std::string name = creature->GetName();
+    if (name.compare(0, 4, "The ") == 0) return "by the " + name.substr(4);
+    if (HasProperName(creature)) return "by " + name;
+    return CauseByA(name);
 }
 
 std::string CauseByA(const std::string& name) {

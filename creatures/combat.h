@@ -57,10 +57,13 @@ void AddCombatDamageLine(int32_t crushing, int32_t slashing, int32_t blasting, H
 // The breakdown of sixteen amounts: " (", one group per positive type, ")" and a line break.
 void AddDamageBreakdown(const int32_t amounts[kDamageTypeCount]);
 
-// The cause of death an attacker gives: "by the player" for the hero, "by <name>" for a
-// named creature, else "by a <name>" or "by an <name>" (always with the article when
-// alwaysArticle is set).
+// The cause of death an attacker gives: "by the player" for the hero, else CauseByCreature
+// (always "by a <name>" or "by an <name>" when alwaysArticle is set).
 std::string AttackCause(Hittable* attacker, bool alwaysArticle = false);
+// The cause of a death by a creature, named as the ticker names it: "by <name>" for a proper
+// name (a monster's own name, a one-of-a-kind creature), "by the Tidewife" for a name that
+// brings its own article, else "by a <name>" or "by an <name>".
+std::string CauseByCreature(Hittable* creature);
 
 // "by a <name>", or "by an <name>" when the name begins with a vowel: the cause of a death
 // by an unnamed creature or thing.

@@ -38,7 +38,7 @@ int32_t ScaleValue(const Hittable* caster, int32_t primaryIndex, int32_t seconda
 std::string CauseText(Hittable* caster, bool casterIsHero, const char* cause) {
     if (cause != nullptr) return cause;
     if (casterIsHero || caster == nullptr) return "by the player";
-    return caster->isNamed ? "by " + caster->GetName() : CauseByA(caster->GetName());
+    return CauseByCreature(caster);
 }
 
 }  // namespace

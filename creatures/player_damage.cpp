@@ -38,6 +38,7 @@ const DeathCauseAchievement kDeathCauses[] = {
     {"by a Sickly Diggle", "ACHIEVEMENT_DEATH_BY_SICKLY_DIGGLE"},
     {"by Brax", "ACHIEVEMENT_DEATH_BY_BRAX"},
     {"by a Dread Collector", "ACHIEVEMENT_DEATH_BY_DREAD_COLLECTOR"},
+    {"by Dread Collector", "ACHIEVEMENT_DEATH_BY_DREAD_COLLECTOR"},
     {"by an Enraged Diggle", "ACHIEVEMENT_DEATH_BY_ENRAGED_DIGGLE"},
     {"by a Enraged Diggle", "ACHIEVEMENT_DEATH_BY_ENRAGED_DIGGLE"},
     {"by a Thrusty", "ACHIEVEMENT_DEATH_BY_THRUSTY"},

@@ -117,18 +117,19 @@ TEST_F(CombatTest, OnlyCommonCreaturesTakeAnArticle) {
         const char* heroAttacks;
         const char* turns;
         const char* dies;
+        const char* cause;  // the cause of death the hero's epitaph and the high scores give
     } cases[] = {
         {"Cave Flitter", nullptr, "The Cave Flitter crushes you!", "You crush the Cave Flitter!",
-         "The Cave Flitter becomes hostile!", "The Cave Flitter collapses in a pile of "},
+         "The Cave Flitter becomes hostile!", "The Cave Flitter collapses in a pile of ", "by a Cave Flitter"},
         {"Older Lord", nullptr, "Lord Zarnoch crushes you!", "You crush Lord Zarnoch!", "Lord Zarnoch becomes hostile!",
-         "Lord Zarnoch collapses in a pile of "},
+         "Lord Zarnoch collapses in a pile of ", "by Lord Zarnoch"},
         {"Broodmother Grisk", nullptr, "Broodmother Grisk crushes you!", "You crush Broodmother Grisk!",
-         "Broodmother Grisk becomes hostile!", "Broodmother Grisk collapses in a pile of "},
+         "Broodmother Grisk becomes hostile!", "Broodmother Grisk collapses in a pile of ", "by Broodmother Grisk"},
         {"The Tidewife", nullptr, "The Tidewife crushes you!", "You crush the Tidewife!", "The Tidewife becomes hostile!",
-         "The Tidewife collapses in a pile of "},
+         "The Tidewife collapses in a pile of ", "by the Tidewife"},
         // The lines of its waking, turning and death name its kind, as for any of its kind.
         {"Cave Flitter", "Grunwix the Mildewed", "Grunwix the Mildewed crushes you!", "You crush Grunwix the Mildewed!",
-         "The Cave Flitter becomes hostile!", "The Cave Flitter collapses in a pile of "},
+         "The Cave Flitter becomes hostile!", "The Cave Flitter collapses in a pile of ", "by Grunwix the Mildewed"},
     };
     // A line of the ticker log that starts with the text (so that "The The ..." does not count).
     auto lineStarts = [](const std::string& text) {
@@ -148,6 +149,7 @@ TEST_F(CombatTest, OnlyCommonCreaturesTakeAnArticle) {
             monster->customName = c.customName;
         }
         monster->stat[kStatMeleePower] = 3;
+        EXPECT_EQ(AttackCause(monster), c.cause);
         hero_.health = 40;
         ClearTickerLog();
         ResolveMeleeAttack(monster, &hero_);

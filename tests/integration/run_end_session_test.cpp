@@ -270,7 +270,10 @@ TEST(RunEndSession, ADeathIsRecordedAndItsSavesGoHoweverTheProgramEnds) {
         const std::vector<Entry> table = HighScores(user);
         ASSERT_EQ(table.size(), 1u) << ReadWholeFile(user.file("hiscores.txt")) << run.output;
         EXPECT_EQ(table[0].name, "Tess the Adventurer");
-        EXPECT_EQ(table[0].text, "by a Lord Zarnoch");
+        EXPECT_EQ(table[0].text, "by Lord Zarnoch");
+        // The cause names him as the achievement for a death at his hands reads it.
+        EXPECT_TRUE(Contains(ReadWholeFile(user.file("store/stats.txt")), "achievement ACHIEVEMENT_ITS_MY_DUNGEON\n"))
+            << run.output;
         const std::string boards = ReadWholeFile(user.file("store/leaderboards.txt"));
         ExpectBoards(boards, table[0].score, c.ending, run.output);
         // The permadeath hero's save went with it: loading it again would undo the death.
