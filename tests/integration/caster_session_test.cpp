@@ -1,6 +1,5 @@
-// The real executable, headless: on a seeded first level a spell-casting monster finds the
-// resting hero, announces its spell in the ticker and hurts him with it, the same way in every
-// run.
+// The real executable, headless: a spell-casting monster finds the resting hero, announces its
+// spell in the ticker and hurts him with it, the same way in every run.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -10,21 +9,30 @@
 
 namespace {
 
-// A first level on which a Mud Newt, the spitting caster of the first depth, reaches the
-// resting hero and spits at him until he dies; the hero gains no level on the way (a level
-// gained opens the skill tome, which this script does not close).
-constexpr int kCasterSeed = 36;
-
-using Session = TickerRun;
-
-// Rests on the level of the seed, answering every notice (a level gained) with Return, then
-// leaves the game (the epitaph and high scores of a hero who died included) and quits.
-Session RestNearTheCaster(int rests) {
+// The Mud Newt of the test room "Caster Test Burrow" (rooms.xml), the spitting caster of the
+// first depth, four squares from the hero and alone with him on the level: what generation
+// places elsewhere never meets him, so new monsters, items or rooms leave this session alone.
+// The hero is the default build (the first seven skills), whatever skills are added later.
+TickerRun RestNearTheCaster(int rests) {
+    TempDir user;
+    WriteWholeFile(user.file("config.xml"), "<config>\n<setting name=\"completedATutorial\" value=\"1\"/>\n</config>\n");
+    WriteWholeFile(user.file("last.txt"), "0\n1\n2\n3\n4\n5\n6\n");
+    // Rests, answering every notice (a level gained) with Return, then leaves the game (the
+    // epitaph and high scores of a hero who died included) and quits.
     std::ostringstream script;
-    script << "seed " << kCasterSeed << "\nwait 200\n";
+    script << "seed 36\nwait 200\n";
     for (int i = 0; i < rests; ++i) script << "key space\nwait 20\nkey return\nwait 20\n";
     script << kLeaveGameScript << "wait 300\nkey escape\nwait 300\nclick 1 535 458\n";
-    return RunRandomHeroWithTicker(script.str());
+    WriteWholeFile(user.file("script.txt"), script.str());
+    TickerRun r;
+    // -debug-flag prints the hero's state as the game is left ("Leaving the game after ...").
+    r.run = RunGame({"-no-initial-config", "-player-last-build", "-debug-flag", "-testroom", "Caster Test Burrow", "-x",
+                     "2", "-y", "2"},
+                    user.path(),
+                    {{"VAULTMERE_INPUT_SCRIPT", user.file("script.txt")},
+                     {"VAULTMERE_TICKER_LOG", user.file("ticker.txt")}});
+    r.tickerLog = ReadWholeFile(user.file("ticker.txt"));
+    return r;
 }
 
 int Count(const std::string& text, const std::string& part) {
@@ -34,8 +42,9 @@ int Count(const std::string& text, const std::string& part) {
 }
 
 TEST(CasterSession, ACasterAnnouncesItsSpellAndHurtsTheRestingHeroTheSameWayEveryRun) {
-    const Session first = RestNearTheCaster(400);
+    const TickerRun first = RestNearTheCaster(400);
     ASSERT_EQ(first.run.exitCode, 0) << first.run.output;
+    EXPECT_EQ(first.run.output.find("No test room"), std::string::npos) << first.run.output;
     const int casts = Count(first.tickerLog, "The Mud Newt spits bile at you!\n");
     EXPECT_GE(casts, 2) << first.tickerLog;
     // Each spit lands its 4 toxic and 2 acidic points on the unprotected hero; the newt's bite
@@ -44,7 +53,7 @@ TEST(CasterSession, ACasterAnnouncesItsSpellAndHurtsTheRestingHeroTheSameWayEver
     EXPECT_EQ(Count(first.tickerLog, "does no damage"), 0) << first.tickerLog;
     EXPECT_NE(first.run.output.find("Leaving the game after "), std::string::npos) << first.run.output;
 
-    const Session second = RestNearTheCaster(400);
+    const TickerRun second = RestNearTheCaster(400);
     ASSERT_EQ(second.run.exitCode, 0) << second.run.output;
     EXPECT_EQ(second.tickerLog, first.tickerLog);
 }

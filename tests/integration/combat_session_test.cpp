@@ -55,8 +55,9 @@ TEST(CombatSession, RestingHeroesAreStruckTheSameWayEveryRun) {
 namespace {
 
 // The hero of the default build (the first seven skills, swordplay among them, so the Rusty
-// Blade in hand and the sword's stance learned) beside a Diggle of the Monster Gallery on
-// seed 3, striking west a few times.
+// Blade in hand and the sword's stance learned) beside the Diggle of the test room "Sword Test
+// Post" (rooms.xml), striking west a few times. The room names its Diggle: the monsters drawn at
+// random (those of the Monster Gallery) change whenever a monster is added to the data.
 TickerRun StrikeFromTheSwordStance() {
     TempDir user;
     WriteWholeFile(user.file("config.xml"), "<config>\n<setting name=\"completedATutorial\" value=\"1\"/>\n</config>\n");
@@ -66,8 +67,8 @@ TickerRun StrikeFromTheSwordStance() {
     script += kLeaveGameScript;
     WriteWholeFile(user.file("script.txt"), script);
     TickerRun r;
-    r.run = RunGame({"-no-initial-config", "-player-last-build", "-debug-flag", "-testroom", "Monster Gallery", "-x",
-                     "9", "-y", "6"},
+    r.run = RunGame({"-no-initial-config", "-player-last-build", "-debug-flag", "-testroom", "Sword Test Post", "-x",
+                     "3", "-y", "2"},
                     user.path(),
                     {{"VAULTMERE_INPUT_SCRIPT", user.file("script.txt")},
                      {"VAULTMERE_TICKER_LOG", user.file("ticker.txt")}});
@@ -78,6 +79,7 @@ TickerRun StrikeFromTheSwordStance() {
 TEST(CombatSession, TheHerosSwordSkillAddsItsPiercingDamageToEveryBlow) {
     const TickerRun r = StrikeFromTheSwordStance();
     ASSERT_EQ(r.run.exitCode, 0) << r.run.output;
+    EXPECT_EQ(r.run.output.find("No test room"), std::string::npos) << r.run.output;
     // The blade deals slashing only; the piercing of the breakdown is the stance's, and the
     // monster takes the whole of what the breakdown adds up to.
     const std::regex heroBlow("You [a-z]+ the ([A-Za-z ]+)! \\(([^)\n]*)\\)");

@@ -9,6 +9,7 @@
 #include "creatures/monster.h"
 #include "creatures/player.h"
 #include "levels/level.h"
+#include "support/golden_files.h"
 #include "support/run_game.h"
 #include "tests/integration/in_process_game.h"
 #include "tests/levels/save_bytes.h"
@@ -101,7 +102,7 @@ int CountSleepers(const TempDir& user, const std::string& name) {
     return sleepers;
 }
 
-TEST(SavedStateSession, TheMonsterGalleryKeepsItsThreeSleepersAcrossALoad) {
+TEST(SavedStateSession, TheMonsterGalleryKeepsItsSleepersAcrossALoad) {
     TempDir user;
     WriteWholeFile(user.file("config.xml"), kTutorialDone);
     // No turn passes: fast frames carry the clock past the autosave, then the game is left.
@@ -113,7 +114,11 @@ TEST(SavedStateSession, TheMonsterGalleryKeepsItsThreeSleepersAcrossALoad) {
     ASSERT_EQ(played.exitCode, 0) << TailOf(played.output);
     ASSERT_TRUE(FileExists(user.file("autosave.sav"))) << TailOf(played.output);
     const std::string first = ReadWholeFile(user.file("autosave.sav"));
-    EXPECT_EQ(CountSleepers(user, "autosave.sav"), 3) << "as placed on this seed";
+    // How many the gallery puts asleep on this seed hangs on the monster tables (a monster added
+    // to the data changes the draws): a pinned result, recorded with scripts/regenerate_goldens.sh.
+    const int sleepers = CountSleepers(user, "autosave.sav");
+    ASSERT_GT(sleepers, 0) << "no gallery monster asleep on this seed: choose one that puts some to sleep";
+    EXPECT_TRUE(GoldenValues("tests/integration/golden/gallery_sleepers.txt").Matches("sleepers", std::to_string(sleepers)));
 
     // Loaded by the game and saved again, twice over: the same sleepers, the same bytes.
     std::string previous = first;
@@ -126,7 +131,7 @@ TEST(SavedStateSession, TheMonsterGalleryKeepsItsThreeSleepersAcrossALoad) {
                                       std::vector<uint8_t>(first.begin(), first.end())),
                   "");
         WriteWholeFile(user.file("reloaded.sav"), again);
-        EXPECT_EQ(CountSleepers(user, "reloaded.sav"), 3);
+        EXPECT_EQ(CountSleepers(user, "reloaded.sav"), sleepers);
         previous = again;
     }
 }
