@@ -2,6 +2,7 @@
 // previous save and index, a kill in the middle of a save loses nothing, names with line
 // breaks never break the index, and loading opens only regular files.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -889,6 +890,68 @@ TEST_F(SavedGamesTest, WithTheCloudOnTheExitWaitsForTheCloudCopiesOfTheLastSave)
     EXPECT_EQ(CloudCopy("loadsave.dat"), Read("loadsave.dat"));
     const std::string hash = HashOf(user_.file("leaving.sav"));
     EXPECT_EQ(RecordedCopy("leaving.sav"), hash + " " + hash);
+}
+
+// The threads of this process (its entries in /proc/self/task).
+int ThreadsNow() {
+    int count = 0;
+    if (DIR* tasks = opendir("/proc/self/task")) {
+        while (const dirent* entry = readdir(tasks)) {
+            if (entry->d_name[0] != '.') ++count;
+        }
+        closedir(tasks);
+    }
+    return count;
+}
+
+TEST_F(SavedGamesTest, WithTheCloudOnNoWorkerThreadOutlivesTheCopiesOfASave) {
+    const std::string storeFolder = user_.file("store");
+    ASSERT_EQ(mkdir(storeFolder.c_str(), 0700), 0);
+    CloudOn cloud(storeFolder);
+    ASSERT_TRUE(cloud.initialised);
+    // Held, the worker is there with the save's copies still to write; once they are written
+    // it is gone, and each later save has one of its own while its copies are written.
+    for (const char* name : {"one.sav", "two.sav"}) {
+        SCOPED_TRACE(name);
+        HoldCloudWork(true);
+        testing::internal::CaptureStdout();
+        const bool saved = SaveGame(name);
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(saved);
+        ASSERT_TRUE(CloudWorkPending());
+        const int working = ThreadsNow();
+        WaitForCloudWork();
+        EXPECT_EQ(working - ThreadsNow(), 1) << "threads while the copies were held: " << working;
+        EXPECT_EQ(CloudCopy(name), Read(name));
+    }
+}
+
+TEST_F(SavedGamesTest, WithTheCloudOnAProcessForkedRightAfterASaveLeavesAtOnceWithTheCopiesWritten) {
+    const std::string storeFolder = user_.file("store");
+    ASSERT_EQ(mkdir(storeFolder.c_str(), 0700), 0);
+    CloudOn cloud(storeFolder);
+    ASSERT_TRUE(cloud.initialised);
+    // The save's copies are still to be written when the process forks: the fork comes after
+    // them, so the child has no worker of its parent's to wait for (nor one a leak check could
+    // find stopped half way), and its exit, which waits for its own cloud work, leaves at once.
+    HoldCloudWork(true);
+    testing::internal::CaptureStdout();
+    const bool saved = SaveGame("forked.sav");
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(CloudWorkPending());
+    EXPECT_EXIT(
+        {
+            alarm(10);
+            int code = 0;
+            if (CloudWorkPending()) code |= 1;
+            if (!CloudHoldsNow("forked.sav")) code |= 2;
+            if (ThreadsNow() != 1) code |= 4;
+            std::exit(code);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(CloudWorkPending());
+    EXPECT_EQ(CloudCopy("forked.sav"), Read("forked.sav"));
 }
 
 TEST_F(SavedGamesTest, ASaveRewrittenInPlaceWithItsOldSizeAndTimeIsNotTakenFromTheHeldBytes) {
