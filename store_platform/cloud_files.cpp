@@ -433,9 +433,10 @@ void CloudCopyBuilder::Add(const void* data, size_t size) {
     if (failed_) return;
     // The worker compresses a copy of the piece while the caller goes on; the pieces not yet
     // compressed are kept to a few megabytes.
+    // The piece is copied once (the caller reuses its buffer), then moved into the job.
     std::shared_ptr<State> state = state_;
     std::string piece(static_cast<const char*>(data), size);
-    QueueCloudWork([state, piece]() { state->Compress(piece); }, size);
+    QueueCloudWork([state, piece = std::move(piece)]() { state->Compress(piece); }, size);
     WaitForCloudWorkBelow(kMaxCloudCopyBacklog);
 }
 
