@@ -232,6 +232,8 @@ rows = [
     ("save of ten levels with the store running (ms)", "BM_SaveGameWithTheStore/10", "time_ms"),
     ("save with the store over writing+syncing its bytes once (x)",
      (("BM_SaveGameWithTheStore/10", 1), ("BM_WriteAndSyncTheSaveBytes/10", 1)), "ratio"),
+    ("  its cloud copies done after the save returned (ms)", "BM_SaveGameWithTheStore/10", "cloud_after_ms"),
+    ("save right after a save, store running (ms)", "BM_SaveGameRightAfterASaveWithTheStore/10", "time_ms"),
     ("turn, 400 hunting monsters (us)", "BM_TurnWithHuntingMonsters/400", "time_us"),
     ("turn, 1000 hunting monsters (us)", "BM_TurnWithHuntingMonsters/1000", "time_us"),
     ("turn: cost a monster at 1000 over at 100 (x)",
@@ -240,6 +242,8 @@ rows = [
     ("stairs down to a new level, key to first frame (ms)", "BM_TakeStairsDownToANewLevel", "time_ms"),
     ("stairs down to a new level with the store running (ms)", "BM_TakeStairsDownToANewLevelWithTheStore",
      "time_ms"),
+    ("  its cloud copies done after the first frame (ms)", "BM_TakeStairsDownToANewLevelWithTheStore",
+     "cloud_after_ms"),
     ("first frame on arrival, 20 monsters in view (x full-HUD frame)",
      "BM_FirstFrameOnArrivalWith20MonstersInView", "x_full_hud_frame"),
 ]

@@ -8,8 +8,9 @@
 // objects whose classes have no save record yet are taken off the levels first. What saving and
 // loading print goes to /dev/null.
 //
-// BM_SaveGameWithTheStore saves with the store running and the cloud on, as the game does
-// (its store folder is a temporary folder too); it runs last, as it leaves the store running.
+// BM_SaveGameWithTheStore and BM_SaveGameRightAfterASaveWithTheStore save with the store running
+// and the cloud on, as the game does (its store folder is a temporary folder too); they run
+// last, as they leave the store running.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -208,8 +209,13 @@ bool CloudCopyMatches(const char* name) {
 }
 
 // A save with the store running and the cloud on, as a player waits for it: the save, its
-// sum, picture, cloud copies, the list of saves and the record of the copies. After each timed
-// save the cloud copy is read back from the store's folder (untimed) and must equal the save.
+// sum, picture and the list of saves, and whatever of the cloud copies and the record of the
+// copies the save itself waits for (a build that writes them after the frame, on the cloud
+// worker, does not wait for them). After each timed save the bench waits (untimed) until the
+// cloud copies are written - "cloud_after_ms", the time the copies took after the save
+// returned, on the worker while the game goes on - and reads the cloud copy back from the
+// store's folder: it must equal the save. A save that follows another at once waits for the
+// other's copies: BM_SaveGameRightAfterASaveWithTheStore times that.
 void BM_SaveGameWithTheStore(benchmark::State& state) {
     if (!DataReady()) {
         state.SkipWithError("no game folder found (set VAULTMERE_GAME_ROOT)");
@@ -224,6 +230,7 @@ void BM_SaveGameWithTheStore(benchmark::State& state) {
     bool ok = true;
     bool copied = true;
     double first = -1.0;
+    double after = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         ok = SaveGame("bench.sav") && ok;
@@ -231,16 +238,47 @@ void BM_SaveGameWithTheStore(benchmark::State& state) {
         if (first < 0.0) first = ms;
         state.SetIterationTime(ms / 1000.0);
         state.PauseTiming();
+        after += bench_store::WaitForTheCloudCopies();
         copied = copied && CloudCopyMatches("bench.sav");
         state.ResumeTiming();
     }
     state.counters["first_ms"] = first;
+    state.counters["cloud_after_ms"] = state.iterations() > 0 ? after / static_cast<double>(state.iterations()) : 0.0;
     state.counters["bytes"] = static_cast<double>(FileSize("bench.sav"));
     if (!ok) state.SkipWithError("the save failed");
     if (ok && !copied) state.SkipWithError("the cloud copy is missing or differs from the save");
     EndCurrentGame();
 }
 BENCHMARK(BM_SaveGameWithTheStore)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Saves one right after the other with the store running: each timed save also waits for the
+// cloud copies of the one before it (what a player saving twice in a row waits for). After the
+// last, the bench waits for its copies and checks that the cloud copy equals the save.
+void BM_SaveGameRightAfterASaveWithTheStore(benchmark::State& state) {
+    if (!DataReady()) {
+        state.SkipWithError("no game folder found (set VAULTMERE_GAME_ROOT)");
+        return;
+    }
+    QuietStdout quiet;
+    if (!bench_store::StartTheStore("save_bench")) {
+        state.SkipWithError("the store could not be started with the cloud on");
+        return;
+    }
+    BuildRun(static_cast<int32_t>(state.range(0)));
+    bool ok = SaveGame("bench.sav");
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        ok = SaveGame("bench.sav") && ok;
+        state.SetIterationTime(Milliseconds(start) / 1000.0);
+    }
+    bench_store::WaitForTheCloudCopies();
+    const bool copied = CloudCopyMatches("bench.sav");
+    state.counters["bytes"] = static_cast<double>(FileSize("bench.sav"));
+    if (!ok) state.SkipWithError("the save failed");
+    if (ok && !copied) state.SkipWithError("the cloud copy is missing or differs from the save");
+    EndCurrentGame();
+}
+BENCHMARK(BM_SaveGameRightAfterASaveWithTheStore)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -294,8 +294,10 @@ bool AutosaveCloudCopyMatches() {
 
 // The stairs key from the tenth level to the first frame of a new eleventh, with the store
 // running and the cloud on: the autosave with its cloud copy, the list of saves and the record
-// of the copies, the generation, the first frame. After each descent the autosave's cloud copy
-// is read back from the store's folder (untimed) and must equal the autosave.
+// of the copies as far as the step waits for them (a build with the cloud worker writes them
+// after the frame), the generation, the first frame. After each descent the bench waits
+// (untimed) for the cloud copies ("cloud_after_ms": how long they took after the first frame)
+// and reads the autosave's cloud copy back from the store's folder: it must equal the autosave.
 void BM_TakeStairsDownToANewLevelWithTheStore(benchmark::State& state) {
     {
         QuietStdout quiet;
@@ -313,6 +315,7 @@ void BM_TakeStairsDownToANewLevelWithTheStore(benchmark::State& state) {
     bool ok = bench.GoTo(9);
     bool copied = true;
     size_t savedLevels = 0;
+    double after = 0.0;
     for (auto _ : state) {
         if (!ok) break;
         savedLevels = GameLevels.size();
@@ -321,9 +324,13 @@ void BM_TakeStairsDownToANewLevelWithTheStore(benchmark::State& state) {
         DrawGameScreen();
         state.SetIterationTime(Milliseconds(start) / 1000.0);
         state.PauseTiming();
+        after += bench_store::WaitForTheCloudCopies();
         copied = copied && AutosaveCloudCopyMatches();
         Level* below = CurrentLevel;
         ok = ok && GoUp();
+        // The way back up autosaves too; its copies are written before the next descent, as
+        // a player spends a while on a level before the next stairs.
+        bench_store::WaitForTheCloudCopies();
         if (ok) {
             for (size_t i = 0; i < GameLevels.size(); ++i) {
                 if (GameLevels[i] == below) {
@@ -336,6 +343,7 @@ void BM_TakeStairsDownToANewLevelWithTheStore(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["levels_saved"] = static_cast<double>(savedLevels);
+    state.counters["cloud_after_ms"] = state.iterations() > 0 ? after / static_cast<double>(state.iterations()) : 0.0;
     if (!ok) state.SkipWithError("the stairs could not be taken");
     if (ok && !copied) state.SkipWithError("the autosave's cloud copy is missing or differs from the autosave");
 }

@@ -14,6 +14,10 @@
 #include "shell/cloud_sync.h"
 #include "store_platform/cloud_files.h"
 #include "store_platform/store.h"
+#if __has_include("store_platform/cloud_worker.h")
+#include "store_platform/cloud_worker.h"
+#endif
+#include <chrono>
 
 namespace bench_store {
 
@@ -47,6 +51,18 @@ inline bool StartTheStore(const char* benchName) {
     return started && GetCloudStorage() != nullptr;
 }
 
+// Waits until the cloud copies of the saves made so far are written (a build that writes them
+// during the save has nothing to wait for); the milliseconds waited.
+inline double WaitForTheCloudCopies() {
+#ifdef VAULTMERE_CLOUD_WORKER
+    const auto start = std::chrono::steady_clock::now();
+    WaitForCloudWork();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+#else
+    return 0.0;
+#endif
+}
+
 inline std::string ReadWhole(const std::string& path) {
     std::string bytes;
     if (FILE* file = std::fopen(path.c_str(), "rb")) {
@@ -59,7 +75,7 @@ inline std::string ReadWhole(const std::string& path) {
 }
 
 // Whether the cloud copy of NAME lies in the store's folder and holds exactly the bytes of the
-// file at localPath.
+// file at localPath (the caller first waits for the cloud copies: WaitForTheCloudCopies).
 inline bool CloudCopyHolds(const std::string& localPath, const char* name) {
     const std::string local = ReadWhole(localPath);
     const std::string cloud = ReadWhole(StoreDir() + "/cloud/" + name);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -12,7 +13,8 @@
 
 namespace {
 
-AtomicWriteHook WriteHook = nullptr;
+// Set by the tests, read by every thread that writes.
+std::atomic<AtomicWriteHook> WriteHook{nullptr};
 
 const char* StepName(AtomicWriteStep step) {
     switch (step) {
@@ -29,7 +31,8 @@ const char* StepName(AtomicWriteStep step) {
 
 // False when the test hook makes the step fail (errno is then set as a full disk would).
 bool HookAllows(AtomicWriteStep step, const std::string& path) {
-    if (WriteHook == nullptr || WriteHook(step, path)) return true;
+    const AtomicWriteHook hook = WriteHook.load();
+    if (hook == nullptr || hook(step, path)) return true;
     errno = ENOSPC;
     return false;
 }
@@ -49,9 +52,10 @@ void SyncFolderNow(const std::string& path) {
     close(fd);
 }
 
-// The batches under way, and for each folder renamed in meanwhile the first path renamed there.
-int BatchDepth = 0;
-std::vector<std::pair<std::string, std::string>> PendingFolders;
+// The batches under way, and for each folder renamed in meanwhile the first path renamed there;
+// each thread's own (the cloud worker writes its copies beside the main thread's files).
+thread_local int BatchDepth = 0;
+thread_local std::vector<std::pair<std::string, std::string>> PendingFolders;
 
 void SyncFolderOf(const std::string& path) {
     if (BatchDepth == 0) {
@@ -155,6 +159,14 @@ bool AtomicFileWriter::Commit() {
     }
     if (syncFolder_) SyncFolderOf(path_);
     return true;
+}
+
+void AtomicFileWriter::StartWriteback() {
+    if (file_ == nullptr || failed_ || !syncData_) return;
+    if (std::fflush(file_) != 0) return;  // the failure shows again at Commit()
+#ifdef __linux__
+    sync_file_range(fileno(file_), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
 }
 
 FolderSyncBatch::FolderSyncBatch() { ++BatchDepth; }

@@ -29,6 +29,10 @@ public:
     FILE* file() const { return file_; }
     // Writes bytes; false (and the whole replacement fails) when not all of them were written.
     bool Write(const void* data, size_t size);
+    // Starts writing the bytes written so far to the disk without waiting for them, so that
+    // Commit()'s sync finds most of them there already (a large file written in pieces, the
+    // next piece made meanwhile). Nothing without the data sync.
+    void StartWriteback();
     // Flushes, syncs, closes and renames over the target, then syncs the folder (or leaves
     // that to the FolderSyncBatch under way). False, with error() set, when any step failed or
     // any earlier write failed; the target is then untouched.

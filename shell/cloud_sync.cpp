@@ -8,6 +8,7 @@
 #include "platform/atomic_file.h"
 #include "platform/platform.h"
 #include "store_platform/cloud_files.h"
+#include "store_platform/cloud_worker.h"
 #include "store_platform/cloud_file_check.h"
 #include "store_platform/cloud_sync_record.h"
 #include "store_platform/remote_storage.h"
@@ -742,6 +743,8 @@ CloudSyncStep DecideCloudSyncStep(const CloudSyncSide& local, const CloudSyncSid
 void InitSteamCloud(bool& clearCloud) {
     const bool clearRequested = clearCloud;
     clearCloud = false;
+    // The copies of a save made before (a test's, a restart's) are written first.
+    WaitForCloudWork();
     StoreRemoteStorage* storage = GetCloudStorage();
     if (storage == nullptr) {
         // Without the cloud the sync below does not run, but the index still offers only

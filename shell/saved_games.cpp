@@ -20,6 +20,7 @@
 #include "platform/atomic_file.h"
 #include "platform/platform.h"
 #include "store_platform/cloud_files.h"
+#include "store_platform/cloud_worker.h"
 #include "store_platform/cloud_file_check.h"
 #include "store_platform/remote_storage.h"
 #include "store_platform/store.h"
@@ -34,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 std::vector<SaveSlot> SaveSlots;
@@ -52,6 +54,9 @@ std::string SaveError;
 // ReadSaveIndex; a user index rebuilt from the saves on disk is written only with
 // `writeRebuilt` (a caller about to write the list anyway does not).
 void ReadSaveIndexFile(const char* path, bool writeRebuilt);
+
+struct Fingerprint;
+bool NoteAutosaveHeroOf(const std::string& saveName, const Fingerprint* written);
 
 // "" when the user folder is unavailable: nothing is then read or written at all.
 std::string UserFile(const std::string& name) {
@@ -561,13 +566,13 @@ bool SaveGame(const char* name) {
         SaveError = "the user folder is unavailable";
         return false;
     }
-    // The save, its picture and the list of saves are each synced to the disk before they
-    // replace the old ones (the picture excepted: a power cut may cost it, never the game),
-    // and the renames in the user folder are made durable together at the end.
+    // The cloud copies of the last save are finished first: this one replaces what they are
+    // made of.
+    WaitForCloudWork();
+    // The save and the list of saves are each synced to the disk before they replace the old
+    // ones (the picture is not: a power cut may cost it, never the game), and the renames in
+    // the user folder are made durable together at the end.
     FolderSyncBatch renames;
-    // The record of the cloud copies is written once, after the last copy (inside the batch
-    // of renames).
-    CloudSyncRecordBatch notes;
     // The save goes to a temporary file piece by piece: the head, then each level as soon as it
     // is whole. The previous save stays whole until the new one is completely on the disk, and
     // half a game is never put in its place: a level holding an object without a save record
@@ -576,19 +581,28 @@ bool SaveGame(const char* name) {
     bool ok = save.Open();
     // The bytes written, whose sum goes beside the save (cloud_sync.h).
     CloudFileHash written;
-    // Its cloud copy, compressed from the same pieces: the save is never read back for it.
-    CloudCopyBuilder cloudCopy;
+    // Its cloud copy, compressed from the same pieces by the cloud worker as they are written:
+    // the save is never read back for it.
+    const std::shared_ptr<CloudCopyBuilder> cloudCopy = std::make_shared<CloudCopyBuilder>();
+    // The autosave's fingerprint for the note of whose it is, from the same pieces.
+    const bool autosave = std::strcmp(name, kAutosaveFileName) == 0;
+    Fingerprint print;
     if (ok) {
         SaveWriter out(kSavePieceRoom);
-        ok = WriteSaveBody(out, [&save, &out, &written, &cloudCopy]() {
+        CloudCopyBuilder& copy = *cloudCopy;
+        ok = WriteSaveBody(out, [&save, &out, &written, &copy, autosave, &print]() {
+            if (autosave) print.Add(static_cast<const uint8_t*>(out.Data()), out.BytesWritten());
             // The copy hashes the bytes as it takes them in: one pass over them, not two.
-            if (cloudCopy.Hashes()) {
-                cloudCopy.Add(out.Data(), out.BytesWritten());
+            if (copy.Hashes()) {
+                copy.Add(out.Data(), out.BytesWritten());
             } else {
                 written.crc = ExtendCrc32(written.crc, out.Data(), out.BytesWritten());
                 written.length += static_cast<uint32_t>(out.BytesWritten());
             }
             const bool piece = save.Write(out.Data(), out.BytesWritten());
+            // The disk takes each piece while the next is made: the sync at the end then waits
+            // for little more than the last.
+            save.StartWriteback();
             out.DiscardFrom(0);
             return piece;
         });
@@ -598,7 +612,7 @@ bool SaveGame(const char* name) {
                                                     : "the game could not be put into the save's format";
         }
     }
-    if (ok && cloudCopy.Hashes()) written = cloudCopy.Hash();
+    if (ok && cloudCopy->Hashes()) written = cloudCopy->Hash();
     if (ok) NoteSaveWritten(name, written);
     if (ok) ok = save.Commit();
     if (!ok) {
@@ -608,7 +622,9 @@ bool SaveGame(const char* name) {
         std::printf("SaveGame: %s not saved (%s); the previous save is kept\n", name, SaveError.c_str());
         return false;
     }
-    UploadWrittenSave(name, &cloudCopy);
+    // With the cloud on, its copies are written after the frame (below).
+    const bool toCloud = cloudCopy->Hashes();
+    bool thumbWritten = false;
     RefreshSaveThumbnail();
     if (SaveThumbnailSurface != nullptr) {
         AtomicFileWriter thumb(thumbPath);
@@ -621,25 +637,40 @@ bool SaveGame(const char* name) {
             thumbOk = thumbOk && thumb.Commit();
         }
         if (thumbOk) {
-            // Not synced to the disk, as the picture itself is not.
-            UploadCloudFile(thumbPath.c_str(), ThumbnailName(name).c_str(), nullptr, false);
+            thumbWritten = true;
         } else {
             // The save itself is whole; only its picture on the load screen is the old one.
             std::printf("SaveGame: the picture of %s could not be written (%s)\n", name,
                         thumb.error().empty() ? SDL_GetError() : thumb.error().c_str());
         }
     }
-    if (std::strcmp(name, kAutosaveFileName) == 0) {
-        NoteAutosaveHero(CurrentPlayer != nullptr ? CurrentPlayer->saveName : std::string());
-    }
+    if (autosave) NoteAutosaveHeroOf(CurrentPlayer != nullptr ? CurrentPlayer->saveName : std::string(), &print);
     // A missing or damaged index is made again from the saves on disk, this one among them,
     // and written once, with this save's record at its head.
     ReadSaveIndexFile(nullptr, false);
     RemoveSaveSlot(name);
     SaveSlots.insert(SaveSlots.begin(), MakeSlotForHero(name));
-    if (!WriteSaveIndex()) {
+    std::string indexCopy;
+    if (!WriteSaveIndexLeavingItsCopy(toCloud ? &indexCopy : nullptr)) {
         SaveError = "the list of saved games could not be written";
         return false;
+    }
+    if (toCloud) {
+        // The cloud worker writes the copies after the frame, from its own copies of the names
+        // and bytes: the save's sum and the save (never a save its sum does not know), the
+        // picture (not synced, as the picture itself is not), the list of saves, then the record
+        // of the copies once and the folders' renames together. A kill before or during it
+        // leaves the previous cloud copies whole, and the next start copies what is missing.
+        const std::string saveName = name;
+        const std::string thumbName = ThumbnailName(name);
+        const std::string indexPath = UserFile(kIndexName);
+        QueueCloudWork([cloudCopy, saveName, thumbPath, thumbName, thumbWritten, indexCopy, indexPath]() {
+            FolderSyncBatch cloudRenames;
+            CloudSyncRecordBatch notes;
+            UploadWrittenSave(saveName, cloudCopy.get());
+            if (thumbWritten) UploadCloudFile(thumbPath.c_str(), thumbName.c_str(), nullptr, false);
+            if (!indexCopy.empty()) UploadCloudBytes(indexCopy, indexPath.c_str(), kIndexName);
+        });
     }
     return true;
 }
@@ -665,6 +696,9 @@ bool HashOfHeldSave(const char* path, uint32_t* length, uint32_t* crc) {
 bool LoadGame(const char* name) {
     CurrentPlayer = nullptr;
     if (name == nullptr || name[0] == '\0') return false;
+    // A load comes after the cloud copies of the last save are written (the game they are
+    // part of goes now).
+    WaitForCloudWork();
     // Only regular files: a named pipe or a device would block or never end. The length is
     // bounded by ReadSaveFile, which says so as a save's reader would.
     FILE* file = OpenRegularFile(name, UINT64_MAX);
@@ -809,24 +843,10 @@ bool ForgetIndexedSavesNotOnDisk() {
 SaveIndexRebuildPause::SaveIndexRebuildPause() { ++IndexRebuildPauses; }
 SaveIndexRebuildPause::~SaveIndexRebuildPause() { --IndexRebuildPauses; }
 
-bool WriteSaveIndex() {
-    // A record rebuilt from a save's file never goes over the full record the cloud holds.
-    if (HasBareRecord(SaveSlots)) FillBareRecords(&SaveSlots, CloudIndexRecords());
-    if (!WriteLocalSaveIndex()) return false;
-    int count = 0;
-    for (const SaveSlot& slot : SaveSlots) count += slot.fileName.empty() ? 0 : 1;
-    // An empty list never replaces the cloud's list of saves while saves are here: it would
-    // hide them in every user folder.
-    if (count == 0 && CloudIndexListsSaves() && !SaveSlotsFromDisk().empty()) {
-        std::printf("WriteSaveIndex: an empty list of saved games is not copied over the cloud's\n");
-        return true;
-    }
-    UploadCloudFile(UserFile(kIndexName).c_str(), kIndexName);
-    return true;
-}
+namespace {
 
-bool WriteLocalSaveIndex() {
-    const std::string path = UserFile(kIndexName);
+// The user folder's index as WriteLocalSaveIndex writes it.
+std::string SaveIndexText() {
     int count = 0;
     for (const SaveSlot& slot : SaveSlots) count += slot.fileName.empty() ? 0 : 1;
     std::string text = std::to_string(count) + "\n";
@@ -835,6 +855,11 @@ bool WriteLocalSaveIndex() {
         text += IndexLine(slot.fileName) + "\n" + IndexLine(slot.line1) + "\n" + IndexLine(slot.line2) + "\n";
         for (int32_t skill : slot.skills) text += std::to_string(skill) + "\n";
     }
+    return text;
+}
+
+bool WriteLocalSaveIndexText(const std::string& text) {
+    const std::string path = UserFile(kIndexName);
     std::string error;
     if (!WriteFileAtomically(path, text, &error)) {
         std::printf("WriteSaveIndex: loadsave.dat not written (%s); the previous index is kept\n",
@@ -843,6 +868,33 @@ bool WriteLocalSaveIndex() {
     }
     return true;
 }
+
+}  // namespace
+
+bool WriteSaveIndexLeavingItsCopy(std::string* copy) {
+    // A record rebuilt from a save's file never goes over the full record the cloud holds.
+    if (HasBareRecord(SaveSlots)) FillBareRecords(&SaveSlots, CloudIndexRecords());
+    const std::string text = SaveIndexText();
+    if (!WriteLocalSaveIndexText(text)) return false;
+    int count = 0;
+    for (const SaveSlot& slot : SaveSlots) count += slot.fileName.empty() ? 0 : 1;
+    // An empty list never replaces the cloud's list of saves while saves are here: it would
+    // hide them in every user folder.
+    if (count == 0 && CloudIndexListsSaves() && !SaveSlotsFromDisk().empty()) {
+        std::printf("WriteSaveIndex: an empty list of saved games is not copied over the cloud's\n");
+        return true;
+    }
+    if (copy != nullptr) {
+        *copy = text;
+    } else {
+        UploadCloudFile(UserFile(kIndexName).c_str(), kIndexName);
+    }
+    return true;
+}
+
+bool WriteSaveIndex() { return WriteSaveIndexLeavingItsCopy(nullptr); }
+
+bool WriteLocalSaveIndex() { return WriteLocalSaveIndexText(SaveIndexText()); }
 
 void RemoveSaveSlot(const char* name) {
     if (name == nullptr) return;
@@ -897,6 +949,8 @@ std::string MakeUniqueSaveFileName(const char* name) {
 bool DeleteSaveGame(const char* name, bool force) {
     if (!force && (CurrentPlayer == nullptr || CurrentPlayer->permadeath == 0)) return true;
     if (!IsPlainFileName(name) || UserFile(name).empty()) return false;
+    // The cloud worker may still be copying this save's picture.
+    WaitForCloudWork();
     RemoveFile(UserFile(name).c_str());
     RemoveFile(UserFile(ThumbnailName(name)).c_str());
     if (std::strcmp(name, kAutosaveFileName) == 0) RemoveFile(UserFile(kAutosaveOwnerName).c_str());
@@ -922,16 +976,28 @@ std::string SetUserFileAside(const std::string& name, const std::string& fromPat
     return "";
 }
 
-bool NoteAutosaveHero(const std::string& saveName) {
+namespace {
+
+// NoteAutosaveHero; with `written`, the fingerprint of the bytes just written to the autosave
+// (the file is then not read back).
+bool NoteAutosaveHeroOf(const std::string& saveName, const Fingerprint* written) {
     const std::string path = UserFile(kAutosaveOwnerName);
     if (path.empty()) return false;
     Fingerprint print;
+    if (written != nullptr) print = *written;
     std::string error = "the hero has no save name of his own";
     if (IsHeroSaveName(saveName)) {
         error = "the autosave could not be read back";
-        if (FingerprintUserFile(kAutosaveFileName, &print) &&
-            WriteFileAtomically(path, OwnerNoteText(saveName, print), &error)) {
-            return true;
+        if (written != nullptr || FingerprintUserFile(kAutosaveFileName, &print)) {
+            // Not synced to the disk first (the rename is, with the autosave's): a note a power
+            // cut cuts short is no note, and the autosave's hero then goes on under a fresh save
+            // name; nothing of the game is lost. A kill leaves the old note or the new one whole.
+            AtomicFileWriter note(path);
+            note.SkipDataSync();
+            const std::string text = OwnerNoteText(saveName, print);
+            if (note.Open() && note.Write(text.data(), text.size()) && note.Commit()) return true;
+            note.Discard();
+            error = note.error();
         }
     }
     // Without a note the autosave is nobody's: continued, its hero gets a fresh name.
@@ -939,6 +1005,10 @@ bool NoteAutosaveHero(const std::string& saveName) {
     if (IsHeroSaveName(saveName)) std::printf("SaveGame: the autosave's hero could not be noted (%s)\n", error.c_str());
     return false;
 }
+
+}  // namespace
+
+bool NoteAutosaveHero(const std::string& saveName) { return NoteAutosaveHeroOf(saveName, nullptr); }
 
 std::string AutosaveHeroSaveName() {
     Fingerprint print;

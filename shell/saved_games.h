@@ -30,7 +30,10 @@ extern std::vector<SaveSlot> SaveSlots;
 // Writes the save (and its thumbnail when the thumbnail surface exists) to the user folder
 // and puts its record at the front of the index. Each file is replaced whole: a save that
 // fails leaves the previous save of that name and the index as they were. True when the
-// save and the index were written (a thumbnail that fails is only reported).
+// save and the index were written (a thumbnail that fails is only reported). With the cloud
+// on, the cloud copies (the save's sum and copy, the picture's, the index's, the record of the
+// copies) are written after it returns, by the cloud worker (store_platform/cloud_worker.h);
+// the next save waits for them first.
 bool SaveGame(const char* name);
 // Why the last SaveGame returned false, in a few words for the player ("" after a success).
 const std::string& LastSaveGameError();
@@ -71,6 +74,10 @@ public:
 // False when it could not be written (the previous index then stays). It is then uploaded,
 // except an index of no record while saves are on disk and the cloud's index lists some.
 bool WriteSaveIndex();
+// WriteSaveIndex, except that the text of the index to be copied to the cloud goes to `copy`
+// (left empty when none is to go), for the caller to upload; with a null `copy` as
+// WriteSaveIndex.
+bool WriteSaveIndexLeavingItsCopy(std::string* copy);
 // Writes the save-slot list as WriteSaveIndex does, but only to the user folder.
 bool WriteLocalSaveIndex();
 // Drops from the user folder's index every record whose save has nothing at its name in the

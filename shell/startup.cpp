@@ -64,6 +64,7 @@
 #include "store_platform/leaderboards.h"
 #include "store_platform/stats.h"
 #include "store_platform/store.h"
+#include "store_platform/cloud_worker.h"
 
 #include <physfs.h>
 
@@ -327,6 +328,8 @@ void WriteConfigAtExit() {
 
 // What the end of the run releases before the exit handlers run.
 void ReleaseForExit() {
+    // The cloud copies of the last save are written before anything they use goes.
+    WaitForCloudWork();
     SpriteMgr_FreeAll();
     ClearEyeCandy();
     StopMusic();

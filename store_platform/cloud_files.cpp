@@ -1,5 +1,6 @@
 // Cloud copies of the user files (see cloud_files.h).
 #include "store_platform/cloud_files.h"
+#include "store_platform/cloud_worker.h"
 #include "store_platform/cloud_file_check.h"
 
 #include "platform/atomic_file.h"
@@ -176,6 +177,8 @@ void NoteCopy(const char* cloudName, const CloudFileHash& local, const CloudFile
 }  // namespace
 
 StoreRemoteStorage* GetCloudStorage() {
+    // The cloud is the worker's while it writes copies: any other use waits for it to finish.
+    if (!OnCloudWorker()) WaitForCloudWork();
     if (!LookupDone) {
         LookupDone = true;
         CachedStorage = enableSteamCloud ? SteamRemoteStorage() : nullptr;
@@ -184,6 +187,7 @@ StoreRemoteStorage* GetCloudStorage() {
 }
 
 void ResetCloudStorageLookup() {
+    WaitForCloudWork();
     LookupDone = false;
     CachedStorage = nullptr;
 }
@@ -364,14 +368,17 @@ void DieIfAskedBeforeUpload(const char* cloudName) {
 }  // namespace
 
 struct CloudCopyBuilder::State {
+    // Deflate's state and the copy made so far: touched only by the worker's jobs, one at a
+    // time, in the order the pieces were added.
     z_stream z = {};
     bool started = false;
     bool failed = false;
-    bool done = false;
-    uint32_t crc = 0;
-    uint64_t length = 0;
     // The header's room, then the stream made so far.
     std::string cloud;
+
+    ~State() {
+        if (started) deflateEnd(&z);
+    }
 
     // Runs deflate over the input handed to it, appending its output.
     bool Deflate(int flush) {
@@ -386,57 +393,68 @@ struct CloudCopyBuilder::State {
         } while (z.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
         return z.avail_in == 0;
     }
+
+    void Compress(const std::string& piece) {
+        if (failed) return;
+        z.next_in = const_cast<Bytef*>(reinterpret_cast<const Bytef*>(piece.data()));
+        z.avail_in = static_cast<uInt>(piece.size());
+        if (!Deflate(Z_NO_FLUSH)) failed = true;
+        z.next_in = nullptr;
+    }
 };
 
 CloudCopyBuilder::CloudCopyBuilder() {
     if (GetCloudStorage() == nullptr) return;
-    state_ = new State();
+    state_ = std::make_shared<State>();
     state_->cloud.assign(8, '\0');
     state_->started = deflateInit(&state_->z, kCloudCompressionLevel) == Z_OK;
     state_->failed = !state_->started;
+    failed_ = state_->failed;
 }
 
-CloudCopyBuilder::~CloudCopyBuilder() {
-    if (state_ == nullptr) return;
-    if (state_->started) deflateEnd(&state_->z);
-    delete state_;
-}
+CloudCopyBuilder::~CloudCopyBuilder() = default;
 
-bool CloudCopyBuilder::Active() const { return state_ != nullptr && !state_->failed && !state_->done; }
+bool CloudCopyBuilder::Active() const { return state_ != nullptr && !failed_ && !done_; }
 
 CloudFileHash CloudCopyBuilder::Hash() const {
     CloudFileHash hash;
     if (state_ != nullptr) {
-        hash.crc = state_->crc;
-        hash.length = static_cast<uint32_t>(state_->length);
+        hash.crc = crc_;
+        hash.length = static_cast<uint32_t>(length_);
     }
     return hash;
 }
 
 void CloudCopyBuilder::Add(const void* data, size_t size) {
-    if (state_ == nullptr || state_->done || size == 0) return;
-    state_->length += size;
-    state_->crc = ExtendCrc32(state_->crc, data, size);
-    if (state_->length > kMaxCloudFileLength) state_->failed = true;
-    if (state_->failed) return;
-    state_->z.next_in = const_cast<Bytef*>(static_cast<const Bytef*>(data));
-    state_->z.avail_in = static_cast<uInt>(size);
-    if (!state_->Deflate(Z_NO_FLUSH)) state_->failed = true;
+    if (state_ == nullptr || done_ || size == 0) return;
+    length_ += size;
+    crc_ = ExtendCrc32(crc_, data, size);
+    if (length_ > kMaxCloudFileLength) failed_ = true;
+    if (failed_) return;
+    // The worker compresses a copy of the piece while the caller goes on; the pieces not yet
+    // compressed are kept to a few megabytes.
+    // The piece is copied once (the caller reuses its buffer), then moved into the job.
+    std::shared_ptr<State> state = state_;
+    std::string piece(static_cast<const char*>(data), size);
+    QueueCloudWork([state, piece = std::move(piece)]() { state->Compress(piece); }, size);
+    WaitForCloudWorkBelow(kMaxCloudCopyBacklog);
 }
 
 bool CloudCopyBuilder::Upload(const char* local, const char* cloudName, CloudFileHash* hash) {
+    // Every piece's compression was queued before this: on the worker they have all run.
+    if (!OnCloudWorker()) WaitForCloudWork();
     StoreRemoteStorage* storage = GetCloudStorage();
-    if (storage == nullptr || local == nullptr || cloudName == nullptr || state_ == nullptr || state_->done) return false;
+    if (storage == nullptr || local == nullptr || cloudName == nullptr || state_ == nullptr || done_) return false;
     DieIfAskedBeforeUpload(cloudName);
     State& s = *state_;
-    s.done = true;
-    if (s.length > kMaxCloudFileLength) printf("'%s' is too large for the cloud\n", local);
-    if (s.failed) return false;
+    done_ = true;
+    if (length_ > kMaxCloudFileLength) printf("'%s' is too large for the cloud\n", local);
+    if (failed_ || s.failed) return false;
     CloudFileHash uploaded;
-    uploaded.crc = s.crc;
-    uploaded.length = static_cast<uint32_t>(s.length);
+    uploaded.crc = crc_;
+    uploaded.length = static_cast<uint32_t>(length_);
     bool ok = false;
-    if (s.length == 0) {
+    if (length_ == 0) {
         ok = storage->FileWrite(cloudName, "", 0);
     } else {
         s.z.next_in = nullptr;
@@ -451,6 +469,26 @@ bool CloudCopyBuilder::Upload(const char* local, const char* cloudName, CloudFil
     std::string().swap(s.cloud);
     if (!ok) return false;
     if (hash != nullptr) *hash = uploaded;
+    if (IsRecordedUserFile(local, cloudName)) NoteCopy(cloudName, uploaded, uploaded);
+    return true;
+}
+
+bool UploadCloudBytes(const std::string& bytes, const char* local, const char* cloudName) {
+    StoreRemoteStorage* storage = GetCloudStorage();
+    if (storage == nullptr || local == nullptr || cloudName == nullptr) return false;
+    if (bytes.size() > kMaxCloudFileLength) {
+        printf("'%s' is too large for the cloud (%zu bytes)\n", local, bytes.size());
+        return false;
+    }
+    DieIfAskedBeforeUpload(cloudName);
+    std::string cloud;
+    if (!bytes.empty() && !EncodeCloudFile(bytes, &cloud)) return false;
+    if (cloud.size() > INT32_MAX || !storage->FileWrite(cloudName, cloud.data(), static_cast<int32_t>(cloud.size()))) {
+        return false;
+    }
+    CloudFileHash uploaded;
+    uploaded.crc = ExtendCrc32(0, bytes.data(), bytes.size());
+    uploaded.length = static_cast<uint32_t>(bytes.size());
     if (IsRecordedUserFile(local, cloudName)) NoteCopy(cloudName, uploaded, uploaded);
     return true;
 }

@@ -6,7 +6,9 @@
 // folder and the cloud is noted in the sync record (cloud_sync_record.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "store_platform/cloud_sync_record.h"
@@ -70,8 +72,12 @@ bool UploadCloudFile(const char* local, const char* cloudName, CloudFileHash* ha
 
 // The cloud copy of a file made from its bytes while they are written, so that the file is
 // never read back: Add() each piece in order, then Upload() writes the cloud file in one piece.
-// Holds only the compressed copy (a save of several megabytes compresses to a few hundred KB).
-// Does nothing without storage.
+// Add() hashes the piece at once and hands a copy of it to the cloud worker (cloud_worker.h),
+// which compresses it while the caller goes on; Upload() is meant for the worker too (called
+// elsewhere it first waits for the pieces). Holds only the compressed copy and the pieces not
+// yet compressed (at most kMaxCloudCopyBacklog bytes of them: Add() waits beyond that). Does
+// nothing without storage.
+constexpr size_t kMaxCloudCopyBacklog = 4u << 20;
 class CloudCopyBuilder {
 public:
     CloudCopyBuilder();
@@ -95,8 +101,17 @@ public:
 
 private:
     struct State;
-    State* state_ = nullptr;
+    std::shared_ptr<State> state_;
+    // The caller's side: the hash of the pieces added, a copy too long or refused at the start.
+    uint32_t crc_ = 0;
+    uint64_t length_ = 0;
+    bool failed_ = false;
+    bool done_ = false;
 };
+// Uploads bytes held in memory as the cloud copy of the user file `local` (an index written
+// a moment ago), noted as UploadCloudFile notes its copies. False without storage, above
+// kMaxCloudFileLength, or when the store refuses the write.
+bool UploadCloudBytes(const std::string& bytes, const char* local, const char* cloudName);
 // Restores a cloud file to `local`: the contents go to a temporary file first, which replaces
 // `local` only when the whole file decoded and was written. An empty cloud file never replaces
 // a local file that is not empty, and a cloud file too long for the size field is refused.

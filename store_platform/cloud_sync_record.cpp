@@ -49,11 +49,12 @@ bool NextWord(const std::string& line, size_t* at, std::string* word) {
     return true;
 }
 
-int BatchDepth = 0;
+// Each thread's own: the cloud worker's batch is not the main thread's.
+thread_local int BatchDepth = 0;
 // The record saved during the batch under way, for its end.
-bool BatchHolds = false;
+thread_local bool BatchHolds = false;
 CloudSyncRecord& BatchRecord() {
-    static CloudSyncRecord record;
+    static thread_local CloudSyncRecord record;
     return record;
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/platform.h"
+#include "store_platform/cloud_worker.h"
 
 #include <cerrno>
 #include <climits>
@@ -259,6 +260,8 @@ bool SteamAPI_Init() {
 }
 
 void SteamAPI_Shutdown() {
+    // The cloud copies still being written finish before the store goes.
+    WaitForCloudWork();
     if (UserStats) UserStats->WritePendingDurably();
     UserStats.reset();
     Pending.clear();

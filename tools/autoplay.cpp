@@ -81,6 +81,7 @@
 #include "media/screen.h"
 #include "media/bob.h"
 #include "store_platform/stats.h"
+#include "store_platform/cloud_worker.h"
 #include "tools/autoplay_policy.h"
 #include "tools/autoplay_report.h"
 
@@ -216,6 +217,8 @@ void EmitLevelLine() {
     Emit("END stuck %d %d %d %d %s", D.levelDepth, HeroInputTurns,
          hero != nullptr ? hero->x : -1, hero != nullptr ? hero->y : -1, reason.c_str());
     std::fflush(stdout);
+    // _exit runs no exit handler: the cloud copies of the last save are waited for here.
+    WaitForCloudWork();
     _exit(0);
 }
 

@@ -2,6 +2,7 @@
 // previous save and index, a kill in the middle of a save loses nothing, names with line
 // breaks never break the index, and loading opens only regular files.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,7 @@
 #include "platform/atomic_file.h"
 #include "store_platform/cloud_file_check.h"
 #include "store_platform/cloud_files.h"
+#include "store_platform/cloud_worker.h"
 #include "store_platform/remote_storage.h"
 #include "store_platform/store.h"
 #include "support/platform_fixtures.h"
@@ -57,9 +60,13 @@ bool KillOnOneFile(AtomicWriteStep step, const std::string& path) {
     return true;
 }
 
+// The hook stays until the cloud copies the save left to the cloud worker are written.
 struct HookGuard {
     explicit HookGuard(AtomicWriteHook hook) { SetAtomicWriteHook(hook); }
-    ~HookGuard() { SetAtomicWriteHook(nullptr); }
+    ~HookGuard() {
+        WaitForCloudWork();
+        SetAtomicWriteHook(nullptr);
+    }
 };
 
 const char* const kOldIndex = "1\nautosave.sav\nOld the Adventurer\non Floor 3 of \n1\n2\n3\n4\n5\n6\n7\n";
@@ -82,6 +89,7 @@ protected:
         hero->name = "Ada";
     }
     void TearDown() override {
+        WaitForCloudWork();
         SetAtomicWriteHook(nullptr);
         FreeSaveThumbnail();
         if (CurrentPlayer != nullptr || !GameLevels.empty()) EndCurrentGame();
@@ -100,6 +108,8 @@ protected:
 
 // The cloud's copy of a user file, decoded ("<none>" when the cloud lacks it).
 std::string CloudCopy(const std::string& name) {
+    // Once the cloud worker has written the copies of the saves made so far.
+    WaitForCloudWork();
     StoreRemoteStorage* storage = SteamRemoteStorage();
     if (storage == nullptr || !storage->FileExists(name.c_str())) return "<none>";
     std::string bytes(static_cast<size_t>(storage->GetFileSize(name.c_str())), '\0');
@@ -342,12 +352,17 @@ TEST_F(SavedGamesTest, TheThumbnailIsAWholeBitmapAndItsFailureKeepsTheSave) {
 }
 
 // The syncs of one save, by the file they are made for.
+// The syncs of the main thread (what the player waits for), and those of the cloud worker.
 std::vector<std::string> SaveSyncs;
+std::vector<std::string> WorkerSyncs;
+std::mutex SyncsLock;
 
 bool NoteSync(AtomicWriteStep step, const std::string& path) {
     const std::string file = path.substr(path.rfind('/') + 1);
-    if (step == AtomicWriteStep::Sync) SaveSyncs.push_back("data " + file);
-    if (step == AtomicWriteStep::SyncFolder) SaveSyncs.push_back("folder");
+    std::lock_guard<std::mutex> guard(SyncsLock);
+    std::vector<std::string>& syncs = OnCloudWorker() ? WorkerSyncs : SaveSyncs;
+    if (step == AtomicWriteStep::Sync) syncs.push_back("data " + file);
+    if (step == AtomicWriteStep::SyncFolder) syncs.push_back("folder");
     return true;
 }
 
@@ -687,17 +702,20 @@ TEST_F(SavedGamesTest, WithTheCloudOnASaveSyncsEachCopyOnceTheRecordOnceAndNoPic
     FreeSaveThumbnail();
     SaveThumbnailSurface = SDL_CreateRGBSurface(SDL_SWSURFACE, 360, 240, 32, 0xFF0000, 0xFF00, 0xFF, 0);
     ASSERT_NE(SaveThumbnailSurface, nullptr);
-    // The save, the cloud's copy of its sum, its cloud copy, the list of saves and its cloud
-    // copy are each synced before they replace the old ones; the pictures (here and in the
-    // cloud) are not worth a sync; the record of the copies is written once, after the last
-    // copy; one sync of each folder makes the renames durable.
-    const std::vector<std::string> expected = {"data synced.sav",    "data %2Esynced.sav.sum", "data synced.sav",
-                                               "data loadsave.dat",  "data loadsave.dat",      "data cloud_sync.txt",
-                                               "folder",             "folder"};
+    // The save and the list of saves are each synced before they replace the old ones, and one
+    // sync of the user folder makes their renames durable: all the player waits for. After the
+    // frame the cloud worker syncs the cloud's copy of the save's sum, the save's cloud copy and
+    // the list's before each replaces the old one, writes the record of the copies once, after
+    // the last copy, and syncs the cloud folder and the user folder (the record's rename) once
+    // each. The pictures (here and in the cloud) are not worth a sync.
+    const std::vector<std::string> expected = {"data synced.sav", "data loadsave.dat", "folder"};
+    const std::vector<std::string> expectedAfter = {"data %2Esynced.sav.sum", "data synced.sav", "data loadsave.dat",
+                                                    "data cloud_sync.txt", "folder", "folder"};
     for (const char* which : {"the first save of the folder", "a save over an earlier one"}) {
         SCOPED_TRACE(which);
         CurrentPlayer->name = which;
         SaveSyncs.clear();
+        WorkerSyncs.clear();
         {
             HookGuard hook(NoteSync);
             testing::internal::CaptureStdout();
@@ -706,6 +724,7 @@ TEST_F(SavedGamesTest, WithTheCloudOnASaveSyncsEachCopyOnceTheRecordOnceAndNoPic
             ASSERT_TRUE(saved);
         }
         EXPECT_EQ(SaveSyncs, expected);
+        EXPECT_EQ(WorkerSyncs, expectedAfter);
         // Every copy is whole and noted as what both sides hold.
         for (const char* name : {"synced.sav", "bitmap_synced.sav", "loadsave.dat"}) {
             SCOPED_TRACE(name);
@@ -749,19 +768,28 @@ TEST_F(SavedGamesTest, WithTheCloudOnAKillBetweenTheStepsOfASaveLosesNothing) {
     ASSERT_TRUE(SaveGame("kept.sav"));
     testing::internal::GetCapturedStdout();
     const std::string before = Read("kept.sav");
+    // The steps the player waits for are killed with the cloud worker held (a kill there comes
+    // before the cloud copies are written); the worker's own steps run after the save returned,
+    // while the game goes on and at its exit, which waits for them.
     const struct {
         const char* label;
         const char* file;  // the file at whose step the game is killed
         AtomicWriteStep step;
+        bool held;        // the cloud worker has not run when the kill comes
         bool savePlaced;  // the new save is in place in the user folder
         bool copyPlaced;  // and in the cloud
     } cases[] = {
-        {"writing the save", "kept.sav", AtomicWriteStep::Write, false, false},
-        {"before the save's cloud copy", "%2Ekept.sav.sum", AtomicWriteStep::Rename, true, false},
-        {"writing the picture", "bitmap_kept.sav", AtomicWriteStep::Flush, true, true},
-        {"writing the list of saves", "loadsave.dat", AtomicWriteStep::Write, true, true},
-        {"writing the record of the copies", "cloud_sync.txt", AtomicWriteStep::Write, true, true},
-        {"syncing the folders", ".kept.sav.sum", AtomicWriteStep::SyncFolder, true, true},
+        {"writing the save", "kept.sav", AtomicWriteStep::Write, false, false, false},
+        {"writing the picture", "bitmap_kept.sav", AtomicWriteStep::Flush, true, true, false},
+        {"writing the list of saves", "loadsave.dat", AtomicWriteStep::Write, true, true, false},
+        {"syncing the user folder", ".kept.sav.sum", AtomicWriteStep::SyncFolder, true, true, false},
+        {"before the save's cloud copy", "%2Ekept.sav.sum", AtomicWriteStep::Rename, false, true, false},
+        {"writing the save's cloud copy", "cloud/kept.sav", AtomicWriteStep::Write, false, true, false},
+        {"placing the save's cloud copy", "cloud/kept.sav", AtomicWriteStep::Rename, false, true, false},
+        {"copying the picture", "cloud/bitmap_kept.sav", AtomicWriteStep::Write, false, true, true},
+        {"copying the list of saves", "cloud/loadsave.dat", AtomicWriteStep::Rename, false, true, true},
+        {"writing the record of the copies", "cloud_sync.txt", AtomicWriteStep::Write, false, true, true},
+        {"syncing the cloud folder", "cloud/%2Ekept.sav.sum", AtomicWriteStep::SyncFolder, false, true, true},
     };
     int round = 0;
     for (const auto& c : cases) {
@@ -775,7 +803,9 @@ TEST_F(SavedGamesTest, WithTheCloudOnAKillBetweenTheStepsOfASaveLosesNothing) {
             {
                 testing::internal::CaptureStdout();
                 SetAtomicWriteHook(KillOnOneFile);
+                HoldCloudWork(c.held);
                 SaveGame("kept.sav");
+                // The exit waits for the cloud worker's steps (the kill comes among them).
                 std::exit(0);
             },
             ::testing::KilledBySignal(SIGKILL), "");
@@ -799,6 +829,130 @@ TEST_F(SavedGamesTest, WithTheCloudOnAKillBetweenTheStepsOfASaveLosesNothing) {
     SetCloudSaveCheck(nullptr);
 }
 
+
+// Whether the cloud holds a copy of NAME, looked at without waiting for the cloud worker.
+bool CloudHoldsNow(const std::string& name) {
+    StoreRemoteStorage* storage = SteamRemoteStorage();
+    return storage != nullptr && storage->FileExists(name.c_str());
+}
+
+TEST_F(SavedGamesTest, WithTheCloudOnTheCopiesAreWrittenAfterTheSaveAndTheNextSaveWaitsForThem) {
+    const std::string storeFolder = user_.file("store");
+    ASSERT_EQ(mkdir(storeFolder.c_str(), 0700), 0);
+    CloudOn cloud(storeFolder);
+    ASSERT_TRUE(cloud.initialised);
+    // A whole list of saves is there (the first save of a folder looks into the cloud's list
+    // while it makes the missing one, and that look waits for the worker).
+    WriteWholeFile(user_.file("loadsave.dat"), kOldIndex);
+    // The worker is held: the first save returns with its cloud copies still to be written.
+    HoldCloudWork(true);
+    testing::internal::CaptureStdout();
+    const bool first = SaveGame("first.sav");
+    EXPECT_TRUE(CloudWorkPending()) << "the save waited for its cloud copies";
+    EXPECT_FALSE(CloudHoldsNow("first.sav"));
+    EXPECT_FALSE(CloudHoldsNow("loadsave.dat"));
+    // The next save waits for them before it writes anything.
+    CurrentPlayer->name = "Second";
+    const bool second = SaveGame("second.sav");
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(CloudHoldsNow("first.sav")) << "the second save did not wait for the first's cloud copies";
+    // Both end whole, each noted in the record as what both sides hold, and the cloud's list of
+    // saves is the last one written.
+    for (const char* name : {"first.sav", "second.sav", "loadsave.dat"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(CloudCopy(name), Read(name));
+        const std::string hash = HashOf(user_.file(name));
+        EXPECT_EQ(RecordedCopy(name), hash + " " + hash);
+    }
+    ReadSaveIndex(nullptr);
+    ASSERT_GE(SaveSlots.size(), 2u);
+    EXPECT_EQ(SaveSlots[0].fileName, "second.sav");
+    EXPECT_EQ(SaveSlots[1].fileName, "first.sav");
+}
+
+TEST_F(SavedGamesTest, WithTheCloudOnTheExitWaitsForTheCloudCopiesOfTheLastSave) {
+    const std::string storeFolder = user_.file("store");
+    ASSERT_EQ(mkdir(storeFolder.c_str(), 0700), 0);
+    CloudOn cloud(storeFolder);
+    ASSERT_TRUE(cloud.initialised);
+    EXPECT_EXIT(
+        {
+            testing::internal::CaptureStdout();
+            HoldCloudWork(true);
+            const bool saved = SaveGame("leaving.sav");
+            // Nothing of the copies is written yet when the program leaves.
+            std::exit(saved && CloudWorkPending() && !CloudHoldsNow("leaving.sav") ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(CloudCopy("leaving.sav"), Read("leaving.sav"));
+    EXPECT_EQ(CloudCopy("loadsave.dat"), Read("loadsave.dat"));
+    const std::string hash = HashOf(user_.file("leaving.sav"));
+    EXPECT_EQ(RecordedCopy("leaving.sav"), hash + " " + hash);
+}
+
+// The threads of this process (its entries in /proc/self/task).
+int ThreadsNow() {
+    int count = 0;
+    if (DIR* tasks = opendir("/proc/self/task")) {
+        while (const dirent* entry = readdir(tasks)) {
+            if (entry->d_name[0] != '.') ++count;
+        }
+        closedir(tasks);
+    }
+    return count;
+}
+
+TEST_F(SavedGamesTest, WithTheCloudOnNoWorkerThreadOutlivesTheCopiesOfASave) {
+    const std::string storeFolder = user_.file("store");
+    ASSERT_EQ(mkdir(storeFolder.c_str(), 0700), 0);
+    CloudOn cloud(storeFolder);
+    ASSERT_TRUE(cloud.initialised);
+    // Held, the worker is there with the save's copies still to write; once they are written
+    // it is gone, and each later save has one of its own while its copies are written.
+    for (const char* name : {"one.sav", "two.sav"}) {
+        SCOPED_TRACE(name);
+        HoldCloudWork(true);
+        testing::internal::CaptureStdout();
+        const bool saved = SaveGame(name);
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(saved);
+        ASSERT_TRUE(CloudWorkPending());
+        const int working = ThreadsNow();
+        WaitForCloudWork();
+        EXPECT_EQ(working - ThreadsNow(), 1) << "threads while the copies were held: " << working;
+        EXPECT_EQ(CloudCopy(name), Read(name));
+    }
+}
+
+TEST_F(SavedGamesTest, WithTheCloudOnAProcessForkedRightAfterASaveLeavesAtOnceWithTheCopiesWritten) {
+    const std::string storeFolder = user_.file("store");
+    ASSERT_EQ(mkdir(storeFolder.c_str(), 0700), 0);
+    CloudOn cloud(storeFolder);
+    ASSERT_TRUE(cloud.initialised);
+    // The save's copies are still to be written when the process forks: the fork comes after
+    // them, so the child has no worker of its parent's to wait for (nor one a leak check could
+    // find stopped half way), and its exit, which waits for its own cloud work, leaves at once.
+    HoldCloudWork(true);
+    testing::internal::CaptureStdout();
+    const bool saved = SaveGame("forked.sav");
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(CloudWorkPending());
+    EXPECT_EXIT(
+        {
+            alarm(10);
+            int code = 0;
+            if (CloudWorkPending()) code |= 1;
+            if (!CloudHoldsNow("forked.sav")) code |= 2;
+            if (ThreadsNow() != 1) code |= 4;
+            std::exit(code);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(CloudWorkPending());
+    EXPECT_EQ(CloudCopy("forked.sav"), Read("forked.sav"));
+}
 
 TEST_F(SavedGamesTest, ASaveRewrittenInPlaceWithItsOldSizeAndTimeIsNotTakenFromTheHeldBytes) {
     // The held bytes stand for the file only while it is the same file: one rewritten in place
