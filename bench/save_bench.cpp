@@ -208,6 +208,21 @@ bool CloudCopyMatches(const char* name) {
     return bench_store::CloudCopyHolds(UseTemporaryUserDir("save_bench") + "/" + name, name);
 }
 
+// Starts the store with the cloud on and plays a run of state.range(0) levels to save; false,
+// with the case marked skipped, when the game folder or the store cannot be had.
+bool StartTheStoreAndBuildARun(benchmark::State& state) {
+    if (!DataReady()) {
+        state.SkipWithError("no game folder found (set VAULTMERE_GAME_ROOT)");
+        return false;
+    }
+    if (!bench_store::StartTheStore("save_bench")) {
+        state.SkipWithError("the store could not be started with the cloud on");
+        return false;
+    }
+    BuildRun(static_cast<int32_t>(state.range(0)));
+    return true;
+}
+
 // A save with the store running and the cloud on, as a player waits for it: the save, its
 // sum, picture and the list of saves, and whatever of the cloud copies and the record of the
 // copies the save itself waits for (a build that writes them after the frame, on the cloud
@@ -217,16 +232,8 @@ bool CloudCopyMatches(const char* name) {
 // store's folder: it must equal the save. A save that follows another at once waits for the
 // other's copies: BM_SaveGameRightAfterASaveWithTheStore times that.
 void BM_SaveGameWithTheStore(benchmark::State& state) {
-    if (!DataReady()) {
-        state.SkipWithError("no game folder found (set VAULTMERE_GAME_ROOT)");
-        return;
-    }
     QuietStdout quiet;
-    if (!bench_store::StartTheStore("save_bench")) {
-        state.SkipWithError("the store could not be started with the cloud on");
-        return;
-    }
-    BuildRun(static_cast<int32_t>(state.range(0)));
+    if (!StartTheStoreAndBuildARun(state)) return;
     bool ok = true;
     bool copied = true;
     double first = -1.0;
@@ -255,16 +262,8 @@ BENCHMARK(BM_SaveGameWithTheStore)->Arg(10)->UseManualTime()->Unit(benchmark::kM
 // cloud copies of the one before it (what a player saving twice in a row waits for). After the
 // last, the bench waits for its copies and checks that the cloud copy equals the save.
 void BM_SaveGameRightAfterASaveWithTheStore(benchmark::State& state) {
-    if (!DataReady()) {
-        state.SkipWithError("no game folder found (set VAULTMERE_GAME_ROOT)");
-        return;
-    }
     QuietStdout quiet;
-    if (!bench_store::StartTheStore("save_bench")) {
-        state.SkipWithError("the store could not be started with the cloud on");
-        return;
-    }
-    BuildRun(static_cast<int32_t>(state.range(0)));
+    if (!StartTheStoreAndBuildARun(state)) return;
     bool ok = SaveGame("bench.sav");
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
