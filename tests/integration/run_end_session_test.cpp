@@ -68,10 +68,11 @@ void FurnishUserFolder(const TempDir& user) {
                    "<setting name=\"WASDActive\" value=\"1\"/>\n<mod name=\"Throne Test\"/>\n</config>\n");
 }
 
-// A permadeath hero of normal difficulty and a random build, on the throne room's start.
-std::vector<std::string> ThroneArgs(const std::string& name) {
+// A permadeath hero of normal difficulty and a random build, on the throne room's start (or
+// further east along its row: out of the boss's reach while a game is only saved).
+std::vector<std::string> ThroneArgs(const std::string& name, int x = 9) {
     return {"-no-initial-config", "-player-random-build", "-player-name=" + name, "-testroom", "Throne Test",
-            "-x",                 "9",                    "-y",                   "6"};
+            "-x",                 std::to_string(x),      "-y",                   "6"};
 }
 
 const char* const kClick = "click 1 640 360\nwait 300\n";
@@ -255,7 +256,7 @@ TEST(RunEndSession, ADeathIsRecordedAndItsSavesGoHoweverTheProgramEnds) {
         // and quits), then loaded again: its save is on disk.
         WriteWholeFile(user.file("save.txt"),
                        std::string("wait 300\nkey escape\nwait 300\nclick 1 585 426\n") + kFromTitleToQuit);
-        const GameRun saving = RunGame(ThroneArgs("Tess"), user.path(),
+        const GameRun saving = RunGame(ThroneArgs("Tess", 14), user.path(),
                                        {{"VAULTMERE_INPUT_SCRIPT", user.file("save.txt")},
                                         {"VAULTMERE_STORE_DIR", user.file("store")}},
                                        60);
