@@ -260,6 +260,8 @@ int32_t MinimapSizeIndex() {
 }  // namespace
 
 bool InsideMinimap(int32_t x, int32_t y) {
+    // With the interface hidden the map is not drawn, and its square takes no click.
+    if (Layout.hideInterface != 0) return false;
     int32_t w = 0;
     int32_t h = 0;
     MinimapSizeNow(&w, &h);

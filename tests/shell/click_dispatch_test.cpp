@@ -125,15 +125,18 @@ TEST_F(ClickDispatchTest, ACreatureSeenThroughTheLargestMapTakesTheClick) {
         bool seen;  // the watcher's square is in sight
         const char* left;
         const char* right;
+        bool hidden = false;  // the interface hidden (the map not drawn)
     } cases[] = {
         {"largest map, a creature in sight", 3, 1000, 100, true, "level", "ability"},
         {"largest map, the creature's square out of sight", 3, 1000, 100, false, "minimap", "interface"},
         {"largest map, no creature there", 3, 1100, 100, true, "minimap", "interface"},
         {"smaller map over the creature", 2, 1000, 100, true, "minimap", "interface"},
+        {"hidden map over an empty square", 2, 1100, 100, true, "level", "ability", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Layout.minimapSize = c.size;
+        Layout.hideInterface = c.hidden ? 1 : 0;
         LevelCell* cell = level->GetCell(7, 1);
         if (c.seen) {
             cell->flags |= SquareFlag::Visible;
@@ -148,6 +151,7 @@ TEST_F(ClickDispatchTest, ACreatureSeenThroughTheLargestMapTakesTheClick) {
         }
         EXPECT_EQ(Layout.minimapSize, c.size) << "no click reached the size buttons";
     }
+    Layout.hideInterface = 0;
     ClearMonsterDB();
 }
 
