@@ -44,7 +44,7 @@ int32_t RollSpellResistanceHalf(Hittable* target);
 // haywire and resistance rolls, scaling by the caster's primary (primaryIndex, or -1 for the
 // secondary secondaryIndex), resistances, armour absorption of the physical part, impact
 // animations and floating numbers in view, then TakeDamage with the cause (null: "by the
-// player", "by <name>" for a named caster, "by a <name>" or "by an <name>"). Returns the damage dealt.
+// player", else the caster named as CauseByCreature names it). Returns the damage dealt.
 int32_t ResolveSpellDamage(Hittable* caster, Hittable* target, const int32_t base[kDamageTypeCount],
                            const float scale[kDamageTypeCount], bool allowHaywire, const char* cause,
                            int32_t primaryIndex, int32_t secondaryIndex);

@@ -166,6 +166,7 @@ TEST_F(PlayerDamageTest, EachCauseOfDeathSetsItsAchievement) {
         {"by a Sickly Diggle", "ACHIEVEMENT_DEATH_BY_SICKLY_DIGGLE"},
         {"by Brax", "ACHIEVEMENT_DEATH_BY_BRAX"},
         {"by a Dread Collector", "ACHIEVEMENT_DEATH_BY_DREAD_COLLECTOR"},
+        {"by Dread Collector", "ACHIEVEMENT_DEATH_BY_DREAD_COLLECTOR"},
         {"by a Enraged Diggle", "ACHIEVEMENT_DEATH_BY_ENRAGED_DIGGLE"},
         {"by an Enraged Diggle", "ACHIEVEMENT_DEATH_BY_ENRAGED_DIGGLE"},
         {"by a Thrusty", "ACHIEVEMENT_DEATH_BY_THRUSTY"},
