@@ -86,6 +86,13 @@ fi
 [ "$ctest_ok" = 1 ] || exit 1
 
 if [ "${VAULTMERE_SKIP_SANITIZE:-0}" != "1" ]; then
+  # On a CI machine the normal build's object files and precompiled header are of no more use
+  # once its tests have run: they go before the sanitizer build, which would otherwise need
+  # the disk for both at once. The free space is printed, so a full disk is seen for what it is.
+  if [ -n "${CI:-}" ]; then
+    find "$here/build" \( -name '*.o' -o -name '*.gch' \) -delete
+  fi
+  df -h "$here" | tail -n 1 | awk '{print "Disk before the sanitizer build: " $4 " free of " $2}'
   "$here/scripts/build.sh" "$here/build-asan" -DVAULTMERE_SANITIZE=ON -DVAULTMERE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export LSAN_OPTIONS="suppressions='$here/tests/lsan.supp'"
