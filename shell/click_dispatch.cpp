@@ -97,7 +97,9 @@ bool OnCraftPanel(int32_t x, int32_t y) {
 }
 
 // A part of the interface lies under (x, y) and keeps the click from the level below it.
+// With the interface hidden none of it is drawn, and none of it takes a click.
 bool OnInterface(int32_t x, int32_t y) {
+    if (Layout.hideInterface != 0) return false;
     if (OnBottomBar(x, y) || InsideMinimap(x, y) || OnCraftPanel(x, y)) return true;
     return Layout.equipmentOpen != 0 && Inside(CharPanelRect(), x, y);
 }
@@ -109,9 +111,13 @@ int32_t SkillSlotAt(int32_t x, int32_t y) {
     return -1;
 }
 
+bool UseAtPointer(int32_t x, int32_t y);
+void ClickLevel(int32_t x, int32_t y, bool shift);
+
 bool RightClick(int32_t x, int32_t y) {
     Player* hero = CurrentPlayer;
     const Spell* itemSpell = ItemTargetingSpell();
+    if (Layout.hideInterface != 0) return UseAtPointer(x, y);
     if (Layout.inventoryOpen != 0 && InsideInventoryWindow(x, y)) {
         Item* item = GetInventoryItemAt(x - Layout.inventoryX, y - Layout.inventoryY);
         if (itemSpell != nullptr) {
@@ -164,6 +170,13 @@ bool RightClick(int32_t x, int32_t y) {
         Tell(OnBottomBar(x, y) ? "bottom bar" : "interface");
         return true;
     }
+    return UseAtPointer(x, y);
+}
+
+// A right click on the play field: the active item, or else the selected ability, at the
+// pointer.
+bool UseAtPointer(int32_t x, int32_t y) {
+    Player* hero = CurrentPlayer;
     Item* active = ActiveItem;
     int32_t sx = 0;
     int32_t sy = 0;
@@ -352,7 +365,8 @@ void LeftClick(int32_t x, int32_t y) {
     const bool shift = (mods & KMOD_SHIFT) != 0;
     const bool alt = (mods & KMOD_ALT) != 0;
     const bool ctrl = (mods & KMOD_CTRL) != 0;
-    const bool onInventory = Layout.inventoryOpen != 0 && InsideInventoryWindow(x, y);
+    const bool onInventory =
+        Layout.hideInterface == 0 && Layout.inventoryOpen != 0 && InsideInventoryWindow(x, y);
     if ((shift || alt) && onInventory && ModifierInventoryClick(x, y, shift, alt)) return;
     int32_t sx = 0;
     int32_t sy = 0;
@@ -361,6 +375,10 @@ void LeftClick(int32_t x, int32_t y) {
     if (ctrl && !onInventory && !OnInterface(x, y)) {
         Tell("walk");
         if (ScreenToSquare(x, y, &sx, &sy)) hero->WalkPathTo(sx, sy);
+        return;
+    }
+    if (Layout.hideInterface != 0) {
+        ClickLevel(x, y, shift);
         return;
     }
     if (CraftPanel.open && ClickCraftPanel(x, y)) {
@@ -460,8 +478,17 @@ void LeftClick(int32_t x, int32_t y) {
         Tell("bottom bar");
         return;
     }
+    ClickLevel(x, y, shift);
+}
+
+// A left click on the play field: the held item goes down there, or the square's objects are
+// used.
+void ClickLevel(int32_t x, int32_t y, bool shift) {
+    int32_t sx = 0;
+    int32_t sy = 0;
     if (!ScreenToSquare(x, y, &sx, &sy)) return;
     Tell("level");
+    Item* cursor = GetCursorItem();
     if (cursor != nullptr) {
         GiveCursorItemToSquare(cursor, sx, sy, shift);
         return;

@@ -207,6 +207,71 @@ TEST_F(ClickDispatchTest, AWindowDraggedOverTheBottomBarTakesTheClicksOnIt) {
     Layout.inventoryY = savedY;
 }
 
+// With the interface hidden nothing of it is drawn: not the bar's controls, the open windows or
+// the crafting panel. A click at any of their places is the level's, a right click the ability's.
+TEST_F(ClickDispatchTest, WithTheInterfaceHiddenEveryClickGoesToThePlayField) {
+    const CraftPanelState savedCraft = CraftPanel;
+    const int16_t savedX = Layout.inventoryX;
+    const int16_t savedY = Layout.inventoryY;
+    UseLargeInterface(false);
+    struct Case {
+        const char* what;
+        int x, y;
+        bool inventory, craft, charPanel;
+    };
+    // 1280 x 720, normal interface: the bar's controls as the table above measures them.
+    const Case cases[] = {
+        {"menu-bar strip", 138, 615, false, false, false},
+        {"swallow area", 711, 640, false, false, false},
+        {"skill slot 0", 760, 650, false, false, false},
+        {"belt slot 0", 267, 653, false, false, false},
+        {"bag mark", 602, 622, false, false, false},
+        {"an open inventory window", 800, 100, true, false, false},
+        {"an open crafting panel", 300, 300, false, true, false},
+        {"an open character panel", 0, 0, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Layout.inventoryOpen = c.inventory ? 1 : 0;
+        Layout.inventoryX = 750;
+        Layout.inventoryY = 20;
+        CraftPanel.open = c.craft;
+        CraftPanel.x = 100;
+        CraftPanel.y = 100;
+        Layout.equipmentOpen = c.charPanel ? 1 : 0;
+        int x = c.x;
+        int y = c.y;
+        if (c.charPanel) {
+            const SDL_Rect panel = CharPanelRect();
+            x = panel.x + panel.w / 2;
+            y = panel.y + panel.h / 2;
+        }
+        // The view puts the level's square (2, 2) under the point.
+        Layout.view.originX = 2 - x / 64;
+        Layout.view.originY = 2 - y / 64;
+        for (const bool right : {false, true}) {
+            Layout.hideInterface = 0;
+            Taken.clear();
+            HandlePlayScreenClick(x, y, right);
+            ASSERT_FALSE(Taken.empty());
+            const std::string shown = Taken.front();
+            EXPECT_NE(shown, right ? "ability" : "level") << "shown, the interface takes the click";
+            Layout.hideInterface = 1;
+            Taken.clear();
+            HandlePlayScreenClick(x, y, right);
+            Layout.hideInterface = 0;
+            ASSERT_FALSE(Taken.empty());
+            EXPECT_EQ(Taken.front(), right ? "ability" : "level");
+        }
+    }
+    Layout.inventoryOpen = 0;
+    Layout.equipmentOpen = 0;
+    Layout.view.originX = Layout.view.originY = 0;
+    Layout.inventoryX = savedX;
+    Layout.inventoryY = savedY;
+    CraftPanel = savedCraft;
+}
+
 // A help mark of the bottom bar lights up under the pointer on its 12 x 12 square with the
 // edges included; a click takes every one of those pixels and none beyond them.
 TEST_F(ClickDispatchTest, AHelpMarkTakesTheClicksOnEveryPixelItsHoverLightsUp) {
