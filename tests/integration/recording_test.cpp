@@ -41,22 +41,27 @@ TEST(Recording, ARealTimeSessionReplaysFromItsRecordingAsTheSameGame) {
     // Rests, walks by held keys (how far depends on the frame times) and by a click, then
     // leave and quit; played on the real clock as a player would.
     // The seed is fixed so the clicked walk is short enough to end well before the Escape:
-    // a walk still under way takes the first Escape as its interruption.
+    // a walk still under way takes the first Escape as its interruption. On a loaded machine
+    // it may still be under way, so the release of a key no command uses (left Shift) stops
+    // it first; after a finished walk that release does nothing. The windows of the leave
+    // get a second each to open before they are clicked.
     std::ostringstream script;
     script << "seed 1\nwait 300\n";
     for (int i = 0; i < 30; ++i) script << "key space\nwait 20\n";
     script << "keydown right\nwait 1100\nkeyup right\nwait 100\nkeydown up\nwait 1100\nkeyup up\nwait 100\n";
-    script << "click 1 200 400\nwait 4000\n";
-    script << "key escape\nwait 300\nclick 1 585 426\nwait 300\nkey escape\nwait 300\nclick 1 535 458\n";
+    script << "click 1 200 400\nwait 4000\nkeyup 304\nwait 1000\n";
+    script << "key escape\nwait 1000\nclick 1 585 426\nwait 1000\nkey escape\nwait 1000\nclick 1 535 458\n";
     TempDir dir;
     WriteWholeFile(dir.file("script.txt"), script.str());
 
     Played live = Play({{"VAULTMERE_INPUT_SCRIPT", dir.file("script.txt")},
                         {"VAULTMERE_FRAME_MS", "0"},
                         {"VAULTMERE_INPUT_RECORD", dir.file("recording.txt")}});
-    ASSERT_EQ(live.run.exitCode, 0) << live.run.output;
     const std::string recording = ReadWholeFile(dir.file("recording.txt"));
-    ASSERT_NE(LeavingLine(live.run.output), "") << live.run.output;
+    // What the hero was told and the inputs as the game took them tell where a live session
+    // that did not leave went astray.
+    ASSERT_EQ(live.run.exitCode, 0) << live.run.output << live.tickerLog << recording;
+    ASSERT_NE(LeavingLine(live.run.output), "") << live.run.output << live.tickerLog << recording;
     // The live session was played: the thirty rests and the walks took their turns (a session
     // whose input went nowhere would replay as the same nothing).
     EXPECT_GE(std::atoi(LeavingLine(live.run.output).c_str() + std::string("Leaving the game after ").size()), 32)
