@@ -186,9 +186,9 @@ struct DriverState {
     int32_t retreatSteps = 0;   // steps back from a crowd on this level
     autoplay::RetreatMemory retreat;
     int32_t holdTurns = 0;      // turns waited in a row for a crowd at a corridor
-    // The final fight: from the first pass with the final boss within two squares of the hero
-    // to its fall, the turns it took, the hero's life at its start, the life he lost and the
-    // lowest he fell to.
+    // The final fight: from the first pass where the hero sees the final boss within two squares
+    // or wounded to its fall, the turns it took, the hero's life at its start, the life he lost
+    // and the lowest he fell to.
     int32_t fightStart = -1;
     int32_t fightStartHealth = 0;
     int32_t fightLost = 0;
@@ -842,7 +842,8 @@ void Trace(Player* hero, Level* level) {
 }
 
 // Follows the final fight on the last level: it begins at the first pass where the hero sees the
-// final boss within two squares; from then on every loss of life counts, whatever dealt it.
+// final boss within two squares or wounded; from then on every loss of life counts, whatever
+// dealt it.
 void NoteFinalFight(Level* level, Player* hero) {
     if (level->depth < LastDungeonDepth() || level->isSideDimension != 0) return;
     if (D.fightStart < 0) {

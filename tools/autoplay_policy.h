@@ -806,12 +806,14 @@ inline bool HoldTheCorridor(Level* level, Player* hero) {
     return true;
 }
 
-// The final fight begins when the hero sees the final boss within two squares of him.
+// The final fight begins when the hero sees the final boss within two squares of him, or sees
+// him wounded: a boss struck from afar by spells, wands or missiles is fought as much as one
+// met blade to blade.
 inline bool FinalFightBegins(Level* level, Player* hero) {
     for (GameObj* obj : level->monsters) {
         auto* m = dynamic_cast<Monster*>(obj);
         if (!IsBoss(m) || !Hostile(m) || m->health <= 0 || !HeroSees(level, m)) continue;
-        if (Distance(m->x, m->y, hero->x, hero->y) <= 2) return true;
+        if (Distance(m->x, m->y, hero->x, hero->y) <= 2 || m->health < m->stat[0]) return true;
     }
     return false;
 }

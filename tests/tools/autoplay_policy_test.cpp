@@ -834,18 +834,21 @@ TEST_F(AutoplayFightTest, TheHeroHoldsTheCorridorWhileACrowdComesToHim) {
     for (int32_t x = 1; x <= 8; ++x) level->GetCell(x, 3)->type = SquareType::Floor;
 }
 
-TEST_F(AutoplayFightTest, TheFinalFightBeginsWhenTheHeroSeesTheBossWithinTwoSquares) {
+TEST_F(AutoplayFightTest, TheFinalFightBeginsWhenTheHeroSeesTheBossWithinTwoSquaresOrWounded) {
     struct Case {
         const char* what;
         autoplay::Square boss;
         bool inSight;
+        bool wounded;  // hit from afar: the fight is on though he keeps his distance
         bool begins;
     };
     const Case cases[] = {
-        {"two squares off in sight", {7, 5}, true, true},
-        {"next to him in sight", {5, 6}, true, true},
-        {"two squares off behind a corner he cannot see round", {7, 5}, false, false},
-        {"three squares off in sight", {8, 5}, true, false},
+        {"two squares off in sight", {7, 5}, true, false, true},
+        {"next to him in sight", {5, 6}, true, false, true},
+        {"two squares off behind a corner he cannot see round", {7, 5}, false, false, false},
+        {"three squares off in sight", {8, 5}, true, false, false},
+        {"three squares off diagonally in sight, wounded", {8, 8}, true, true, true},
+        {"three squares off diagonally out of sight, wounded", {8, 8}, false, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -853,6 +856,7 @@ TEST_F(AutoplayFightTest, TheFinalFightBeginsWhenTheHeroSeesTheBossWithinTwoSqua
         if (!c.inSight) level->GetCell(c.boss.first, c.boss.second)->flags &= static_cast<uint8_t>(~SquareFlag::Visible);
         Monster* boss = AddMonster(c.boss.first, c.boss.second);
         boss->customName = kFinalBossDisplayName;
+        if (c.wounded) boss->health = boss->stat[0] - 1;
         EXPECT_EQ(autoplay::FinalFightBegins(level, hero), c.begins);
         boss->dead = 1;
         boss->health = 0;
