@@ -184,9 +184,11 @@ struct DriverState {
     bool lookedRound = false;   // rested a turn for want of anything seen that leads on
     int32_t refusedAt = -1;     // the turn at which a use was refused (nothing more is tried then)
     int32_t retreatSteps = 0;   // steps back from a crowd on this level
-    // The final fight: from the first pass with the final boss within two squares of the hero
-    // to its fall, the turns it took, the hero's life at its start, the life he lost and the
-    // lowest he fell to.
+    autoplay::RetreatMemory retreat;
+    int32_t holdTurns = 0;      // turns waited in a row for a crowd at a corridor
+    // The final fight: from the first pass where the hero sees the final boss within two squares
+    // or wounded to its fall, the turns it took, the hero's life at its start, the life he lost
+    // and the lowest he fell to.
     int32_t fightStart = -1;
     int32_t fightStartHealth = 0;
     int32_t fightLost = 0;
@@ -572,6 +574,8 @@ void NoteLevel(Level* level, Player* hero) {
     D.lastSquare = here;
     D.lookedRound = false;
     D.retreatSteps = 0;
+    D.retreat = autoplay::RetreatMemory();
+    D.holdTurns = 0;
     D.rest = autoplay::RestPolicy();
     D.restStreak = 0;
     D.restingUseless = false;
@@ -582,6 +586,8 @@ constexpr int32_t kExploreTurnsPerLevel = 250;
 // Steps back from crowds on one level: monsters that never follow him do not keep the hero
 // going to and fro.
 constexpr int32_t kRetreatStepsPerLevel = 60;
+// Turns in a row the hero waits at a corridor for a crowd that does not come.
+constexpr int32_t kHoldTurns = 6;
 
 void Act(Player* hero, Level* level) {
     const int32_t maxHealth = std::max(1, hero->stat[0]);
@@ -648,11 +654,17 @@ void Act(Player* hero, Level* level) {
     };
     if (shot.item != nullptr && shot.hits >= 2 && fire()) return;
     // A crowd in the open: back to a corridor, where they come one or two at a time.
-    if (threatened && D.retreatSteps < kRetreatStepsPerLevel) {
+    const autoplay::Square here(hero->x, hero->y);
+    const bool crowd = autoplay::SeenHostiles(level, hero, 3).size() >= 3;
+    D.retreat.Look(here, crowd);
+    if (!crowd) D.holdTurns = 0;
+    if (threatened && D.retreatSteps < kRetreatStepsPerLevel && D.retreat.MayRetreat()) {
         auto away = autoplay::RetreatRoute(level, hero, *D.memory,
-                                           [&](int32_t x, int32_t y) { return Passable(level, hero, x, y, true); });
+                                           [&](int32_t x, int32_t y) { return Passable(level, hero, x, y, true); },
+                                           D.retreat.Left());
         if (!away.empty()) {
             ++D.retreatSteps;
+            D.retreat.Stepped(here, away.front());
             StepAlong(hero, away, "retreat to a corridor");
             return;
         }
@@ -660,6 +672,13 @@ void Act(Player* hero, Level* level) {
     if (shot.item != nullptr && D.refusedAt != HeroInputTurns && fire()) return;
     if (adjacent != nullptr) {
         ClickSquare(adjacent->x, adjacent->y, "attack");
+        return;
+    }
+    // At a corridor with a crowd coming: they come to him there, one or two at a time.
+    if (adjacent == nullptr && D.holdTurns < kHoldTurns && autoplay::HoldTheCorridor(level, hero)) {
+        ++D.holdTurns;
+        Rest(hero);
+        D.lastAction = "hold the corridor";
         return;
     }
     if (hunting != nullptr) {
@@ -822,19 +841,16 @@ void Trace(Player* hero, Level* level) {
                 hero->stat[0], hero->level, hero->x, hero->y, D.lastAction.c_str(), near.c_str());
 }
 
-// Follows the final fight on the last level: it begins at the first pass that finds the final
-// boss within two squares; from then on every loss of life counts, whatever dealt it.
+// Follows the final fight on the last level: it begins at the first pass where the hero sees the
+// final boss within two squares or wounded; from then on every loss of life counts, whatever
+// dealt it.
 void NoteFinalFight(Level* level, Player* hero) {
     if (level->depth < LastDungeonDepth() || level->isSideDimension != 0) return;
     if (D.fightStart < 0) {
-        for (GameObj* obj : level->monsters) {
-            auto* m = dynamic_cast<Monster*>(obj);
-            if (!IsBoss(m) || m->health <= 0 || Distance(m->x, m->y, hero->x, hero->y) > 2) continue;
-            D.fightStart = HeroInputTurns;
-            D.fightStartHealth = D.fightLowest = D.fightLastHealth = hero->health;
-            D.fightLost = 0;
-            return;
-        }
+        if (!autoplay::FinalFightBegins(level, hero)) return;
+        D.fightStart = HeroInputTurns;
+        D.fightStartHealth = D.fightLowest = D.fightLastHealth = hero->health;
+        D.fightLost = 0;
         return;
     }
     if (hero->health < D.fightLastHealth) D.fightLost += D.fightLastHealth - hero->health;

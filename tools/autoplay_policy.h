@@ -728,11 +728,12 @@ inline bool Narrow(Level* level, int32_t x, int32_t y) {
 }
 
 // Three or more hostiles seen within three squares while the hero stands in the open (or on a
-// zoo's floor): the way over known squares, free of the monsters he sees, to the nearest
-// narrow square within ten steps where at most one of them stands next to him. Empty when there
-// is no crowd, he stands narrow already, or no such square is known.
+// zoo's floor): the way over known squares, free of the monsters he sees and of the square his
+// last step back left (`left`: a step onto it undoes that step), to the nearest narrow square
+// within ten steps where at most one of them stands next to him. Empty when there is no crowd,
+// he stands narrow already, or no such square is known.
 template <typename Passable>
-Path RetreatRoute(Level* level, Player* hero, const HeroMemory& memory, Passable passable) {
+Path RetreatRoute(Level* level, Player* hero, const HeroMemory& memory, Passable passable, Square left = Square(-1, -1)) {
     const std::vector<Monster*> crowd = SeenHostiles(level, hero, 3);
     if (crowd.size() < 3 || Narrow(level, hero->x, hero->y)) return {};
     const auto occupied = [&](int32_t x, int32_t y) {
@@ -741,7 +742,7 @@ Path RetreatRoute(Level* level, Player* hero, const HeroMemory& memory, Passable
         }
         return false;
     };
-    const auto open = [&](int32_t x, int32_t y) { return passable(x, y) && !occupied(x, y); };
+    const auto open = [&](int32_t x, int32_t y) { return passable(x, y) && !occupied(x, y) && Square(x, y) != left; };
     Path path = Route(level, hero, memory, open, [&](int32_t x, int32_t y) {
         if (!open(x, y) || !Narrow(level, x, y)) return false;
         int32_t next = 0;
@@ -750,6 +751,71 @@ Path RetreatRoute(Level* level, Player* hero, const HeroMemory& memory, Passable
     });
     if (path.size() > 10) return {};
     return path;
+}
+
+// What the hero remembers of his steps back from a crowd: the square he left with the last
+// one (a step back onto it would undo it, and the crowd following him gets its blows for
+// nothing), and whether a step was refused (he stood where he was: something he does not see
+// in the way): a refused step cost a turn and gained nothing, so he stands and fights until the
+// crowd is gone.
+class RetreatMemory {
+public:
+    // A step back is taken from `from` towards `to`.
+    void Stepped(Square from, Square to) {
+        from_ = from;
+        to_ = to;
+        pending_ = true;
+    }
+    // The hero stands on `now` at his next turn; `crowd`: a crowd still about him.
+    void Look(Square now, bool crowd) {
+        if (pending_) {
+            pending_ = false;
+            if (now == from_) {
+                refused_ = true;
+                left_ = Square(-1, -1);
+            } else {
+                left_ = now == to_ ? from_ : Square(-1, -1);
+            }
+        }
+        if (!crowd) {
+            refused_ = false;
+            left_ = Square(-1, -1);
+        }
+    }
+    bool MayRetreat() const { return !refused_; }
+    Square Left() const { return left_; }
+
+private:
+    Square from_{-1, -1};
+    Square to_{-1, -1};
+    Square left_{-1, -1};
+    bool pending_ = false;
+    bool refused_ = false;
+};
+
+// The hero stands on a narrow square with three or more awake hostiles he sees within three
+// squares and none next to him yet: they come to him one or two at a time if he waits there,
+// and all at once if he walks out to them.
+inline bool HoldTheCorridor(Level* level, Player* hero) {
+    if (!Narrow(level, hero->x, hero->y)) return false;
+    const std::vector<Monster*> crowd = SeenHostiles(level, hero, 3);
+    if (crowd.size() < 3) return false;
+    for (Monster* m : crowd) {
+        if (Distance(m->x, m->y, hero->x, hero->y) == 1) return false;
+    }
+    return true;
+}
+
+// The final fight begins when the hero sees the final boss within two squares of him, or sees
+// him wounded: a boss struck from afar by spells, wands or missiles is fought as much as one
+// met blade to blade.
+inline bool FinalFightBegins(Level* level, Player* hero) {
+    for (GameObj* obj : level->monsters) {
+        auto* m = dynamic_cast<Monster*>(obj);
+        if (!IsBoss(m) || !Hostile(m) || m->health <= 0 || !HeroSees(level, m)) continue;
+        if (Distance(m->x, m->y, hero->x, hero->y) <= 2 || m->health < m->stat[0]) return true;
+    }
+    return false;
 }
 
 }  // namespace autoplay

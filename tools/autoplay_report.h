@@ -28,7 +28,7 @@ struct GameResult {
     std::string detail;
     bool sanitizer = false;
     std::vector<std::string> saved;
-    // The final fight of a won game (no FIGHT line: the boss never came within two squares).
+    // The final fight of a won game (no FIGHT line: the hero never saw the boss near or wounded).
     struct Fight {
         bool seen = false;
         int32_t turns = 0, startHealth = 0, lost = 0, lowest = 0, maxHealth = 0;
@@ -85,7 +85,7 @@ inline void PrintGame(const GameResult& r) {
             std::printf("  final fight: %d turns, life %d of %d at its start, %d lost, lowest %d\n", r.fight.turns,
                         r.fight.startHealth, r.fight.maxHealth, r.fight.lost, r.fight.lowest);
         } else {
-            std::printf("  final fight: the boss never came within two squares\n");
+            std::printf("  final fight: the hero never saw the boss near or wounded\n");
         }
     } else if (r.kind == "stuck") {
         std::printf("  end: stuck on depth %d at (%d, %d) after %d turns: %s\n", r.depth, r.x, r.y, r.turns, r.detail.c_str());
@@ -147,7 +147,7 @@ inline void PrintChecks(const std::vector<GameResult>& results) {
                           r.fight.turns, r.fight.lost, r.fight.maxHealth,
                           r.fight.maxHealth > 0 ? 100.0 * r.fight.lost / r.fight.maxHealth : 0.0, r.fight.lowest);
         } else {
-            std::snprintf(line, sizeof line, "\n    seed %u: the boss never came within two squares", r.seed);
+            std::snprintf(line, sizeof line, "\n    seed %u: the hero never saw the boss near or wounded", r.seed);
         }
         fights += line;
     }

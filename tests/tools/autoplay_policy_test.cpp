@@ -739,6 +739,131 @@ TEST_F(AutoplayFightTest, ACrowdInTheOpenSendsTheHeroToTheNearestCorridor) {
     for (int32_t x = 1; x <= 8; ++x) level->GetCell(x, 3)->type = SquareType::Floor;
 }
 
+TEST_F(AutoplayFightTest, ARetreatNeverTurnsBackOntoTheSquareItLeft) {
+    // A wall across row 3 with a gap at (5, 3); the only way to the gap is (5, 4). The hero
+    // steps back from a crowd: a step onto the square he left last would undo the step before,
+    // and the crowd that follows him gets its blows for nothing. Without that square he makes
+    // for another narrow square (a corner of the room), never the gap.
+    for (int32_t x = 1; x <= 8; ++x) level->GetCell(x, 3)->type = x == 5 ? SquareType::Floor : SquareType::Wall;
+    autoplay::HeroMemory seen;
+    seen.Begin(level);
+    const auto open = [&](int32_t x, int32_t y) { return Open(x, y) && level->SquareKind(x, y) == SquareType::Floor; };
+    struct Case {
+        const char* what;
+        autoplay::Square left;
+        bool toTheGap;
+    };
+    const Case cases[] = {
+        {"nothing left yet", {-1, -1}, true},
+        {"he left a square off the way", {7, 6}, true},
+        {"he left the only square on the way", {5, 4}, false},
+    };
+    std::vector<Monster*> placed = {AddMonster(4, 6), AddMonster(6, 6), AddMonster(5, 7)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hero->PlaceOnLevel(5, 5, level, 0);
+        const autoplay::Path path = autoplay::RetreatRoute(level, hero, seen, open, c.left);
+        ASSERT_FALSE(path.empty());
+        EXPECT_EQ(path.back() == autoplay::Square(5, 3), c.toTheGap);
+        for (const autoplay::Square& at : path) EXPECT_NE(at, c.left);
+    }
+    for (Monster* m : placed) m->dead = 1;
+    for (int32_t x = 1; x <= 8; ++x) level->GetCell(x, 3)->type = SquareType::Floor;
+}
+
+TEST(AutoplayRetreat, AStepBackThatLeavesTheHeroWhereHeStoodEndsTheRetreat) {
+    // Each case: where the hero stood when he stepped back, where he meant to go, where he
+    // stands now, and whether the crowd is still about him. A refused step (something he does
+    // not see in the way, a click that did something else) cost a turn and gained nothing: he
+    // fights where he stands until the crowd is gone, rather than paying for it turn after turn.
+    struct Case {
+        const char* what;
+        autoplay::Square from, to, now;
+        bool crowd;
+        bool mayRetreat;
+        autoplay::Square left;
+    };
+    const Case cases[] = {
+        {"the step was taken", {5, 5}, {5, 4}, {5, 4}, true, true, {5, 5}},
+        {"the step was refused", {5, 5}, {5, 4}, {5, 5}, true, false, {-1, -1}},
+        {"the step was refused and the crowd is gone", {5, 5}, {5, 4}, {5, 5}, false, true, {-1, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        autoplay::RetreatMemory memory;
+        memory.Stepped(c.from, c.to);
+        memory.Look(c.now, c.crowd);
+        EXPECT_EQ(memory.MayRetreat(), c.mayRetreat);
+        EXPECT_EQ(memory.Left(), c.left);
+    }
+    // A refused step is remembered while the crowd stays: later steps are not taken either.
+    autoplay::RetreatMemory memory;
+    memory.Stepped({5, 5}, {5, 4});
+    memory.Look({5, 5}, true);
+    memory.Look({5, 5}, true);
+    EXPECT_FALSE(memory.MayRetreat());
+    memory.Look({5, 5}, false);
+    EXPECT_TRUE(memory.MayRetreat());
+}
+
+TEST_F(AutoplayFightTest, TheHeroHoldsTheCorridorWhileACrowdComesToHim) {
+    // A wall across row 3 with a gap at (5, 3): the gap is a corridor square. Once there, a
+    // crowd coming at him is waited for, not walked out to in the open.
+    for (int32_t x = 1; x <= 8; ++x) level->GetCell(x, 3)->type = x == 5 ? SquareType::Floor : SquareType::Wall;
+    struct Case {
+        const char* what;
+        std::vector<autoplay::Square> monsters;
+        autoplay::Square hero;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"three coming, he stands in the corridor", {{4, 5}, {6, 5}, {5, 6}}, {5, 3}, true},
+        {"three coming, one next to him already", {{5, 4}, {6, 5}, {5, 6}}, {5, 3}, false},
+        {"two coming", {{4, 5}, {6, 5}}, {5, 3}, false},
+        {"three coming, he stands in the open", {{4, 7}, {6, 7}, {5, 8}}, {5, 5}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hero->PlaceOnLevel(c.hero.first, c.hero.second, level, 0);
+        std::vector<Monster*> placed;
+        for (const autoplay::Square& at : c.monsters) placed.push_back(AddMonster(at.first, at.second));
+        EXPECT_EQ(autoplay::HoldTheCorridor(level, hero), c.holds);
+        for (Monster* m : placed) m->dead = 1;
+    }
+    hero->PlaceOnLevel(5, 5, level, 0);
+    for (int32_t x = 1; x <= 8; ++x) level->GetCell(x, 3)->type = SquareType::Floor;
+}
+
+TEST_F(AutoplayFightTest, TheFinalFightBeginsWhenTheHeroSeesTheBossWithinTwoSquaresOrWounded) {
+    struct Case {
+        const char* what;
+        autoplay::Square boss;
+        bool inSight;
+        bool wounded;  // hit from afar: the fight is on though he keeps his distance
+        bool begins;
+    };
+    const Case cases[] = {
+        {"two squares off in sight", {7, 5}, true, false, true},
+        {"next to him in sight", {5, 6}, true, false, true},
+        {"two squares off behind a corner he cannot see round", {7, 5}, false, false, false},
+        {"three squares off in sight", {8, 5}, true, false, false},
+        {"three squares off diagonally in sight, wounded", {8, 8}, true, true, true},
+        {"three squares off diagonally out of sight, wounded", {8, 8}, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SeeOnly(0, 0, 9, 9);
+        if (!c.inSight) level->GetCell(c.boss.first, c.boss.second)->flags &= static_cast<uint8_t>(~SquareFlag::Visible);
+        Monster* boss = AddMonster(c.boss.first, c.boss.second);
+        boss->customName = kFinalBossDisplayName;
+        if (c.wounded) boss->health = boss->stat[0] - 1;
+        EXPECT_EQ(autoplay::FinalFightBegins(level, hero), c.begins);
+        boss->dead = 1;
+        boss->health = 0;
+    }
+    SeeOnly(0, 0, 9, 9);
+}
+
 TEST(AutoplayRest, TheHeroRestsOnlyWhenHurtAndOnlyUntilHeIsFitToGoOn) {
     // A hero of 40 life. Each case: his life, whether a rest is under way, whether a monster he
     // sees threatens him, and whether the stairs down are his next goal.

@@ -78,7 +78,7 @@ TEST(AutoplayReport, TheChecksNameTheDeadliestDepthTheEarlyDeathsAndEachWinsFina
     EXPECT_NE(out.find("deadliest depth: 2 (2 deaths of 3 games reaching it)"), std::string::npos) << out;
     EXPECT_NE(out.find("deaths on depth 1 before turn 200: 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("(a fifth of the hero's life lost, or 8 turns): 1 of 2"), std::string::npos) << out;
-    EXPECT_NE(out.find("seed 3: the boss never came within two squares"), std::string::npos) << out;
+    EXPECT_NE(out.find("seed 3: the hero never saw the boss near or wounded"), std::string::npos) << out;
     EXPECT_NE(out.find("seed 9: 8 turns, 10 of 100 life lost (10 %), lowest 90"), std::string::npos) << out;
 
     // No deaths at all.
