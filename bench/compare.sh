@@ -198,6 +198,7 @@ def show(value, unit):
 
 rows = [
     ("frame with the full HUD (x memset)", "BM_DrawGameScreenFullHud", "memset"),
+    ("first frame of a game, texts composed afresh (us)", "BM_DrawGameScreenFirstFrameOfAGame", "time_us"),
     ("first frame of the next game (x memset)", "BM_DrawGameScreenFirstFrameOfTheNextGame", "memset"),
     ("first frame of the next game over a full-HUD frame (x)",
      (("BM_DrawGameScreenFirstFrameOfTheNextGame", 1), ("BM_DrawGameScreenFullHud", 1)), "ratio"),
