@@ -150,7 +150,7 @@ for path in sorted(glob.glob(os.path.join(folder, "*.json"))):
         for key, value in b.items():
             if key in ("allocs_per_frame", "first_level_ms", "rss_growth_kb", "heap_growth_kb", "sprites_left",
                        "monsters_per_level", "late_heap_growth_kb", "late_sprites_per_level",
-                       "again_heap_growth_kb", "again_sprites_per_level", "x_full_hud_frame"):
+                       "again_heap_growth_kb", "again_sprites_per_level", "x_full_hud_frame", "cloud_after_ms"):
                 counters.setdefault(name, {}).setdefault(side, {}).setdefault(key, []).append(float(value))
 
 print()

@@ -872,6 +872,62 @@ TEST_F(SavedGamesTest, WithTheCloudOnTheCopiesAreWrittenAfterTheSaveAndTheNextSa
     EXPECT_EQ(SaveSlots[1].fileName, "first.sav");
 }
 
+// Whether this process holds a descriptor open on the file with that device and inode.
+bool HoldsFileOpen(dev_t device, ino_t inode) {
+    bool held = false;
+    if (DIR* fds = opendir("/proc/self/fd")) {
+        const int own = dirfd(fds);
+        while (const dirent* entry = readdir(fds)) {
+            if (entry->d_name[0] == '.') continue;
+            const int fd = std::atoi(entry->d_name);
+            struct stat info;
+            if (fd != own && fstat(fd, &info) == 0 && info.st_dev == device && info.st_ino == inode) held = true;
+        }
+        closedir(fds);
+    }
+    return held;
+}
+
+TEST_F(SavedGamesTest, WithTheCloudOnTheSaveReplacedIsLetGoAfterTheSaveAndALoadReadsTheNewOne) {
+    const std::string storeFolder = user_.file("store");
+    ASSERT_EQ(mkdir(storeFolder.c_str(), 0700), 0);
+    CloudOn cloud(storeFolder);
+    ASSERT_TRUE(cloud.initialised);
+    CurrentPlayer->name = "Before";
+    testing::internal::CaptureStdout();
+    const bool first = SaveGame("replaced.sav");
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(first);
+    WaitForCloudWork();
+    struct stat old;
+    ASSERT_EQ(stat(user_.file("replaced.sav").c_str(), &old), 0);
+    // The worker is held: the save returns with the old file's blocks not yet given back (the
+    // file system frees a large file's blocks where its last reference goes, which is then the
+    // worker, after the frame), and the old save is no longer in the folder.
+    HoldCloudWork(true);
+    CurrentPlayer->name = "After";
+    testing::internal::CaptureStdout();
+    const bool saved = SaveGame("replaced.sav");
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(CloudWorkPending());
+    struct stat now;
+    ASSERT_EQ(stat(user_.file("replaced.sav").c_str(), &now), 0);
+    EXPECT_NE(now.st_ino, old.st_ino);
+    EXPECT_TRUE(HoldsFileOpen(old.st_dev, old.st_ino)) << "the replaced save was let go while the player waited";
+    // A load right after the save, in the same process, reads the new save; the old file is
+    // let go by then, and the cloud copy is the new save.
+    EndCurrentGame();
+    testing::internal::CaptureStdout();
+    const bool loaded = LoadGame("replaced.sav");
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(loaded);
+    ASSERT_NE(CurrentPlayer, nullptr);
+    EXPECT_EQ(CurrentPlayer->name, "After");
+    EXPECT_FALSE(HoldsFileOpen(old.st_dev, old.st_ino)) << "the replaced save is still held open after the copies";
+    EXPECT_EQ(CloudCopy("replaced.sav"), Read("replaced.sav"));
+}
+
 TEST_F(SavedGamesTest, WithTheCloudOnTheExitWaitsForTheCloudCopiesOfTheLastSave) {
     const std::string storeFolder = user_.file("store");
     ASSERT_EQ(mkdir(storeFolder.c_str(), 0700), 0);
