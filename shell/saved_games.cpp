@@ -585,7 +585,8 @@ bool SaveGame(const char* name) {
     WaitForCloudWork();
     // The save and the list of saves are each synced to the disk before they replace the old
     // ones (the picture is not: a power cut may cost it, never the game), and the renames in
-    // the user folder are made durable together at the end.
+    // the user folder are made durable together at the end (with the cloud on, by the cloud
+    // worker after the frame).
     FolderSyncBatch renames;
     // The save goes to a temporary file piece by piece: the head, then each level as soon as it
     // is whole. The previous save stays whole until the new one is completely on the disk, and
@@ -686,8 +687,14 @@ bool SaveGame(const char* name) {
         const std::string saveName = name;
         const std::string thumbName = ThumbnailName(name);
         const std::string indexPath = UserFile(kIndexName);
-        QueueCloudWork([cloudCopy, saveName, thumbPath, thumbName, thumbWritten, indexCopy, indexPath, replaced]() {
+        // The renames in the user folder are made durable by the worker too, first: a kill
+        // before it loses nothing (the renames are made), and a power cut meanwhile leaves the
+        // old save or the new one, each whole (both were synced before their rename).
+        const std::vector<std::string> userRenames = TakeFolderSyncs();
+        QueueCloudWork([cloudCopy, saveName, thumbPath, thumbName, thumbWritten, indexCopy, indexPath, replaced,
+                        userRenames]() {
             if (replaced >= 0) close(replaced);
+            SyncFoldersOf(userRenames);
             FolderSyncBatch cloudRenames;
             CloudSyncRecordBatch notes;
             UploadWrittenSave(saveName, cloudCopy.get());
