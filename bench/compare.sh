@@ -150,7 +150,7 @@ for path in sorted(glob.glob(os.path.join(folder, "*.json"))):
         for key, value in b.items():
             if key in ("allocs_per_frame", "first_level_ms", "rss_growth_kb", "heap_growth_kb", "sprites_left",
                        "monsters_per_level", "late_heap_growth_kb", "late_sprites_per_level",
-                       "again_heap_growth_kb", "again_sprites_per_level", "x_full_hud_frame"):
+                       "again_heap_growth_kb", "again_sprites_per_level", "x_full_hud_frame", "cloud_after_ms"):
                 counters.setdefault(name, {}).setdefault(side, {}).setdefault(key, []).append(float(value))
 
 print()
@@ -198,6 +198,7 @@ def show(value, unit):
 
 rows = [
     ("frame with the full HUD (x memset)", "BM_DrawGameScreenFullHud", "memset"),
+    ("first frame of a game, texts composed afresh (us)", "BM_DrawGameScreenFirstFrameOfAGame", "time_us"),
     ("first frame of the next game (x memset)", "BM_DrawGameScreenFirstFrameOfTheNextGame", "memset"),
     ("first frame of the next game over a full-HUD frame (x)",
      (("BM_DrawGameScreenFirstFrameOfTheNextGame", 1), ("BM_DrawGameScreenFullHud", 1)), "ratio"),

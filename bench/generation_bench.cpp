@@ -36,7 +36,7 @@
 
 #include "bench/game_root.h"
 #include "bench/quiet_stdout.h"
-#include "tools/level_gen_check.h"
+#include "bench/level_checker.h"
 #include "levelgen/level_gfx.h"
 #include "levelgen/monster_spawning.h"
 #include "levels/level.h"

@@ -22,7 +22,7 @@
 #include "bench/game_root.h"
 #include "bench/quiet_stdout.h"
 #include "levels/field_of_view.h"
-#include "tools/level_gen_check.h"
+#include "bench/level_checker.h"
 #include "levelgen/level_gfx.h"
 #include "levelgen/level_layout.h"
 #include "levels/level.h"

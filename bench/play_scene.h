@@ -31,7 +31,7 @@
 #include "levels/level.h"
 #include "levels/level_draw.h"
 #include "levels/room_templates.h"
-#include "tools/level_gen_check.h"
+#include "bench/level_checker.h"
 #include "levelgen/level_gfx.h"
 #include "media/bob.h"
 #include "media/font.h"

@@ -36,7 +36,7 @@
 #include "shell/saved_games.h"
 #include "creatures/player.h"
 #include "levelgen/level_content.h"
-#include "tools/level_gen_check.h"
+#include "bench/level_checker.h"
 #include "levelgen/level_gfx.h"
 #include "levels/level.h"
 #include "levels/level_save.h"
@@ -145,6 +145,7 @@ void BM_LoadGame(benchmark::State& state) {
     const bool saved = SaveGame("bench.sav");
     EndCurrentGame();
     bool ok = saved;
+    bool whole = true;
     double first = -1.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -152,11 +153,15 @@ void BM_LoadGame(benchmark::State& state) {
         const double ms = Milliseconds(start);
         if (first < 0.0) first = ms;
         state.SetIterationTime(ms / 1000.0);
+        // Untimed: the load brought back every level of the run and the hero on one of them.
+        whole = whole && GameLevels.size() == static_cast<size_t>(state.range(0)) && CurrentPlayer != nullptr &&
+                CurrentLevel != nullptr;
         EndCurrentGame();
     }
     state.counters["first_ms"] = first;
     state.counters["bytes"] = static_cast<double>(FileSize("bench.sav"));
     if (!ok) state.SkipWithError("the load failed");
+    if (ok && !whole) state.SkipWithError("the load did not bring back every level and the hero");
 }
 BENCHMARK(BM_LoadGame)->Arg(10)->Arg(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 

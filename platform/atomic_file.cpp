@@ -178,6 +178,17 @@ FolderSyncBatch::~FolderSyncBatch() {
     for (const auto& pending : folders) SyncFolderNow(pending.second);
 }
 
+std::vector<std::string> TakeFolderSyncs() {
+    std::vector<std::string> paths;
+    for (const auto& pending : PendingFolders) paths.push_back(pending.second);
+    PendingFolders.clear();
+    return paths;
+}
+
+void SyncFoldersOf(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) SyncFolderNow(path);
+}
+
 void AtomicFileWriter::Discard() {
     if (file_ != nullptr) {
         std::fclose(file_);

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // One replacement of one file. Open() starts it, the caller writes through file(), Commit()
 // finishes it. Anything not committed (a failure, an early return) is discarded when the
@@ -77,6 +78,14 @@ public:
     FolderSyncBatch(const FolderSyncBatch&) = delete;
     FolderSyncBatch& operator=(const FolderSyncBatch&) = delete;
 };
+
+// Within a FolderSyncBatch: takes over the folder syncs the batch owes so far (for each folder,
+// the first path renamed in it), which the batch's end then no longer makes; the caller makes
+// them later with SyncFoldersOf (a save whose renames the cloud worker makes durable after the
+// frame). Outside a batch there is nothing to take.
+std::vector<std::string> TakeFolderSyncs();
+// Syncs the folder of each path now (as a batch's end does for the paths it noted).
+void SyncFoldersOf(const std::vector<std::string>& paths);
 
 // Replaces the file with `size` bytes. True when the new content is in place; on false the old
 // file is untouched and, when `error` is given, it says why.

@@ -26,6 +26,7 @@
 #include "store_platform/store.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -532,6 +533,19 @@ bool ReadSaveBody(SaveReader& in, const char* name) {
     return true;
 }
 
+// A descriptor on the save at `path` when it is a regular file, to be closed once the save
+// replacing it is in place (SaveGame); -1 when there is none.
+int OpenSaveToLetGoLater(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 SaveSlot MakeSlotForHero(const char* name) {
     SaveSlot slot;
     slot.fileName = name;
@@ -571,7 +585,8 @@ bool SaveGame(const char* name) {
     WaitForCloudWork();
     // The save and the list of saves are each synced to the disk before they replace the old
     // ones (the picture is not: a power cut may cost it, never the game), and the renames in
-    // the user folder are made durable together at the end.
+    // the user folder are made durable together at the end (with the cloud on, by the cloud
+    // worker after the frame).
     FolderSyncBatch renames;
     // The save goes to a temporary file piece by piece: the head, then each level as soon as it
     // is whole. The previous save stays whole until the new one is completely on the disk, and
@@ -614,8 +629,15 @@ bool SaveGame(const char* name) {
     }
     if (ok && cloudCopy->Hashes()) written = cloudCopy->Hash();
     if (ok) NoteSaveWritten(name, written);
+    // With the cloud on, the save this one replaces is held open across the rename and let go
+    // by the cloud worker: the file system gives back a file's pages and blocks where its last
+    // reference goes, a few milliseconds for a large save, then after the frame. Nothing on
+    // the disk waits for it: the old file is out of the folder at the rename, and a kill closes
+    // it as well.
+    const int replaced = ok && cloudCopy->Hashes() ? OpenSaveToLetGoLater(savePath) : -1;
     if (ok) ok = save.Commit();
     if (!ok) {
+        if (replaced >= 0) close(replaced);
         save.Discard();
         if (!save.error().empty()) SaveError = save.error();
         if (SaveError.empty()) SaveError = "a part could not be written";
@@ -653,6 +675,7 @@ bool SaveGame(const char* name) {
     std::string indexCopy;
     if (!WriteSaveIndexLeavingItsCopy(toCloud ? &indexCopy : nullptr)) {
         SaveError = "the list of saved games could not be written";
+        if (replaced >= 0) close(replaced);
         return false;
     }
     if (toCloud) {
@@ -664,7 +687,14 @@ bool SaveGame(const char* name) {
         const std::string saveName = name;
         const std::string thumbName = ThumbnailName(name);
         const std::string indexPath = UserFile(kIndexName);
-        QueueCloudWork([cloudCopy, saveName, thumbPath, thumbName, thumbWritten, indexCopy, indexPath]() {
+        // The renames in the user folder are made durable by the worker too, first: a kill
+        // before it loses nothing (the renames are made), and a power cut meanwhile leaves the
+        // old save or the new one, each whole (both were synced before their rename).
+        const std::vector<std::string> userRenames = TakeFolderSyncs();
+        QueueCloudWork([cloudCopy, saveName, thumbPath, thumbName, thumbWritten, indexCopy, indexPath, replaced,
+                        userRenames]() {
+            if (replaced >= 0) close(replaced);
+            SyncFoldersOf(userRenames);
             FolderSyncBatch cloudRenames;
             CloudSyncRecordBatch notes;
             UploadWrittenSave(saveName, cloudCopy.get());

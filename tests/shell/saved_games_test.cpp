@@ -702,15 +702,16 @@ TEST_F(SavedGamesTest, WithTheCloudOnASaveSyncsEachCopyOnceTheRecordOnceAndNoPic
     FreeSaveThumbnail();
     SaveThumbnailSurface = SDL_CreateRGBSurface(SDL_SWSURFACE, 360, 240, 32, 0xFF0000, 0xFF00, 0xFF, 0);
     ASSERT_NE(SaveThumbnailSurface, nullptr);
-    // The save and the list of saves are each synced before they replace the old ones, and one
-    // sync of the user folder makes their renames durable: all the player waits for. After the
-    // frame the cloud worker syncs the cloud's copy of the save's sum, the save's cloud copy and
-    // the list's before each replaces the old one, writes the record of the copies once, after
-    // the last copy, and syncs the cloud folder and the user folder (the record's rename) once
-    // each. The pictures (here and in the cloud) are not worth a sync.
-    const std::vector<std::string> expected = {"data synced.sav", "data loadsave.dat", "folder"};
-    const std::vector<std::string> expectedAfter = {"data %2Esynced.sav.sum", "data synced.sav", "data loadsave.dat",
-                                                    "data cloud_sync.txt", "folder", "folder"};
+    // The save and the list of saves are each synced before they replace the old ones: all the
+    // player waits for. After the frame the cloud worker first makes their renames durable with
+    // one sync of the user folder, before any cloud copy; then it syncs the cloud's copy of the
+    // save's sum, the save's cloud copy and the list's before each replaces the old one, writes
+    // the record of the copies once, after the last copy, and syncs the cloud folder and the
+    // user folder (the record's rename) once each. The pictures (here and in the cloud) are
+    // not worth a sync.
+    const std::vector<std::string> expected = {"data synced.sav", "data loadsave.dat"};
+    const std::vector<std::string> expectedAfter = {"folder", "data %2Esynced.sav.sum", "data synced.sav",
+                                                    "data loadsave.dat", "data cloud_sync.txt", "folder", "folder"};
     for (const char* which : {"the first save of the folder", "a save over an earlier one"}) {
         SCOPED_TRACE(which);
         CurrentPlayer->name = which;
@@ -782,7 +783,7 @@ TEST_F(SavedGamesTest, WithTheCloudOnAKillBetweenTheStepsOfASaveLosesNothing) {
         {"writing the save", "kept.sav", AtomicWriteStep::Write, false, false, false},
         {"writing the picture", "bitmap_kept.sav", AtomicWriteStep::Flush, true, true, false},
         {"writing the list of saves", "loadsave.dat", AtomicWriteStep::Write, true, true, false},
-        {"syncing the user folder", ".kept.sav.sum", AtomicWriteStep::SyncFolder, true, true, false},
+        {"syncing the user folder", ".kept.sav.sum", AtomicWriteStep::SyncFolder, false, true, false},
         {"before the save's cloud copy", "%2Ekept.sav.sum", AtomicWriteStep::Rename, false, true, false},
         {"writing the save's cloud copy", "cloud/kept.sav", AtomicWriteStep::Write, false, true, false},
         {"placing the save's cloud copy", "cloud/kept.sav", AtomicWriteStep::Rename, false, true, false},
@@ -870,6 +871,62 @@ TEST_F(SavedGamesTest, WithTheCloudOnTheCopiesAreWrittenAfterTheSaveAndTheNextSa
     ASSERT_GE(SaveSlots.size(), 2u);
     EXPECT_EQ(SaveSlots[0].fileName, "second.sav");
     EXPECT_EQ(SaveSlots[1].fileName, "first.sav");
+}
+
+// Whether this process holds a descriptor open on the file with that device and inode.
+bool HoldsFileOpen(dev_t device, ino_t inode) {
+    bool held = false;
+    if (DIR* fds = opendir("/proc/self/fd")) {
+        const int own = dirfd(fds);
+        while (const dirent* entry = readdir(fds)) {
+            if (entry->d_name[0] == '.') continue;
+            const int fd = std::atoi(entry->d_name);
+            struct stat info;
+            if (fd != own && fstat(fd, &info) == 0 && info.st_dev == device && info.st_ino == inode) held = true;
+        }
+        closedir(fds);
+    }
+    return held;
+}
+
+TEST_F(SavedGamesTest, WithTheCloudOnTheSaveReplacedIsLetGoAfterTheSaveAndALoadReadsTheNewOne) {
+    const std::string storeFolder = user_.file("store");
+    ASSERT_EQ(mkdir(storeFolder.c_str(), 0700), 0);
+    CloudOn cloud(storeFolder);
+    ASSERT_TRUE(cloud.initialised);
+    CurrentPlayer->name = "Before";
+    testing::internal::CaptureStdout();
+    const bool first = SaveGame("replaced.sav");
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(first);
+    WaitForCloudWork();
+    struct stat old;
+    ASSERT_EQ(stat(user_.file("replaced.sav").c_str(), &old), 0);
+    // The worker is held: the save returns with the old file's blocks not yet given back (the
+    // file system frees a large file's blocks where its last reference goes, which is then the
+    // worker, after the frame), and the old save is no longer in the folder.
+    HoldCloudWork(true);
+    CurrentPlayer->name = "After";
+    testing::internal::CaptureStdout();
+    const bool saved = SaveGame("replaced.sav");
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(CloudWorkPending());
+    struct stat now;
+    ASSERT_EQ(stat(user_.file("replaced.sav").c_str(), &now), 0);
+    EXPECT_NE(now.st_ino, old.st_ino);
+    EXPECT_TRUE(HoldsFileOpen(old.st_dev, old.st_ino)) << "the replaced save was let go while the player waited";
+    // A load right after the save, in the same process, reads the new save; the old file is
+    // let go by then, and the cloud copy is the new save.
+    EndCurrentGame();
+    testing::internal::CaptureStdout();
+    const bool loaded = LoadGame("replaced.sav");
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(loaded);
+    ASSERT_NE(CurrentPlayer, nullptr);
+    EXPECT_EQ(CurrentPlayer->name, "After");
+    EXPECT_FALSE(HoldsFileOpen(old.st_dev, old.st_ino)) << "the replaced save is still held open after the copies";
+    EXPECT_EQ(CloudCopy("replaced.sav"), Read("replaced.sav"));
 }
 
 TEST_F(SavedGamesTest, WithTheCloudOnTheExitWaitsForTheCloudCopiesOfTheLastSave) {
