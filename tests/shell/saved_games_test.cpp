@@ -873,20 +873,25 @@ TEST_F(SavedGamesTest, WithTheCloudOnTheCopiesAreWrittenAfterTheSaveAndTheNextSa
     EXPECT_EQ(SaveSlots[1].fileName, "first.sav");
 }
 
+// The names of the entries of a /proc/self folder, its "." and ".." left out.
+std::vector<std::string> ProcEntries(const char* folder) {
+    std::vector<std::string> names;
+    if (DIR* entries = opendir(folder)) {
+        while (const dirent* entry = readdir(entries)) {
+            if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+        }
+        closedir(entries);
+    }
+    return names;
+}
+
 // Whether this process holds a descriptor open on the file with that device and inode.
 bool HoldsFileOpen(dev_t device, ino_t inode) {
-    bool held = false;
-    if (DIR* fds = opendir("/proc/self/fd")) {
-        const int own = dirfd(fds);
-        while (const dirent* entry = readdir(fds)) {
-            if (entry->d_name[0] == '.') continue;
-            const int fd = std::atoi(entry->d_name);
-            struct stat info;
-            if (fd != own && fstat(fd, &info) == 0 && info.st_dev == device && info.st_ino == inode) held = true;
-        }
-        closedir(fds);
+    for (const std::string& name : ProcEntries("/proc/self/fd")) {
+        struct stat info;
+        if (fstat(std::atoi(name.c_str()), &info) == 0 && info.st_dev == device && info.st_ino == inode) return true;
     }
-    return held;
+    return false;
 }
 
 TEST_F(SavedGamesTest, WithTheCloudOnTheSaveReplacedIsLetGoAfterTheSaveAndALoadReadsTheNewOne) {
@@ -950,16 +955,7 @@ TEST_F(SavedGamesTest, WithTheCloudOnTheExitWaitsForTheCloudCopiesOfTheLastSave)
 }
 
 // The threads of this process (its entries in /proc/self/task).
-int ThreadsNow() {
-    int count = 0;
-    if (DIR* tasks = opendir("/proc/self/task")) {
-        while (const dirent* entry = readdir(tasks)) {
-            if (entry->d_name[0] != '.') ++count;
-        }
-        closedir(tasks);
-    }
-    return count;
-}
+int ThreadsNow() { return static_cast<int>(ProcEntries("/proc/self/task").size()); }
 
 TEST_F(SavedGamesTest, WithTheCloudOnNoWorkerThreadOutlivesTheCopiesOfASave) {
     const std::string storeFolder = user_.file("store");
