@@ -421,7 +421,8 @@ public:
 
     void Add(const std::vector<uint32_t>& pile, const TextPixel& pixel) {
         if (pile.empty()) return;
-        if (layers_.size() + pile.size() > kMostLayers) Clear();  // a bound on the memory held
+        // A bound on the memory held (under 2 MB; a first frame of a game fits some 1600 piles).
+        if (count_ == kMostPiles || layers_.size() + pile.size() > kMostLayers) Clear();
         if ((count_ + 1) * 2 > slots_.size()) Grow();
         const uint64_t hash = Hash(pile);
         size_t at = hash & (slots_.size() - 1);
@@ -439,7 +440,8 @@ public:
     }
 
 private:
-    static constexpr size_t kMostLayers = size_t{1} << 20;
+    static constexpr size_t kMostPiles = size_t{1} << 14;
+    static constexpr size_t kMostLayers = size_t{1} << 18;
     struct Slot {
         uint64_t hash = 0;
         uint32_t offset = 0;
