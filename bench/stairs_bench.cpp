@@ -256,6 +256,10 @@ void BM_FirstFrameOnArrivalWith20MonstersInView(benchmark::State& state) {
         }
         ApplyDeferredObjectMoves();
     }
+    // One frame, untimed, before the first arrival: the process's first frame composes every
+    // text of the HUD, makes the map's picture and touches its fresh pages (32 ms of the 30
+    // arrivals' 57 ms when it was timed), which the game has done long before any stairs.
+    if (ok) DrawGameScreen();
     double first = 0.0;
     double normal = 0.0;
     for (auto _ : state) {

@@ -270,15 +270,6 @@ void DrawAligned(int x, int y, const char* text, SDL_Color colour, SDL_Surface* 
 // Outlines wider than this are drawn copy by copy: composing them would cost as much.
 constexpr int kMaxComposedOutline = 16;
 
-// One channel of a target pixel after a blit of a text pixel of this value and alpha: a
-// rounded-down share a / 256 of the way to the value, the value itself at alpha 255.
-int BlendChannel(int value, int alpha, int target) {
-    if (alpha == 0) return target;
-    if (alpha == 255) return value;
-    const int step = (value - target) * alpha;
-    return target + (step >= 0 ? step / 256 : -((255 - step) / 256));
-}
-
 // One pixel of a text picture.
 struct TextPixel {
     int rgb[3];
@@ -299,12 +290,16 @@ TextPixel PixelAt(const SDL_Surface* picture, int x, int y) {
 // equally, each rounding down as it goes): the coverage and the colour of the layers
 // composited "over" one another give a first guess, and the alpha and the channel values
 // around it that stray least over all 256 target levels are taken.
+// A blit of a text pixel of value v and alpha a moves a target channel t a rounded-down share
+// a / 256 of the way to v (floor((v - t) * a / 256): an arithmetic shift), to v itself at
+// alpha 255. The blends of all 256 target levels are worked out side by side, without
+// branches, so that the compiler runs them in vector registers.
 TextPixel FitLayers(const std::vector<TextPixel>& layers) {
     // Only the last layer that covers whole and what follows it count.
     size_t first = 0;
     for (size_t i = 0; i < layers.size(); ++i)
         if (layers[i].alpha == 255) first = i;
-    if (first + 1 == layers.size()) return layers[first];  // one blit: itself, exactly
+    if (first + 1 == layers.size()) return layers[first];
     double cover = 0.0, premultiplied[3] = {0.0, 0.0, 0.0};
     for (size_t i = first; i < layers.size(); ++i) {
         const double c = layers[i].alpha == 255 ? 1.0 : layers[i].alpha / 256.0;
@@ -325,22 +320,41 @@ TextPixel FitLayers(const std::vector<TextPixel>& layers) {
         }
 
     // The levels the blits one by one leave, per channel and target level.
-    static thread_local int wanted[3][256];
-    for (int ch = 0; ch < 3; ++ch)
-        for (int level = 0; level < 256 && sameAs[ch] == ch; ++level) {
-            int v = level;
-            for (size_t i = first; i < layers.size(); ++i) v = BlendChannel(layers[i].rgb[ch], layers[i].alpha, v);
-            wanted[ch][level] = v;
+    alignas(64) static thread_local int32_t wanted[3][256];
+    alignas(64) static thread_local int32_t levels[256];
+    for (int level = 0; level < 256; ++level) levels[level] = level;
+    for (int ch = 0; ch < 3; ++ch) {
+        if (sameAs[ch] != ch) continue;
+        int32_t* v = wanted[ch];
+        for (int level = 0; level < 256; ++level) v[level] = level;
+        for (size_t i = first; i < layers.size(); ++i) {
+            const int32_t value = layers[i].rgb[ch];
+            const int32_t alpha = layers[i].alpha;
+            if (alpha == 255) {
+                for (int level = 0; level < 256; ++level) v[level] = value;
+            } else {
+                for (int level = 0; level < 256; ++level) v[level] += ((value - v[level]) * alpha) >> 8;
+            }
         }
+    }
     // How far one blit strays from the levels wanted: the worst level first, then the sum
     // over all levels, so that of equally bad candidates the one straying least often wins.
-    auto stray = [](const int* want, int value, int alpha, long limit) {
-        int worst = 0;
-        long sum = 0;
-        for (int level = 0; level < 256; ++level) {
-            const int d = std::abs(BlendChannel(value, alpha, level) - want[level]);
-            worst = std::max(worst, d);
-            sum += d;
+    auto stray = [](const int32_t* want, int32_t value, int32_t alpha, long limit) {
+        int32_t worst = 0, sum = 0;
+        for (int from = 0; from < 256; from += 32) {  // a run of levels at a time, then a look
+            if (alpha == 255) {
+                for (int level = from; level < from + 32; ++level) {
+                    const int32_t d = std::abs(value - want[level]);
+                    worst = std::max(worst, d);
+                    sum += d;
+                }
+            } else {
+                for (int level = from; level < from + 32; ++level) {
+                    const int32_t d = std::abs(levels[level] + (((value - levels[level]) * alpha) >> 8) - want[level]);
+                    worst = std::max(worst, d);
+                    sum += d;
+                }
+            }
             if (static_cast<long>(worst) * 65536 > limit) return limit;  // already worse
         }
         const long score = static_cast<long>(worst) * 65536 + sum;
@@ -366,7 +380,7 @@ TextPixel FitLayers(const std::vector<TextPixel>& layers) {
                 long chosenStray = LONG_MAX;
                 for (long value = centre - 3; value <= centre + 3; ++value) {
                     if (value < 0 || value > 255) continue;
-                    const long s = stray(wanted[ch], static_cast<int>(value), alpha, chosenStray);
+                    const long s = stray(wanted[ch], static_cast<int32_t>(value), alpha, chosenStray);
                     if (s < chosenStray) {
                         chosenStray = s;
                         pixel.rgb[ch] = static_cast<int>(value);
@@ -386,6 +400,82 @@ TextPixel FitLayers(const std::vector<TextPixel>& layers) {
     return best;
 }
 
+// The piles of layers already fitted and their pixels, kept until the texts are let go (the
+// pixels round the strokes of one letter repeat from text to text). An open-addressed table
+// over one buffer of the piles' layers, four bytes each: once its buffers have grown, fitting
+// allocates nothing.
+class FittedPiles {
+public:
+    // The pixel fitted to the pile, or null.
+    const TextPixel* Find(const std::vector<uint32_t>& pile) {
+        if (slots_.empty()) return nullptr;
+        const uint64_t hash = Hash(pile);
+        for (size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+            const Slot& slot = slots_[at];
+            if (slot.length == 0) return nullptr;
+            if (slot.hash == hash && slot.length == pile.size() &&
+                std::equal(pile.begin(), pile.end(), layers_.begin() + slot.offset))
+                return &slot.pixel;
+        }
+    }
+
+    void Add(const std::vector<uint32_t>& pile, const TextPixel& pixel) {
+        if (pile.empty()) return;
+        // A bound on the memory held (under 2 MB; a first frame of a game fits some 1600 piles).
+        if (count_ == kMostPiles || layers_.size() + pile.size() > kMostLayers) Clear();
+        if ((count_ + 1) * 2 > slots_.size()) Grow();
+        const uint64_t hash = Hash(pile);
+        size_t at = hash & (slots_.size() - 1);
+        while (slots_[at].length != 0) at = (at + 1) & (slots_.size() - 1);
+        slots_[at] = {hash, static_cast<uint32_t>(layers_.size()), static_cast<uint32_t>(pile.size()), pixel};
+        layers_.insert(layers_.end(), pile.begin(), pile.end());
+        ++count_;
+    }
+
+    // Lets every pile go; the buffers stay for the next texts.
+    void Clear() {
+        std::fill(slots_.begin(), slots_.end(), Slot{});
+        layers_.clear();
+        count_ = 0;
+    }
+
+private:
+    static constexpr size_t kMostPiles = size_t{1} << 14;
+    static constexpr size_t kMostLayers = size_t{1} << 18;
+    struct Slot {
+        uint64_t hash = 0;
+        uint32_t offset = 0;
+        uint32_t length = 0;  // 0: empty
+        TextPixel pixel = {{0, 0, 0}, 0};
+    };
+
+    static uint64_t Hash(const std::vector<uint32_t>& pile) {
+        uint64_t h = 1469598103934665603ull;
+        for (uint32_t layer : pile) h = (h ^ layer) * 1099511628211ull;
+        return h ^ (h >> 29);
+    }
+
+    void Grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(old.empty() ? 4096 : old.size() * 2, Slot{});
+        for (const Slot& slot : old) {
+            if (slot.length == 0) continue;
+            size_t at = slot.hash & (slots_.size() - 1);
+            while (slots_[at].length != 0) at = (at + 1) & (slots_.size() - 1);
+            slots_[at] = slot;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> layers_;
+    size_t count_ = 0;
+};
+
+FittedPiles& Fitted() {
+    static FittedPiles piles;
+    return piles;
+}
+
 // One picture (the caller frees it) whose single blit leaves what blitting the edge picture at
 // every offset up to `width` in each direction, row by row, and then the fill picture on top
 // leaves, up to rounding (FitLayers). Its top-left corner belongs `width` pixels up and left of
@@ -401,6 +491,23 @@ SDL_Surface* ComposeOutlined(SDL_Surface* fill, SDL_Surface* edge, int width) {
     if (out == nullptr) return nullptr;
 
     std::vector<TextPixel> layers;
+    static std::vector<uint32_t> pile;
+    auto fit = [&]() -> TextPixel {
+        size_t first = 0;  // the last layer that covers whole: those before it are hidden
+        for (size_t i = 0; i < layers.size(); ++i)
+            if (layers[i].alpha == 255) first = i;
+        if (first + 1 == layers.size()) return layers[first];
+        pile.clear();
+        for (size_t i = first; i < layers.size(); ++i) {
+            const TextPixel& l = layers[i];
+            pile.push_back(static_cast<uint32_t>(l.rgb[0]) | static_cast<uint32_t>(l.rgb[1]) << 8 |
+                           static_cast<uint32_t>(l.rgb[2]) << 16 | static_cast<uint32_t>(l.alpha) << 24);
+        }
+        if (const TextPixel* known = Fitted().Find(pile)) return *known;
+        const TextPixel p = FitLayers(layers);
+        Fitted().Add(pile, p);
+        return p;
+    };
     auto add = [&](const SDL_Surface* picture, int px, int py) {
         if (px < 0 || py < 0 || px >= picture->w || py >= picture->h) return;
         const TextPixel p = PixelAt(picture, px, py);
@@ -414,7 +521,7 @@ SDL_Surface* ComposeOutlined(SDL_Surface* fill, SDL_Surface* edge, int width) {
                 for (int dx = -width; dx <= width; ++dx)
                     if (dx != 0 || dy != 0) add(edge, x - width - dx, y - width - dy);
             add(fill, x - width, y - width);
-            const TextPixel p = layers.empty() ? TextPixel{{0, 0, 0}, 0} : FitLayers(layers);
+            const TextPixel p = layers.empty() ? TextPixel{{0, 0, 0}, 0} : fit();
             row[x] = (static_cast<Uint32>(p.rgb[0]) << f->Rshift) | (static_cast<Uint32>(p.rgb[1]) << f->Gshift) |
                      (static_cast<Uint32>(p.rgb[2]) << f->Bshift) | (static_cast<Uint32>(p.alpha) << f->Ashift);
         }
@@ -671,6 +778,7 @@ int WrappedTextHeight(const char* text, TTF_Font* font, int width) {
 
 void ClearTextCache() {
     Cache().Clear();
+    Fitted().Clear();
     ClearWrapCache();
 }
 

@@ -741,8 +741,14 @@ bool LoadGame(const char* name) {
     const bool whole = SaveBytesOf(file, name, &bytes);
     std::fclose(file);
     if (!whole) return false;
+    // A save named with a folder goes on under its own file name in the user folder; an
+    // autosave under the name noted with its fingerprint, which only its load works out (a
+    // pass over every byte, a quarter of a ten-level load).
+    const char* slash = std::strrchr(name, '/');
+    const char* fileName = slash != nullptr ? slash + 1 : name;
+    const bool autosave = std::strcmp(fileName, kAutosaveFileName) == 0;
     Fingerprint loaded;
-    loaded.Add(bytes.data(), bytes.size());
+    if (autosave) loaded.Add(bytes.data(), bytes.size());
     SaveReader in(std::move(bytes));
     char magic[4] = {};
     in.ReadBytes(magic, sizeof magic);
@@ -791,10 +797,7 @@ bool LoadGame(const char* name) {
     for (QuestRecord* quest : ActiveQuests) quest->RelinkItem();
     VictoryFlag = false;
     StartShopMusicIfInShop(hero);
-    // A save named with a folder goes on under its own file name in the user folder.
-    const char* slash = std::strrchr(name, '/');
-    const char* fileName = slash != nullptr ? slash + 1 : name;
-    if (std::strcmp(fileName, kAutosaveFileName) != 0) {
+    if (!autosave) {
         hero->saveName = fileName;
     } else {
         RecoverSaveName(hero, loaded);
