@@ -679,6 +679,6 @@ void KeepRecentTextsOnly() {
     ClearWrapCache();
 }
 
-size_t TextCacheSize() {
+size_t TextCacheSizeForTests() {
     return Cache().Size();
 }
