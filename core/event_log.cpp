@@ -27,7 +27,7 @@ void CloseEventLog() {
     gCollected.clear();
 }
 
-bool IsEventLogOpen() { return gEventLog != nullptr; }
+bool IsEventLogOpenForTests() { return gEventLog != nullptr; }
 
 void LogEvent(const char* text) {
     if (gEventLog == nullptr) return;
@@ -45,4 +45,4 @@ int32_t GetCollectedStat(const std::string& name) {
     return it == gCollected.end() ? 0 : it->second;
 }
 
-const std::map<std::string, int32_t>& CollectedStats() { return gCollected; }
+const std::map<std::string, int32_t>& CollectedStatsForTests() { return gCollected; }

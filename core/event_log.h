@@ -13,7 +13,7 @@
 bool OpenEventLog(const std::string& path);
 // Closes the log and forgets the collected statistics.
 void CloseEventLog();
-bool IsEventLogOpen();
+bool IsEventLogOpenForTests();
 
 // Writes "EVENT: <text>\n" and flushes; nothing while no log is open.
 void LogEvent(const char* text);
@@ -21,4 +21,4 @@ void LogEvent(const char* text);
 void AddCollectedStat(const char* name, int32_t amount);
 // The named counter, 0 when unknown.
 int32_t GetCollectedStat(const std::string& name);
-const std::map<std::string, int32_t>& CollectedStats();
+const std::map<std::string, int32_t>& CollectedStatsForTests();

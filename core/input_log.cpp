@@ -414,7 +414,7 @@ void SetFixedFrameTime(Uint32 ms) {
     }
 }
 
-void AdvanceFakeClock(Uint32 ms) {
+void AdvanceFakeClockForTests(Uint32 ms) {
     InputLogState& s = State();
     if (s.frameClock) s.clock += ms;
 }

@@ -90,7 +90,7 @@ bool OpenInputScript(const std::string& path);       // replay a script file
 bool OpenInputScriptText(const std::string& text);   // replay script text
 bool OpenInputRecord(const std::string& path);       // record to a file
 void SetFixedFrameTime(Uint32 ms);                   // 0 returns to the real clock
-void AdvanceFakeClock(Uint32 ms);                    // fixed-frame mode only
+void AdvanceFakeClockForTests(Uint32 ms);                    // fixed-frame mode only
 bool InputScriptActive();                            // a script is open and not used up
 void ResetInputLog();                                // back to plain pass-through
 

@@ -192,7 +192,7 @@ bool KeyBindingTrace() { return (CmdLine.debugFlags & kDebugKeyBindings) != 0; }
 
 }  // namespace
 
-KeyBindingMap DefaultKeyBindings() {
+KeyBindingMap DefaultKeyBindingsForTests() {
     std::vector<KeyBinding> standard, debug;
     StandardBindings(standard);
     DebugBindings(debug);

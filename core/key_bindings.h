@@ -97,7 +97,7 @@ KeyBindingMap InitKeyBindings();
 
 // The default bindings in table order (standard first, then debug), without touching the
 // live table; the debug bindings come out disabled.
-KeyBindingMap DefaultKeyBindings();
+KeyBindingMap DefaultKeyBindingsForTests();
 
 // Lookup by action identifier; null when the table holds no such binding.
 KeyBinding* GetKeyBinding(const std::string& id);

@@ -107,7 +107,7 @@ void MTSeed(uint32_t seed) {
     mtIndex = kMTWords;
 }
 
-void MTResetUnseeded() {
+void MTResetUnseededForTests() {
     mtIndex = kMTWords + 1;
 }
 

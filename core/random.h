@@ -15,7 +15,7 @@ void CSRand(uint32_t seed);
 // MT19937 (32-bit, 624 words). Unseeded, the first draw seeds it with 5489.
 void MTSeed(uint32_t seed);
 // Back to the never-seeded state (the next draw seeds with 5489).
-void MTResetUnseeded();
+void MTResetUnseededForTests();
 uint32_t MTRandom32();
 double MTRandomReal();                 // [0, 1): MTDrawToReal(MTRandom32())
 // The real of one 32-bit draw: draw / (2^32 - 1), the top draw held just below 1.0.

@@ -56,13 +56,6 @@ void SaveWriter::Grow(size_t more) {
     capacity_ = size;
 }
 
-void SaveWriter::Release() {
-    memory_.reset();
-    capacity_ = 0;
-    written_ = 0;
-    std::vector<uint8_t>().swap(copy_);
-}
-
 SaveWriter::SaveWriter(FILE* file) : file_(file) {}
 
 bool SaveWriter::WriteBytes(const void* data, size_t size) {
@@ -272,19 +265,3 @@ int32_t SaveReader::ReadInt32InRange(int32_t lo, int32_t hi, const char* field) 
     }
     return value;
 }
-
-// ---------------------------------------------------------------- free forms
-
-int32_t ReadInt32(SaveReader& in) { return in.ReadInt32(); }
-
-void ReadDamageArray(int32_t destination[kDamageArrayLength], SaveReader& in) {
-    in.ReadDamageArray(destination);
-}
-
-bool WriteDamageArray(const int32_t source[kDamageArrayLength], SaveWriter& out) {
-    return out.WriteDamageArray(source);
-}
-
-bool WriteString(SaveWriter& out, const std::string& text) { return out.WriteString(text); }
-
-std::string ReadString(SaveReader& in) { return in.ReadString(); }

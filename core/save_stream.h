@@ -113,8 +113,6 @@ public:
     void DiscardFrom(size_t size) {
         if (file_ == nullptr && size < written_) written_ = size;
     }
-    // Frees the memory buffer of a memory writer (BytesWritten() then counts nothing).
-    void Release();
 
     // Version of the stream being written; gated fields test it.
     SaveVersion version = kCurrentSaveVersion;
@@ -199,10 +197,3 @@ private:
     bool failed_ = false;
     std::string error_;
 };
-
-// Convenience forms under the names the serialisers use.
-int32_t ReadInt32(SaveReader& in);
-void ReadDamageArray(int32_t destination[kDamageArrayLength], SaveReader& in);
-bool WriteDamageArray(const int32_t source[kDamageArrayLength], SaveWriter& out);
-bool WriteString(SaveWriter& out, const std::string& text);
-std::string ReadString(SaveReader& in);

@@ -148,7 +148,7 @@ float GetTweakFloat(const char* name) {
     return LookUp(floatTable[difficulty], floatIndex[difficulty], name);
 }
 
-bool TweakExists(const char* name) {
+bool TweakExistsForTests(const char* name) {
     if (name == nullptr) {
         return false;
     }

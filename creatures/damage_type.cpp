@@ -10,23 +10,6 @@ const char* const kDamageNames[kDamageTypeCount] = {
     "transmutative", "aethereal", "asphyxiative", "existential",
 };
 
-const char* const kPrimaryNames[kPrimaryStatCount] = {
-    "burliness", "sagacity", "nimbleness", "caddishness", "stubbornness", "savvy",
-};
-
-const char* const kPrimaryIcons[kPrimaryStatCount] = {
-    "ui/icons/stat_burliness.png",   "ui/icons/stat_sagacity.png",
-    "ui/icons/stat_nimbleness.png",  "ui/icons/stat_caddishness.png",
-    "ui/icons/stat_stubborness.png", "ui/icons/stat_savvy.png",
-};
-
-const char* const kSecondaryNames[kSecondaryStatCount] = {
-    "life",      "mana",       "meleepower", "magicpower", "crit",      "haywire",
-    "dodge",     "block",      "counter",    "edr",        "armourabsorption",
-    "magicresistance", "sneakiness", "liferegen", "manaregen", "wandburn", "traplevel",
-    "trapsense", "sight",      "smithing",   "tinkerer",   "alchemy",   "reflection", "lathe",
-};
-
 const char* const kSkillTypeNames[kSkillTypeCount] = {"warrior", "wizard", "rogue"};
 
 }  // namespace
@@ -49,37 +32,6 @@ int32_t GetDamageTypeIndex(const char* name) {
         if (std::strcmp(name, kDamageNames[i]) == 0) return i;
     }
     return -1;
-}
-
-const char* PrimaryStatName(int32_t index) {
-    return index >= 0 && index < kPrimaryStatCount ? kPrimaryNames[index] : "";
-}
-
-const char* PrimaryStatIcon(int32_t index) {
-    return index >= 0 && index < kPrimaryStatCount ? kPrimaryIcons[index] : "";
-}
-
-const char* SecondaryStatName(int32_t index) {
-    return index >= 0 && index < kSecondaryStatCount ? kSecondaryNames[index] : "";
-}
-
-const char* SecondaryStatIcon(int32_t index) {
-    // The lathe has no icon of its own and shows the wand-burn one.
-    static const char* const kIcons[kSecondaryStatCount] = {
-        "ui/icons/stat_life.png",        "ui/icons/stat_mana.png",
-        "ui/icons/stat_meleepower.png",  "ui/icons/stat_magicpower.png",
-        "ui/icons/stat_crit.png",        "ui/icons/stat_haywire.png",
-        "ui/icons/stat_dodge.png",       "ui/icons/stat_block.png",
-        "ui/icons/stat_counter.png",     "ui/icons/stat_edr.png",
-        "ui/icons/stat_armourabsorption.png", "ui/icons/stat_magicresistance.png",
-        "ui/icons/stat_sneakiness.png",  "ui/icons/stat_liferegen.png",
-        "ui/icons/stat_manaregen.png",   "ui/icons/stat_wandburn.png",
-        "ui/icons/stat_traplevel.png",   "ui/icons/stat_trapsense.png",
-        "ui/icons/stat_sight.png",       "ui/icons/stat_smithing.png",
-        "ui/icons/stat_tinkerer.png",    "ui/icons/stat_alchemy.png",
-        "ui/icons/stat_reflection.png",  "ui/icons/stat_wandburn.png",
-    };
-    return index >= 0 && index < kSecondaryStatCount ? kIcons[index] : "";
 }
 
 const char* SkillTypeName(int32_t index) {

@@ -82,11 +82,7 @@ enum SkillType : int32_t {
 };
 constexpr int32_t kSkillTypeCount = 3;
 
-// Names and icon files; "" outside the range.
-const char* PrimaryStatName(int32_t index);
-const char* PrimaryStatIcon(int32_t index);
-const char* SecondaryStatName(int32_t index);
-const char* SecondaryStatIcon(int32_t index);
+// The skill type's name; "" outside the range.
 const char* SkillTypeName(int32_t index);
 // The skill type of a skill's type word ("warrior", "wizard", "rogue", case counts); any
 // other word gives 0, the warrior.

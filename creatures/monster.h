@@ -76,8 +76,6 @@ public:
     bool CanSeePlayer();
     // A melee strike at the hero or another creature, with its animation.
     void AttackCreature(Hittable* target);
-    // The beam toward the hero.
-    void PlayAttackAnimation();
     // True when the turn is used up.
     bool CastRandomSpell();
     void TryToSteal();

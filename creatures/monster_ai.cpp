@@ -507,27 +507,6 @@ void Monster::AttackCreature(Hittable* target) {
     if (!dead && record->steal != 0 && PercentRoll() < record->stealPercentage) TryToSteal();
 }
 
-void Monster::PlayAttackAnimation() {
-    Player* hero = CurrentPlayer;
-    if (hero == nullptr) return;
-    int32_t beam = -1;
-    int32_t idle = kIdleDown;
-    if (hero->x == x) {
-        beam = hero->y >= y ? kStrikeDown : kStrikeUp;
-        idle = hero->y >= y ? kIdleDown : kIdleUp;
-    } else if (hero->y == y) {
-        beam = hero->x > x ? kStrikeRight : kStrikeLeft;
-        idle = hero->x > x ? kIdleRight : kIdleLeft;
-    }
-    TakeArt();
-    if (beam >= 0 && beamSprites[beam] != nullptr) {
-        PlaySFX("monster_attack");
-        PlayBobToEnd(&bob, beamSprites[beam]);
-    }
-    if (idleSprites[idle] != nullptr) bob.SetSprite(idleSprites[idle]);
-    AnimateExplosionLine(x, y, hero->x, hero->y);
-}
-
 bool Monster::CastRandomSpell() {
     // A muted monster keeps its spells to itself.
     for (const Buff* buff : buffs) {

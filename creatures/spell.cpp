@@ -409,11 +409,6 @@ int32_t SpellAIHintFromWord(const char* word) {
     return Lookup(kHints, word, 0);
 }
 
-const SpellEffect* Spell::EffectAt(int32_t index) const {
-    if (index < 0 || static_cast<size_t>(index) >= effects.size()) return nullptr;
-    return &effects[static_cast<size_t>(index)];
-}
-
 void spellDBLoad(const char* file) {
     SpellParse st;
     ParseDatabaseFile(file, kLabel, SpellStart, SpellEnd, &st.db);

@@ -173,8 +173,6 @@ public:
     int32_t castCount = 0;  // casts in the running game, saved with it
 
     int32_t BuffTemplateCount() const { return static_cast<int32_t>(buffTemplates.size()); }
-    // The effect at an index, or null outside the list.
-    const SpellEffect* EffectAt(int32_t index) const;
 };
 
 struct DiggleGodRecord {

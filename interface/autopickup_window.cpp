@@ -58,7 +58,7 @@ int32_t AutoPickupCategoryAt(int32_t rx, int32_t ry) {
     return -1;
 }
 
-void FreeAutoPickupArt() {
+void FreeAutoPickupArtForTests() {
     for (auto& pair : CategoryPictures) {
         for (SDL_Surface*& picture : pair) {
             if (picture != nullptr) SDL_FreeSurface(picture);

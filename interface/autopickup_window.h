@@ -17,4 +17,4 @@ int32_t AutoPickupCategoryAt(int32_t rx, int32_t ry);
 
 void ShowAutoPickupScreen();
 // Frees the category pictures kept since the first opening.
-void FreeAutoPickupArt();
+void FreeAutoPickupArtForTests();

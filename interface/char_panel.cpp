@@ -207,15 +207,15 @@ void LoadCharPanelArt() {
     }
 }
 
-const char* CharPanelSlotName(int32_t slot) {
+const char* CharPanelSlotNameForTests(int32_t slot) {
     return slot >= 0 && slot < kCharPanelSlots ? kSlotLabels[slot].name : "";
 }
 
-const char* CharPanelSlotHint(int32_t slot) {
+const char* CharPanelSlotHintForTests(int32_t slot) {
     return slot >= 0 && slot < kCharPanelSlots ? kSlotLabels[slot].hint : "";
 }
 
-HudPoint CharPanelSlotOffset(int32_t slot) {
+HudPoint CharPanelSlotOffsetForTests(int32_t slot) {
     if (slot < 0 || slot >= kCharPanelSlots) return HudPoint{-1000, -1000};
     return kSlotSquares[slot];
 }

@@ -23,11 +23,11 @@ constexpr HudPoint kCharPanelCross = {kCharPanelWidth - 54, 0};
 constexpr int32_t kCharPanelSecondaryX[3] = {224, 323, 422};
 
 // The 32 x 32 square of equipment slot 0..11, relative to the panel's corner.
-HudPoint CharPanelSlotOffset(int32_t slot);
+HudPoint CharPanelSlotOffsetForTests(int32_t slot);
 // What equipment slot 0..11 takes, in a word ("Head", "Main hand"...), and in a line for the
 // empty slot's tooltip; an empty slot shows a faint picture of it. Empty for other numbers.
-const char* CharPanelSlotName(int32_t slot);
-const char* CharPanelSlotHint(int32_t slot);
+const char* CharPanelSlotNameForTests(int32_t slot);
+const char* CharPanelSlotHintForTests(int32_t slot);
 // The per-slot part of a click at panel point (x, y) on the square at (sx, sy): swaps the
 // cursor item into the slot when it fits (the old item's OnUnequip before the new one's
 // OnEquip, the old item to the cursor), or takes the slot's item onto an empty cursor. True

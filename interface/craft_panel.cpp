@@ -230,7 +230,7 @@ void DrawRow(const Recipe& recipe, int32_t recipeIndex, int32_t k, int32_t px, i
     for (int32_t j = 0; j < n; ++j) {
         const ItemDef* input = recipe.inputDefs[j];
         CraftBlit(("input " + recipe.inputNames[j]).c_str(), DefinitionIcon(input), px + 408 + 72 * (j - n), py + 67 + 88 * k);
-        Put(InventoryHasItemOfDef(input) ? Art.have : Art.lack, px + 72 * (j - n + 6), py + 123 + 88 * k);
+        Put(InventoryHasItem(input) ? Art.have : Art.lack, px + 72 * (j - n + 6), py + 123 + 88 * k);
     }
     if (!recipe.outputs.empty() && recipe.outputs[0].def != nullptr) {
         const CraftPanelBox icon = CraftPanelOutputBox(k);

@@ -203,6 +203,6 @@ namespace {
 PlayWindowReplacement WindowReplacement = nullptr;
 }  // namespace
 
-void SetPlayWindowReplacement(PlayWindowReplacement replacement) { WindowReplacement = replacement; }
+void SetPlayWindowReplacementForTests(PlayWindowReplacement replacement) { WindowReplacement = replacement; }
 
 PlayWindowReplacement GetPlayWindowReplacement() { return WindowReplacement; }

@@ -58,7 +58,7 @@ void ShowQuestLog();
 // window answers what it returns). Null, the default, runs the real windows.
 enum class PlayWindow : int32_t { Settings, SkillTome, QuestLog };
 using PlayWindowReplacement = int32_t (*)(PlayWindow window);
-void SetPlayWindowReplacement(PlayWindowReplacement replacement);
+void SetPlayWindowReplacementForTests(PlayWindowReplacement replacement);
 PlayWindowReplacement GetPlayWindowReplacement();
 // The skill tome (interface/skill_tome.h): runs until closed; counts its openings.
 void ShowSkillTome();

@@ -255,7 +255,7 @@ namespace {
 HudPieceRunner pieceRunner = nullptr;
 }  // namespace
 
-void SetHudPieceRunner(HudPieceRunner runner) {
+void SetHudPieceRunnerForTests(HudPieceRunner runner) {
     pieceRunner = runner;
 }
 

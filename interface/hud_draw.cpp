@@ -11,7 +11,7 @@ namespace {
 std::vector<HudDrawCall>* recorder = nullptr;
 }  // namespace
 
-void SetHudDrawRecorder(std::vector<HudDrawCall>* log) {
+void SetHudDrawRecorderForTests(std::vector<HudDrawCall>* log) {
     recorder = log;
 }
 

@@ -25,7 +25,7 @@ struct HudDrawCall {
 };
 
 // While set, every step below is also appended to the list (null stops recording).
-void SetHudDrawRecorder(std::vector<HudDrawCall>* log);
+void SetHudDrawRecorderForTests(std::vector<HudDrawCall>* log);
 // Writes a step down without drawing anything. The names are copied only while recording,
 // so a frame that is not recorded makes nothing for them.
 void HudRecord(std::string_view what, int32_t x, int32_t y);

@@ -138,18 +138,6 @@ bool ShowInventoryHoverTooltip(int32_t x, int32_t y) {
     return true;
 }
 
-bool InventoryHasItem(const ItemDef* def) {
-    if (def == nullptr) return false;
-    for (Item* item : InventoryGrid.cells) {
-        if (item != nullptr && item->def == def) return true;
-    }
-    if (CurrentPlayer == nullptr) return false;
-    for (Item* item : CurrentPlayer->quickSlots) {
-        if (item != nullptr && item->def == def) return true;
-    }
-    return false;
-}
-
 std::vector<std::string> RecipeBookArtFiles() {
     std::vector<std::string> files = {
         "ui/icons/icon_check.png",

@@ -31,8 +31,6 @@ bool DrawInventoryWindow();
 // The tooltip of the backpack item under the pointer, for the window at (x, y); true when
 // one was shown.
 bool ShowInventoryHoverTooltip(int32_t x, int32_t y);
-// True when an item made from the definition lies in the backpack or on the belt.
-bool InventoryHasItem(const ItemDef* def);
 
 // The 41 files of the recipe book's art, in order, and their pictures (same order), each read
 // at its first use once LoadRecipeBookArt has named them (null before, or when unreadable).

@@ -246,12 +246,12 @@ void LoadMinimapIcons() {
     SetMarksFromIcons();
 }
 
-Sprite* MinimapIcon(int32_t kind, int32_t size) {
+Sprite* MinimapIconForTests(int32_t kind, int32_t size) {
     if (kind < 0 || kind >= kMinimapIconKinds || size < 0 || size > 3) return nullptr;
     return icons[kind][size];
 }
 
-void BuildMinimapPixels(const Level& level, int32_t c, uint8_t* pixels, int32_t pitch) {
+void BuildMinimapPixelsForTests(const Level& level, int32_t c, uint8_t* pixels, int32_t pitch) {
     ScanMinimapSquares(level, c, pixels, pitch, nullptr);
 }
 
@@ -343,7 +343,7 @@ struct MinimapPicture {
 };
 
 MinimapPicture kept;
-// How many times a map has been converted to the screen's format, for MinimapMapConversions.
+// How many times a map has been converted to the screen's format, for MinimapMapConversionsForTests.
 uint64_t mapConversions = 0;
 
 void ForgetMinimapPicture() {
@@ -606,14 +606,14 @@ void PrepareMinimap() {
     CodeKeptMapForScreen(ScreenSurface, Layout.screenWidth - 100 * (size + 1) - 5, 5);
 }
 
-bool MinimapMapCodedForScreen() {
+bool MinimapMapCodedForScreenForTests() {
     const SDL_Surface* map = kept.map;
     // SDL marks a surface SDL_RLEACCEL once it has coded it for the surface it blits to; the
     // kept map is blitted to the screen alone.
     return map != nullptr && (map->flags & SDL_RLEACCEL) == SDL_RLEACCEL;
 }
 
-uint64_t MinimapMapConversions() {
+uint64_t MinimapMapConversionsForTests() {
     return mapConversions;
 }
 
@@ -664,7 +664,7 @@ void DrawMinimap() {
     }
 }
 
-void FreeMinimap() {
+void FreeMinimapForTests() {
     ForgetMinimapPicture();
     for (int32_t i = 0; i < 4; ++i) {
         SDL_FreeSurface(mapSurfaces[i]);

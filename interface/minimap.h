@@ -28,12 +28,12 @@ void MinimapRectSize(int32_t* w, int32_t* h);
 bool MinimapShowsCreatureAt(int32_t x, int32_t y);
 
 // The icon of a kind (index into kMinimapIconKindNames) and size 0..3; null when not loaded.
-Sprite* MinimapIcon(int32_t kind, int32_t size);
+Sprite* MinimapIconForTests(int32_t kind, int32_t size);
 
 // Writes the palette indices of the level's seen squares into a 100 c x 100 c picture of
 // `pitch` bytes a row (cleared to 0 first): plain floor 2, wall 4, shop floor 5, zoo floor 3,
 // every other kind and every unseen square 0. Squares beyond 100 x 100 are left out.
-void BuildMinimapPixels(const Level& level, int32_t c, uint8_t* pixels, int32_t pitch);
+void BuildMinimapPixelsForTests(const Level& level, int32_t c, uint8_t* pixels, int32_t pitch);
 // The point where an object on square (x, y) draws its icon, for the size and screen width.
 HudPoint MinimapIconPoint(int32_t size, int32_t x, int32_t y, int32_t screenWidth);
 // Where the "LEVEL N" label of a text `textWidth` pixels wide is drawn (HudBackedText): left
@@ -61,10 +61,10 @@ void DrawMinimap();
 void PrepareMinimap();
 // True when the minimap's kept map of a level is run-length coded (for the screen surface,
 // the only one it is blitted to), so that its next blit only copies runs.
-bool MinimapMapCodedForScreen();
+bool MinimapMapCodedForScreenForTests();
 // How many times the minimap has converted its map of a level to the screen's format (by a
 // frame or PrepareMinimap) since the program started: once for every change of the squares
 // it shows, of its size or of the screen.
-uint64_t MinimapMapConversions();
+uint64_t MinimapMapConversionsForTests();
 // Frees the map surfaces and the backgrounds and buttons (they are made again on first use).
-void FreeMinimap();
+void FreeMinimapForTests();

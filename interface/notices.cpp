@@ -105,7 +105,7 @@ SDL_Surface* NoticePictureOf(int32_t index) {
     return NoticePictures[index];
 }
 
-bool NoticePictureRead(int32_t index) {
+bool NoticePictureReadForTests(int32_t index) {
     return index >= 0 && index < kNoticePictureCount && NoticePictureTried[index];
 }
 

@@ -39,7 +39,7 @@ extern const char* const kNoticePictureFiles[kNoticePictureCount];
 // Null until loaded, or when the picture could not be read.
 SDL_Surface* NoticePictureOf(int32_t index);
 // Whether the notice picture `index` has been read (each is read when its notice first shows).
-bool NoticePictureRead(int32_t index);
+bool NoticePictureReadForTests(int32_t index);
 // Makes the notice pictures ready to read on first use, and reads the level-up book animation
 // (LoadDialogs calls it).
 void LoadNoticePictures();

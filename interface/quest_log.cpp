@@ -141,7 +141,7 @@ void ReleaseQuestArtPictures() {
 
 }  // namespace
 
-void FreeQuestUIArt() {
+void FreeQuestUIArtForTests() {
     ReleaseQuestArtPictures();
     for (bool& unreadable : QuestArtUnreadable) unreadable = false;
 }
@@ -170,7 +170,7 @@ int32_t QuestLogTabState(int32_t tab, int32_t chosen, bool pointerOver) {
     return pointerOver ? 1 : 0;
 }
 
-const char* QuestLogTabPicture(int32_t tab, int32_t state) {
+const char* QuestLogTabPictureForTests(int32_t tab, int32_t state) {
     if (tab < 0 || tab > 1 || state < 0 || state > 2) return "";
     return kQuestArtFiles[kTabArt[tab][state]];
 }

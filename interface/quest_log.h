@@ -35,11 +35,11 @@ bool QuestLogCanPageDown(int32_t page, int32_t count);
 // The state a tab (0 Active, 1 Done) is drawn in: 2 when it is the chosen one, else 1 with
 // the pointer on it and 0 at rest; and the picture of a tab in a state ("" for others).
 int32_t QuestLogTabState(int32_t tab, int32_t chosen, bool pointerOver);
-const char* QuestLogTabPicture(int32_t tab, int32_t state);
+const char* QuestLogTabPictureForTests(int32_t tab, int32_t state);
 int32_t QuestAbandonButtonAt(int32_t rx, int32_t ry, const std::vector<int32_t>& heights);
 
 // The abandon buttons call AbandonQuest (items_fixtures/quest.h).
 
 // Frees the quest log's art and forgets which pictures could not be read: QuestUIArtLoad then
 // reads every one again (from a data tree mounted anew, say).
-void FreeQuestUIArt();
+void FreeQuestUIArtForTests();

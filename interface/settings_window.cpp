@@ -367,7 +367,7 @@ int32_t SliderOffsetFromVolume(int32_t volume) {
     return volume * kSliderTrackLength / 100;
 }
 
-const SettingsToggle* GetSettingsToggles() { return Toggles; }
+const SettingsToggle* GetSettingsTogglesForTests() { return Toggles; }
 
 bool LargeInterfaceOffered() {
     return use2XUI != 0 || LargeInterfaceFits(Layout.screenWidth, Layout.screenHeight);

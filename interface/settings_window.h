@@ -36,7 +36,7 @@ struct SettingsToggle {
     int32_t* value;        // the flag itself
     int32_t x, y;          // check mark and the click box's top-left corner (box 18 x 18)
 };
-const SettingsToggle* GetSettingsToggles();
+const SettingsToggle* GetSettingsTogglesForTests();
 // The large interface is offered only where it keeps every control on the screen
 // (LargeInterfaceFits); where it is not, its box is veiled and a click on it opens a help text
 // (LargeInterfaceTooBigText) instead of flipping it.

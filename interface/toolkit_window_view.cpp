@@ -204,7 +204,7 @@ void FreeToolkitWindowArt() {
     CraftPanel.windowsLaidOut = false;
 }
 
-int32_t ToolkitWindowsHoldingPictures() {
+int32_t ToolkitWindowsHoldingPicturesForTests() {
     int32_t holding = 0;
     for (const auto& entry : LoadedArt) holding += entry.second.held ? 1 : 0;
     return holding;

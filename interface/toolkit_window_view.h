@@ -17,7 +17,7 @@ void FreeToolkitWindowArt();
 void DrawToolkitWindows(int32_t mouseX, int32_t mouseY);
 // How many windows hold their pictures now: once the windows are placed, only an open window
 // that has been drawn or clicked (a closed one lets them go at the next draw).
-int32_t ToolkitWindowsHoldingPictures();
+int32_t ToolkitWindowsHoldingPicturesForTests();
 // A press at a screen point: on the open lutefisk window's title strip (outside its close box)
 // it starts a drag and answers true; anywhere else it ends any drag and answers false.
 bool BeginToolkitWindowDrag(int32_t x, int32_t y);

@@ -134,7 +134,7 @@ int32_t ToolTypeOfTag(const std::string& tag) {
     return -1;
 }
 
-const char* ToolTagOfType(int32_t toolType) {
+const char* ToolTagOfTypeForTests(int32_t toolType) {
     return toolType >= 0 && toolType < kToolTypeCount ? kToolTags[toolType] : "";
 }
 

@@ -37,7 +37,7 @@ extern std::vector<Recipe> Recipes;
 
 // Tool types 0 alchemy .. 6 lathe; -1 for any other word ("lutefisk" among them).
 int32_t ToolTypeOfTag(const std::string& tag);
-const char* ToolTagOfType(int32_t toolType);
+const char* ToolTagOfTypeForTests(int32_t toolType);
 // The secondary statistic that governs a tool tag (shown on the panel's rows): 19 smithing,
 // 23 lathe, 20 tinkerer (also for "ingot" and tags containing "grind"), else 21 alchemy.
 int32_t CraftingStatOfTag(const std::string& tag);

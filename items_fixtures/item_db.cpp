@@ -407,7 +407,7 @@ ItemDef* ItemDefAt(int32_t index) {
     return ItemDefLists.all[static_cast<size_t>(index)];
 }
 
-ItemPowerRecord* FindItemPowerByName(const std::string& name) {
+ItemPowerRecord* FindItemPowerByNameForTests(const std::string& name) {
     for (ItemPowerRecord* power : ItemDefLists.powers) {
         if (power->name == name) return power;
     }

@@ -198,7 +198,7 @@ ItemDef* FindItemDefByName(const std::string& name);
 // The record at a load-order position, or null outside the list.
 ItemDef* ItemDefAt(int32_t index);
 // The first item power of that exact name, or null.
-ItemPowerRecord* FindItemPowerByName(const std::string& name);
+ItemPowerRecord* FindItemPowerByNameForTests(const std::string& name);
 
 // Forgets every identified item kind (new game, tutorial start).
 void ResetKnownItemTypes();

@@ -111,7 +111,7 @@ const char* QuestShrineMinimapKind(const std::string& shrineName) {
 
 }  // namespace
 
-std::string QuestShrineMinimapIcon(const std::string& shrineName, int32_t zoom) {
+std::string QuestShrineMinimapIconForTests(const std::string& shrineName, int32_t zoom) {
     return std::string("minimap_") + QuestShrineMinimapKind(shrineName) + "_" + std::to_string(zoom);
 }
 

@@ -42,4 +42,4 @@ private:
 
 // The minimap icon sprite name ("minimap_mellow_<zoom>", "minimap_monolith_<zoom>" or
 // "minimap_eyeball_<zoom>") for a shrine of the name.
-std::string QuestShrineMinimapIcon(const std::string& shrineName, int32_t zoom);
+std::string QuestShrineMinimapIconForTests(const std::string& shrineName, int32_t zoom);

@@ -270,7 +270,7 @@ Toolkit* FindToolkitOfKind(const char* kind) {
     return nullptr;
 }
 
-bool InventoryHasItemOfDef(const ItemDef* definition) {
+bool InventoryHasItem(const ItemDef* definition) {
     if (definition == nullptr) return false;
     for (Item* item : InventoryGrid.cells) {
         if (item != nullptr && item->def == definition) return true;

@@ -57,4 +57,4 @@ void OpenRecipeBookOf(const ToolkitWindow& window);
 // The first toolkit of that kind on the belt, else in the backpack; null when none.
 Toolkit* FindToolkitOfKind(const char* kind);
 // True when an item of that definition lies in the backpack or on the belt.
-bool InventoryHasItemOfDef(const ItemDef* definition);
+bool InventoryHasItem(const ItemDef* definition);

@@ -58,7 +58,7 @@ BranchTileRange* PickUniform(std::vector<BranchTileRange>& list) {
 
 }  // namespace
 
-const char* LevelTileName(LevelTile tile) {
+const char* LevelTileNameForTests(LevelTile tile) {
     const int t = static_cast<int>(tile);
     if (t < 0 || t >= static_cast<int>(LevelTile::Count)) return "";
     return kTileNames[t];

@@ -33,7 +33,7 @@ enum class LevelTile : uint8_t {
 };
 
 // The tile's name in the branch's tile map ("" for None).
-const char* LevelTileName(LevelTile tile);
+const char* LevelTileNameForTests(LevelTile tile);
 
 // The eight neighbours of a square as bits of a mask.
 namespace Neighbour {

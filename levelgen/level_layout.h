@@ -60,13 +60,13 @@ void ReportGenerationError(const char* where, int32_t line, const std::string& t
 // One more bounded search that found nothing; `what` names it in the report.
 void NoteSearchGivenUp(const char* what);
 
-// The generation state of the running layout pass; ClearLayoutState empties it (every pass
+// The generation state of the running layout pass; ClearLayoutStateForTests empties it (every pass
 // starts with it cleared).
-void ClearLayoutState();
-std::vector<PlacedRoom>& PlacedRooms();
-int32_t LayoutFloorCount();
+void ClearLayoutStateForTests();
+std::vector<PlacedRoom>& PlacedRoomsForTests();
+int32_t LayoutFloorCountForTests();
 // Door squares still to grow from (the front is the next one).
-const std::vector<std::pair<int32_t, int32_t>>& PendingDoors();
+const std::vector<std::pair<int32_t, int32_t>>& PendingDoorsForTests();
 
 // Objects placed while a level is built go through the turn engine's move queue
 // (QueueObjectMove); the outermost generation scope carries the queued moves out when it ends.

@@ -327,7 +327,7 @@ BranchRecord* FindBranchById(int32_t id) {
     return nullptr;
 }
 
-int32_t DeepestBranchDepth() {
+int32_t DeepestBranchDepthForTests() {
     int32_t deepest = -1;
     for (const BranchRecord* b : Branches) {
         if (b->maxDepth > deepest) deepest = b->maxDepth;

@@ -143,7 +143,7 @@ BranchRecord* FindBranchForDepth(int32_t depth);
 // The first record of that id, or null.
 BranchRecord* FindBranchById(int32_t id);
 // The deepest depth any branch reaches (-1 with no branches).
-int32_t DeepestBranchDepth();
+int32_t DeepestBranchDepthForTests();
 void ClearBranches();
 
 // The tuning value "numstairs" (staircases each way per level). A value below 1 would give

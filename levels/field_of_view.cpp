@@ -146,7 +146,7 @@ void ScanOctant(Level& level, Extent* extent, int32_t octant, int32_t x, int32_t
 }  // namespace
 
 void SetAfterSightPassHook(SightPassHook hook) { AfterSightPass = hook; }
-SightPassHook GetAfterSightPassHook() { return AfterSightPass; }
+SightPassHook GetAfterSightPassHookForTests() { return AfterSightPass; }
 
 double FovSlope(double ax, double ay, double bx, double by) {
     if (ay == by) return 0.0;

@@ -19,7 +19,7 @@ extern bool ZooDiscovered;
 // Null: nothing.
 using SightPassHook = void (*)();
 void SetAfterSightPassHook(SightPassHook hook);
-SightPassHook GetAfterSightPassHook();
+SightPassHook GetAfterSightPassHookForTests();
 
 // (ax - bx) / (ay - by); 0 when ay equals by.
 double FovSlope(double ax, double ay, double bx, double by);

@@ -21,8 +21,6 @@ bool IsWalkableSquareType(int32_t kind) {
     }
 }
 
-bool IsPlainFloorType(int32_t kind) { return kind == SquareType::Floor; }
-
 LevelCell::LevelCell() = default;
 
 LevelCell::~LevelCell() {

@@ -55,8 +55,6 @@ constexpr uint8_t kNoRoomIndex = 255;
 
 // Walkable kinds: floor, both staircases, floor variant, door, shop and zoo floor.
 bool IsWalkableSquareType(int32_t kind);
-// Plain floor only.
-bool IsPlainFloorType(int32_t kind);
 // Water, lava, goo and ice.
 inline bool IsLiquidSquareType(int32_t kind) {
     return kind == SquareType::Water || kind == SquareType::Lava || kind == SquareType::Goo ||

@@ -113,7 +113,7 @@ void FreeLevelDrawArt() {
     ForgetMapPicture();
 }
 
-void SetLevelDrawArt(SDL_Surface* liquids, Sprite* shading) {
+void SetLevelDrawArtForTests(SDL_Surface* liquids, Sprite* shading) {
     if (LiquidsTilesetImage != nullptr && LiquidsTilesetImage != liquids) {
         SDL_FreeSurface(LiquidsTilesetImage);
     }
@@ -322,7 +322,7 @@ int32_t PaintTile(MapPainter& painter, SDL_Surface* tileset, const BranchTileRan
 
 }  // namespace
 
-int32_t DrawLevelTile(SDL_Surface* tileset, const BranchTileRange& tile, SDL_Surface* screen,
+int32_t DrawLevelTileForTests(SDL_Surface* tileset, const BranchTileRange& tile, SDL_Surface* screen,
                       int32_t px, int32_t py, int32_t tileWidth, int32_t tileHeight) {
     if (screen == nullptr) return 0;
     MapPainter painter(screen, nullptr);

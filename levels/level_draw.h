@@ -28,7 +28,7 @@ void LoadLevelDrawArt();
 // Frees both and allows a new load.
 void FreeLevelDrawArt();
 // Hands the drawing pictures over (tests, tools); the previous ones are freed.
-void SetLevelDrawArt(SDL_Surface* liquids, Sprite* shading);
+void SetLevelDrawArtForTests(SDL_Surface* liquids, Sprite* shading);
 
 // The squares a view draws: first..last inclusive in each axis, clamped to the grid (empty
 // when last < first). The window starts one column left and one row above the view.
@@ -47,7 +47,7 @@ LevelViewWindow ComputeLevelViewWindow(const Level& level, int32_t viewX, int32_
 // rectangle of cells is anchored at the bottom of the square (tall tiles reach upward) and an
 // animated tile is shifted right by frame x skip cells. A tile whose cells do not lie inside
 // the tileset is not drawn. Returns the tile's height in cells (0 when nothing was drawn).
-int32_t DrawLevelTile(SDL_Surface* tileset, const BranchTileRange& tile, SDL_Surface* screen,
+int32_t DrawLevelTileForTests(SDL_Surface* tileset, const BranchTileRange& tile, SDL_Surface* screen,
                       int32_t px, int32_t py, int32_t tileWidth, int32_t tileHeight);
 
 // Level::DrawMap with pictures that lie between the base layer and the tops (the glints):

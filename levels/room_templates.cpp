@@ -86,7 +86,7 @@ void RoomsXmlWarning(const char* format, ...) {
     va_end(args);
 }
 
-void SetRoomsXmlPosition(int32_t line, int32_t column) {
+void SetRoomsXmlPositionForTests(int32_t line, int32_t column) {
     fallbackLine = line;
     fallbackColumn = column;
 }

@@ -115,4 +115,4 @@ void RoomScriptWarning(const char* format, ...) __attribute__((format(printf, 1,
 // or a room-script element is read).
 void RoomsXmlWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The position RoomsXmlWarning reports while no rooms parser runs (element readers set it).
-void SetRoomsXmlPosition(int32_t line, int32_t column);
+void SetRoomsXmlPositionForTests(int32_t line, int32_t column);

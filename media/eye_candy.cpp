@@ -229,7 +229,7 @@ void RemoveEyeCandyOfOwner(Bob* owner) {
 
 size_t EyeCandyCount() { return EyeCandyList != nullptr ? EyeCandyList->size() : 0; }
 
-EyeCandy* EyeCandyAt(size_t index) {
+EyeCandy* EyeCandyAtForTests(size_t index) {
     if (EyeCandyList == nullptr || index >= EyeCandyList->size()) return nullptr;
     return (*EyeCandyList)[index];
 }

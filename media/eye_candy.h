@@ -74,7 +74,7 @@ void DrawEyeCandy();
 void RemoveEyeCandyOfOwner(Bob* owner);
 size_t EyeCandyCount();
 // The entry at a position of the list, or null.
-EyeCandy* EyeCandyAt(size_t index);
+EyeCandy* EyeCandyAtForTests(size_t index);
 
 // A rectangle on screen, in pixels.
 struct ScreenBox {

@@ -28,7 +28,7 @@ const Uint32 kMaskG = 0x0000FF00;
 const Uint32 kMaskB = 0x00FF0000;
 const Uint32 kMaskA = 0xFF000000;
 
-// The picture files the loaders below have asked for, for ImageFileReads.
+// The picture files the loaders below have asked for, for ImageFileReadsForTests.
 uint64_t imageFileReads = 0;
 
 // Reads a whole file through the virtual file system (name through GetResourceFilename).
@@ -78,7 +78,7 @@ void DoubleBlock(const T* src, int width, int height, size_t srcPitch, T* dest, 
 
 }  // namespace
 
-uint64_t ImageFileReads() {
+uint64_t ImageFileReadsForTests() {
     return imageFileReads;
 }
 
@@ -89,7 +89,7 @@ void EnableHueShift(int32_t degrees) {
 
 void DisableHueShift() { HueShiftOn = false; }
 
-bool HueShiftEnabled() { return HueShiftOn; }
+bool HueShiftEnabledForTests() { return HueShiftOn; }
 
 void RgbToHsl(float r, float g, float b, float* h, float* s, float* l) {
     float max = r > g ? r : g;

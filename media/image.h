@@ -30,7 +30,7 @@ extern uint8_t GlobalPalette[256][4];
 // The hue shift applied by the palette step to palette PNGs decoded in expand mode.
 void EnableHueShift(int32_t degrees);
 void DisableHueShift();
-bool HueShiftEnabled();
+bool HueShiftEnabledForTests();
 
 // ---------------------------------------------------------------------------------------------
 // Colour-space conversions: r, g, b, s, l in 0..1, h in degrees.
@@ -64,7 +64,7 @@ bool DecodeImageBytes(const unsigned char* bytes, size_t length, int requested,
 // How many picture files the loaders below (LoadImage, LoadImageMiddle, LoadAlphaImage and
 // ImageRecord::LoadImageDoubled) have asked the virtual file system for since the program
 // started, found or not.
-uint64_t ImageFileReads();
+uint64_t ImageFileReadsForTests();
 
 // Decodes a PNG (see DecodeImageBytes for what is refused) into a new 32-bit RGBA
 // surface (bytes R, G, B, A in memory order). Undecodable data gives null silently;

@@ -69,7 +69,7 @@ float ClampSample(float v) {
 
 }  // namespace
 
-bool OpenMusicTrackOnMemory(MusicTrack& track, const uint8_t* data, uint32_t size,
+bool OpenMusicTrackOnMemoryForTests(MusicTrack& track, const uint8_t* data, uint32_t size,
                             const std::string& name) {
     CloseMusicTrack(track);
     track.data = data;

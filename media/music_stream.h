@@ -47,7 +47,7 @@ struct MusicTrack {
 bool OpenMusicTrack(MusicTrack& track, const char* file);
 
 // Opens a decoder on bytes the caller keeps alive for as long as the track is open.
-bool OpenMusicTrackOnMemory(MusicTrack& track, const uint8_t* data, uint32_t size,
+bool OpenMusicTrackOnMemoryForTests(MusicTrack& track, const uint8_t* data, uint32_t size,
                             const std::string& name);
 
 // Closes the decoder and reopens it on the same data from the start.

@@ -89,11 +89,11 @@ bool LoadOpenGLEntryPoints() {
     return ok;
 }
 
-const std::string& MissingOpenGLEntryPoint() {
+const std::string& MissingOpenGLEntryPointForTests() {
     return MissingEntryPoint;
 }
 
-bool OpenGLPresentActive() {
+bool OpenGLPresentActiveForTests() {
     return Active;
 }
 

@@ -37,9 +37,9 @@ int ClearOpenGLErrors(GlGetErrorFn getError);
 // Fetches the ten entry points; false when one is missing (its name is then kept).
 bool LoadOpenGLEntryPoints();
 // The first entry point that could not be fetched ("" when all were found).
-const std::string& MissingOpenGLEntryPoint();
+const std::string& MissingOpenGLEntryPointForTests();
 // True while frames go through OpenGL.
-bool OpenGLPresentActive();
+bool OpenGLPresentActiveForTests();
 // Steps of PresentScreenOpenGL before the buffer swap: upload and draw the textured quad
 // (tests read the back buffer after it). Does nothing unless OpenGL presentation is active.
 void DrawScreenOpenGL(SDL_Surface* screen);

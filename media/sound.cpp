@@ -246,24 +246,24 @@ int GetSFXVolume() {
     return SoundPercent;
 }
 
-size_t SoundEffectCount() {
+size_t SoundEffectCountForTests() {
     WaitForAudioSetup();
     return SoundTable.size();
 }
 
-uint32_t SoundEffectBuffer(const char* name) {
+uint32_t SoundEffectBufferForTests(const char* name) {
     WaitForAudioSetup();
     if (name == nullptr) return 0;
     auto found = SoundTable.find(name);
     return found == SoundTable.end() ? 0 : found->second.buffer;
 }
 
-int NextSoundSourceIndex() {
+int NextSoundSourceIndexForTests() {
     WaitForAudioSetup();
     return NextSoundSource;
 }
 
-uint32_t SoundSourceName(int index) {
+uint32_t SoundSourceNameForTests(int index) {
     WaitForAudioSetup();
     if (!SoundSourcesMade || index < 0 || index >= kSoundSourceCount) return 0;
     return SoundSources[index];

@@ -50,14 +50,14 @@ int GetSFXVolume();
 
 // Inspection (tests and diagnostics).
 // Number of defined effects.
-size_t SoundEffectCount();
+size_t SoundEffectCountForTests();
 // The OpenAL buffer of a defined effect, 0 when the name is not defined or its file is
 // loaded on its first play and has not played yet.
-uint32_t SoundEffectBuffer(const char* name);
+uint32_t SoundEffectBufferForTests(const char* name);
 // Index of the source the next effect takes (0..7).
-int NextSoundSourceIndex();
+int NextSoundSourceIndexForTests();
 // OpenAL name of source `index` (0 while the sources do not exist or index is out of range).
-uint32_t SoundSourceName(int index);
+uint32_t SoundSourceNameForTests(int index);
 // The name given to the last PlaySFX call while sound was on (empty before any).
 const std::string& LastRequestedSFX();
 // Called with the name of every PlaySFX request made while sound is on (null: none).

@@ -787,6 +787,6 @@ void KeepRecentTextsOnly() {
     ClearWrapCache();
 }
 
-size_t TextCacheSize() {
+size_t TextCacheSizeForTests() {
     return Cache().Size();
 }

@@ -76,7 +76,7 @@ int WrappedTextHeight(const char* text, TTF_Font* font, int width);
 
 // Empties the rendered-text cache (FreeFonts does it); the number of texts it holds.
 void ClearTextCache();
-size_t TextCacheSize();
+size_t TextCacheSizeForTests();
 // Keeps only the texts drawn last (at most kTextsKeptBetweenGames pictures of at most
 // kTextBytesKeptBetweenGames bytes in all) and forgets the wrapped texts' measures: what an
 // ended game leaves for the next one, whose first frame draws the same labels, numbers and

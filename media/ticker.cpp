@@ -188,7 +188,7 @@ void ClearTicker() {
     if (Log().pendingUsed) FinishLogLine();
 }
 
-std::vector<std::string> TickerLines() {
+std::vector<std::string> TickerLinesForTests() {
     std::vector<std::string> lines;
     std::string current;
     bool used = false;
@@ -210,7 +210,7 @@ std::vector<std::string> TickerLines() {
     return lines;
 }
 
-std::vector<std::string> TickerLog() {
+std::vector<std::string> TickerLogForTests() {
     const TickerLogState& log = Log();
     std::vector<std::string> lines(log.lines.begin(), log.lines.end());
     if (log.pendingUsed) lines.push_back(log.pending);

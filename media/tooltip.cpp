@@ -286,15 +286,15 @@ int32_t TooltipIconColumn(int32_t w, int32_t count) {
     return 2 * (w / (2 * count));
 }
 
-SDL_Rect LastTooltipBox() {
+SDL_Rect LastTooltipBoxForTests() {
     return lastBox;
 }
 
-const std::string& LastTooltipTitle() {
+const std::string& LastTooltipTitleForTests() {
     return rememberedTitle;
 }
 
-uint32_t LastTooltipTitleTicks() {
+uint32_t LastTooltipTitleTicksForTests() {
     return rememberedTicks;
 }
 

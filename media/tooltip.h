@@ -113,11 +113,11 @@ TooltipPlacement PlaceTooltip(int32_t w, int32_t h, int32_t extra, int32_t borde
 int32_t TooltipIconColumn(int32_t w, int32_t count);
 
 // The black rectangle of the last tooltip or popup drawn (zero before the first).
-SDL_Rect LastTooltipBox();
+SDL_Rect LastTooltipBoxForTests();
 // The title of the last tooltip drawn and the tick count (LoggedGetTicks) at which it first
 // appeared: a tooltip whose title differs from the remembered one replaces it and the time.
-const std::string& LastTooltipTitle();
-uint32_t LastTooltipTitleTicks();
+const std::string& LastTooltipTitleForTests();
+uint32_t LastTooltipTitleTicksForTests();
 // For the tooltip painters kept elsewhere (media/item_tooltip_box.h, the play-field
 // tooltips): remember a title drawn, and the black rectangle of the box drawn.
 void RememberTooltipTitle(const std::string& title);

@@ -71,7 +71,7 @@ void SyncFolderOf(const std::string& path) {
 
 }  // namespace
 
-void SetAtomicWriteHook(AtomicWriteHook hook) {
+void SetAtomicWriteHookForTests(AtomicWriteHook hook) {
     WriteHook = hook;
 }
 

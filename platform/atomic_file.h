@@ -102,4 +102,4 @@ enum class AtomicWriteStep { Open, Write, Flush, Sync, Close, Rename, SyncFolder
 // Test hook: called before each step with the target path; returning false makes that step
 // fail as a full disk or a read-only folder would. Null (the default) lets every step run.
 using AtomicWriteHook = bool (*)(AtomicWriteStep step, const std::string& path);
-void SetAtomicWriteHook(AtomicWriteHook hook);
+void SetAtomicWriteHookForTests(AtomicWriteHook hook);

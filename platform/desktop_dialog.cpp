@@ -102,7 +102,7 @@ int ReadAnswer(pid_t child, int fd, std::string* output, bool* overflowed) {
 
 }  // namespace
 
-void SetDesktopDialogs(DesktopDialogs mode) {
+void SetDesktopDialogsForTests(DesktopDialogs mode) {
     Mode = mode;
     ShownBoxes().clear();
 }

@@ -13,7 +13,7 @@
 enum class DesktopDialogs { Auto, Always, Never };
 
 // Sets the mode and forgets which boxes were shown already.
-void SetDesktopDialogs(DesktopDialogs mode);
+void SetDesktopDialogsForTests(DesktopDialogs mode);
 
 // True when a dialog may be shown now.
 bool DesktopDialogsWanted();

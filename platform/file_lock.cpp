@@ -89,6 +89,6 @@ void CloseLock(PathLock* lock) {
     lock->state = LockState::Unusable;
 }
 
-void SetLockRaceHook(void (*hook)(const std::string& path)) { RaceHook = hook; }
+void SetLockRaceHookForTests(void (*hook)(const std::string& path)) { RaceHook = hook; }
 
-void SetLockFunction(int (*lockFunction)(int fd, int operation)) { LockFunction = lockFunction; }
+void SetLockFunctionForTests(int (*lockFunction)(int fd, int operation)) { LockFunction = lockFunction; }

@@ -36,6 +36,6 @@ void CloseLock(PathLock* lock);
 
 // Tests: runs between the opening and the locking, to stage what another run does meanwhile
 // (null: nothing).
-void SetLockRaceHook(void (*hook)(const std::string& path));
+void SetLockRaceHookForTests(void (*hook)(const std::string& path));
 // Tests: replaces the system's flock (null: the system's).
-void SetLockFunction(int (*lockFunction)(int fd, int operation));
+void SetLockFunctionForTests(int (*lockFunction)(int fd, int operation));

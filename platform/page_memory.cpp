@@ -176,7 +176,7 @@ void* AllocateFromHeap(size_t bytes) {
 
 }  // namespace
 
-void SetPageMappingHook(PageMappingHook hook) {
+void SetPageMappingHookForTests(PageMappingHook hook) {
     std::lock_guard<std::mutex> hold(gSpareLock);
     gMappingHook = hook;
 }
@@ -298,7 +298,7 @@ void ReleaseSparePages() {
     for (size_t i = 0; i < droppedCount; ++i) Unmap(dropped[i].block, dropped[i].size);
 }
 
-size_t RefusedPageFrees() {
+size_t RefusedPageFreesForTests() {
     std::lock_guard<std::mutex> hold(gSpareLock);
     return gRefusedFrees;
 }

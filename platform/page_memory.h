@@ -47,12 +47,12 @@ void FreePages(void* block, size_t bytes);
 // Returns every spare block to the system.
 void ReleaseSparePages();
 // How many blocks FreePages left alone: not in use, or of the wrong size (tests).
-size_t RefusedPageFrees();
+size_t RefusedPageFreesForTests();
 
 // Tests: called before each fresh mapping with its size in whole pages; returning false makes
 // the system refuse it. Null (the default) maps every one.
 using PageMappingHook = bool (*)(size_t bytes);
-void SetPageMappingHook(PageMappingHook hook);
+void SetPageMappingHookForTests(PageMappingHook hook);
 
 // A standard allocator over AllocatePages for the arrays above (std::vector<T,
 // PageAllocator<T>>). Page alignment covers any type up to a page's alignment; throws

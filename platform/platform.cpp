@@ -102,11 +102,6 @@ void CloseScan(DirScan* scan) {
 
 }  // namespace
 
-bool MakeDirectory(const char* path) {
-    if (!path || !*path) return false;
-    return mkdir(path, 0777) == 0;
-}
-
 bool MakeDirectoryTree(const std::string& path) {
     if (path.empty()) return false;
     std::string p = NormaliseSeparators(path);
@@ -316,7 +311,7 @@ bool OpenWithShell(const char* target) {
     return true;
 }
 
-void RecordShellOpens(std::vector<std::string>* record) { ShellRecord = record; }
+void RecordShellOpensForTests(std::vector<std::string>* record) { ShellRecord = record; }
 
 void StoreEntryName(DirScan* scan, const char* name) {
     size_t n = strnlen(name, sizeof(scan->name) - 1);
@@ -475,13 +470,13 @@ std::string AskOpenFileName(const char* title) {
     return chosen;
 }
 
-void ResetOpenFileAnswers() {
+void ResetOpenFileAnswersForTests() {
     OpenFileAnswersTaken = 0;
     AskOpenFileNameAnswerSet = false;
     AskOpenFileNameAnswer.clear();
 }
 
-void SetAskOpenFileNameAnswer(const std::string& answer) {
+void SetAskOpenFileNameAnswerForTests(const std::string& answer) {
     AskOpenFileNameAnswerSet = true;
     AskOpenFileNameAnswer = answer;
 }

@@ -42,8 +42,6 @@ void ReportSkippedFile(const std::string& path, const std::string& problem);
 // file or one that cannot be read with the line of ReportSkippedFile.
 FILE* OpenRegularFile(const std::string& path, uint64_t maxBytes = kMaxReadFileBytes);
 
-// Creates one directory; true on success (false when it exists already or cannot be made).
-bool MakeDirectory(const char* path);
 
 // Creates a directory and all its missing parents; true when the directory exists afterwards.
 bool MakeDirectoryTree(const std::string& path);
@@ -64,7 +62,7 @@ bool RemoveFile(const char* path);
 // is appended there instead. False when nothing could be started or recorded.
 bool OpenWithShell(const char* target);
 // Tests: OpenWithShell appends each target to `record` instead (null ends the recording).
-void RecordShellOpens(std::vector<std::string>* record);
+void RecordShellOpensForTests(std::vector<std::string>* record);
 
 // One folder scan. The names are listed once by FindFirstEntry, sorted by name, and handed out
 // one at a time. `handle` is -1 when no scan is open.
@@ -113,14 +111,14 @@ std::string GetResourceFilename(std::string name);
 // The open-file dialog. Returns the chosen path, or "" when cancelled. The working directory is
 // left as it was. Answered, in this order, by the lines of $VAULTMERE_OPEN_FILE_ANSWERS (one per
 // call; an empty line or the end is a cancel), by the answer a test set with
-// SetAskOpenFileNameAnswer, or by the desktop's file chooser; "" when none of them is there.
+// SetAskOpenFileNameAnswerForTests, or by the desktop's file chooser; "" when none of them is there.
 std::string AskOpenFileName(const char* title);
 
 // Sets what AskOpenFileName returns (tests); "" means "cancelled".
-void SetAskOpenFileNameAnswer(const std::string& answer);
+void SetAskOpenFileNameAnswerForTests(const std::string& answer);
 // Starts handing out $VAULTMERE_OPEN_FILE_ANSWERS from its first line again and forgets the
 // answer a test set (tests).
-void ResetOpenFileAnswers();
+void ResetOpenFileAnswersForTests();
 
 // Opens a console window for diagnostics where the platform needs one; nothing here.
 void OpenDebugConsole();

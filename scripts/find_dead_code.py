@@ -46,7 +46,9 @@ NOT_WRITTEN = re.compile(r"(^|[\s(<,])(std|__gnu_cxx)::|^__|::~|\{lambda|(^|::)(
 def written(demangled):
     """True for a function someone wrote: not a standard-library template instance, not a
     constructor or destructor, not a lambda's body."""
-    return "{lambda" not in demangled and not NOT_WRITTEN.search(demangled.split("(", 1)[0] + "(")
+    # The parameters start at the first "(" that is not an anonymous namespace's.
+    head = demangled.replace("(anonymous namespace)", "anonymous_namespace").split("(", 1)[0] + "("
+    return "{lambda" not in demangled and not NOT_WRITTEN.search(head)
 
 
 def demangle(names):

@@ -63,6 +63,21 @@ class DeadCodeTest(unittest.TestCase):
         for reached in ("Used(int)", "Helper(int)", "Square::Area() const", "MakeShape()"):
             self.assertNotIn(reached, text)
 
+    def test_library_templates_and_lambdas_are_not_listed_as_written(self):
+        cases = [
+            ("Level::Draw(MapView const&)", True),
+            ("(anonymous namespace)::ForgetMinimapPicture()", True),
+            ("(anonymous namespace)::RenderCache::Size() const", True),
+            ("std::vector<int, std::allocator<int> >::size() const", False),
+            ("(anonymous namespace)::Job* std::__addressof<(anonymous namespace)::Job>((anonymous namespace)::Job&)",
+             False),
+            ("(anonymous namespace)::Cache::~Cache()", False),
+            ("Spell::Spell()", False),
+            ("Run()::{lambda(int)#1}::operator()(int) const", False),
+        ]
+        for name, expected in cases:
+            self.assertEqual(find_dead_code.written(name), expected, name)
+
     def test_a_failed_link_is_reported(self):
         with self.assertRaises(RuntimeError):
             find_dead_code.dropped_sections("c++ missing.o -o x", self.dir)

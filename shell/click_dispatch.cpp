@@ -502,7 +502,7 @@ void ClickLevel(int32_t x, int32_t y, bool shift) {
 
 }  // namespace
 
-void SetClickObserver(ClickObserver newObserver) {
+void SetClickObserverForTests(ClickObserver newObserver) {
     observer = newObserver;
 }
 

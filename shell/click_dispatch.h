@@ -15,7 +15,7 @@ void HandlePlayScreenClick(int32_t x, int32_t y, bool right);
 // on another part of the interface that takes no right click)); null stops
 // telling. For tests.
 using ClickObserver = void (*)(const char* element);
-void SetClickObserver(ClickObserver observer);
+void SetClickObserverForTests(ClickObserver observer);
 
 // The square areas of the bottom bar the dispatch uses, for the current layout: the menu-bar
 // strip, the area that swallows clicks, skill-bar slot s and the bag mark. A rectangle holds

@@ -871,7 +871,7 @@ void InitSteamCloud(bool& clearCloud) {
     for (const std::string& notice : notices) ShowDialog(notice.c_str(), "ui/dialog_but_ok", nullptr);
 }
 
-void SetCloudSaveCheck(CloudSaveCheck check) { SaveCheck = check != nullptr ? check : GameLoadsSave; }
+void SetCloudSaveCheckForTests(CloudSaveCheck check) { SaveCheck = check != nullptr ? check : GameLoadsSave; }
 
 std::string SaveSumName(const std::string& save) { return "." + save + ".sum"; }
 

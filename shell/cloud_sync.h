@@ -65,7 +65,7 @@ void DeleteSaveSum(const std::string& name);
 // would and ends that game again; the sync's tests over made-up files set their own (null puts
 // the game's back).
 using CloudSaveCheck = bool (*)(const std::string& path);
-void SetCloudSaveCheck(CloudSaveCheck check);
+void SetCloudSaveCheckForTests(CloudSaveCheck check);
 
 // One side of a user file: present or not, its contents' hash (a cloud file's as its header
 // states it), a file that is there but cannot be read or is no cloud copy of a user file

@@ -383,7 +383,7 @@ void LoadConfig() {
     CmdLine.fullScreen = EffectiveFullscreen();
 }
 
-bool ConfigWasLoaded() { return configLoaded; }
+bool ConfigWasLoadedForTests() { return configLoaded; }
 
 namespace {
 

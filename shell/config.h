@@ -42,7 +42,7 @@ void LoadConfig();
 // (the previous file then stays as it was).
 bool WriteConfig();
 // True once LoadConfig has run (WriteConfig may then be registered to run at exit).
-bool ConfigWasLoaded();
+bool ConfigWasLoadedForTests();
 
 // expat start-element handler of "config.xml": applies one element.
 void ConfigStartElement(void* userData, const XML_Char* name, const XML_Char** attributes);

@@ -361,7 +361,7 @@ Player* NewCreationHero(bool randomBuild) {
     return hero;
 }
 
-Player* MakeDefaultHero() {
+Player* MakeDefaultHeroForTests() {
     Player* hero = NewCreationHero(true);
     // Seven skills as the skill screen's dice draw them, so that last.txt holds the real build.
     PickRandomSkills(hero->skillList);

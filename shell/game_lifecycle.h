@@ -20,7 +20,7 @@ bool SavedGameLoads(const std::string& saveName);
 // out of the first screen.
 Player* RunNewGameScreens();
 // A hero as the creation screens start it, given a random build, a name and a save name.
-Player* MakeDefaultHero();
+Player* MakeDefaultHeroForTests();
 // A new hero as every creation path starts it: medium difficulty, no drawing offset, the
 // gender of the last hero, the given build choice, no skills yet.
 Player* NewCreationHero(bool randomBuild);

@@ -76,24 +76,24 @@ std::string CarriedItemsLine() {
 
 }  // namespace
 
-const DungeonTrack& GetDungeonTrack(int32_t index) {
+const DungeonTrack& GetDungeonTrackForTests(int32_t index) {
     if (index < 0 || index >= kDungeonTrackCount) index = 0;
     return kDungeonTracks[index];
 }
 
-int32_t CurrentDungeonTrackIndex() {
+int32_t CurrentDungeonTrackIndexForTests() {
     return currentTrack;
 }
 
-void SetCurrentDungeonTrackIndex(int32_t index) {
+void SetCurrentDungeonTrackIndexForTests(int32_t index) {
     currentTrack = index;
 }
 
-uint32_t LastMusicChoiceTime() {
+uint32_t LastMusicChoiceTimeForTests() {
     return lastChoiceTime;
 }
 
-void SetLastMusicChoiceTime(uint32_t ticks) {
+void SetLastMusicChoiceTimeForTests(uint32_t ticks) {
     lastChoiceTime = ticks;
 }
 

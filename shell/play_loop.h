@@ -26,7 +26,7 @@ struct DungeonTrack {
     const char* opening;
 };
 // The track at an index of the rotation (0..15; other indices give track 0).
-const DungeonTrack& GetDungeonTrack(int32_t index);
+const DungeonTrack& GetDungeonTrackForTests(int32_t index);
 
 // A tool that plays the game itself sets this: it runs once every pass of the play loop,
 // after the pass's input, and acts through the same calls a click or a key makes. Null (the
@@ -59,7 +59,7 @@ bool SaveOnLeaveIfAsked();
 bool LeaveAfterSaving();
 
 // The music rotation's state, for tests and for the level changes.
-int32_t CurrentDungeonTrackIndex();
-void SetCurrentDungeonTrackIndex(int32_t index);
-uint32_t LastMusicChoiceTime();
-void SetLastMusicChoiceTime(uint32_t ticks);
+int32_t CurrentDungeonTrackIndexForTests();
+void SetCurrentDungeonTrackIndexForTests(int32_t index);
+uint32_t LastMusicChoiceTimeForTests();
+void SetLastMusicChoiceTimeForTests(uint32_t ticks);

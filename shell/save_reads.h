@@ -11,7 +11,7 @@
 void HoldSaveBytes(bool on);
 // How many times a save has been read from the disk in this process: by LoadGame, and by the
 // start-up cloud sync hashing it (tests).
-uint64_t SaveFileReads();
+uint64_t SaveFileReadsForTests();
 // The start-up cloud sync's hash of the file at `path` (the length and the CRC-32 of its bytes)
 // when it is the held save, unchanged: false, and nothing read, otherwise.
 bool HashOfHeldSave(const char* path, uint32_t* length, uint32_t* crc);

@@ -710,7 +710,7 @@ void HoldSaveBytes(bool on) {
     Held.on = on;
 }
 
-uint64_t SaveFileReads() { return SaveReads; }
+uint64_t SaveFileReadsForTests() { return SaveReads; }
 
 void CountSaveFileRead() { ++SaveReads; }
 
@@ -1011,7 +1011,7 @@ std::string SetUserFileAside(const std::string& name, const std::string& fromPat
 
 namespace {
 
-// NoteAutosaveHero; with `written`, the fingerprint of the bytes just written to the autosave
+// NoteAutosaveHeroForTests; with `written`, the fingerprint of the bytes just written to the autosave
 // (the file is then not read back).
 bool NoteAutosaveHeroOf(const std::string& saveName, const Fingerprint* written) {
     const std::string path = UserFile(kAutosaveOwnerName);
@@ -1041,7 +1041,7 @@ bool NoteAutosaveHeroOf(const std::string& saveName, const Fingerprint* written)
 
 }  // namespace
 
-bool NoteAutosaveHero(const std::string& saveName) { return NoteAutosaveHeroOf(saveName, nullptr); }
+bool NoteAutosaveHeroForTests(const std::string& saveName) { return NoteAutosaveHeroOf(saveName, nullptr); }
 
 std::string AutosaveHeroSaveName() {
     Fingerprint print;

@@ -109,6 +109,6 @@ std::string AutosaveHeroSaveName();
 // Notes the hero of that save name as the one whose "autosave.sav", as it is now on disk, it
 // is; SaveGame does so after every autosave. False, with any earlier note removed, when it
 // could not (no such autosave, a name that is no hero's save name, a write that failed).
-bool NoteAutosaveHero(const std::string& saveName);
+bool NoteAutosaveHeroForTests(const std::string& saveName);
 // True when "autosave.sav" is the current hero's: noted under his save name.
 bool AutosaveRecordIsCurrentHero();

@@ -140,7 +140,7 @@ void AddAmbientMessage(const std::string& text) {
     AmbientPool.push_back(text);
 }
 
-const std::vector<std::string>& AmbientMessages() {
+const std::vector<std::string>& AmbientMessagesForTests() {
     return AmbientPool;
 }
 

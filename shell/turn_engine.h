@@ -44,7 +44,7 @@ void AddAmbientMessage(const std::string& text);
 // backpack cells, the selected skill item, the tooltip item and the item on the cursor.
 void ForgetObjectReferences(GameObj* obj);
 
-const std::vector<std::string>& AmbientMessages();
+const std::vector<std::string>& AmbientMessagesForTests();
 // Installs the engine's hooks: the one that drops a destroyed object from both queues and
 // whatever refers to it, and the queues' own (the pointer lets go of an object queued for
 // deletion; a deleted object is forgotten). Done before the program's main runs; safe to

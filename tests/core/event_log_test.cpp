@@ -36,12 +36,12 @@ TEST(EventLog, WritesEventsAndCountsStatisticsOnlyWhileOpen) {
     CloseEventLog();
     LogEvent("after");
     EXPECT_EQ(Contents(path), "EVENT: Player drank from fountain\n");
-    EXPECT_TRUE(CollectedStats().empty());
+    EXPECT_TRUE(CollectedStatsForTests().empty());
 
     testing::internal::CaptureStdout();
     EXPECT_FALSE(OpenEventLog(testing::TempDir() + "no_such_folder/x/events.log"));
     EXPECT_NE(testing::internal::GetCapturedStdout().find("event log: cannot create"), std::string::npos);
-    EXPECT_FALSE(IsEventLogOpen());
+    EXPECT_FALSE(IsEventLogOpenForTests());
 }
 
 TEST(EventLog, ACollectedSumStopsAtTheEndsOfItsRange) {

@@ -219,12 +219,12 @@ TEST_F(UserFilesTest, FailedWritesKeepThePreviousFilesAndAreReported) {
     const std::string last = ReadAll(dir_ + "last.txt");
 
     ASSERT_TRUE(AddHighScore(Entry("Bo", 20, "died")));
-    SetAtomicWriteHook([](AtomicWriteStep step, const std::string&) {
+    SetAtomicWriteHookForTests([](AtomicWriteStep step, const std::string&) {
         return step != AtomicWriteStep::Sync;  // as a full disk shows itself
     });
     EXPECT_FALSE(SaveHighScores());
     EXPECT_FALSE(SaveLastTxt({20, 21, 22, 23, 24, 25, 26}));
-    SetAtomicWriteHook(nullptr);
+    SetAtomicWriteHookForTests(nullptr);
     EXPECT_EQ(ReadAll(dir_ + "hiscores.txt"), scores);
     EXPECT_EQ(ReadAll(dir_ + "last.txt"), last);
 

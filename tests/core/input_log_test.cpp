@@ -43,7 +43,7 @@ TEST_F(InputLogTest, FixedFrameClockAdvancesOnlyWithFrames) {
     PresentFrame(nullptr);
     PresentFrame(nullptr);
     EXPECT_EQ(LoggedGetTicks(), 20u);
-    AdvanceFakeClock(300001);
+    AdvanceFakeClockForTests(300001);
     EXPECT_EQ(LoggedGetTicks(), 300021u);
 }
 

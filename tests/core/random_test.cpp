@@ -25,7 +25,7 @@ uint32_t SeedForNextCRand(uint32_t value) {
 }  // namespace
 
 TEST(RandomTest, MTUnseededStartsWithThePublishedSequence) {
-    MTResetUnseeded();
+    MTResetUnseededForTests();
     EXPECT_EQ(MTRandom32(), 3499211612u);
     EXPECT_EQ(MTRandom32(), 581869302u);
     EXPECT_EQ(MTRandom32(), 3890346734u);
@@ -273,7 +273,7 @@ TEST(RandomTest, GaussianSpreadLooksNormal) {
 
 TEST(RandomTest, SeedRandomGeneratorsSeedsBothFromTheLoggedClock) {
     SetFixedFrameTime(16);
-    AdvanceFakeClock(1234);
+    AdvanceFakeClockForTests(1234);
     const uint32_t ticks = LoggedGetTicks();
     SeedRandomGenerators();
     const int c1 = CRand();

@@ -109,9 +109,9 @@ TEST_F(TweakTest, MissingAttributesReadAsZero) {
 
 TEST_F(TweakTest, UnknownNameGivesZeroAndIsEntered) {
     ASSERT_TRUE(Load(R"(<tweakDB><tweak name="known" ival="3" fval="3.0"/></tweakDB>)"));
-    EXPECT_FALSE(TweakExists("misspelt"));
+    EXPECT_FALSE(TweakExistsForTests("misspelt"));
     EXPECT_EQ(GetTweakInt("misspelt"), 0);
-    EXPECT_TRUE(TweakExists("misspelt"));
+    EXPECT_TRUE(TweakExistsForTests("misspelt"));
     EXPECT_FLOAT_EQ(GetTweakFloat("also unknown"), 0.0f);
     EXPECT_EQ(GetTweakInt(nullptr), 0);
     EXPECT_FLOAT_EQ(GetTweakFloat(nullptr), 0.0f);
@@ -144,7 +144,7 @@ TEST_F(TweakTest, BrokenDocumentKeepsWhatWasReadBeforeTheFault) {
     </tweakDB>)"));
     EXPECT_EQ(GetTweakInt("before"), 4);
     EXPECT_EQ(IntAt(2, "in hard"), 5);
-    EXPECT_FALSE(TweakExists("after"));
+    EXPECT_FALSE(TweakExistsForTests("after"));
     // A fault inside a section does not leave it open for the next document.
     ASSERT_TRUE(Load(R"(<tweakDB><tweak name="next" ival="8"/></tweakDB>)"));
     EXPECT_EQ(IntAt(0, "next"), 8);
@@ -157,7 +157,7 @@ TEST_F(TweakTest, OtherElementsAndAttributesAreIgnored) {
     ASSERT_TRUE(Load(R"(<root><group><tweak name="x" ival="2" other="9"/></group>
         <Tweak name="y" ival="3"/><HARD><tweak name="z" ival="4"/></HARD></root>)"));
     EXPECT_EQ(GetTweakInt("x"), 2);
-    EXPECT_FALSE(TweakExists("y")) << "element names are exact";
+    EXPECT_FALSE(TweakExistsForTests("y")) << "element names are exact";
     EXPECT_EQ(IntAt(0, "z"), 4) << "an unknown section name opens no section";
 }
 
@@ -166,7 +166,7 @@ TEST_F(TweakTest, ClearEmptiesEveryDifficulty) {
     ClearTweakVals();
     for (int d = 0; d < 3; ++d) {
         PlayAs(d);
-        EXPECT_FALSE(TweakExists("x"));
+        EXPECT_FALSE(TweakExistsForTests("x"));
     }
 }
 
@@ -240,7 +240,7 @@ TEST_F(TweakTest, ShippedTuningFileDefinesEveryValue) {
     for (int d = 0; d < 3; ++d) {
         PlayAs(d);
         for (const char* name : everyName) {
-            EXPECT_TRUE(TweakExists(name)) << "difficulty " << d << ": " << name;
+            EXPECT_TRUE(TweakExistsForTests(name)) << "difficulty " << d << ": " << name;
         }
         for (const char* name : positiveInts) {
             EXPECT_GT(GetTweakInt(name), 0) << "difficulty " << d << ": " << name;
@@ -279,6 +279,6 @@ TEST_F(TweakTest, LoadTweakValsReadsTheGameFolderThroughTheFileSystem) {
     if (!wasInit) {
         PHYSFS_deinit();
     }
-    EXPECT_TRUE(TweakExists("monsterspawnturns"));
+    EXPECT_TRUE(TweakExistsForTests("monsterspawnturns"));
     EXPECT_EQ(GetTweakInt("treasure roll size"), 100);
 }

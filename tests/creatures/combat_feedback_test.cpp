@@ -60,7 +60,7 @@ protected:
         return ResolveSpellDamage(caster, &target, base, scale, true, cause, -1, kStatMagicPower);
     }
     static std::string LastTickerText() {
-        const std::vector<std::string> lines = TickerLog();
+        const std::vector<std::string> lines = TickerLogForTests();
         return lines.empty() ? std::string() : lines.back();
     }
     Player hero_;
@@ -181,14 +181,14 @@ TEST_F(CombatFeedbackTest, InViewTheNumbersAndImpactsRiseOverTheTarget) {
     EyeCandyIcons.resist = &resist;
     Resolve(&caster, *target, {{kDamageCrushing, 4}, {kDamageToxic, 3}});
     ASSERT_EQ(EyeCandyCount(), 2u);
-    EXPECT_EQ(EyeCandyAt(0)->sprite, &crush);
-    EXPECT_EQ(EyeCandyAt(1)->sprite, &toxic);
-    EXPECT_EQ(EyeCandyAt(1)->owner, &target->bob);
+    EXPECT_EQ(EyeCandyAtForTests(0)->sprite, &crush);
+    EXPECT_EQ(EyeCandyAtForTests(1)->sprite, &toxic);
+    EXPECT_EQ(EyeCandyAtForTests(1)->owner, &target->bob);
     target->stat[kStatMagicResistance] = 100;
     Resolve(&caster, *target, {{kDamageToxic, 3}});
     ASSERT_EQ(EyeCandyCount(), 4u);
-    EXPECT_EQ(EyeCandyAt(2)->sprite, &resist) << "the resist icon first";
-    EXPECT_EQ(EyeCandyAt(3)->sprite, &toxic);
+    EXPECT_EQ(EyeCandyAtForTests(2)->sprite, &resist) << "the resist icon first";
+    EXPECT_EQ(EyeCandyAtForTests(3)->sprite, &toxic);
     ClearEyeCandy();
     for (Sprite*& sprite : ImpactSprites) sprite = nullptr;
     EyeCandyIcons.resist = savedResist;
@@ -260,7 +260,7 @@ TEST_F(DamageNumberTest, DigitsAreLargeOutlinedAndColouredByDamageType) {
         Target target;
         ShowFloatingNumber(8, &target, DamageTypeColour[type]);
         ASSERT_EQ(EyeCandyCount(), 1u) << "one outlined picture, not a shadow and a copy";
-        const Sprite* sprite = EyeCandyAt(0)->sprite;
+        const Sprite* sprite = EyeCandyAtForTests(0)->sprite;
         ASSERT_NE(sprite, nullptr);
         SDL_Surface* s = sprite->frames[0];
         const SDL_Color want = DamageTypeColour[type];
@@ -323,7 +323,7 @@ TEST_F(DamageNumberTest, NumbersOfOneMomentNeverCoverEachOtherAndStayOverTheCrea
             ASSERT_EQ(EyeCandyCount(), shown);
             std::vector<ScreenBox> boxes;
             for (size_t i = 0; i < shown; ++i) {
-                const EyeCandy* e = EyeCandyAt(i);
+                const EyeCandy* e = EyeCandyAtForTests(i);
                 boxes.push_back(ScreenBox{e->x, e->y, e->FrameWidth(), e->FrameHeight()});
             }
             const ScreenBox creature{300, 260, 128, 128};
@@ -391,7 +391,7 @@ TEST_F(DamageNumberTest, TheHerosNumbersAndSparkStandOverHisOwnSquare) {
         CSRand(seed);
         ShowFloatingNumberWhite(7, hero);
         ASSERT_EQ(EyeCandyCount(), 1u);
-        const ScreenBox ink = ShownInk(*EyeCandyAt(0));
+        const ScreenBox ink = ShownInk(*EyeCandyAtForTests(0));
         EXPECT_TRUE(centreInSquare(ink)) << "number at " << ink.x << "," << ink.y << " " << ink.w << "x" << ink.h;
         EXPECT_GE(ink.y + ink.h / 2, square.y) << "the number reads as the north square's";
     }
@@ -406,14 +406,14 @@ TEST_F(DamageNumberTest, TheHerosNumbersAndSparkStandOverHisOwnSquare) {
     ResolveSpellDamage(&caster, hero, base, scale, false, "by a test", -1, kStatMagicPower);
     const EyeCandy* shown = nullptr;
     for (size_t i = 0; i < EyeCandyCount(); ++i)
-        if (EyeCandyAt(i)->sprite == &spark) shown = EyeCandyAt(i);
+        if (EyeCandyAtForTests(i)->sprite == &spark) shown = EyeCandyAtForTests(i);
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(centreInSquare(ScreenBox{shown->x, shown->y, 64, 64})) << "spark at " << shown->x << "," << shown->y;
     UpdateEyeCandy(0);
     ASSERT_GT(EyeCandyCount(), 0u);
     shown = nullptr;
     for (size_t i = 0; i < EyeCandyCount(); ++i)
-        if (EyeCandyAt(i)->sprite == &spark) shown = EyeCandyAt(i);
+        if (EyeCandyAtForTests(i)->sprite == &spark) shown = EyeCandyAtForTests(i);
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(centreInSquare(ScreenBox{shown->x, shown->y, 64, 64}))
         << "following him, spark at " << shown->x << "," << shown->y;
@@ -452,7 +452,7 @@ TEST_F(DamageNumberTest, NumbersInOneRowReadApartAndKeepClearOfSpeech) {
                 ShowFloatingNumberWhite(c.amounts[i], &targets[i % static_cast<size_t>(c.creatures)]);
             ASSERT_EQ(EyeCandyCount(), c.amounts.size());
             std::vector<ScreenBox> ink;
-            for (size_t i = 0; i < EyeCandyCount(); ++i) ink.push_back(ShownInk(*EyeCandyAt(i)));
+            for (size_t i = 0; i < EyeCandyCount(); ++i) ink.push_back(ShownInk(*EyeCandyAtForTests(i)));
             for (size_t i = 0; i < ink.size(); ++i) {
                 for (size_t j = 0; j < i; ++j) {
                     EXPECT_FALSE(BoxesOverlap(ink[i], ink[j])) << i << " covers " << j;

@@ -133,7 +133,7 @@ TEST_F(CombatTest, OnlyCommonCreaturesTakeAnArticle) {
     };
     // A line of the ticker log that starts with the text (so that "The The ..." does not count).
     auto lineStarts = [](const std::string& text) {
-        for (const std::string& line : TickerLog()) {
+        for (const std::string& line : TickerLogForTests()) {
             if (line.compare(0, text.size(), text) == 0) return true;
         }
         return false;
@@ -346,7 +346,7 @@ TEST_F(CombatTest, TheBreakdownRecomputesTheOtherTypesForMeleeAndShots) {
     diggle_->resistance[kDamageToxic] = 1;
     ClearTickerLog();
     AddCombatDamageLine(2, 0, 5, &hero_, diggle_, nullptr);
-    EXPECT_EQ(TickerLog().back(), " ([icon] 2 crushing, [icon] 5 blasting, [icon] 2 toxic)");
+    EXPECT_EQ(TickerLogForTests().back(), " ([icon] 2 crushing, [icon] 5 blasting, [icon] 2 toxic)");
     ItemDef boltDef;
     boltDef.name = "Test Bolt";
     boltDef.category = kItemWeapon;
@@ -355,7 +355,7 @@ TEST_F(CombatTest, TheBreakdownRecomputesTheOtherTypesForMeleeAndShots) {
     Weapon bolt(&boltDef);
     ClearTickerLog();
     AddCombatDamageLine(0, 1, 0, &hero_, diggle_, &bolt);
-    EXPECT_EQ(TickerLog().back(), " ([icon] 1 slashing, [icon] 4 voltaic, [icon] 2 toxic)");
+    EXPECT_EQ(TickerLogForTests().back(), " ([icon] 1 slashing, [icon] 4 voltaic, [icon] 2 toxic)");
 }
 
 TEST_F(CombatTest, AShotWritesItsVerbLine) {

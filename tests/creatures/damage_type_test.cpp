@@ -48,21 +48,14 @@ TEST(DamageTypes, ColoursOfAllSixteenTypes) {
     }
 }
 
-TEST(Statistics, NamesAndIconsKeepTheirIndices) {
-    EXPECT_STREQ(PrimaryStatName(kPrimaryStubbornness), "stubbornness");
-    EXPECT_STREQ(PrimaryStatIcon(kPrimaryStubbornness), "ui/icons/stat_stubborness.png");
-    EXPECT_STREQ(PrimaryStatIcon(kPrimarySavvy), "ui/icons/stat_savvy.png");
-    EXPECT_STREQ(SecondaryStatName(kStatSight), "sight");
+// Data files address the statistics by these numbers.
+TEST(Statistics, IndicesAreTheOnesTheDataFilesUse) {
+    EXPECT_EQ(kPrimaryStubbornness, 4);
+    EXPECT_EQ(kPrimarySavvy, 5);
+    EXPECT_EQ(kStatArmourAbsorption, 10);
+    EXPECT_EQ(kStatMagicResistance, 11);
     EXPECT_EQ(kStatSight, 18);
-    EXPECT_STREQ(SecondaryStatName(kStatArmourAbsorption), "armourabsorption");
-    EXPECT_STREQ(SecondaryStatIcon(kStatMagicResistance), "ui/icons/stat_magicresistance.png");
-    EXPECT_STREQ(SecondaryStatName(23), "lathe");
-    EXPECT_STREQ(SecondaryStatIcon(23), SecondaryStatIcon(15)) << "the lathe shows the wand-burn icon";
-    for (int32_t i = 0; i < 23; ++i) {
-        EXPECT_EQ(std::string(SecondaryStatIcon(i)), std::string("ui/icons/stat_") + SecondaryStatName(i) + ".png");
-    }
-    EXPECT_STREQ(SecondaryStatIcon(24), "");
-    EXPECT_STREQ(PrimaryStatIcon(6), "");
+    EXPECT_EQ(kSecondaryStatCount, 24);
 }
 
 TEST(Statistics, SkillTypeWordsAreExactAndDefaultToWarrior) {

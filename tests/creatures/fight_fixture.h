@@ -114,7 +114,7 @@ protected:
     }
     static std::string Log() {
         std::string all;
-        for (const std::string& line : TickerLog()) all += line + "\n";
+        for (const std::string& line : TickerLogForTests()) all += line + "\n";
         return all;
     }
     static bool Logged(const std::string& text) { return Log().find(text) != std::string::npos; }

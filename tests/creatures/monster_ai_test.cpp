@@ -219,7 +219,7 @@ TEST_F(MonsterAiTest, AnAsleepMonsterInViewSnores) {
     ASSERT_TRUE(sleeper->cell->HasFlag(SquareFlag::Visible));
     sleeper->statusFlags = Monster::kStatusAsleep;
     sleeper->Update();
-    const auto& ambient = AmbientMessages();
+    const auto& ambient = AmbientMessagesForTests();
     EXPECT_NE(std::find(ambient.begin(), ambient.end(), "You hear a distant snoring."), ambient.end());
     EXPECT_TRUE(sleeper->HasStatus(Monster::kStatusAsleep));
     EXPECT_EQ(sleeper->x, 6);
@@ -528,19 +528,6 @@ TEST_F(MonsterAiTest, EachSpellKindCastsAtItsTargetAndAnnouncesIt) {
     caster->record->spells = spells;
     caster->record->spellPercentage = 5;
     delete spell;
-}
-
-// The beam toward the hero ends with the explosion running along the line to him, also for a
-// monster whose record has no beam picture.
-TEST_F(MonsterAiTest, TheBeamAttackEndsWithTheExplosionLineTowardTheHero) {
-    HeroAt(3, 2);
-    Monster* caster = Add(3, 8);
-    SpriteMgr_FreeAll();
-    SetFixedFrameTime(10);
-    caster->PlayAttackAnimation();
-    SetFixedFrameTime(0);
-    EXPECT_NE(SpriteMgr_Find("sprites/sfx/explode.spr"), nullptr);
-    SpriteMgr_FreeAll();
 }
 
 // The flight step comes after the attack phase: a monster whose fear runs out beside the hero

@@ -32,7 +32,7 @@ inline int32_t LeaveFromEveryWindow(PlayWindow window) { return window == PlayWi
 class PlayerStatsTest : public testing::Test {
 protected:
     void SetUp() override {
-        SetPlayWindowReplacement(&LeaveFromEveryWindow);
+        SetPlayWindowReplacementForTests(&LeaveFromEveryWindow);
         ResetSkillDB();
         saved_ = CurrentPlayer;
         CurrentPlayer = &hero_;
@@ -41,7 +41,7 @@ protected:
         hero_.statBonus[kStatMana] = 0;
     }
     void TearDown() override {
-        SetPlayWindowReplacement(nullptr);
+        SetPlayWindowReplacementForTests(nullptr);
         CurrentPlayer = saved_;
         ResetSkillDB();
         ExperienceTable.clear();

@@ -210,9 +210,7 @@ TEST_F(SpellDBTest, EffectsKeepTheirOrderTheirDamageWordsAndTheirOptions) {
         << "a mistyped effect word is named, with its spell and line: " << errors;
     EXPECT_EQ(errors.find("type \"heal\""), std::string::npos) << "only the unknown word is reported";
     EXPECT_TRUE(s.effects[2].options.empty());
-    EXPECT_EQ(s.EffectAt(1), &s.effects[1]);
-    EXPECT_EQ(s.EffectAt(3), nullptr);
-    EXPECT_EQ(s.EffectAt(-1), nullptr);
+    EXPECT_EQ(s.effects.size(), 3u);
 }
 
 TEST_F(SpellDBTest, BuffTemplatesAndTheirHooks) {

@@ -185,7 +185,7 @@ TEST_F(SpellItemEffectsTest, CorruptionWithoutWornArtifactsDoesNothing) {
     spell->effects.push_back(effect);
     ApplySpellEffects(spell, 4, 4, hero, false, nullptr, nullptr, true);
     EXPECT_EQ(carried->artifactRecord.curseCount, 0);
-    EXPECT_TRUE(TickerLog().empty());
+    EXPECT_TRUE(TickerLogForTests().empty());
 }
 
 TEST_F(SpellItemEffectsTest, AReshapedWandTakesAnotherKindWithItsSpellAndKeepsItsCharges) {

@@ -87,7 +87,7 @@ protected:
         return squares;
     }
     static std::string LastTicker() {
-        const std::vector<std::string> lines = TickerLog();
+        const std::vector<std::string> lines = TickerLogForTests();
         return lines.empty() ? std::string() : lines.back();
     }
 

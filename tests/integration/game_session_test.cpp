@@ -183,7 +183,7 @@ TEST(GameSession, NewGameFromTheMenuStartsARandomHeroEveryTime) {
     EXPECT_TRUE(std::is_sorted(skills.begin(), skills.end())) << s.lastBuild;
     // Each game greets once; the other lines name the rooms the hero discovers, the first of
     // them from his start square, before the first greeting.
-    for (const std::string& line : TickerLines(s.tickerLog)) {
+    for (const std::string& line : TickerLinesForTests(s.tickerLog)) {
         if (line != "Welcome to Vaultmere!") {
             EXPECT_TRUE(IsDiscoveryLine(line)) << line;
         }

@@ -187,7 +187,7 @@ TEST(NewHeroSession, EachRoomInSightOfAHeroMadeOnTheScreensIsAnnouncedOnce) {
     const std::string ticker = ReadWholeFile(user.file("ticker.txt"));
     EXPECT_TRUE(GreetingComesAfterDiscoveriesOnly(ticker, "Welcome to Vaultmere!"));
     std::vector<std::string> discoveries;
-    for (const std::string& line : TickerLines(ticker)) {
+    for (const std::string& line : TickerLinesForTests(ticker)) {
         if (IsDiscoveryLine(line)) discoveries.push_back(line);
     }
     ASSERT_FALSE(discoveries.empty()) << ticker;

@@ -190,8 +190,8 @@ TEST_F(ShippedContentTest, ThereIsEnoughToFillFifteenLevels) {
     EXPECT_GE(Recipes.size(), 30u);
     std::set<std::string> tools;
     for (const Recipe& recipe : Recipes) tools.insert(recipe.toolTag);
-    for (int32_t type = 0; *ToolTagOfType(type) != '\0'; ++type) {
-        EXPECT_TRUE(tools.count(ToolTagOfType(type))) << ToolTagOfType(type) << " has no recipe";
+    for (int32_t type = 0; *ToolTagOfTypeForTests(type) != '\0'; ++type) {
+        EXPECT_TRUE(tools.count(ToolTagOfTypeForTests(type))) << ToolTagOfTypeForTests(type) << " has no recipe";
     }
 
     // Quest shrines: six or more kinds.

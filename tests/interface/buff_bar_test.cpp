@@ -124,9 +124,9 @@ TEST_F(BuffBarDrawTest, DrawsBordersIconsNumbersCountersAndTheCloseCross) {
     shield->removable = true;
     hero.buffs = {iconless, shield};
     std::vector<HudDrawCall> calls;
-    SetHudDrawRecorder(&calls);
+    SetHudDrawRecorderForTests(&calls);
     DrawBuffBar();
-    SetHudDrawRecorder(nullptr);
+    SetHudDrawRecorderForTests(nullptr);
     std::vector<std::string> seen;
     for (const HudDrawCall& c : calls) seen.push_back(c.what + " " + std::to_string(c.x) + "," + std::to_string(c.y));
     const std::vector<std::string> expected = {
@@ -157,9 +157,9 @@ TEST_F(BuffBarDrawTest, ABuffWithoutIconLeavesNoEmptyFrame) {
     other->turnsLeft = 5;
     hero.buffs = {amulet, other};
     std::vector<HudDrawCall> calls;
-    SetHudDrawRecorder(&calls);
+    SetHudDrawRecorderForTests(&calls);
     DrawBuffBar();
-    SetHudDrawRecorder(nullptr);
+    SetHudDrawRecorderForTests(nullptr);
     std::vector<std::string> seen;
     for (const HudDrawCall& c : calls) seen.push_back(c.what + " " + std::to_string(c.x) + "," + std::to_string(c.y));
     EXPECT_EQ(seen, std::vector<std::string>()) << "the bar draws something for buffs without icon";

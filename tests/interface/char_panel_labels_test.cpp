@@ -49,10 +49,10 @@ protected:
         hero_.reset(new Player());
         hero_->name = "Testa";
         CurrentPlayer = hero_.get();
-        SetHudDrawRecorder(&calls_);
+        SetHudDrawRecorderForTests(&calls_);
     }
     void TearDown() override {
-        SetHudDrawRecorder(nullptr);
+        SetHudDrawRecorderForTests(nullptr);
         for (Item*& slot : hero_->equipSlots) slot = nullptr;
         hero_.reset();
         ResetInputLog();
@@ -141,7 +141,7 @@ TEST_F(CharPanelLabels, EveryEmptyEquipmentSquareShowsAndNamesWhatItTakes) {
     std::set<std::string> names;
     for (int32_t slot = 0; slot < kCharPanelSlots; ++slot) {
         SCOPED_TRACE("slot " + std::to_string(slot));
-        const HudPoint square = CharPanelSlotOffset(slot);
+        const HudPoint square = CharPanelSlotOffsetForTests(slot);
         ASSERT_TRUE(OpenInputScriptText("move " + std::to_string(100 + square.x + 16) + " " +
                                         std::to_string(100 + square.y + 16) + "\n"));
         SDL_Event e;
@@ -161,13 +161,13 @@ TEST_F(CharPanelLabels, EveryEmptyEquipmentSquareShowsAndNamesWhatItTakes) {
             if (call.what.rfind("tooltip ", 0) == 0) shown.push_back(call.what.substr(8));
         }
         ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown[0], CharPanelSlotName(slot));
-        EXPECT_FALSE(std::string(CharPanelSlotHint(slot)).empty());
+        EXPECT_EQ(shown[0], CharPanelSlotNameForTests(slot));
+        EXPECT_FALSE(std::string(CharPanelSlotHintForTests(slot)).empty());
         names.insert(shown[0]);
     }
     EXPECT_EQ(names.size(), 11u);
-    EXPECT_STREQ(CharPanelSlotName(5), "Head");
-    EXPECT_STREQ(CharPanelSlotName(2), "Main hand");
+    EXPECT_STREQ(CharPanelSlotNameForTests(5), "Head");
+    EXPECT_STREQ(CharPanelSlotNameForTests(2), "Main hand");
     // A square with an item shows the item, not the slot's picture.
     Item ring;
     hero_->EquippedAt(3) = &ring;
@@ -254,9 +254,9 @@ TEST_F(CharPanelLettering, TheMeleeBonusLineStandsClearOfTheOtherRows) {
         }
         SDL_FillRect(ScreenSurface, nullptr, SDL_MapRGB(ScreenSurface->format, 0, 0, 0));
         std::vector<HudDrawCall> calls;
-        SetHudDrawRecorder(&calls);
+        SetHudDrawRecorderForTests(&calls);
         DrawCharPanel(100, 100);
-        SetHudDrawRecorder(nullptr);
+        SetHudDrawRecorderForTests(nullptr);
         const HudDrawCall* label = nullptr;
         const HudDrawCall* value = nullptr;
         const std::string bonus = "+" + std::to_string(hero_->stat[2]);

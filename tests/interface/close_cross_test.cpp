@@ -58,7 +58,7 @@ protected:
     void TearDown() override {
         SetSFXRequestObserver(nullptr);
         ClearActiveQuests();
-        FreeQuestUIArt();
+        FreeQuestUIArtForTests();
         SaveOnLeaveFlag = false;
         if (CurrentPlayer != nullptr || !GameLevels.empty()) EndCurrentGame();
         CurrentLevel = nullptr;
@@ -71,9 +71,9 @@ protected:
 // Where the window drew its close cross while it ran; false when it drew none.
 bool DrawnCloseCross(const std::function<void()>& run, HudPoint* at) {
     std::vector<HudDrawCall> calls;
-    SetHudDrawRecorder(&calls);
+    SetHudDrawRecorderForTests(&calls);
     run();
-    SetHudDrawRecorder(nullptr);
+    SetHudDrawRecorderForTests(nullptr);
     for (const HudDrawCall& call : calls) {
         if (call.what != "close cross") continue;
         *at = HudPoint{call.x, call.y};

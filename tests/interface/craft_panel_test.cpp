@@ -75,7 +75,7 @@ TEST_F(CraftPanelTest, TheCraftButtonWithNoRecipeInTheMiddleRowDoesNothing) {
     const CraftPanelBox button = CraftPanelCraftButtonBox();
     ClickCraftPanel(100 + button.x + button.w / 2, 100 + button.y + button.h / 2);
     EXPECT_EQ(CraftPanel.current, -1);
-    EXPECT_TRUE(TickerLog().empty());
+    EXPECT_TRUE(TickerLogForTests().empty());
 }
 
 // The craft button shows whether it can make the middle row's recipe: greyed (its third

@@ -91,10 +91,10 @@ TEST_F(MenuScreensTest, EveryCreditsPageSaysHowToGoOn) {
     // The pages have no button: each says, under its entries, how the player goes on, and the
     // last how to get back to the menu.
     std::vector<HudDrawCall> calls;
-    SetHudDrawRecorder(&calls);
+    SetHudDrawRecorderForTests(&calls);
     Script("wait 40\nclick 1 10 10\nwait 40\nkey escape\nwait 40\nclick 3 10 10\n");
     ShowCredits();
-    SetHudDrawRecorder(nullptr);
+    SetHudDrawRecorderForTests(nullptr);
     std::vector<HudDrawCall> captions;
     for (const HudDrawCall& call : calls) {
         if (call.what == "\"Click to continue\"" || call.what == "\"Click to return to the menu\"") captions.push_back(call);

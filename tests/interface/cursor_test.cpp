@@ -25,7 +25,7 @@ protected:
         savedCursor_ = CurrentCursor;
         savedCorner_ = CursorCornerSprite;
         UpdateScreenLayout();
-        SetLevelDrawArt(nullptr, nullptr);
+        SetLevelDrawArtForTests(nullptr, nullptr);
         pointer_.reset(MakeSolidSprite(16, 16, 0, 250, 250));
         corner_.reset(MakeSolidSprite(8, 8, 250, 250, 0));
         CurrentCursor = pointer_.get();

@@ -72,8 +72,8 @@ TEST_F(DialogTest, ItsSoundsAreRealEffects) {
     const bool hadDevice = AudioDeviceAvailable();
     ASSERT_TRUE(InitAudioDevice());
     LoadSFX();
-    EXPECT_NE(SoundEffectBuffer("click"), 0u);
-    EXPECT_NE(SoundEffectBuffer("key"), 0u);
+    EXPECT_NE(SoundEffectBufferForTests("click"), 0u);
+    EXPECT_NE(SoundEffectBufferForTests("key"), 0u);
     ShutdownSFX();
     if (!hadDevice) ShutdownAudioDevice();
 }

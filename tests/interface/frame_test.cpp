@@ -69,7 +69,7 @@ class FrameScene : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(video_.ok()) << SDL_GetError();
-        SetLevelDrawArt(nullptr, nullptr);
+        SetLevelDrawArtForTests(nullptr, nullptr);
         UpdateScreenLayout();
         tileset_ = SDL_CreateRGBSurface(SDL_SWSURFACE, 64, 64, 32, 0xFF, 0xFF00, 0xFF0000, 0);
         heroSprite_.reset(MakeSolidSprite(80, 112, 255, 0, 255));
@@ -160,7 +160,7 @@ TEST_F(FrameScene, WithoutAHeroOrALevelTheFrameIsBlack) {
     MakeScene(20, 20, 5, 5);
     CurrentPlayer = nullptr;
     SetFixedFrameTime(16);
-    AdvanceFakeClock(500);
+    AdvanceFakeClockForTests(500);
     SDL_FillRect(screen_.surface(), nullptr, 0xFFFFFF);
     DrawGameScreen();
     EXPECT_EQ(FrameStartTicks, 500u);
@@ -203,7 +203,7 @@ TEST_F(FrameScene, AdvanceFrameStepsEveryAnimationByTheFrameTime) {
     IdleMs = 0;
 
     DrawGameScreen();
-    AdvanceFakeClock(24);  // time spent painting counts too
+    AdvanceFakeClockForTests(24);  // time spent painting counts too
     AdvanceFrame();
     EXPECT_EQ(FrameElapsedMs, 40);
     EXPECT_EQ(IdleMs, 40);

@@ -141,7 +141,7 @@ protected:
         for (const char* f : {"Bob.sav", "bitmap_Bob.sav", "autosave.sav", "bitmap_autosave.sav"}) {
             WriteWholeFile(user_.file(f), "x");
         }
-        ASSERT_TRUE(NoteAutosaveHero(autosaveHero));
+        ASSERT_TRUE(NoteAutosaveHeroForTests(autosaveHero));
     }
 
     Level* level_ = nullptr;

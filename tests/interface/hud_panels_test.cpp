@@ -29,6 +29,7 @@
 #include "interface/portrait.h"
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item.h"
+#include "items_fixtures/toolkit_window.h"
 #include "items_fixtures/weapon.h"
 #include "levels/level.h"
 #include "levels/level_cell.h"
@@ -80,12 +81,12 @@ class HudPanels : public testing::Test {
 protected:
     void SetUp() override {
         UpdateScreenLayout();
-        SetHudDrawRecorder(&calls_);
+        SetHudDrawRecorderForTests(&calls_);
         ClearTweakVals();
         ASSERT_TRUE(LoadTweakValsFromBuffer(kTweaks, sizeof kTweaks - 1));
     }
     void TearDown() override {
-        SetHudDrawRecorder(nullptr);
+        SetHudDrawRecorderForTests(nullptr);
         ClearCursorItem();
         InventoryGrid.Clear();
         ActiveItem = nullptr;
@@ -180,10 +181,10 @@ protected:
     void SetUp() override {
         MenuScreenTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        SetHudDrawRecorder(&calls_);
+        SetHudDrawRecorderForTests(&calls_);
     }
     void TearDown() override {
-        SetHudDrawRecorder(nullptr);
+        SetHudDrawRecorderForTests(nullptr);
         SpriteMgr_FreeAll();
         MenuScreenTest::TearDown();
     }
@@ -250,7 +251,7 @@ TEST_F(HudPanels, ThePointerOnTheGoldShowsItsTooltip) {
                 TooltipSlotFree = true;
                 RememberTooltipTitle("");
                 EXPECT_FALSE(ShowHudTooltips(at->x + 4, at->y + 4)) << at->what;
-                EXPECT_EQ(LastTooltipTitle(), "Gold") << at->what;
+                EXPECT_EQ(LastTooltipTitleForTests(), "Gold") << at->what;
             }
         }
     }
@@ -376,7 +377,7 @@ TEST_F(HudPanels, ARingDroppedOnThePanelFillsTheRingSlotsAndSwaps) {
     EXPECT_EQ(GetCursorItem(), &first);
     // Dropped on slot 4's square: it goes there.
     SetCursorItem(&third);
-    const HudPoint slot4 = CharPanelSlotOffset(4);
+    const HudPoint slot4 = CharPanelSlotOffsetForTests(4);
     HandleCharPanelClick(slot4.x + 5, slot4.y + 5);
     EXPECT_EQ(hero->EquippedAt(4), &third);
     EXPECT_EQ(GetCursorItem(), nullptr);
@@ -642,7 +643,7 @@ TEST_F(HudPanels, MinimapWritesTheSquareColoursOfSeenSquares) {
     level.GetCell(0, 1)->flags = SquareFlag::Explored;
     for (int32_t c = 1; c <= 4; ++c) {
         std::vector<uint8_t> pixels(static_cast<size_t>(100 * c) * 100 * c, 9);
-        BuildMinimapPixels(level, c, pixels.data(), 100 * c);
+        BuildMinimapPixelsForTests(level, c, pixels.data(), 100 * c);
         const uint8_t want[4] = {2, 4, 5, 3};
         for (int32_t x = 0; x < 4; ++x) {
             EXPECT_EQ(pixels[static_cast<size_t>(c * x)], want[x]) << c;
@@ -659,7 +660,7 @@ TEST_F(HudPanels, MinimapOfALevelLargerThanItsSurfaceStaysInBounds) {
     for (int32_t c = 1; c <= 4; ++c) {
         // Exactly the surface's bytes: the sanitizer catches a write past them.
         std::vector<uint8_t> pixels(static_cast<size_t>(100 * c) * 100 * c);
-        BuildMinimapPixels(*level_->get(), c, pixels.data(), 100 * c);
+        BuildMinimapPixelsForTests(*level_->get(), c, pixels.data(), 100 * c);
         EXPECT_EQ(pixels.back(), 4);
     }
     // Drawn whole with a hero far outside the map's squares.
@@ -669,7 +670,7 @@ TEST_F(HudPanels, MinimapOfALevelLargerThanItsSurfaceStaysInBounds) {
     Layout.minimapSize = 3;
     DrawMinimap();
     EXPECT_EQ(screen_->DamagedGuards(), 0u);
-    FreeMinimap();
+    FreeMinimapForTests();
 }
 
 TEST_F(HudPanels, MinimapIconPointsAndButtonHover) {
@@ -743,7 +744,7 @@ TEST_F(HudPanels, MinimapDrawsLevelNumberRoomNameAndZooCount) {
     DrawMinimap();
     ASSERT_NE(Find("\"3 monsters left in zoo\""), nullptr);
     EXPECT_EQ(Find("\"3 monsters left in zoo\"")->y, 234);
-    FreeMinimap();
+    FreeMinimapForTests();
 }
 
 // The hero's and the monsters' marks point into the sprite table. A level change frees only
@@ -769,12 +770,12 @@ TEST_F(HudPanels, MinimapMarksOutliveALevelChangeAndAreDroppedWithTheSpriteTable
     SpriteMgr_FreeTransient();  // as a level change does
     DrawMinimap();
     EXPECT_EQ(MinimapHeroMarks.male[0], mark);
-    EXPECT_EQ(MinimapIcon(11, 0), mark);
+    EXPECT_EQ(MinimapIconForTests(11, 0), mark);
     SpriteMgr_FreeAll();
     DrawMinimap();  // would draw the freed mark
     EXPECT_EQ(MinimapHeroMarks.male[0], nullptr);
-    EXPECT_EQ(MinimapIcon(11, 0), nullptr);
-    FreeMinimap();
+    EXPECT_EQ(MinimapIconForTests(11, 0), nullptr);
+    FreeMinimapForTests();
 }
 
 // ---- portrait ------------------------------------------------------------------------------
@@ -801,10 +802,10 @@ TEST_F(HudPanels, PortraitWincesForASecondThenStaresAndShowsClosedEyesWhenDead) 
     ASSERT_NE(Find("portrait f ow 50"), nullptr);
     EXPECT_EQ(Find("portrait f ow 50")->x, GetPortraitRect().x);
     // Still wincing at 1000 ms after the hit; staring once more than a second has passed.
-    AdvanceFakeClock(static_cast<Uint32>(start + 1000 - static_cast<int64_t>(LoggedGetTicks())));
+    AdvanceFakeClockForTests(static_cast<Uint32>(start + 1000 - static_cast<int64_t>(LoggedGetTicks())));
     DrawPortrait();
     EXPECT_EQ(PortraitExpression, kPortraitOw);
-    AdvanceFakeClock(1);
+    AdvanceFakeClockForTests(1);
     DrawPortrait();
     EXPECT_EQ(PortraitExpression, kPortraitStare);
 
@@ -832,7 +833,7 @@ TEST_F(HudPanels, TheIdleCycleFollowsTheSeedAndItsRules) {
         std::vector<int32_t> sequence;
         for (int i = 0; i < 400; ++i) {
             const int64_t due = PortraitStartMs + 1001 - static_cast<int64_t>(LoggedGetTicks());
-            if (due > 0) AdvanceFakeClock(static_cast<Uint32>(due));
+            if (due > 0) AdvanceFakeClockForTests(static_cast<Uint32>(due));
             const int32_t before = PortraitExpression;
             DrawPortrait();
             if (PortraitExpression == kPortraitBlink && before != kPortraitBlink) {

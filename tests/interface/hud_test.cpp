@@ -79,7 +79,7 @@ class HudScreen : public testing::Test {
 protected:
     void SetUp() override {
         UpdateScreenLayout();
-        SetLevelDrawArt(nullptr, nullptr);
+        SetLevelDrawArtForTests(nullptr, nullptr);
         Hud.bottomBar = Solid(1024, 128, 0, 0, 200);
         Hud.lifeBar = Solid(400, 16, 200, 0, 0);
         Hud.manaBar0 = Solid(400, 16, 0, 200, 0);
@@ -87,7 +87,7 @@ protected:
         UpdateScreenLayout();
     }
     void TearDown() override {
-        SetHudPieceRunner(nullptr);
+        SetHudPieceRunnerForTests(nullptr);
         level_.reset();
         for (SDL_Surface* s : {Hud.bottomBar, Hud.lifeBar, Hud.manaBar0, Hud.expBar}) SDL_FreeSurface(s);
         FreeLevelDrawArt();
@@ -173,7 +173,7 @@ TEST_F(HudScreen, TheAbilityPickerOpenedOnThePlayScreenIsDrawnWhereItsCellsAre) 
     CurrentPlayer->skillIds[0] = 77;
     CurrentPlayer->skillLevels[0] = 1;
     std::vector<HudDrawCall> calls;
-    SetHudDrawRecorder(&calls);
+    SetHudDrawRecorderForTests(&calls);
     struct Case {
         int open;
         int slot;
@@ -198,7 +198,7 @@ TEST_F(HudScreen, TheAbilityPickerOpenedOnThePlayScreenIsDrawnWhereItsCellsAre) 
         EXPECT_LT(cells[0].y, 592 + 47);
         EXPECT_EQ(AbilityPickerAt(c.slot, cells[0].x + 1, cells[0].y + 1), &ability);
     }
-    SetHudDrawRecorder(nullptr);
+    SetHudDrawRecorderForTests(nullptr);
     Layout.abilityPickerOpen = 0;
     AbilityList = savedAbilities;
 }
@@ -307,7 +307,7 @@ void RecordPiece(const HudPiece& piece, HudFrame& frame) {
 TEST_F(HudScreen, TheFrameDrawsEveryHudPieceInOrderSharingOneFrameState) {
     MakeScene();
     PiecesRun.clear();
-    SetHudPieceRunner(RecordPiece);
+    SetHudPieceRunnerForTests(RecordPiece);
     DrawGameScreen();
     const std::vector<std::string> want = {
         "bottom bar", "status bars", "menu bar", "portrait", "buff bar",

@@ -130,7 +130,7 @@ protected:
     void TearDown() override {
         table_.reset();
         for (int32_t i = 0; i < kAutoLootCount; ++i) AutoLootSwitches[i] = savedLoot_[i];
-        FreeAutoPickupArt();
+        FreeAutoPickupArtForTests();
         MenuScreenTest::TearDown();
     }
     std::unique_ptr<KeyTableGuard> table_;

@@ -45,7 +45,7 @@ protected:
         UseLarge(true);
     }
     void TearDown() override {
-        SetHudDrawRecorder(nullptr);
+        SetHudDrawRecorderForTests(nullptr);
         InventoryGrid.Clear();
         for (Item*& slot : hero_.quickSlots) slot = nullptr;
         ForgetLargeIconPictures();
@@ -135,12 +135,12 @@ TEST_F(LargeItemIcon, EachCellIsDrawnAndFoundByTheSameSquare) {
         SCOPED_TRACE(large ? "large interface" : "small interface");
         UseLarge(large);
         std::vector<HudDrawCall> calls;
-        SetHudDrawRecorder(&calls);
+        SetHudDrawRecorderForTests(&calls);
         Layout.inventoryOpen = 1;
         Layout.inventoryX = 0;
         Layout.inventoryY = 0;
         DrawInventoryWindow();
-        SetHudDrawRecorder(nullptr);
+        SetHudDrawRecorderForTests(nullptr);
         for (int32_t i = 0; i < kInventoryCells; ++i) {
             const InventoryCellSquare cell = InventoryCellSquareAt(i % kInventoryColumns, i / kInventoryColumns, large);
             EXPECT_EQ(cell.size, large ? 66 : 34);
@@ -167,9 +167,9 @@ TEST_F(LargeItemIcon, KeyNumbersStandUnderTheAbilityBeltOfTheSmallInterfaceOnly)
         SCOPED_TRACE(large ? "large interface" : "small interface");
         UseLarge(large);
         std::vector<HudDrawCall> calls;
-        SetHudDrawRecorder(&calls);
+        SetHudDrawRecorderForTests(&calls);
         DrawBelts();
-        SetHudDrawRecorder(nullptr);
+        SetHudDrawRecorderForTests(nullptr);
         std::vector<std::string> keys;
         for (const HudDrawCall& c : calls) {
             if (c.what.size() == 3 && c.what[0] == '"' && c.what[1] >= '0' && c.what[1] <= '9') keys.push_back(c.what);
@@ -202,9 +202,9 @@ TEST_F(LargeItemIcon, ItemBeltKeysStandUnderTheirSquaresClearOfTheIcons) {
         const Uint8* colour = large ? kIcon : kCursor;
         Clear();
         std::vector<HudDrawCall> calls;
-        SetHudDrawRecorder(&calls);
+        SetHudDrawRecorderForTests(&calls);
         DrawBelts();
-        SetHudDrawRecorder(nullptr);
+        SetHudDrawRecorderForTests(nullptr);
         for (int32_t i = 0; i < kBeltSlotCount; ++i) {
             const std::string label = "\"\xE2\x87\xA7" + std::to_string(i + 1) + "\"";
             const auto at = std::find_if(calls.begin(), calls.end(), [&](const HudDrawCall& c) { return c.what == label; });

@@ -77,7 +77,7 @@ TEST_F(MinimapIconSet, QuestAndCommanderMarksComeFromTheIconSetAtEveryZoom) {
             SCOPED_TRACE(std::string(c.what) + " at zoom " + std::to_string(zoom));
             Sprite* mark = c.marks[zoom];
             ASSERT_NE(mark, nullptr);
-            EXPECT_EQ(mark, MinimapIcon(c.kind, zoom));
+            EXPECT_EQ(mark, MinimapIconForTests(c.kind, zoom));
             ASSERT_GT(mark->frameCount, 0);
             ASSERT_NE(mark->frames[0], nullptr);
             // The picture of the right size was read, not a placeholder.
@@ -89,7 +89,7 @@ TEST_F(MinimapIconSet, QuestAndCommanderMarksComeFromTheIconSetAtEveryZoom) {
         EXPECT_EQ(monsterColours.size(), 3u) << "zoom " << zoom;
         // The living quest monster does not wear the quest statue's mark: a player hunting it
         // must not walk to the statue instead.
-        Sprite* statue = MinimapIcon(6, zoom);
+        Sprite* statue = MinimapIconForTests(6, zoom);
         ASSERT_NE(statue, nullptr);
         EXPECT_NE(MinimapMonsterMarks.quest[zoom], statue) << "zoom " << zoom;
         EXPECT_FALSE(SameFirstFrame(MinimapMonsterMarks.quest[zoom], statue))

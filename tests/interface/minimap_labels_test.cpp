@@ -55,7 +55,7 @@ SDL_Rect MapSquares(int32_t size, int32_t W) {
 int32_t MarksUnder(const SDL_Rect& area, int32_t size, int32_t W) {
     int32_t marks = 0;
     for (int32_t kind = 0; kind < kMinimapIconKinds; ++kind) {
-        Sprite* icon = MinimapIcon(kind, size);
+        Sprite* icon = MinimapIconForTests(kind, size);
         EXPECT_NE(icon, nullptr) << kMinimapIconKindNames[kind];
         if (icon == nullptr || icon->frameCount <= 0) continue;
         const int32_t w = icon->frames[0]->w, h = icon->frames[0]->h;
@@ -77,11 +77,11 @@ protected:
         MenuScreenTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         savedPlayer_ = CurrentPlayer;
-        SetHudDrawRecorder(&calls_);
+        SetHudDrawRecorderForTests(&calls_);
     }
     void TearDown() override {
-        SetHudDrawRecorder(nullptr);
-        FreeMinimap();
+        SetHudDrawRecorderForTests(nullptr);
+        FreeMinimapForTests();
         CurrentPlayer = savedPlayer_;
         hero_.reset();
         level_.reset();
@@ -312,7 +312,7 @@ TEST_F(MinimapLabelsTest, NoMarkAnywhereOnTheMapLiesUnderTheLevelLabel) {
                 EXPECT_FALSE(Overlap(label, map));
                 int32_t marks = 0;
                 for (int32_t kind = 0; kind < kMinimapIconKinds; ++kind) {
-                    Sprite* icon = MinimapIcon(kind, size);
+                    Sprite* icon = MinimapIconForTests(kind, size);
                     ASSERT_NE(icon, nullptr) << kMinimapIconKindNames[kind];
                     ASSERT_GT(icon->frameCount, 0);
                     const int32_t w = icon->frames[0]->w, h = icon->frames[0]->h;

@@ -27,7 +27,7 @@ class MarkedThing : public GameObj {
 public:
     explicit MarkedThing(int32_t iconKind) : kind(iconKind) {}
     void DrawOnMinimap(int32_t x, int32_t y, int32_t zoom) override {
-        if (Sprite* icon = MinimapIcon(kind, zoom)) icon->DrawFrame(x, y, 0);
+        if (Sprite* icon = MinimapIconForTests(kind, zoom)) icon->DrawFrame(x, y, 0);
     }
     int32_t kind;
 };
@@ -54,7 +54,7 @@ std::vector<uint32_t> MinimapCorner(SDL_Surface* screen) {
 // What the minimap shows now, and what it shows drawn afresh (nothing kept from before).
 void ExpectFreshPicture(SDL_Surface* screen, const std::string& after, std::vector<uint32_t>* shown) {
     *shown = MinimapCorner(screen);
-    FreeMinimap();
+    FreeMinimapForTests();
     const std::vector<uint32_t> fresh = MinimapCorner(screen);
     EXPECT_TRUE(*shown == fresh) << "a stale minimap after " << after;
 }
@@ -76,7 +76,7 @@ public:
         open = true;
     }
     ~MinimapScene() {
-        FreeMinimap();
+        FreeMinimapForTests();
         scene_.Close();
         if (screen_ != nullptr) SDL_FreeSurface(screen_);
     }
@@ -102,13 +102,13 @@ TEST(MinimapPicture, EveryFrameShowsTheMinimapAsDrawnAfresh) {
     SDL_Surface* screen = minimap.screen();
     PlayScene& scene = minimap.scene();
     {
-        ASSERT_NE(MinimapIcon(kMonsterIcon, 3), nullptr);
+        ASSERT_NE(MinimapIconForTests(kMonsterIcon, 3), nullptr);
         Level& level = *scene.level();
         const int32_t savedSize = Layout.minimapSize;
         for (int32_t size = 0; size < 4; ++size) {
             SCOPED_TRACE("size " + std::to_string(size));
             Layout.minimapSize = size;
-            FreeMinimap();
+            FreeMinimapForTests();
             scene.MoveHero(level.startX, level.startY, false);
             std::vector<uint32_t> before;
             std::vector<uint32_t> now;
@@ -172,7 +172,7 @@ TEST(MinimapPicture, EveryFrameShowsTheMinimapAsDrawnAfresh) {
             ExpectFreshPicture(screen, "the things taken away", &now);
         }
         Layout.minimapSize = savedSize;
-        FreeMinimap();
+        FreeMinimapForTests();
     }
 }
 
@@ -225,7 +225,7 @@ TEST(MinimapPicture, TheMapCoversTheBackgroundAsIfItWereBlendedWhole) {
             EXPECT_TRUE(shown == whole);
         }
         Layout.minimapSize = savedSize;
-        FreeMinimap();
+        FreeMinimapForTests();
     }
 }
 

@@ -175,10 +175,10 @@ TEST_F(NoticeTest, NoTooltipOfTheScreenUnderANoticeShows) {
     int n = 0;
     for (const auto& notice : notices) {
         std::vector<HudDrawCall> calls;
-        SetHudDrawRecorder(&calls);
+        SetHudDrawRecorderForTests(&calls);
         // The pointer on the panel's first primary row (Burliness, a tooltip of its own).
         Run("move 200 433\nwait 80\nkey return", notice);
-        SetHudDrawRecorder(nullptr);
+        SetHudDrawRecorderForTests(nullptr);
         bool panelDrawn = false;
         for (const HudDrawCall& call : calls) {
             panelDrawn = panelDrawn || call.what == "panel background";
@@ -210,12 +210,12 @@ TEST_F(NoticeTest, EveryNoticeSaysHowToCloseIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture);
         std::vector<HudDrawCall> calls;
-        SetHudDrawRecorder(&calls);
+        SetHudDrawRecorderForTests(&calls);
         SDL_FillRect(ScreenSurface, nullptr, SDL_MapRGB(ScreenSurface->format, 0, 0, 0));
         testing::internal::CaptureStdout();
         Run("wait 100\nkey return", c.show);
         testing::internal::GetCapturedStdout();
-        SetHudDrawRecorder(nullptr);
+        SetHudDrawRecorderForTests(nullptr);
         const auto line = std::find_if(calls.begin(), calls.end(),
                                        [](const HudDrawCall& call) { return call.what == "\"Click or press Enter\""; });
         ASSERT_NE(line, calls.end());
@@ -376,7 +376,7 @@ TEST_F(NoticeTest, NoticeTextStandsOutFromItsPicture) {
 // and freeing them lets the next use read them again.
 TEST_F(NoticeTest, EachNoticePictureIsReadWhenItsNoticeFirstShows) {
     LoadNoticePictures();
-    for (int32_t i = 0; i < kNoticePictureCount; ++i) EXPECT_FALSE(NoticePictureRead(i)) << kNoticePictureFiles[i];
+    for (int32_t i = 0; i < kNoticePictureCount; ++i) EXPECT_FALSE(NoticePictureReadForTests(i)) << kNoticePictureFiles[i];
     Item item;
     item.iconSprite = icon_;
     SDL_FillRect(ScreenSurface, nullptr, SDL_MapRGB(ScreenSurface->format, 0, 0, 0));
@@ -384,13 +384,13 @@ TEST_F(NoticeTest, EachNoticePictureIsReadWhenItsNoticeFirstShows) {
     const Place at = Corner("ui/gameplay/dialog_steal.png");
     EXPECT_TRUE(ShowsPicture("ui/gameplay/dialog_steal.png", at.x, at.y));
     for (int32_t i = 0; i < kNoticePictureCount; ++i) {
-        EXPECT_EQ(NoticePictureRead(i), i == kPictureSteal) << kNoticePictureFiles[i];
+        EXPECT_EQ(NoticePictureReadForTests(i), i == kPictureSteal) << kNoticePictureFiles[i];
     }
     SDL_Surface* steal = NoticePictureOf(kPictureSteal);
     EXPECT_NE(steal, nullptr);
     EXPECT_EQ(NoticePictureOf(kPictureSteal), steal) << "read once";
     FreeNoticePictures();
-    EXPECT_FALSE(NoticePictureRead(kPictureSteal));
+    EXPECT_FALSE(NoticePictureReadForTests(kPictureSteal));
     EXPECT_NE(NoticePictureOf(kPictureSteal), nullptr);
 }
 
@@ -786,8 +786,8 @@ TEST_F(FindRecipeTest, TooltipsNameTheToolTheOutputAndTheIngredients) {
     }
     EXPECT_EQ(hover(recipe, 478, 100), "Pickled Thing");
     // The tooltip module's own box: its title, a black box right of and below the pointer.
-    EXPECT_EQ(LastTooltipTitle(), "Pickled Thing");
-    const SDL_Rect box = LastTooltipBox();
+    EXPECT_EQ(LastTooltipTitleForTests(), "Pickled Thing");
+    const SDL_Rect box = LastTooltipBoxForTests();
     EXPECT_GT(box.w, 0);
     EXPECT_GE(box.x, at.x + 478);
     EXPECT_GE(box.y, at.y + 100);

@@ -115,7 +115,7 @@ protected:
         CurrentPlayer = savedPlayer_;
         if (tileset_ != nullptr) SDL_FreeSurface(tileset_);
         ClearPlayFieldCovers();
-        FreeQuestUIArt();
+        FreeQuestUIArtForTests();
         if (hudImages_) FreeHudImages();
         TooltipSlotFree = true;
         MenuScreenTest::TearDown();
@@ -159,7 +159,7 @@ protected:
         DrawTooltip("(none)", nullptr, nullptr);
         TooltipSlotFree = true;
         run();
-        return LastTooltipTitle() == "(none)" ? std::string() : LastTooltipTitle();
+        return LastTooltipTitleForTests() == "(none)" ? std::string() : LastTooltipTitleForTests();
     }
 
     // Draws a frame with no experience yet and gives the "XP" label's recorded text call (its
@@ -167,11 +167,11 @@ protected:
     bool DrawExperienceLabel(HudDrawCall* label) {
         hero_->experience = 0;
         std::vector<HudDrawCall> calls;
-        SetHudDrawRecorder(&calls);
+        SetHudDrawRecorderForTests(&calls);
         TooltipSlotFree = false;
         DrawGameScreen();
         TooltipSlotFree = true;
-        SetHudDrawRecorder(nullptr);
+        SetHudDrawRecorderForTests(nullptr);
         bool found = false;
         for (const HudDrawCall& call : calls) {
             if (call.what != "\"XP\"") continue;

@@ -72,10 +72,10 @@ TEST_F(PlayTooltipsTest, TheItemBoxOpensLeftAndAboveNearTheEdges) {
         while (LoggedPollEvent(&event)) {
         }
         DrawItemTooltip("Copper Ring", "Ring", nullptr, "A ring of plain copper, slightly green.", 2, nullptr);
-        const SDL_Rect box = LastTooltipBox();
+        const SDL_Rect box = LastTooltipBoxForTests();
         EXPECT_EQ(box.x < c.mx, c.left) << c.name;
         EXPECT_EQ(box.y < c.my, c.above) << c.name;
-        EXPECT_EQ(LastTooltipTitle(), "Copper Ring");
+        EXPECT_EQ(LastTooltipTitleForTests(), "Copper Ring");
     }
 }
 
@@ -99,7 +99,7 @@ TEST_F(PlayTooltipsTest, ACreaturesBuffRowShowsAnIconNotYetDecoded) {
     while (LoggedPollEvent(&event)) {
     }
     DrawTextTooltip(&creature, "Newt", nullptr, kTextWhite, nullptr, nullptr, nullptr);
-    const SDL_Rect box = LastTooltipBox();
+    const SDL_Rect box = LastTooltipBoxForTests();
     ASSERT_GT(box.w, 0);
     int magenta = 0;
     for (int y = box.y; y < box.y + box.h && y < ScreenSurface->h; ++y) {

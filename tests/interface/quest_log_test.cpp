@@ -72,9 +72,9 @@ TEST_F(QuestLogTest, TheChosenTabShowsWhetherOrNotThePointerIsOnIt) {
     }
     std::set<std::string> pictures;
     for (int32_t tab = 0; tab < 2; ++tab)
-        for (int32_t state = 0; state < 3; ++state) pictures.insert(QuestLogTabPicture(tab, state));
+        for (int32_t state = 0; state < 3; ++state) pictures.insert(QuestLogTabPictureForTests(tab, state));
     EXPECT_EQ(pictures.size(), 6u) << "a tab's chosen picture is one of its others";
-    EXPECT_STREQ(QuestLogTabPicture(2, 0), "");
+    EXPECT_STREQ(QuestLogTabPictureForTests(2, 0), "");
 }
 
 TEST_F(QuestLogTest, PagingDownStopsAtTheLastPage) {
@@ -206,7 +206,7 @@ protected:
     }
     void TearDown() override {
         ClearActiveQuests();
-        FreeQuestUIArt();
+        FreeQuestUIArtForTests();
         MenuScreenTest::TearDown();
     }
     // The 502 x 480 panel on 1280 x 720 is at (389, 112), raised off the bottom bar: the first
@@ -303,7 +303,7 @@ protected:
     void SetUp() override {
         QuestLogWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        FreeQuestUIArt();  // the game folder's pictures: the log reads this folder's
+        FreeQuestUIArtForTests();  // the game folder's pictures: the log reads this folder's
         PHYSFS_deinit();
         folder_.reset(new ScopedWorkingDir(tmp_.path()));
         ASSERT_TRUE(folder_->ok());

@@ -82,7 +82,7 @@ TEST_F(ScreenshotTest, WithoutAScreenNothingIsWritten) {
     EXPECT_FALSE(FileExists(user_.file("bitmap_0.bmp")));
 
     // A folder under a screenshot's name counts as taken.
-    ASSERT_TRUE(MakeDirectory(user_.file("bitmap_0.bmp").c_str()));
+    ASSERT_TRUE(MakeDirectoryTree(user_.file("bitmap_0.bmp")));
     EXPECT_EQ(SaveScreenshot(surface_), user_.file("bitmap_1.bmp"));
 }
 

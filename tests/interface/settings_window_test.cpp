@@ -53,7 +53,7 @@ TEST(SettingsTogglesTest, ClickBoxesAreStrictlyInside) {
     };
     for (const auto& c : cases) EXPECT_EQ(SettingsToggleAt(c.rx, c.ry), c.toggle) << c.rx << "," << c.ry;
     const char* keys[] = {"AutoClick", "WASDActive", "AutoLoot", "use2XUI", "DisableClickToMove"};
-    for (int32_t i = 0; i < kSettingsToggleCount; ++i) EXPECT_STREQ(GetSettingsToggles()[i].key, keys[i]);
+    for (int32_t i = 0; i < kSettingsToggleCount; ++i) EXPECT_STREQ(GetSettingsTogglesForTests()[i].key, keys[i]);
 }
 
 // Loads the shipped text file's help entries (and clears them when it goes).

@@ -313,14 +313,14 @@ TEST_F(SkillTomeWindowTest, ThePickersTooltipShowsWholeOverTheTome) {
         ASSERT_NE(AbilityPickerAt(slot, x, y), nullptr);
         Script("wait 40\nmove " + std::to_string(x) + " " + std::to_string(y) + "\nwait 40\nkey escape\n");
         ShowSkillTome();
-        const SDL_Rect box = LastTooltipBox();
+        const SDL_Rect box = LastTooltipBoxForTests();
         ASSERT_GT(box.w, 0);
         std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> shown(NewScreenSized(1280, 720), SDL_FreeSurface);
         SDL_BlitSurface(ScreenSurface, nullptr, shown.get(), nullptr);
         // Drawing the tooltip again on top changes nothing when it was already wholly on top.
         ShowAbilityPickerTooltip(slot);
-        EXPECT_EQ(LastTooltipBox().x, box.x);
-        EXPECT_EQ(LastTooltipBox().y, box.y);
+        EXPECT_EQ(LastTooltipBoxForTests().x, box.x);
+        EXPECT_EQ(LastTooltipBoxForTests().y, box.y);
         EXPECT_EQ(CountDifferentPixels(ScreenSurface, box.x, box.y, shown.get(), box.x, box.y, box.w, box.h), 0)
             << "part of the tooltip is hidden";
     }
@@ -365,7 +365,7 @@ TEST_F(SkillTomeWindowTest, ThePickerOnTopOfATomeAbilityShowsItsOwnTooltip) {
                              std::to_string(y));
                 Script("wait 40\nmove " + std::to_string(x) + " " + std::to_string(y) + "\nwait 40\nkey escape\n");
                 ShowSkillTome();
-                EXPECT_EQ(LastTooltipTitle(), picked->name) << "the tooltip of the ability under the picker";
+                EXPECT_EQ(LastTooltipTitleForTests(), picked->name) << "the tooltip of the ability under the picker";
                 ++checked;
                 x += 64;
             }

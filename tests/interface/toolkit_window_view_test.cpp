@@ -71,26 +71,26 @@ TEST_F(ToolkitWindowsTest, OnlyAnOpenWindowHoldsItsPictures) {
     FreeToolkitWindowArt();
     for (ToolkitWindow& window : ToolkitWindows) window.open = false;
     DrawToolkitWindows(0, 0);
-    EXPECT_EQ(ToolkitWindowsHoldingPictures(), 0) << "no window is open";
+    EXPECT_EQ(ToolkitWindowsHoldingPicturesForTests(), 0) << "no window is open";
     ToolkitWindow* cube = FindToolkitWindow("lutefisk");
     ASSERT_NE(cube, nullptr);
     const int32_t x = cube->x;
     const int32_t y = cube->y;
     cube->open = true;
     DrawToolkitWindows(0, 0);
-    EXPECT_EQ(ToolkitWindowsHoldingPictures(), 1) << "the open cube's window";
+    EXPECT_EQ(ToolkitWindowsHoldingPicturesForTests(), 1) << "the open cube's window";
     cube->open = false;
     DrawToolkitWindows(0, 0);
-    EXPECT_EQ(ToolkitWindowsHoldingPictures(), 0) << "closed again";
+    EXPECT_EQ(ToolkitWindowsHoldingPicturesForTests(), 0) << "closed again";
     EXPECT_EQ(cube->x, x);
     EXPECT_EQ(cube->y, y);
     // A click on a window that was never drawn reads its pictures first: its buttons answer.
     ToolkitWindow* alchemy = FindToolkitWindow("alchemy");
     ASSERT_NE(alchemy, nullptr);
     EXPECT_TRUE(ClickToolkitWindow(*alchemy, 10, 10));
-    EXPECT_EQ(ToolkitWindowsHoldingPictures(), 1);
+    EXPECT_EQ(ToolkitWindowsHoldingPicturesForTests(), 1);
     FreeToolkitWindowArt();
-    EXPECT_EQ(ToolkitWindowsHoldingPictures(), 0);
+    EXPECT_EQ(ToolkitWindowsHoldingPicturesForTests(), 0);
 }
 
 TEST_F(ToolkitWindowsTest, AToolkitWindowFillsItsSlotsFromThePackAndCraftsWhatTheyHold) {

@@ -188,7 +188,7 @@ TEST_F(TutorialScreenTest, TheWheelScrollsOneRowAStep) {
 }
 
 TEST_F(TutorialScreenTest, StartsWithDefaultsAndGivesThePlayersSettingsBack) {
-    const int32_t defaultUp = DefaultKeyBindings()["0"].key;
+    const int32_t defaultUp = DefaultKeyBindingsForTests()["0"].key;
     ASSERT_NE(defaultUp, 105);
     Run("wait 40\n" + Row(0) + kNotice + kLeave);
     ASSERT_EQ(StartedTutorials.size(), 1u);

@@ -83,8 +83,8 @@ TEST_F(VendingWindowTest, TheTooltipOfTheGoodsUnderThePointerIsDrawnOverTheWindo
     // 1280 x 720: the 320 x 320 window at (480, 200), its first slot at (500, 288), 64 x 64.
     Script("move 530 320\nwait 200\nkey escape\n");
     ShowVendingWindow(machine);
-    EXPECT_EQ(LastTooltipTitle(), machine.TooltipOf(0).title);
-    const SDL_Rect box = LastTooltipBox();
+    EXPECT_EQ(LastTooltipTitleForTests(), machine.TooltipOf(0).title);
+    const SDL_Rect box = LastTooltipBoxForTests();
     ASSERT_GT(box.w, 0);
     // The box's corner is black on the final screen: nothing was drawn over the tooltip.
     EXPECT_EQ(MenuPixelRgb(ScreenSurface, box.x + 1, box.y + 1), 0u);

@@ -153,14 +153,14 @@ TEST_F(ArmourTest, AnArtifactPieceIsPricedFromItsBuffWithTheArmourMultiplier) {
         buff->secondaryMods[3] = c.secondary;
         buff->damage[4] = c.damage;
         buff->resist[7] = c.resist;
-        band.artifactRecord.firstPower = c.power ? FindItemPowerByName("Embers") : nullptr;
+        band.artifactRecord.firstPower = c.power ? FindItemPowerByNameForTests("Embers") : nullptr;
         EXPECT_EQ(band.GetValue(), c.price) << c.what;
     }
 }
 
 TEST_F(ArmourTest, ARingArtifactRoundTripsByteExact) {
     Armour band(FindItemDefByName("Band"));
-    band.artifactRecord.firstPower = FindItemPowerByName("Embers");
+    band.artifactRecord.firstPower = FindItemPowerByNameForTests("Embers");
     SaveWriter out;
     ASSERT_TRUE(band.Save(out));
     SaveReader in(out.Buffer());
@@ -169,7 +169,7 @@ TEST_F(ArmourTest, ARingArtifactRoundTripsByteExact) {
     EXPECT_EQ(in.Remaining(), 0u);
     EXPECT_TRUE(back.IsArtifact());
     EXPECT_EQ(back.GetItemName(), band.GetItemName());
-    EXPECT_EQ(back.artifactRecord.firstPower, FindItemPowerByName("Embers"));
+    EXPECT_EQ(back.artifactRecord.firstPower, FindItemPowerByNameForTests("Embers"));
     ASSERT_NE(back.artifactRecord.grantedBuff, nullptr);
     EXPECT_EQ(back.artifactRecord.grantedBuff->name, band.artifactRecord.title);
     EXPECT_EQ(back.artifactRecord.grantedBuff->item, &back);

@@ -105,7 +105,7 @@ TEST_F(ChestTest, ActivationTable) {
         }
         EXPECT_EQ(chest->Activate(), 1);
         EXPECT_EQ(Sounds(), c.sounds);
-        EXPECT_EQ(TickerLog(), c.lines);
+        EXPECT_EQ(TickerLogForTests(), c.lines);
         const bool asked = c.pick == kNoPick && c.locked;
         EXPECT_EQ(DialogTexts(), asked ? std::vector<std::string>{"The chest is locked! Bash it open?"} : none);
         if (c.pick != kNoPick) {
@@ -204,7 +204,7 @@ TEST_F(ChestTest, ADroppedLockpick) {
         SeedGameGeneratorFor([&] { return (MTRandomInt(100) >= 90) == c.breaks; });
         EXPECT_EQ(chest->UseItemOn(pick), c.result);
         EXPECT_EQ(pick->count, c.countAfter);
-        EXPECT_EQ(TickerLog(), c.lines);
+        EXPECT_EQ(TickerLogForTests(), c.lines);
         EXPECT_EQ(hero_.experience, c.experience);
         EXPECT_EQ(chest->content, inside) << "the contents stay inside until the chest is used";
         EXPECT_EQ(chest->locked, c.locked && c.result == 0 ? 1 : chest->locked);
@@ -249,7 +249,7 @@ TEST_F(ChestTest, UberChestOpensOnlyOnceUnlocked) {
     chest->RefreshPicture();
     chest->PlaceOnLevel(4, 3, level_.get(), 0);
     EXPECT_EQ(chest->Activate(), 1);
-    EXPECT_EQ(TickerLog(), std::vector<std::string>{"The UberChest is locked!"});
+    EXPECT_EQ(TickerLogForTests(), std::vector<std::string>{"The UberChest is locked!"});
     EXPECT_EQ(Sounds(), std::vector<std::string>{"key"});
     EXPECT_EQ(chest->bob.frame, 0);
     EXPECT_NE(chest->content, nullptr);

@@ -66,7 +66,7 @@ TEST_F(ClockTest, AClockStartedAtThreeTicksDownInTheHerosRoomThenFallsSilent) {
     for (const Turn& t : turns) {
         ClearTickerLog();
         clock->Update();
-        const std::vector<std::string> log = TickerLog();
+        const std::vector<std::string> log = TickerLogForTests();
         ASSERT_EQ(log.size(), 1u) << t.line;
         EXPECT_EQ(log[0], t.line);
         EXPECT_EQ(EventsOf(clock), t.events) << t.line;
@@ -74,7 +74,7 @@ TEST_F(ClockTest, AClockStartedAtThreeTicksDownInTheHerosRoomThenFallsSilent) {
     EXPECT_TRUE(clock->IsStopped());
     ClearTickerLog();
     for (int i = 0; i < 3; ++i) clock->Update();
-    EXPECT_TRUE(TickerLog().empty());
+    EXPECT_TRUE(TickerLogForTests().empty());
     EXPECT_EQ(EventsOf(clock), Events());
     EXPECT_EQ(clock->value, 0);
     EXPECT_EQ(clock->GetDescription(), " It currently is stopped and reads 0.");
@@ -86,17 +86,17 @@ TEST_F(ClockTest, ARunningClockAtZeroExpiresOnceAtItsFirstUpdateInsteadOfCountin
     EXPECT_TRUE(clock->IsRunning());
     clock->Update();
     EXPECT_EQ(EventsOf(clock), Events({"updated", "stopped", "expired"}));
-    EXPECT_EQ(TickerLog(), std::vector<std::string>({"The timer ticks down to 0!"}));
+    EXPECT_EQ(TickerLogForTests(), std::vector<std::string>({"The timer ticks down to 0!"}));
     for (int i = 0; i < 3; ++i) clock->Update();
     EXPECT_EQ(EventsOf(clock), Events());
-    EXPECT_EQ(TickerLog().size(), 1u);
+    EXPECT_EQ(TickerLogForTests().size(), 1u);
 }
 
 TEST_F(ClockTest, AHeroInAnotherRoomSeesNoLineAndResetRestoresTheValueWithoutStarting) {
     level_->GetCell(1, 1)->room = 4;
     Clock* clock = PlaceClock(4, -1, 1);
     clock->Update();
-    EXPECT_TRUE(TickerLog().empty());
+    EXPECT_TRUE(TickerLogForTests().empty());
     EXPECT_EQ(clock->value, 3);
     clock->Stop();
     clock->Reset();

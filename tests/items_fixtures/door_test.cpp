@@ -92,7 +92,7 @@ TEST_F(DoorTest, AnOccupiedDoorwayCannotBeClosed) {
     Monster* monster = AddMonster("Diggle", 3, 2);
     PlaceHero(2, 1);
     EXPECT_EQ(parts_[0]->Activate(), 1);
-    EXPECT_EQ(TickerLog(), std::vector<std::string>{"The doorway is blocked!"});
+    EXPECT_EQ(TickerLogForTests(), std::vector<std::string>{"The doorway is blocked!"});
     EXPECT_EQ(State(), "open/open open/open open/open ");
     monster->PlaceOnLevel(6, 2, level_.get(), 1);
     EXPECT_EQ(parts_[0]->Activate(), 1);
@@ -137,7 +137,7 @@ TEST_F(DoorTest, PickingTable) {
         EXPECT_STREQ(parts_[1]->GetActionVerb(), "Pick Lock");
         SeedCGeneratorFor([&] { return (RandomInt(100) >= 90) == c.rollBreaks; });
         EXPECT_EQ(parts_[1]->Activate(), 1);
-        EXPECT_EQ(TickerLog(), c.lines);
+        EXPECT_EQ(TickerLogForTests(), c.lines);
         EXPECT_EQ(hero_.quickSlots[5] != nullptr ? hero_.quickSlots[5]->count : 0, c.beltAfter);
         EXPECT_EQ(InventoryGrid.At(1, 1) != nullptr ? InventoryGrid.At(1, 1)->count : 0, c.packAfter);
         EXPECT_EQ(hero_.experience, c.experience);
@@ -192,7 +192,7 @@ TEST_F(DoorTest, KickedInAfterThreeResistingKicks) {
         lines.push_back("You kick the door but it resists your efforts!");
         if (hurts[static_cast<size_t>(kick)]) lines.push_back("That hurt your foot!");
         if (kick == 0) lines.push_back("A nearby monster has woken up as a result of your door kicking!");
-        EXPECT_EQ(TickerLog(), lines);
+        EXPECT_EQ(TickerLogForTests(), lines);
         EXPECT_EQ(parts_[1]->kicks, kick + 1);
         EXPECT_EQ(health - hero_.health, hurts[static_cast<size_t>(kick)] ? 2 : 0);
         EXPECT_EQ(CountSound("locked"), kick + 1);
@@ -201,7 +201,7 @@ TEST_F(DoorTest, KickedInAfterThreeResistingKicks) {
     EXPECT_TRUE(far->HasStatus(Monster::kStatusAsleep));
     // The fourth kick always gives way.
     EXPECT_EQ(parts_[1]->Activate(), 1);
-    EXPECT_EQ(TickerLog().back(), "You shatter the door with your magnificent foot.");
+    EXPECT_EQ(TickerLogForTests().back(), "You shatter the door with your magnificent foot.");
     EXPECT_EQ(CountSound("breakable"), 1);
     ApplyDeferredObjectMoves();
     for (int32_t y = 1; y <= 3; ++y) {
@@ -258,8 +258,8 @@ TEST_F(DoorTest, TheHeroKicksTowardTheDoorFromEverySide) {
         EXPECT_EQ(hero_.bob.sprite, kicks[c.kick]);
         EXPECT_TRUE(hero_.bob.finished);
         EXPECT_EQ(hero_.facing, c.facing);
-        ASSERT_FALSE(TickerLog().empty());
-        EXPECT_EQ(TickerLog().front(), "You kick the door but it resists your efforts!");
+        ASSERT_FALSE(TickerLogForTests().empty());
+        EXPECT_EQ(TickerLogForTests().front(), "You kick the door but it resists your efforts!");
         ClearTickerLog();
     }
     for (Sprite*& anim : hero_.heroAnimations) anim = nullptr;
@@ -280,7 +280,7 @@ TEST_F(DoorTest, AKickFromTheDoorsOwnSquareIsSilentAndUnanimated) {
     for (const std::string& sound : Sounds()) EXPECT_EQ(sound.rfind("unarmed", 0), std::string::npos) << sound;
     EXPECT_NE(hero_.bob.sprite, kick);
     EXPECT_EQ(hero_.facing, 2);
-    ASSERT_FALSE(TickerLog().empty());
+    ASSERT_FALSE(TickerLogForTests().empty());
     for (Sprite*& anim : hero_.heroAnimations) anim = nullptr;
     hero_.bob.sprite = nullptr;
 }

@@ -68,7 +68,7 @@ protected:
         }
     }
     static int32_t Lines(const std::string& text) {
-        const std::vector<std::string> log = TickerLog();
+        const std::vector<std::string> log = TickerLogForTests();
         return static_cast<int32_t>(std::count(log.begin(), log.end(), text));
     }
     Player hero_;

@@ -89,7 +89,7 @@ TEST_F(LeverTest, PullTable) {
         EXPECT_EQ(lever->Activate(), c.result);
         CurrentTutorial = nullptr;
         EXPECT_EQ(lever->activated, c.activatedAfter);
-        EXPECT_EQ(TickerLog(), c.lines);
+        EXPECT_EQ(TickerLogForTests(), c.lines);
         EXPECT_EQ(Sounds(), c.sounds);
         EXPECT_EQ(level_->SquareKind(5, 5), wall) << "no square changes";
         if (held != nullptr) {
@@ -154,7 +154,7 @@ TEST_F(LeverTest, AChestLeverWhoseChestIsDestroyedForgetsItAndKeepsItsLastSquare
         EXPECT_EQ(Tail(bytes, bytes.size() - 12), Cat({Word(3), Word(9), Word(7)}));
         PlaceHero(4, 2);
         EXPECT_EQ(lever->Activate(), 1);
-        EXPECT_EQ(TickerLog(), (std::vector<std::string>{"You pull the lever.", "You hear the sounds of machinery."}));
+        EXPECT_EQ(TickerLogForTests(), (std::vector<std::string>{"You pull the lever.", "You hear the sounds of machinery."}));
         QueueObjectDeletion(lever);
         ApplyDeferredObjectMoves();
     }
@@ -169,7 +169,7 @@ TEST_F(LeverTest, APassageLeverOpensItsWallSquare) {
     EXPECT_EQ(lever->Activate(), 1);
     EXPECT_EQ(level_->SquareKind(6, 6), SquareType::Floor);
     EXPECT_EQ(Sounds(), std::vector<std::string>{"lever3"});
-    EXPECT_EQ(TickerLog(), (std::vector<std::string>{"You pull the lever.", "You hear the sounds of machinery."}));
+    EXPECT_EQ(TickerLogForTests(), (std::vector<std::string>{"You pull the lever.", "You hear the sounds of machinery."}));
     // The rebuilt square has its tile layers again.
     EXPECT_TRUE(level_->HasSquareMaps());
 }
@@ -200,7 +200,7 @@ TEST_F(LeverTest, ATrapLeverSpringsTrapsByItsDraws) {
         Lever* lever = MakeLever(2);
         PlaceHero(4, 2);
         EXPECT_EQ(lever->Activate(), 1);
-        EXPECT_EQ(TickerLog(), (std::vector<std::string>{"You pull the lever.", "Oh no! Traps have activated!"}));
+        EXPECT_EQ(TickerLogForTests(), (std::vector<std::string>{"You pull the lever.", "Oh no! Traps have activated!"}));
         ApplyDeferredObjectMoves();
         EXPECT_EQ(TrapsOnLevel(), wanted);
         for (LevelCell& cell : level_->squares) {

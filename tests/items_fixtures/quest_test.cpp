@@ -52,7 +52,7 @@ int32_t RecordOffer(const char* text, const char*, const char*) {
 }
 void RecordReward(Item* reward) {
     gRewardsShown.push_back(reward);
-    const std::vector<std::string> log = TickerLog();
+    const std::vector<std::string> log = TickerLogForTests();
     gLogAtReward.push_back(log.empty() ? std::string() : log.back());
     gRewardNames.push_back(reward != nullptr ? reward->GetItemName() : std::string());
 }
@@ -244,7 +244,7 @@ TEST(QuestData, OurQuestFileHasTheTwoKnownShrinesOneOfOurOwnAndItemPictures) {
     EXPECT_TRUE(Contains(names, "Mellow Shrine"));
     EXPECT_TRUE(Contains(names, "Monolith"));
     const bool ownKind = std::any_of(names.begin(), names.end(), [](const std::string& n) {
-        return QuestShrineMinimapIcon(n, 0) == "minimap_eyeball_0";
+        return QuestShrineMinimapIconForTests(n, 0) == "minimap_eyeball_0";
     });
     EXPECT_TRUE(ownKind);
     EXPECT_GE(QuestItemTypes.size(), 2u);
@@ -300,7 +300,7 @@ TEST(QuestRecords, ShrineMinimapIconsFollowTheShrineName) {
         {"Mellow Shrine", 0, "minimap_mellow_0"}, {"Monolith", 3, "minimap_monolith_3"},
         {"Tall Idol", 1, "minimap_eyeball_1"},    {"monolith", 2, "minimap_eyeball_2"},
     };
-    for (const auto& c : cases) EXPECT_EQ(QuestShrineMinimapIcon(c.name, c.zoom), c.icon) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(QuestShrineMinimapIconForTests(c.name, c.zoom), c.icon) << c.name;
 }
 
 // Every template, drawn by its forced C draw, is offered word for word and starts its first
@@ -405,7 +405,7 @@ TEST_F(QuestTest, ANamedMonsterQuestWithoutASecondObjectiveCompletesAtTheDeath) 
     Monster* target = targets[0];
     target->TakeDamage(100000, &hero_, "test", 0, 0);
     EXPECT_EQ(quest->stage, 2);
-    EXPECT_TRUE(Contains(TickerLog(), "You have defeated " + quest->monsterName + "!"));
+    EXPECT_TRUE(Contains(TickerLogForTests(), "You have defeated " + quest->monsterName + "!"));
     ASSERT_EQ(gRewardsShown.size(), 1u);
     EXPECT_TRUE(gRewardsShown[0]->IsArtifact());
     EXPECT_EQ(ArtifactsInPack(), 1);
@@ -454,7 +454,7 @@ TEST_F(QuestTest, AHordeCountsDownKeepingThePluralAndThenSummonsTheSecondTarget)
     Monster* member = new Monster(MonsterTable.front());
     member->PlaceOnLevel(8, 8, level_.get(), 0);
     for (int32_t i = 0; i < 3; ++i) quest.OnMonsterKilled(member);
-    const std::vector<std::string> log = TickerLog();
+    const std::vector<std::string> log = TickerLogForTests();
     ASSERT_GE(log.size(), 3u);
     EXPECT_EQ(log[log.size() - 3], "There are 2 members of The Salt Legion remaining...");
     EXPECT_EQ(log[log.size() - 2], "There are 1 members of The Salt Legion remaining...");
@@ -479,7 +479,7 @@ TEST_F(QuestTest, TheVanishingItemOfTemplateThirteenIsReplacedAndHandedInAtTheSh
     const int32_t fx = first->x;
     const int32_t fy = first->y;
     EXPECT_EQ(first->Activate(), 1);
-    EXPECT_TRUE(Contains(TickerLog(), "You have found the item, " + quest->itemName + "!"));
+    EXPECT_TRUE(Contains(TickerLogForTests(), "You have found the item, " + quest->itemName + "!"));
     EXPECT_EQ(quest->stage, 1);
     EXPECT_TRUE(QuestItemsInPack().empty());  // it vanished instead of going into the pack
     DeleteQueuedObjects();
@@ -499,7 +499,7 @@ TEST_F(QuestTest, TheVanishingItemOfTemplateThirteenIsReplacedAndHandedInAtTheSh
     EXPECT_EQ(quest->stage, 1);
 
     EXPECT_EQ(shrine->UseItemOn(second), 1);
-    EXPECT_TRUE(Contains(TickerLog(), "You have transported the item " + quest->itemName +
+    EXPECT_TRUE(Contains(TickerLogForTests(), "You have transported the item " + quest->itemName +
                                           " to the Mellow Shrine! It vanishes in a puff of smoke!"));
     EXPECT_EQ(quest->stage, 2);
     EXPECT_EQ(gRewardsShown.size(), 1u);
@@ -547,7 +547,7 @@ TEST_F(QuestTest, AHordeThatComesOutEmptyIsMetAtOnce) {
     ASSERT_NE(quest, nullptr);
     EXPECT_EQ(quest->membersLeft, 0);
     EXPECT_EQ(quest->stage, 2);
-    EXPECT_TRUE(Contains(TickerLog(), "You have annihilated " + quest->hordeName + "!"));
+    EXPECT_TRUE(Contains(TickerLogForTests(), "You have annihilated " + quest->hordeName + "!"));
     EXPECT_EQ(gRewardsShown.size(), 1u);
 }
 
@@ -575,7 +575,7 @@ TEST_F(QuestTest, WithoutTheGenerationServicesNoMonsterOrHordeIsMade) {
     EXPECT_TRUE(On<Monster>(*level_).empty());
     EXPECT_EQ(hordeQuest->membersLeft, 0);
     EXPECT_EQ(hordeQuest->stage, 2);
-    EXPECT_TRUE(Contains(TickerLog(), "You have annihilated " + hordeQuest->hordeName + "!"));
+    EXPECT_TRUE(Contains(TickerLogForTests(), "You have annihilated " + hordeQuest->hordeName + "!"));
 }
 
 TEST_F(QuestTest, AbandoningClearsEveryReferenceBeforeTheRecordGoes) {

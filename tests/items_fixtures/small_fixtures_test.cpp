@@ -163,7 +163,7 @@ TEST_F(SmallFixtures, TheFridgeFindsAPotionOnlyOnALuckyFirstRaid) {
     hero_->PlaceOnLevel(2, 2, level_.get(), 0);
     MTSeed(lucky);
     EXPECT_EQ(fresh->Activate(), 1);
-    const std::vector<std::string> log = TickerLog();
+    const std::vector<std::string> log = TickerLogForTests();
     ASSERT_GE(log.size(), 3u);
     EXPECT_EQ(log[0], "You find nothing in the mini-fridge.");
     EXPECT_EQ(log[1], "You find nothing in the mini-fridge.");
@@ -199,7 +199,7 @@ TEST_F(SmallFixtures, TheChestOfEvilOpensOnceWhetherOrNotItCouldMakeAnything) {
     }
     EXPECT_TRUE(noMonster);
     EXPECT_TRUE(noWeapon);
-    EXPECT_TRUE(TickerLog().empty());
+    EXPECT_TRUE(TickerLogForTests().empty());
 }
 
 TEST_F(SmallFixtures, SporesInDirtGrowAMushroomAfterFiveTurns) {
@@ -216,7 +216,7 @@ TEST_F(SmallFixtures, SporesInDirtGrowAMushroomAfterFiveTurns) {
     EXPECT_EQ(dirt->UseItemOn(&more), 0);  // already planted
     EXPECT_EQ(more.count, 1);
     EXPECT_EQ(dirt->Activate(), 0);
-    EXPECT_EQ(TickerLog().back(), "The dirt looks at you, dirtily.");
+    EXPECT_EQ(TickerLogForTests().back(), "The dirt looks at you, dirtily.");
     DeleteQueuedObjects();
     delete picks;
     for (int turn = 1; turn <= 4; ++turn) {

@@ -307,7 +307,7 @@ TEST_F(TrapTest, DisarmingAHigherTrapAsksFirst) {
         EXPECT_EQ(trap->disarmed, c.disarmed);
         EXPECT_EQ(spellCalls_.casts.size(), c.sprung ? 1u : 0u);
         EXPECT_EQ(hero_.experience, c.experience);
-        EXPECT_EQ(TickerLog(), c.disarmed ? std::vector<std::string>{"You disarm the trap!"}
+        EXPECT_EQ(TickerLogForTests(), c.disarmed ? std::vector<std::string>{"You disarm the trap!"}
                                           : std::vector<std::string>{});
         EXPECT_EQ(trap->removed, c.disarmed);
         if (!trap->removed) QueueObjectDeletion(trap);

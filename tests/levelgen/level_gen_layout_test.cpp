@@ -86,7 +86,7 @@ TEST_F(LevelLayoutTest, StampingAppliesDepthLiquidsMarksAndRoomNumbers) {
         testing::internal::GetCapturedStdout();
         for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(level->GetCell(4 + i, 5)->type, c.liquid[i]) << c.depth;
     }
-    ClearLayoutState();
+    ClearLayoutStateForTests();
     auto level = MakeLevel(2, 20);
     StampRoomTemplate(*level, RoomTemplates[0], 4, 4);
     EXPECT_EQ(level->GetCell(5, 4)->type, SquareType::Door);
@@ -96,8 +96,8 @@ TEST_F(LevelLayoutTest, StampingAppliesDepthLiquidsMarksAndRoomNumbers) {
     EXPECT_EQ(level->GetCell(8, 6)->flags & SquareFlag::MarkedWall, 0);  // "P" is only marked for paintings
     EXPECT_EQ(level->GetCell(5, 6)->type, SquareType::Floor);            // "X"
     EXPECT_NE(level->GetCell(5, 6)->flags & SquareFlag::Blocked, 0);
-    ASSERT_EQ(PendingDoors().size(), 2u);
-    EXPECT_EQ(LayoutFloorCount(), 3);  // "X" is not counted: it is not floor when counted
+    ASSERT_EQ(PendingDoorsForTests().size(), 2u);
+    EXPECT_EQ(LayoutFloorCountForTests(), 3);  // "X" is not counted: it is not floor when counted
     StampRoomTemplate(*level, RoomTemplates[1], 10, 10);
     StampRoomTemplate(*level, RoomTemplates[2], 14, 14);
     EXPECT_EQ(level->GetCell(10, 11)->type, SquareType::ShopFloor);
@@ -107,12 +107,12 @@ TEST_F(LevelLayoutTest, StampingAppliesDepthLiquidsMarksAndRoomNumbers) {
     EXPECT_EQ(level->roomCount, 3);
     EXPECT_EQ(level->shopsPlaced, 1);
     EXPECT_EQ(level->roomNames.size(), 3u);
-    ASSERT_EQ(PlacedRooms().size(), 3u);
-    EXPECT_EQ(PlacedRooms()[1].smallSX, 11);
-    EXPECT_EQ(PlacedRooms()[1].bigSY, 12);
+    ASSERT_EQ(PlacedRoomsForTests().size(), 3u);
+    EXPECT_EQ(PlacedRoomsForTests()[1].smallSX, 11);
+    EXPECT_EQ(PlacedRoomsForTests()[1].bigSY, 12);
     // A door stamped onto a door is not listed twice.
     StampRoomTemplate(*level, RoomTemplates[0], 4, 4);
-    EXPECT_EQ(PendingDoors().size(), 2u);
+    EXPECT_EQ(PendingDoorsForTests().size(), 2u);
 }
 
 TEST_F(LevelLayoutTest, StampingCutsTemplatesAtTheLevelEdge) {
@@ -225,7 +225,7 @@ TEST_F(LevelLayoutTest, ShopStockIsNeverSpecialOrDebugGoods) {
     int32_t stocked = 0;
     for (const int32_t depth : {1, 3, 5, 8}) {
         for (uint32_t seed = 1; seed <= 15; ++seed) {
-            ClearLayoutState();
+            ClearLayoutStateForTests();
             ResetGeneratedArtifacts();
             MTSeed(seed);
             CSRand(seed);
@@ -267,7 +267,7 @@ TEST_F(LevelLayoutTest, ShopWeaponsReachALevelAboveTheDepthAndUnclaimedArtifacts
         BuildItemLevelTables();
         int32_t weapons = 0;
         for (uint32_t seed = 1; seed <= 40; ++seed) {
-            ClearLayoutState();
+            ClearLayoutStateForTests();
             ResetGeneratedArtifacts();
             MTSeed(seed);
             CSRand(seed);
@@ -348,7 +348,7 @@ TEST_F(LevelLayoutTest, ASeedNamingNoTemplateIsReportedAndARandomFirstRoomIsUsed
     EXPECT_NE(out.find("ZARNOCH ERROR: roomTemplate, line "), std::string::npos);
     EXPECT_NE(out.find("No Such Room"), std::string::npos);
     EXPECT_GE(level->roomCount - level->shopsPlaced, 16);
-    EXPECT_GE(LayoutFloorCount(), 3000);
+    EXPECT_GE(LayoutFloorCountForTests(), 3000);
 }
 
 TEST_F(LevelLayoutTest, ASeedNamingATemplateStartsEveryLevelOfTheBranch) {
@@ -381,7 +381,7 @@ TEST_F(LevelLayoutTest, QuickLevelsNeedElevenRoomsAndNormalOnesSixteen) {
             EXPECT_TRUE(GenRoomLayout(*level, side, side));
             testing::internal::GetCapturedStdout();
             EXPECT_GE(level->roomCount - level->shopsPlaced, quick ? 11 : 16);
-            EXPECT_GE(LayoutFloorCount(), quick ? 800 : 3000);
+            EXPECT_GE(LayoutFloorCountForTests(), quick ? 800 : 3000);
             EXPECT_LE(level->shopsPlaced, quick ? 1 : GetTweakInt("max shops"));
             EXPECT_EQ(level->rooms.size(), static_cast<size_t>(level->roomCount));
             for (const RoomRecord* room : level->rooms) {

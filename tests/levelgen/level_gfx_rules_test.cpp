@@ -98,14 +98,14 @@ const std::vector<MaskCase>& TopCases() {
 
 TEST(LevelGfxRules, TopRulesPickTheFirstMatchingTile) {
     for (const MaskCase& c : TopCases()) {
-        EXPECT_STREQ(LevelTileName(TopTileForOpenNeighbours(MaskOf(c))), c.base) << Describe(c);
+        EXPECT_STREQ(LevelTileNameForTests(TopTileForOpenNeighbours(MaskOf(c))), c.base) << Describe(c);
     }
 }
 
 TEST(LevelGfxRules, TopRulesCoverEveryTopTileName) {
     std::vector<std::string> expected;
     for (int t = 0; t < static_cast<int>(LevelTile::Count); ++t) {
-        const std::string name = LevelTileName(static_cast<LevelTile>(t));
+        const std::string name = LevelTileNameForTests(static_cast<LevelTile>(t));
         if (name.compare(0, 4, "top_") == 0) expected.push_back(name);
     }
     for (const std::string& name : expected) {
@@ -115,7 +115,7 @@ TEST(LevelGfxRules, TopRulesCoverEveryTopTileName) {
     }
     // Every one of the 256 neighbourhoods has an answer from the top family.
     for (int mask = 0; mask < 256; ++mask) {
-        const std::string name = LevelTileName(TopTileForOpenNeighbours(static_cast<uint8_t>(mask)));
+        const std::string name = LevelTileNameForTests(TopTileForOpenNeighbours(static_cast<uint8_t>(mask)));
         EXPECT_EQ(name.compare(0, 4, "top_"), 0) << mask;
     }
 }
@@ -213,16 +213,16 @@ const std::vector<MaskCase>& LiquidCases() {
 TEST(LevelGfxRules, LiquidRulesPickTheFirstMatchingTiles) {
     for (const MaskCase& c : LiquidCases()) {
         const LiquidEdgeTiles tiles = LiquidTilesForDryNeighbours(MaskOf(c));
-        EXPECT_STREQ(LevelTileName(tiles.base), c.base) << Describe(c);
-        EXPECT_STREQ(LevelTileName(tiles.second), c.second) << Describe(c);
+        EXPECT_STREQ(LevelTileNameForTests(tiles.base), c.base) << Describe(c);
+        EXPECT_STREQ(LevelTileNameForTests(tiles.second), c.second) << Describe(c);
     }
 }
 
 TEST(LevelGfxRules, EveryLiquidNeighbourhoodGetsALiquidTile) {
     for (int mask = 0; mask < 256; ++mask) {
         const LiquidEdgeTiles tiles = LiquidTilesForDryNeighbours(static_cast<uint8_t>(mask));
-        const std::string base = LevelTileName(tiles.base);
-        const std::string second = LevelTileName(tiles.second);
+        const std::string base = LevelTileNameForTests(tiles.base);
+        const std::string second = LevelTileNameForTests(tiles.second);
         EXPECT_EQ(base.compare(0, 5, "water"), 0) << mask;
         EXPECT_TRUE(second.empty() || second.compare(0, 5, "water") == 0) << mask;
     }

@@ -215,7 +215,7 @@ TEST_F(MonsterSpawningTest, DiscoveringRoomsFillsThemAndAnnouncesAZooOnceATurn) 
     EXPECT_EQ(CurrentMusicIntro(), "tunes/brawl-open.ogg");
     EXPECT_EQ(CurrentMusicLoop(), "tunes/brawl-repeat.ogg");
     EXPECT_TRUE(HeldTrackFlag) << "the dungeon rotation must not cut the brawl tune short";
-    const std::vector<std::string> log = TickerLog();
+    const std::vector<std::string> log = TickerLogForTests();
     EXPECT_EQ(std::count(log.begin(), log.end(), "You have discovered the Mossy Hall!"), 1);
     EXPECT_EQ(std::count(log.begin(), log.end(), kZooLine), 1) << ::testing::PrintToString(log);
     EXPECT_NE(ReadWholeFile(user.file("store/stats.txt")).find("ACHIEVEMENT_GUESS_WHOS_COMING_TO_DINNER"),
@@ -231,7 +231,7 @@ TEST_F(MonsterSpawningTest, DiscoveringRoomsFillsThemAndAnnouncesAZooOnceATurn) 
         DiscoverMonsterZoo();
         EXPECT_EQ(ZooBannerMs, 2000);
         EXPECT_TRUE(HeldTrackFlag);
-        const std::vector<std::string> after = TickerLog();
+        const std::vector<std::string> after = TickerLogForTests();
         EXPECT_EQ(std::count(after.begin(), after.end(), kZooLine), 2);
         // Without a turn between them, a further zoo is not announced once more.
         ZooBannerMs = 0;
@@ -239,7 +239,7 @@ TEST_F(MonsterSpawningTest, DiscoveringRoomsFillsThemAndAnnouncesAZooOnceATurn) 
         AddTwoRooms(*third, &zoo, nullptr);
         DiscoverMonsterZoo();
         EXPECT_EQ(ZooBannerMs, 0);
-        const std::vector<std::string> last = TickerLog();
+        const std::vector<std::string> last = TickerLogForTests();
         EXPECT_EQ(std::count(last.begin(), last.end(), kZooLine), 2);
     }
     SteamAPI_Shutdown();
@@ -271,7 +271,7 @@ TEST_F(MonsterSpawningTest, ARoomIsDiscoveredOnlyThroughItsOwnSquares) {
     DiscoverMonsterZoo();
     EXPECT_EQ(level->rooms[1]->active, 1);
     EXPECT_EQ(hero_.lastDiscoveredRoom, 1);
-    const std::vector<std::string> log = TickerLog();
+    const std::vector<std::string> log = TickerLogForTests();
     EXPECT_EQ(log, (std::vector<std::string>{"You have discovered the Mossy Hall!",
                                              "You have discovered the Damp Cellar!"}));
 }
@@ -357,7 +357,7 @@ TEST_F(MonsterSpawningTest, PlacingTheHeroInSightOfANewRoomDiscoversItWithoutATu
         EXPECT_EQ(MTRandom32(), undisturbed);
         EXPECT_EQ(MonstersIn(*level, *level->rooms[1]), filled);
         EXPECT_EQ(MonsterSpawner.roomsPopulated, 2);
-        const std::vector<std::string> log = TickerLog();
+        const std::vector<std::string> log = TickerLogForTests();
         EXPECT_EQ(std::count(log.begin(), log.end(), "You have discovered the Damp Cellar!"), 1)
             << ::testing::PrintToString(log);
         hero->PlaceOnLevel(0, 0, nullptr, 0);
@@ -389,13 +389,13 @@ void WatchedDiscovery() {
     DiscoveryRun run;
     run.roomsPopulated = -MonsterSpawner.roomsPopulated;
     const size_t monsters = CurrentLevel->monsters.size();
-    const size_t lines = TickerLog().size();
+    const size_t lines = TickerLogForTests().size();
     DiscoverMonsterZoo();
     run.drewMT = MTRandom32() != firstMT;
     run.drewC = CRand() != firstC;
     run.roomsPopulated += MonsterSpawner.roomsPopulated;
     run.monsters = CurrentLevel->monsters.size() - monsters;
-    run.lines = TickerLog().size() - lines;
+    run.lines = TickerLogForTests().size() - lines;
     DiscoveryRuns.push_back(run);
 }
 
@@ -419,7 +419,7 @@ TEST_F(MonsterSpawningTest, AStepAndItsTurnDiscoverAndFillANewRoomOnce) {
     ASSERT_EQ(level->rooms[0]->active, 1);
     ASSERT_EQ(level->rooms[1]->active, 0);
 
-    const SightPassHook installed = GetAfterSightPassHook();
+    const SightPassHook installed = GetAfterSightPassHookForTests();
     DiscoveryRuns.clear();
     SetAfterSightPassHook(&WatchedDiscovery);
     hero->PlaceOnLevel(5, 4, level.get(), 0);
@@ -443,7 +443,7 @@ TEST_F(MonsterSpawningTest, AStepAndItsTurnDiscoverAndFillANewRoomOnce) {
     }
     EXPECT_EQ(level->rooms[1]->active, 1);
     EXPECT_EQ(MonsterSpawner.roomsPopulated, 2);
-    const std::vector<std::string> log = TickerLog();
+    const std::vector<std::string> log = TickerLogForTests();
     EXPECT_EQ(std::count(log.begin(), log.end(), "You have discovered the Damp Cellar!"), 1)
         << ::testing::PrintToString(log);
     hero->PlaceOnLevel(0, 0, nullptr, 0);

@@ -70,7 +70,7 @@ protected:
     void HeroAt(int32_t x, int32_t y) { hero_.PlaceOnLevel(x, y, level_->get(), 1); }
     static int32_t CountTicker(const std::string& text) {
         int32_t n = 0;
-        for (const std::string& line : TickerLines()) n += line.find(text) != std::string::npos ? 1 : 0;
+        for (const std::string& line : TickerLinesForTests()) n += line.find(text) != std::string::npos ? 1 : 0;
         return n;
     }
 

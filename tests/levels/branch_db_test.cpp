@@ -150,7 +150,7 @@ TEST_F(BranchDBTest, OverlappingRangesTakeTheEarlierRecordAndIdsTheFirst) {
     EXPECT_EQ(FindBranchForDepth(-1), nullptr);
     EXPECT_EQ(FindBranchById(1)->name, "A");
     EXPECT_EQ(FindBranchById(3), nullptr);
-    EXPECT_EQ(DeepestBranchDepth(), 9);
+    EXPECT_EQ(DeepestBranchDepthForTests(), 9);
 }
 
 TEST_F(BranchDBTest, BreakableAndBlockerPicturesFollowTheirPrecedence) {

@@ -32,7 +32,7 @@ class FovGolden : public LevelGenTest {
 protected:
     void SetUp() override {
         LevelGenTest::SetUp();
-        savedHook_ = GetAfterSightPassHook();
+        savedHook_ = GetAfterSightPassHookForTests();
         SetAfterSightPassHook(nullptr);
     }
     void TearDown() override {

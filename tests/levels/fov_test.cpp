@@ -35,7 +35,7 @@ protected:
         saved_ = CurrentPlayer;
         CurrentPlayer = &hero_;
         ZooDiscovered = false;
-        savedHook_ = GetAfterSightPassHook();
+        savedHook_ = GetAfterSightPassHookForTests();
     }
     void TearDown() override {
         for (Buff* buff : hero_.buffs) delete buff;

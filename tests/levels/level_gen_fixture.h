@@ -49,7 +49,7 @@ protected:
         savedHero_ = CurrentPlayer;
         savedLevel_ = CurrentLevel;
         CurrentPlayer = &hero_;
-        ClearLayoutState();
+        ClearLayoutStateForTests();
         ResetGenerationReport();
     }
     void TearDown() override {

@@ -39,7 +39,7 @@ protected:
         for (int row = 0; row < 4; ++row)
             for (int col = 0; col < 8; ++col) FillCell(sheet, col, row, kSheetColours[row]);
         sheet_ = sheet;
-        SetLevelDrawArt(sheet, nullptr);
+        SetLevelDrawArtForTests(sheet, nullptr);
     }
     void TearDown() override {
         FreeLevelDrawArt();
@@ -282,22 +282,22 @@ TEST_F(LevelDrawTest, TilesOutsideTheTilesetAreNotDrawn) {
     BranchTileRange tile;
     tile.startX = tile.endX = 8;  // one past the last column
     tile.startY = tile.endY = 0;
-    EXPECT_EQ(DrawLevelTile(tileset, tile, screen_, 0, 0, kCell, kCell), 0);
+    EXPECT_EQ(DrawLevelTileForTests(tileset, tile, screen_, 0, 0, kCell, kCell), 0);
     tile.startX = 2;
     tile.endX = 9;  // runs past the right edge
-    EXPECT_EQ(DrawLevelTile(tileset, tile, screen_, 0, 0, kCell, kCell), 0);
+    EXPECT_EQ(DrawLevelTileForTests(tileset, tile, screen_, 0, 0, kCell, kCell), 0);
     tile.startX = tile.endX = 1;
     tile.startY = tile.endY = 4;
-    EXPECT_EQ(DrawLevelTile(tileset, tile, screen_, 0, 0, kCell, kCell), 0);
+    EXPECT_EQ(DrawLevelTileForTests(tileset, tile, screen_, 0, 0, kCell, kCell), 0);
     tile.startY = tile.endY = 0;
     tile.numframes = 10;
     tile.skip = 1;
     tile.frame = 9;  // the animation walks out of the sheet
-    EXPECT_EQ(DrawLevelTile(tileset, tile, screen_, 0, 0, kCell, kCell), 0);
+    EXPECT_EQ(DrawLevelTileForTests(tileset, tile, screen_, 0, 0, kCell, kCell), 0);
     tile.frame = 6;
-    EXPECT_EQ(DrawLevelTile(tileset, tile, screen_, 0, 0, kCell, kCell), 1);
+    EXPECT_EQ(DrawLevelTileForTests(tileset, tile, screen_, 0, 0, kCell, kCell), 1);
     tile.startX = -1;
-    EXPECT_EQ(DrawLevelTile(tileset, tile, screen_, 0, 0, kCell, kCell), 0);
+    EXPECT_EQ(DrawLevelTileForTests(tileset, tile, screen_, 0, 0, kCell, kCell), 0);
 
     // Through the level: the square stays blank and unmarked.
     branch.record()->floors.assign(1, BranchTileRange());
@@ -319,7 +319,7 @@ TEST_F(LevelDrawTest, UnseenSquaresAreShaded) {
     SDL_FillRect(dark, nullptr, SDL_MapRGB(dark->format, 0, 0, 0));
     Sprite* shades = new Sprite();
     shades->InitFromSurface(dark);
-    SetLevelDrawArt(sheet_, shades);
+    SetLevelDrawArtForTests(sheet_, shades);
     Level level(0, 1);
     FillLevelFromMap(level, {"....", "...."});
     SetAllFlags(level, SquareFlag::Explored | SquareFlag::Mapped);
@@ -351,7 +351,7 @@ TEST_F(LevelDrawTest, ShadingFramesFollowTheUnseenAndUndrawnNeighbours) {
         shades->frames[k] = mark;
         shades->delays[k] = 100;
     }
-    SetLevelDrawArt(sheet_, shades);
+    SetLevelDrawArtForTests(sheet_, shades);
     TestBranch branch;
     Level level(0, 1);
     FillLevelFromMap(level, {".....", ".....", ".....", ".....", "....."});

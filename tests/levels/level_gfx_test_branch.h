@@ -54,7 +54,7 @@ public:
         record_->minDepth = 0;
         record_->maxDepth = 100;
         for (int t = 1; t < static_cast<int>(LevelTile::Count); ++t) {
-            const std::string name = LevelTileName(static_cast<LevelTile>(t));
+            const std::string name = LevelTileNameForTests(static_cast<LevelTile>(t));
             int row = 2;
             if (name.compare(0, 4, "top_") == 0) row = 0;
             if (name.compare(0, 4, "wall") == 0 || name.compare(0, 6, "stairs") == 0) row = 1;

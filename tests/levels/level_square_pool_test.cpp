@@ -47,7 +47,7 @@ constexpr bool kHeapQuarantined = false;
 // what the spares give back is measured.)
 TEST(LevelSquarePool, GamesOfMixedLevelSizesRefuseNoFreeAndStayWithinTheSpareLimit) {
     ReleaseSparePages();
-    const size_t refused = RefusedPageFrees();
+    const size_t refused = RefusedPageFreesForTests();
     // A game's levels cycle through seven sizes: the usual one, the quick game's and odd ones.
     const int32_t sizes[7][2] = {{100, 100}, {75, 75}, {100, 100}, {40, 60}, {120, 90}, {100, 100}, {75, 75}};
     constexpr int kGames = 60;
@@ -73,7 +73,7 @@ TEST(LevelSquarePool, GamesOfMixedLevelSizesRefuseNoFreeAndStayWithinTheSpareLim
             baseline = ResidentKb();
         }
     }
-    EXPECT_EQ(RefusedPageFrees(), refused);
+    EXPECT_EQ(RefusedPageFreesForTests(), refused);
     const size_t withSpares = ResidentKb();
     if (baseline != 0 && !kHeapQuarantined) {
         EXPECT_LE(withSpares, baseline + kMaxSparePageBytes / 1024 + 1024)

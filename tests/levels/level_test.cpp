@@ -58,21 +58,19 @@ TEST(LevelSquareKinds, WalkableAndLiquidKindsFollowTheKindTable) {
         int32_t kind;
         bool walkable;
         bool liquid;
-        bool plainFloor;
     };
     const Row rows[] = {
-        {0, false, false, false},  {1, true, false, true},    {2, false, false, false},
-        {3, true, false, false},   {4, true, false, false},   {5, true, false, false},
-        {6, true, false, false},   {7, false, true, false},   {8, false, true, false},
-        {9, false, true, false},   {10, false, true, false},  {11, false, false, false},
-        {12, false, false, false}, {13, true, false, false},  {14, true, false, false},
-        {15, false, false, false}, {-1, false, false, false}, {255, false, false, false},
+        {0, false, false},  {1, true, false},    {2, false, false},
+        {3, true, false},   {4, true, false},   {5, true, false},
+        {6, true, false},   {7, false, true},   {8, false, true},
+        {9, false, true},   {10, false, true},  {11, false, false},
+        {12, false, false}, {13, true, false},  {14, true, false},
+        {15, false, false}, {-1, false, false}, {255, false, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.kind);
         EXPECT_EQ(IsWalkableSquareType(row.kind), row.walkable);
         EXPECT_EQ(IsLiquidSquareType(row.kind), row.liquid);
-        EXPECT_EQ(IsPlainFloorType(row.kind), row.plainFloor);
     }
 }
 
@@ -396,8 +394,8 @@ namespace {
 // Mappings refused for the length of a test.
 class ScopedRefusedMappings {
 public:
-    ScopedRefusedMappings() { SetPageMappingHook([](size_t) { return false; }); }
-    ~ScopedRefusedMappings() { SetPageMappingHook(nullptr); }
+    ScopedRefusedMappings() { SetPageMappingHookForTests([](size_t) { return false; }); }
+    ~ScopedRefusedMappings() { SetPageMappingHookForTests(nullptr); }
     ScopedRefusedMappings(const ScopedRefusedMappings&) = delete;
     ScopedRefusedMappings& operator=(const ScopedRefusedMappings&) = delete;
 };

@@ -33,7 +33,7 @@ Outcome ReadInto(Target& t, const RoomAttributeMap& attributes) {
     static const std::map<char, std::pair<int32_t, int32_t>> locations = {{'a', {2, 3}}};
     RoomReadContext ctx;
     ctx.atLocations = &locations;
-    SetRoomsXmlPosition(7, 3);
+    SetRoomsXmlPositionForTests(7, 3);
     XMLReadWriter rw(&ctx);
     rw.AddProperty(new PointProperty("", &t.x, &t.y, 1, &t.pointFound));
     rw.AddProperty(new IntProperty("count", &t.count, 0, nullptr));

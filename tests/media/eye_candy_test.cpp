@@ -64,10 +64,10 @@ TEST_F(EyeCandyTest, AFloaterLivesForItsFrameDividedByTheAnimationSpeed) {
         AnimationSpeedDivisor = divisor;
         ShowFloatingText(body, "Ouch");
         ASSERT_EQ(EyeCandyCount(), 2u);
-        const int32_t startY = EyeCandyAt(1)->y;
+        const int32_t startY = EyeCandyAtForTests(1)->y;
         UpdateEyeCandy(static_cast<uint32_t>(1000 / divisor - 1));
         ASSERT_EQ(EyeCandyCount(), 2u);
-        EXPECT_EQ(EyeCandyAt(1)->y, startY - (1000 / divisor - 2) / 20) << "one pixel per 20 ms";
+        EXPECT_EQ(EyeCandyAtForTests(1)->y, startY - (1000 / divisor - 2) / 20) << "one pixel per 20 ms";
         UpdateEyeCandy(1);
         EXPECT_EQ(EyeCandyCount(), 0u);
     }
@@ -84,8 +84,8 @@ TEST_F(EyeCandyTest, DestroyingAnOwnerRemovesItsIconsAtOnce) {
     ASSERT_EQ(EyeCandyCount(), 4u);
     delete owner;
     ASSERT_EQ(EyeCandyCount(), 2u);
-    EXPECT_EQ(EyeCandyAt(0)->owner, nullptr);
-    EXPECT_EQ(EyeCandyAt(1)->owner, &other);
+    EXPECT_EQ(EyeCandyAtForTests(0)->owner, nullptr);
+    EXPECT_EQ(EyeCandyAtForTests(1)->owner, &other);
 }
 
 TEST_F(EyeCandyTest, AFollowingIconCentresOverItsOwnerAndFollowsItOnScreen) {
@@ -139,8 +139,8 @@ TEST_F(EyeCandyTest, FloatingTextsMakeAShadowAndAColourCopyThatOwnTheirSprites) 
     CSRand(7);
     ShowFloatingText(body, "Gotcha");
     ASSERT_EQ(EyeCandyCount(), 2u);
-    EyeCandy* shadow = EyeCandyAt(0);
-    EyeCandy* front = EyeCandyAt(1);
+    EyeCandy* shadow = EyeCandyAtForTests(0);
+    EyeCandy* front = EyeCandyAtForTests(1);
     EXPECT_EQ(shadow->ownsSprite, 1);
     EXPECT_EQ(front->ownsSprite, 1);
     EXPECT_EQ(shadow->rise, 1);
@@ -158,9 +158,9 @@ TEST_F(EyeCandyTest, FloatingTextsMakeAShadowAndAColourCopyThatOwnTheirSprites) 
     ShowExperienceFloater(body, -12);
     EyeCandyIcons.experienceMedal = nullptr;
     EXPECT_EQ(EyeCandyCount(), 5u) << "shadow, number and medal";
-    EXPECT_EQ(EyeCandyAt(4)->sprite, medal.get());
-    EXPECT_EQ(EyeCandyAt(4)->x, EyeCandyAt(3)->x - 24) << "left of the number";
-    EXPECT_EQ(EyeCandyAt(4)->ownsSprite, 0) << "the medal belongs to the global images";
+    EXPECT_EQ(EyeCandyAtForTests(4)->sprite, medal.get());
+    EXPECT_EQ(EyeCandyAtForTests(4)->x, EyeCandyAtForTests(3)->x - 24) << "left of the number";
+    EXPECT_EQ(EyeCandyAtForTests(4)->ownsSprite, 0) << "the medal belongs to the global images";
     ClearEyeCandy();
     EXPECT_EQ(EyeCandyCount(), 0u);
 }

@@ -92,7 +92,7 @@ bool Check(const Bytes& file, OggVorbisFacts* facts = nullptr) {
 // Returns the number of sample frames decoded, or -1 when the file was refused.
 long OpenAndDecode(const Bytes& file) {
     MusicTrack track;
-    if (!OpenMusicTrackOnMemory(track, file.data(), static_cast<uint32_t>(file.size()), "corpus")) return -1;
+    if (!OpenMusicTrackOnMemoryForTests(track, file.data(), static_cast<uint32_t>(file.size()), "corpus")) return -1;
     std::vector<uint8_t> staging;
     long frames = 0;
     size_t bytes;

@@ -72,7 +72,7 @@ TEST(OpenGLErrors, ClearingReadsPendingErrorsAndStopsAtTheCap) {
 TEST_F(OpenGLPresentTest, EntryPointsAreMissingWithoutAnOpenGLDriver) {
     if (!DummyVideo()) GTEST_SKIP() << "needs the dummy video driver";
     EXPECT_FALSE(LoadOpenGLEntryPoints());
-    EXPECT_EQ(MissingOpenGLEntryPoint(), "glBegin");
+    EXPECT_EQ(MissingOpenGLEntryPointForTests(), "glBegin");
     EXPECT_EQ(SDL_SetVideoMode(64, 48, 32, SDL_OPENGL), nullptr);  // no OpenGL here at all
 }
 
@@ -86,7 +86,7 @@ TEST_F(OpenGLPresentTest, WithoutOpenGLFramesAreShownThroughSDL) {
     DrawPattern(screen_);
 
     EXPECT_FALSE(InitOpenGLPresent());
-    EXPECT_FALSE(OpenGLPresentActive());
+    EXPECT_FALSE(OpenGLPresentActiveForTests());
     SDL_Surface* window = SDL_GetVideoSurface();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->w, 64);
@@ -127,8 +127,8 @@ TEST_F(OpenGLPresentTest, TheOpenGLPictureMatchesTheScreenSurface) {
     screen_ = MakeScreenSurface(w, h);
     ASSERT_NE(screen_, nullptr);
     DrawPattern(screen_);
-    ASSERT_TRUE(InitOpenGLPresent()) << MissingOpenGLEntryPoint();
-    EXPECT_TRUE(OpenGLPresentActive());
+    ASSERT_TRUE(InitOpenGLPresent()) << MissingOpenGLEntryPointForTests();
+    EXPECT_TRUE(OpenGLPresentActiveForTests());
 
     typedef void (*ReadPixelsFn)(int, int, int, int, unsigned, unsigned, void*);
     typedef void (*ReadBufferFn)(unsigned);

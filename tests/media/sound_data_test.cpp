@@ -98,13 +98,13 @@ TEST(SoundData, TheWholeListLoadsIntoOpenAL) {
     ASSERT_TRUE(cwd.ok());
     const std::string text = ListText();
     EXPECT_TRUE(LoadSFXFromText(text.data(), text.size()));
-    EXPECT_EQ(SoundEffectCount(), ReadList().size());
+    EXPECT_EQ(SoundEffectCountForTests(), ReadList().size());
     // Those loaded on their first play load then.
     for (const Entry& e : ReadList()) {
         PlaySFX(e.name.c_str());
-        EXPECT_NE(SoundEffectBuffer(e.name.c_str()), 0u) << e.name;
+        EXPECT_NE(SoundEffectBufferForTests(e.name.c_str()), 0u) << e.name;
     }
-    EXPECT_EQ(SoundEffectCount(), ReadList().size());
+    EXPECT_EQ(SoundEffectCountForTests(), ReadList().size());
     ShutdownSFX();
 }
 
@@ -120,9 +120,9 @@ TEST(SoundData, TheWholeListLoadsInTheBackgroundForTheFirstCallThatNeedsIt) {
     if (wasInit) PHYSFS_deinit();
     MountDataTree();
     LoadSFXInBackground();
-    EXPECT_EQ(SoundEffectCount(), ReadList().size());
+    EXPECT_EQ(SoundEffectCountForTests(), ReadList().size());
     PlaySFX("turnpage");
-    EXPECT_EQ(NextSoundSourceIndex(), 1);
+    EXPECT_EQ(NextSoundSourceIndexForTests(), 1);
     ShutdownSFX();
     PHYSFS_deinit();
     if (wasInit) PHYSFS_init(nullptr);

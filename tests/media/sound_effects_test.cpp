@@ -45,12 +45,12 @@ protected:
     }
     static ALint SourceBuffer(int index) {
         ALint buffer = -1;
-        alGetSourcei(SoundSourceName(index), AL_BUFFER, &buffer);
+        alGetSourcei(SoundSourceNameForTests(index), AL_BUFFER, &buffer);
         return buffer;
     }
     static ALint SourceState(int index) {
         ALint state = 0;
-        alGetSourcei(SoundSourceName(index), AL_SOURCE_STATE, &state);
+        alGetSourcei(SoundSourceNameForTests(index), AL_SOURCE_STATE, &state);
         return state;
     }
 
@@ -63,25 +63,25 @@ TEST_F(SoundEffectsTest, NinthEffectTakesTheFirstSourceAgain) {
     WriteFile("sfx/other.wav", SimpleWav(11025));
     LoadSoundEffect("long", "sfx/long.wav");
     LoadSoundEffect("other", "sfx/other.wav");
-    ASSERT_EQ(SoundEffectCount(), 2u);
-    const ALuint longBuffer = SoundEffectBuffer("long");
-    const ALuint otherBuffer = SoundEffectBuffer("other");
+    ASSERT_EQ(SoundEffectCountForTests(), 2u);
+    const ALuint longBuffer = SoundEffectBufferForTests("long");
+    const ALuint otherBuffer = SoundEffectBufferForTests("other");
 
-    EXPECT_EQ(SoundSourceName(0), 0u) << "sources are made on the first effect";
+    EXPECT_EQ(SoundSourceNameForTests(0), 0u) << "sources are made on the first effect";
     for (int i = 0; i < kSoundSourceCount; ++i) {
-        EXPECT_EQ(NextSoundSourceIndex(), i);
+        EXPECT_EQ(NextSoundSourceIndexForTests(), i);
         PlaySFX("long");
     }
-    EXPECT_EQ(NextSoundSourceIndex(), 0);
+    EXPECT_EQ(NextSoundSourceIndexForTests(), 0);
     for (int i = 0; i < kSoundSourceCount; ++i) {
-        ASSERT_NE(SoundSourceName(i), 0u);
-        for (int j = 0; j < i; ++j) EXPECT_NE(SoundSourceName(i), SoundSourceName(j));
+        ASSERT_NE(SoundSourceNameForTests(i), 0u);
+        for (int j = 0; j < i; ++j) EXPECT_NE(SoundSourceNameForTests(i), SoundSourceNameForTests(j));
         EXPECT_EQ(SourceBuffer(i), static_cast<ALint>(longBuffer)) << i;
         EXPECT_EQ(SourceState(i), AL_PLAYING) << i;
     }
 
     PlaySFX("other");  // the ninth: cuts the first source off and plays there
-    EXPECT_EQ(NextSoundSourceIndex(), 1);
+    EXPECT_EQ(NextSoundSourceIndexForTests(), 1);
     EXPECT_EQ(SourceBuffer(0), static_cast<ALint>(otherBuffer));
     EXPECT_EQ(SourceState(0), AL_PLAYING);
     for (int i = 1; i < kSoundSourceCount; ++i) EXPECT_EQ(SourceBuffer(i), static_cast<ALint>(longBuffer)) << i;
@@ -94,12 +94,12 @@ TEST_F(SoundEffectsTest, UnknownNamesPlayNothing) {
     PlaySFX("");
     PlaySFX(nullptr);
     PlaySFX("KNOWN");  // names are compared byte for byte
-    EXPECT_EQ(SoundSourceName(0), 0u) << "no source was needed";
-    EXPECT_EQ(NextSoundSourceIndex(), 0);
+    EXPECT_EQ(SoundSourceNameForTests(0), 0u) << "no source was needed";
+    EXPECT_EQ(NextSoundSourceIndexForTests(), 0);
     PlaySFX("known");
-    EXPECT_EQ(NextSoundSourceIndex(), 1);
+    EXPECT_EQ(NextSoundSourceIndexForTests(), 1);
     PlaySFX("unknown");
-    EXPECT_EQ(NextSoundSourceIndex(), 1);
+    EXPECT_EQ(NextSoundSourceIndexForTests(), 1);
 }
 
 TEST_F(SoundEffectsTest, FirstDefinitionOfANameWins) {
@@ -113,16 +113,16 @@ TEST_F(SoundEffectsTest, FirstDefinitionOfANameWins) {
         "  <other name=\"notasound\" wave=\"sfx/first.wav\"/>\n"
         "</soundfx>\n";
     EXPECT_TRUE(LoadSFXFromText(xml.data(), xml.size()));
-    EXPECT_EQ(SoundEffectCount(), 2u);
-    EXPECT_EQ(BufferSize(SoundEffectBuffer("thud")), 200);
-    EXPECT_EQ(BufferSize(SoundEffectBuffer("later")), 600);
-    EXPECT_EQ(SoundEffectBuffer("notasound"), 0u);
+    EXPECT_EQ(SoundEffectCountForTests(), 2u);
+    EXPECT_EQ(BufferSize(SoundEffectBufferForTests("thud")), 200);
+    EXPECT_EQ(BufferSize(SoundEffectBufferForTests("later")), 600);
+    EXPECT_EQ(SoundEffectBufferForTests("notasound"), 0u);
 
     // Loading the same list again changes nothing.
-    const ALuint thud = SoundEffectBuffer("thud");
+    const ALuint thud = SoundEffectBufferForTests("thud");
     EXPECT_TRUE(LoadSFXFromText(xml.data(), xml.size()));
-    EXPECT_EQ(SoundEffectCount(), 2u);
-    EXPECT_EQ(SoundEffectBuffer("thud"), thud);
+    EXPECT_EQ(SoundEffectCountForTests(), 2u);
+    EXPECT_EQ(SoundEffectBufferForTests("thud"), thud);
 }
 
 TEST_F(SoundEffectsTest, MissingOrUnplayableFilesLeaveTheNameUndefined) {
@@ -137,16 +137,16 @@ TEST_F(SoundEffectsTest, MissingOrUnplayableFilesLeaveTheNameUndefined) {
     LoadSoundEffect("empty", "empty.wav");
     LoadSoundEffect("text", "text.wav");
     LoadSoundEffect("folder", "sfx");
-    EXPECT_EQ(SoundEffectCount(), 0u);
+    EXPECT_EQ(SoundEffectCountForTests(), 0u);
     for (const char* name : {"missing", "deep", "cut", "empty", "text", "folder"}) {
-        EXPECT_EQ(SoundEffectBuffer(name), 0u) << name;
+        EXPECT_EQ(SoundEffectBufferForTests(name), 0u) << name;
         PlaySFX(name);
     }
-    EXPECT_EQ(NextSoundSourceIndex(), 0);
+    EXPECT_EQ(NextSoundSourceIndexForTests(), 0);
 
     // A name that failed once can still be defined by a later entry with a good file.
     LoadSoundEffect("missing", "good.wav");
-    const ALuint buffer = SoundEffectBuffer("missing");
+    const ALuint buffer = SoundEffectBufferForTests("missing");
     ASSERT_NE(buffer, 0u);
     EXPECT_TRUE(alIsBuffer(buffer));
     EXPECT_EQ(BufferSize(buffer), 100);
@@ -167,34 +167,34 @@ TEST_F(SoundEffectsTest, EffectsMarkedOnPlayLoadWhenTheyFirstPlay) {
         "  <sound name=\"now\" wave=\"sfx/roar.wav\" onplay=\"0\"/>\n"
         "</soundfx>\n";
     EXPECT_TRUE(LoadSFXFromText(xml.data(), xml.size()));
-    EXPECT_EQ(SoundEffectCount(), 4u) << "the first definition of roar wins";
-    EXPECT_EQ(SoundEffectBuffer("roar"), 0u) << "not read yet";
-    EXPECT_EQ(BufferSize(SoundEffectBuffer("now")), 600) << "onplay other than 1 loads at once";
+    EXPECT_EQ(SoundEffectCountForTests(), 4u) << "the first definition of roar wins";
+    EXPECT_EQ(SoundEffectBufferForTests("roar"), 0u) << "not read yet";
+    EXPECT_EQ(BufferSize(SoundEffectBufferForTests("now")), 600) << "onplay other than 1 loads at once";
 
     PlaySFX("roar");
-    EXPECT_EQ(NextSoundSourceIndex(), 1);
-    const ALuint roar = SoundEffectBuffer("roar");
+    EXPECT_EQ(NextSoundSourceIndexForTests(), 1);
+    const ALuint roar = SoundEffectBufferForTests("roar");
     EXPECT_EQ(BufferSize(roar), 600);
     EXPECT_EQ(SourceBuffer(0), static_cast<ALint>(roar));
     EXPECT_EQ(SourceState(0), AL_PLAYING);
     PlaySFX("roar");
-    EXPECT_EQ(SoundEffectBuffer("roar"), roar) << "loaded once";
+    EXPECT_EQ(SoundEffectBufferForTests("roar"), roar) << "loaded once";
 
     for (const char* name : {"broken", "gone"}) {
         PlaySFX(name);
-        EXPECT_EQ(NextSoundSourceIndex(), 2) << name << " plays nothing";
-        EXPECT_EQ(SoundEffectBuffer(name), 0u) << name;
+        EXPECT_EQ(NextSoundSourceIndexForTests(), 2) << name << " plays nothing";
+        EXPECT_EQ(SoundEffectBufferForTests(name), 0u) << name;
     }
-    EXPECT_EQ(SoundEffectCount(), 2u) << "the unplayable names are undefined";
+    EXPECT_EQ(SoundEffectCountForTests(), 2u) << "the unplayable names are undefined";
     ShutdownSFX();
-    EXPECT_EQ(SoundEffectCount(), 0u);
+    EXPECT_EQ(SoundEffectCountForTests(), 0u);
     EXPECT_FALSE(alIsBuffer(roar));
 }
 
 TEST_F(SoundEffectsTest, WaveNamesMissingOnCaseAreFoundIgnoringCase) {
     WriteFile("Sfx/Chime.WAV", SimpleWav(40));
     LoadSoundEffect("chime", "sfx/chime.wav");
-    EXPECT_NE(SoundEffectBuffer("chime"), 0u);
+    EXPECT_NE(SoundEffectBufferForTests("chime"), 0u);
 }
 
 TEST_F(SoundEffectsTest, BrokenListKeepsWhatCameBeforeTheError) {
@@ -204,10 +204,10 @@ TEST_F(SoundEffectsTest, BrokenListKeepsWhatCameBeforeTheError) {
         "<soundfx><sound name=\"a\" wave=\"a.wav\"/><sound wave=\"b.wav\"/><sound name=\"x\" "
         "wave=\"b.wav\"></oops><sound name=\"b\" wave=\"b.wav\"/></soundfx>";
     EXPECT_FALSE(LoadSFXFromText(xml.data(), xml.size()));
-    EXPECT_NE(SoundEffectBuffer("a"), 0u);
-    EXPECT_NE(SoundEffectBuffer(""), 0u) << "a sound without a name is defined under the empty name";
-    EXPECT_NE(SoundEffectBuffer("x"), 0u);
-    EXPECT_EQ(SoundEffectBuffer("b"), 0u);
+    EXPECT_NE(SoundEffectBufferForTests("a"), 0u);
+    EXPECT_NE(SoundEffectBufferForTests(""), 0u) << "a sound without a name is defined under the empty name";
+    EXPECT_NE(SoundEffectBufferForTests("x"), 0u);
+    EXPECT_EQ(SoundEffectBufferForTests("b"), 0u);
 }
 
 TEST_F(SoundEffectsTest, EffectsStartAtTheVolumeSetBeforehand) {
@@ -222,7 +222,7 @@ TEST_F(SoundEffectsTest, EffectsStartAtTheVolumeSetBeforehand) {
     const float expected[] = {0.5f, 1.0f, 0.0f};
     for (int i = 0; i < 3; ++i) {
         ALfloat gain = -1;
-        alGetSourcef(SoundSourceName(i), AL_GAIN, &gain);
+        alGetSourcef(SoundSourceNameForTests(i), AL_GAIN, &gain);
         EXPECT_FLOAT_EQ(gain, expected[i]) << i;
     }
 }
@@ -233,37 +233,37 @@ TEST_F(SoundEffectsTest, SoundOffLoadsAndPlaysNothing) {
     SoundEnabled = 0;
     LoadSoundEffect("a", "a.wav");
     LoadSFXFromText(xml.data(), xml.size());
-    EXPECT_EQ(SoundEffectCount(), 0u);
+    EXPECT_EQ(SoundEffectCountForTests(), 0u);
     SoundEnabled = 1;
     LoadSoundEffect("a", "a.wav");
     SoundEnabled = 0;
     PlaySFX("a");
-    EXPECT_EQ(SoundSourceName(0), 0u);
+    EXPECT_EQ(SoundSourceNameForTests(0), 0u);
     EXPECT_EQ(GetSFXVolume(), 0);
 }
 
 TEST_F(SoundEffectsTest, ShutdownReleasesSourcesAndBuffers) {
     WriteFile("a.wav", SimpleWav(10));
     LoadSoundEffect("a", "a.wav");
-    const ALuint buffer = SoundEffectBuffer("a");
+    const ALuint buffer = SoundEffectBufferForTests("a");
     PlaySFX("a");
     PlaySFX("a");
-    const ALuint source = SoundSourceName(0);
+    const ALuint source = SoundSourceNameForTests(0);
     ASSERT_TRUE(alIsSource(source));
     ShutdownSFX();
     EXPECT_FALSE(alIsSource(source));
     EXPECT_FALSE(alIsBuffer(buffer));
-    EXPECT_EQ(SoundEffectCount(), 0u);
-    EXPECT_EQ(SoundSourceName(0), 0u);
-    EXPECT_EQ(NextSoundSourceIndex(), 0);
+    EXPECT_EQ(SoundEffectCountForTests(), 0u);
+    EXPECT_EQ(SoundSourceNameForTests(0), 0u);
+    EXPECT_EQ(NextSoundSourceIndexForTests(), 0);
     PlaySFX("a");  // gone: nothing plays, nothing breaks
-    EXPECT_EQ(SoundSourceName(0), 0u);
+    EXPECT_EQ(SoundSourceNameForTests(0), 0u);
 
     // Loaded again, the sources are made anew and the round robin starts at 0.
     LoadSoundEffect("a", "a.wav");
     PlaySFX("a");
-    EXPECT_NE(SoundSourceName(0), 0u);
-    EXPECT_EQ(NextSoundSourceIndex(), 1);
+    EXPECT_NE(SoundSourceNameForTests(0), 0u);
+    EXPECT_EQ(NextSoundSourceIndexForTests(), 1);
 }
 
 // Without an OpenAL device every effect call is a no-op and the failure is told once.
@@ -285,8 +285,8 @@ TEST(SoundWithoutDevice, EveryCallIsANoOp) {
     SetSFXVolume(30);
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(printed, "Failed to initialize OpenAL!\n");
-    EXPECT_EQ(SoundEffectCount(), 0u);
-    EXPECT_EQ(SoundSourceName(0), 0u);
+    EXPECT_EQ(SoundEffectCountForTests(), 0u);
+    EXPECT_EQ(SoundSourceNameForTests(0), 0u);
     EXPECT_EQ(GetSFXVolume(), 30);
     ShutdownSFX();
 
@@ -296,7 +296,7 @@ TEST(SoundWithoutDevice, EveryCallIsANoOp) {
     EXPECT_TRUE(InitAudioDevice());
     EXPECT_NE(testing::internal::GetCapturedStdout().find("AL_RENDERER: "), std::string::npos);
     LoadSoundEffect("b", "a.wav");
-    EXPECT_NE(SoundEffectBuffer("b"), 0u);
+    EXPECT_NE(SoundEffectBufferForTests("b"), 0u);
     ShutdownSFX();
     SetSFXVolume(100);
 }

@@ -85,11 +85,11 @@ TEST_F(SpeechLinesTest, ATauntAndRisingNumbersNeverCoverEachOther) {
             const SDL_Rect taunt = PlaceSpeechLine(364, 260 - 24, 150, 22);
             EXPECT_EQ(taunt.x, 364 - 75) << "a taunt moves only up";
             for (size_t i = 0; i < EyeCandyCount(); ++i) {
-                const EyeCandy* e = EyeCandyAt(i);
+                const EyeCandy* e = EyeCandyAtForTests(i);
                 const SDL_Rect number = {static_cast<Sint16>(e->x), static_cast<Sint16>(e->y), 24, 40};
                 EXPECT_FALSE(Overlap(taunt, number)) << "frame " << frame << " number " << i;
                 for (size_t j = 0; j < i; ++j) {
-                    const EyeCandy* o = EyeCandyAt(j);
+                    const EyeCandy* o = EyeCandyAtForTests(j);
                     EXPECT_FALSE(BoxesOverlap(ScreenBox{e->x, e->y, 24, 40}, ScreenBox{o->x, o->y, 24, 40}))
                         << "frame " << frame;
                 }
@@ -125,11 +125,11 @@ TEST_F(SpeechLinesTest, NumbersAndTauntsByTheScreensEdgesStayInSight) {
         for (int i = 0; i < 4; ++i) spawnNumber(spot.x, spot.y);
         ASSERT_EQ(EyeCandyCount(), 4u);
         for (size_t i = 0; i < EyeCandyCount(); ++i) {
-            const EyeCandy* e = EyeCandyAt(i);
+            const EyeCandy* e = EyeCandyAtForTests(i);
             EXPECT_TRUE(e->x >= 0 && e->y >= 0 && e->x + 24 <= 1280 && e->y + 40 <= 720)
                 << "number " << i << " at " << e->x << "," << e->y << " is off the screen";
             for (size_t j = 0; j < i; ++j) {
-                const EyeCandy* o = EyeCandyAt(j);
+                const EyeCandy* o = EyeCandyAtForTests(j);
                 EXPECT_FALSE(BoxesOverlap(ScreenBox{e->x, e->y, 24, 40}, ScreenBox{o->x, o->y, 24, 40})) << i << " covers " << j;
             }
         }

@@ -381,7 +381,7 @@ TEST_F(SpriteLoadingTest, FrameListHueShiftRecoloursPaletteFrames) {
     Sprite green;
     ASSERT_TRUE(green.Load("m/red.xml", "", 120, 0, 0));
     EXPECT_EQ(Pixel32(green.frames[0], 1, 1), 0xFF00FF00u);
-    EXPECT_FALSE(HueShiftEnabled());
+    EXPECT_FALSE(HueShiftEnabledForTests());
     Sprite red;
     ASSERT_TRUE(red.Load("m/red.xml", "", -1, 0, 0));
     EXPECT_EQ(Pixel32(red.frames[0], 1, 1), 0xFF0000FFu);

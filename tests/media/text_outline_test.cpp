@@ -144,14 +144,14 @@ TEST_F(OutlinedTextTest, ASecondDrawIsTakenFromTheCacheWithoutRendering) {
     ClearTextCache();
     SDL_Surface* first = NewSurface(200, 40, 32);
     DrawTextOutlined(6, 6, text, kTextGold, edge, 2, first, SmallFont);
-    EXPECT_EQ(TextCacheSize(), 1u);  // the outline and the fill are kept as one picture
+    EXPECT_EQ(TextCacheSizeForTests(), 1u);  // the outline and the fill are kept as one picture
 
     // Behind the cache's back the font now underlines: a fresh render would show it.
     TTF_SetFontStyle(SmallFont, TTF_STYLE_UNDERLINE);
     SDL_Surface* second = NewSurface(200, 40, 32);
     DrawTextOutlined(6, 6, text, kTextGold, edge, 2, second, SmallFont);
     EXPECT_TRUE(SamePixelsAs(first, second));
-    EXPECT_EQ(TextCacheSize(), 1u);
+    EXPECT_EQ(TextCacheSizeForTests(), 1u);
 
     // The check can see a render: without the kept picture the underline comes out.
     ClearTextCache();
@@ -174,7 +174,7 @@ TEST_F(OutlinedTextTest, EachColourEdgeAndWidthIsKeptApart) {
     DrawTextOutlined(6, 6, "7", kTextWhite, red, 2, s, SmallFont);
     DrawTextOutlined(6, 6, "7", red, kTextBlack, 2, s, SmallFont);
     DrawText(6, 6, "7", kTextWhite, s, SmallFont);  // the plain text is a picture of its own
-    EXPECT_EQ(TextCacheSize(), 5u);
+    EXPECT_EQ(TextCacheSizeForTests(), 5u);
     // Each draws what it would draw from a fresh cache.
     SDL_Surface* got = NewSurface(200, 40, 32);
     SDL_Surface* want = NewSurface(200, 40, 32);

@@ -115,9 +115,9 @@ TEST_F(TextTest, CachedTextDrawsRightOnSurfacesOfDifferentFormats) {
             SDL_FreeSurface(want);
         }
     }
-    EXPECT_EQ(TextCacheSize(), 1u);  // one text, one font, one colour
+    EXPECT_EQ(TextCacheSizeForTests(), 1u);  // one text, one font, one colour
     FreeFonts();
-    EXPECT_EQ(TextCacheSize(), 0u);
+    EXPECT_EQ(TextCacheSizeForTests(), 0u);
 }
 
 TEST_F(TextTest, PositionsBeyondSixteenBitsDoNotWrapOntoTheScreen) {

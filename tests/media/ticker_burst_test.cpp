@@ -68,7 +68,7 @@ TEST_F(TickerBurst, ABurstOfMixedLinesReachesTheLogWholeAndScrollsWithoutGaps) {
         expected.push_back(giant + " ");
         expected.push_back(full);
     }
-    EXPECT_EQ(TickerLines(), expected);  // every line once, none empty, before any scrolls
+    EXPECT_EQ(TickerLinesForTests(), expected);  // every line once, none empty, before any scrolls
 
     // Scrolled out a pixel a frame: the top rows never stand empty while lines wait. Half way
     // through, the ticker is cleared and one line posted.
@@ -76,7 +76,7 @@ TEST_F(TickerBurst, ABurstOfMixedLinesReachesTheLogWholeAndScrollsWithoutGaps) {
     bool cleared = false;
     for (int frame = 0; frame < 3000 && CountTickerLines() > 4; ++frame) {
         SDL_FillRect(ScreenSurface, nullptr, SDL_MapRGB(ScreenSurface->format, 200, 200, 200));
-        AdvanceFakeClock(17);
+        AdvanceFakeClockForTests(17);
         DrawTicker();
         ASSERT_TRUE(TopRowsShowALine()) << "frame " << frame << ": the top rows stand empty, the top piece at y "
                                         << Ticker.entries.front()->y;
@@ -92,6 +92,6 @@ TEST_F(TickerBurst, ABurstOfMixedLinesReachesTheLogWholeAndScrollsWithoutGaps) {
     std::string want;
     for (const std::string& line : expected) want += line + "\n";
     EXPECT_EQ(ReadWholeFile(path), want);
-    EXPECT_EQ(TickerLog(), expected);
-    EXPECT_EQ(TickerLines(), std::vector<std::string>{"After the clear."});
+    EXPECT_EQ(TickerLogForTests(), expected);
+    EXPECT_EQ(TickerLinesForTests(), std::vector<std::string>{"After the clear."});
 }

@@ -141,7 +141,7 @@ TEST_F(TickerTest, AWidePieceAfterALineBreakGetsASecondBreakOnTheSameLine) {
     EXPECT_EQ(Entry(5)->y, 36);
     // The log holds the lines as shown: the second break ends no line of its own.
     AddText("", true);
-    EXPECT_EQ(TickerLines(), (std::vector<std::string>{filler, filler, "Hit"}));
+    EXPECT_EQ(TickerLinesForTests(), (std::vector<std::string>{filler, filler, "Hit"}));
 }
 
 TEST_F(TickerTest, EmptyTextAddsAOnePixelPiece) {
@@ -174,7 +174,7 @@ TEST_F(TickerTest, AWordWiderThanTheTickerStandsAlone) {
     EXPECT_EQ(Entry(3)->y, 18);
     AddText("lead " + giant + " tail", true);
     EXPECT_EQ(Ticker.entries.back()->y, 72);
-    EXPECT_EQ(TickerLines(), (std::vector<std::string>{"Before", giant, "lead ", giant + " ", "tail"}));
+    EXPECT_EQ(TickerLinesForTests(), (std::vector<std::string>{"Before", giant, "lead ", giant + " ", "tail"}));
     EXPECT_EQ(CountTickerLines(), 8);  // five lines shown, and three breaks beside another
 }
 
@@ -193,7 +193,7 @@ TEST_F(TickerTest, AWrappedMessageLeavesNoEmptyLine) {
         SCOPED_TRACE(message);
         ClearTicker();
         AddText(message, true);
-        const std::vector<std::string> lines = TickerLines();
+        const std::vector<std::string> lines = TickerLinesForTests();
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_FALSE(lines[0].empty());
         EXPECT_FALSE(lines[1].empty());
@@ -216,7 +216,7 @@ TEST_F(TickerTest, CountsLines) {
 TEST_F(TickerTest, FourLinesStayAFifthScrollsOnePixelPer20ms) {
     for (int i = 0; i < 4; ++i) AddLine(i);
     EXPECT_EQ(Ticker.entries.back()->y + Ticker.entries.back()->GetHeight(), 72);
-    AdvanceFakeClock(5000);
+    AdvanceFakeClockForTests(5000);
     DrawTicker();
     EXPECT_EQ(Entry(0)->y, 0);
     EXPECT_EQ(Ticker.lastScrollTime, 0u);
@@ -230,19 +230,19 @@ TEST_F(TickerTest, FourLinesStayAFifthScrollsOnePixelPer20ms) {
     int steps = 1;
     while (Ticker.entries.size() > 8 && steps < 100) {
         const int before = Ticker.entries.back()->y;
-        AdvanceFakeClock(20);
+        AdvanceFakeClockForTests(20);
         DrawTicker();
         EXPECT_EQ(Ticker.entries.back()->y, before) << "scrolled after only 20 ms";
-        AdvanceFakeClock(1);
+        AdvanceFakeClockForTests(1);
         DrawTicker();
         EXPECT_EQ(Ticker.entries.back()->y, before - 1);
         ++steps;
     }
     EXPECT_EQ(steps, 18);  // the top line is gone once it is fully above the edge
     EXPECT_EQ(CountTickerLines(), 4);
-    EXPECT_EQ(TickerLines(), (std::vector<std::string>{"Line1", "Line2", "Line3", "Line4"}));
+    EXPECT_EQ(TickerLinesForTests(), (std::vector<std::string>{"Line1", "Line2", "Line3", "Line4"}));
     EXPECT_EQ(Entry(0)->y, 0);
-    AdvanceFakeClock(1000);
+    AdvanceFakeClockForTests(1000);
     DrawTicker();
     EXPECT_EQ(Entry(0)->y, 0);
 }
@@ -256,10 +256,10 @@ TEST_F(TickerTest, ScrollIntervalShortensWithTheBacklog) {
         ClearTicker();
         for (int i = 0; i < c.lines; ++i) AddLine(i);
         ASSERT_EQ(CountTickerLines(), c.lines);
-        AdvanceFakeClock(c.interval);
+        AdvanceFakeClockForTests(c.interval);
         DrawTicker();
         EXPECT_EQ(Entry(0)->y, 0) << c.lines << " lines";
-        AdvanceFakeClock(1);
+        AdvanceFakeClockForTests(1);
         DrawTicker();
         EXPECT_EQ(Entry(0)->y, -1) << c.lines << " lines";
     }
@@ -268,7 +268,7 @@ TEST_F(TickerTest, ScrollIntervalShortensWithTheBacklog) {
     for (int i = 0; i < 4; ++i) AddLine(i);
     AddText("open", false);
     EXPECT_EQ(CountTickerLines(), 5);
-    AdvanceFakeClock(1000);
+    AdvanceFakeClockForTests(1000);
     DrawTicker();
     EXPECT_EQ(Entry(0)->y, 0);  // no break lies below 72, so nothing scrolls
 }
@@ -318,7 +318,7 @@ TEST_F(TickerTest, TheLinesScrollUpAPixelAFrameAndTheTopLineLeavesCutByTheEdge) 
     for (int step = 0; step < 200 && CountTickerLines() > 4; ++step) {
         const int top = Entry(0)->y;
         SDL_FillRect(screen_, nullptr, fill);
-        AdvanceFakeClock(21);
+        AdvanceFakeClockForTests(21);
         DrawTicker();
         const std::vector<Uint32> now = rows();
         SDL_Rect box;
@@ -339,7 +339,7 @@ TEST_F(TickerTest, TheLinesScrollUpAPixelAFrameAndTheTopLineLeavesCutByTheEdge) 
 TEST_F(TickerTest, DrawingWithoutAScreenStillScrolls) {
     ScreenSurface = nullptr;
     for (int i = 0; i < 6; ++i) AddLine(i);
-    AdvanceFakeClock(100);
+    AdvanceFakeClockForTests(100);
     DrawTicker();
     EXPECT_EQ(Entry(0)->y, -1);
 }
@@ -356,7 +356,7 @@ TEST_F(TickerTest, PiecesAreFreedWhenTheyScrollOutOrTheTickerIsCleared) {
     }
     EXPECT_EQ(CountedEntry::alive, 12);
     for (int i = 0; i < 200 && CountTickerLines() > 4; ++i) {
-        AdvanceFakeClock(51);
+        AdvanceFakeClockForTests(51);
         DrawTicker();
     }
     EXPECT_EQ(CountTickerLines(), 4);
@@ -392,7 +392,7 @@ TEST_F(TickerTest, GroupsMeasureAndDrawTheirPartsInARow) {
     AddText(Words(10), false);
     const int lineOfGroupEnd = group->y;
     EXPECT_EQ(lineOfGroupEnd, 0);
-    EXPECT_EQ(TickerLines().front(), "The impHit 5[fire]");
+    EXPECT_EQ(TickerLinesForTests().front(), "The impHit 5[fire]");
     SDL_FreeSurface(icon);  // pieces never own their pictures
 }
 
@@ -425,29 +425,29 @@ TEST_F(TickerTest, LogKeepsEveryLinePostedThroughScrollingAndClearing) {
     const std::string long_ = Words(60);
     AddText(long_, true);
     std::vector<std::string> expected = {"Welcome to the dungeon.", "You hitthe rat."};
-    std::vector<std::string> onScreen = TickerLines();
+    std::vector<std::string> onScreen = TickerLinesForTests();
     ASSERT_GT(onScreen.size(), 4u);
     for (size_t i = 2; i < onScreen.size(); ++i) expected.push_back(onScreen[i]);
-    EXPECT_EQ(TickerLog(), expected);
+    EXPECT_EQ(TickerLogForTests(), expected);
 
     for (int i = 0; i < 400; ++i) {
-        AdvanceFakeClock(60);
+        AdvanceFakeClockForTests(60);
         DrawTicker();
     }
-    EXPECT_EQ(TickerLines().size(), 4u);
+    EXPECT_EQ(TickerLinesForTests().size(), 4u);
     // Each wrapped line after the first sits behind a second break at the first one's place.
     EXPECT_EQ(CountTickerLines(), 7);
-    EXPECT_EQ(TickerLog(), expected);  // scrolled-out lines stay in the log
+    EXPECT_EQ(TickerLogForTests(), expected);  // scrolled-out lines stay in the log
 
     AddText("unfinished", false);
     expected.push_back("unfinished");
-    EXPECT_EQ(TickerLog(), expected);
+    EXPECT_EQ(TickerLogForTests(), expected);
     ClearTicker();  // a new game: the open line is finished
     AddText("Next game.", true);
     expected.push_back("Next game.");
-    EXPECT_EQ(TickerLog(), expected);
+    EXPECT_EQ(TickerLogForTests(), expected);
     ClearTickerLog();
-    EXPECT_TRUE(TickerLog().empty());
+    EXPECT_TRUE(TickerLogForTests().empty());
 }
 
 TEST_F(TickerTest, LogFileReceivesEachFinishedLine) {

@@ -38,22 +38,22 @@ TEST_F(TooltipDrawing, BoxWidthsFollowTitleSubtitleAndBody) {
     PointerAt(100, 100);
     // A short title with a body is 160 wide: the box adds 6 and two borders.
     DrawTooltip("Mop", nullptr, "A body of text.");
-    EXPECT_EQ(LastTooltipBox().w, 160 + 6 + 8);
-    EXPECT_EQ(LastTooltipBox().x, 124 - 4);
-    EXPECT_EQ(LastTooltipTitle(), "Mop");
+    EXPECT_EQ(LastTooltipBoxForTests().w, 160 + 6 + 8);
+    EXPECT_EQ(LastTooltipBoxForTests().x, 124 - 4);
+    EXPECT_EQ(LastTooltipTitleForTests(), "Mop");
     // Without a body the title alone sets the width.
     DrawTooltip("Mop", nullptr, nullptr);
-    EXPECT_EQ(LastTooltipBox().w, TextWidth("Mop", TickerFont) + 14);
+    EXPECT_EQ(LastTooltipBoxForTests().w, TextWidth("Mop", TickerFont) + 14);
     // A title wider than 160 sets the width.
     const char* wide = "An Exceedingly Long Tooltip Title Indeed";
     ASSERT_GT(TextWidth(wide, TickerFont), 160);
     DrawTooltip(wide, nullptr, "Body.");
-    EXPECT_EQ(LastTooltipBox().w, TextWidth(wide, TickerFont) + 14);
+    EXPECT_EQ(LastTooltipBoxForTests().w, TextWidth(wide, TickerFont) + 14);
     // An empty title draws nothing.
-    const SDL_Rect before = LastTooltipBox();
+    const SDL_Rect before = LastTooltipBoxForTests();
     DrawTooltip("", nullptr, "Body.");
-    EXPECT_EQ(LastTooltipBox().x, before.x);
-    EXPECT_EQ(LastTooltipTitle(), wide);
+    EXPECT_EQ(LastTooltipBoxForTests().x, before.x);
+    EXPECT_EQ(LastTooltipTitleForTests(), wide);
 }
 
 // Screens delay or animate a tooltip by the time its title first showed: a new title takes the
@@ -75,25 +75,25 @@ TEST_F(TooltipDrawing, ANewTitleRecordsTheTimeItFirstShowed) {
     DrawTooltip("(before)", nullptr, nullptr);  // whatever an earlier tooltip left
     const Uint32 start = LoggedGetTicks();
     for (const auto& step : steps) {
-        AdvanceFakeClock(step.advance);
+        AdvanceFakeClockForTests(step.advance);
         DrawTooltip(step.title, nullptr, "Some body.");
-        EXPECT_EQ(LastTooltipTitle(), step.title);
-        EXPECT_EQ(LastTooltipTitleTicks() - start, step.since) << step.title;
+        EXPECT_EQ(LastTooltipTitleForTests(), step.title);
+        EXPECT_EQ(LastTooltipTitleTicksForTests() - start, step.since) << step.title;
     }
     // The painters kept elsewhere remember their titles the same way.
-    AdvanceFakeClock(5);
+    AdvanceFakeClockForTests(5);
     RememberTooltipTitle("Bucket");
-    EXPECT_EQ(LastTooltipTitleTicks() - start, 165u);
-    AdvanceFakeClock(5);
+    EXPECT_EQ(LastTooltipTitleTicksForTests() - start, 165u);
+    AdvanceFakeClockForTests(5);
     RememberTooltipTitle("Bucket");
-    EXPECT_EQ(LastTooltipTitleTicks() - start, 165u);
+    EXPECT_EQ(LastTooltipTitleTicksForTests() - start, 165u);
 }
 
 TEST_F(TooltipDrawing, NearTheRightEdgeTheBoxStaysOnTheScreen) {
     for (int mx : {1000, 1100, 1200, 1279}) {
         PointerAt(mx, 100);
         DrawTooltip("Mop", nullptr, "A body of text.");
-        const SDL_Rect box = LastTooltipBox();
+        const SDL_Rect box = LastTooltipBoxForTests();
         EXPECT_LE(box.x + box.w, 1280) << mx;
         EXPECT_GE(box.x, 0) << mx;
     }
@@ -109,13 +109,13 @@ TEST_F(TooltipDrawing, AbilityRowsAddTheirHeightExceptInCompactMode) {
     ability.rows.damage[4] = 1;
     ability.rows.secondary[2] = 7;
     DrawAbilityTooltip(ability, true);
-    const int compact = LastTooltipBox().h;
+    const int compact = LastTooltipBoxForTests().h;
     EXPECT_EQ(compact, 16 + 18 + 5 + 8);
     DrawAbilityTooltip(ability, false);
-    EXPECT_EQ(LastTooltipBox().h, compact + 2 * 18);
+    EXPECT_EQ(LastTooltipBoxForTests().h, compact + 2 * 18);
     ability.hasSpell = false;
     DrawAbilityTooltip(ability, false);
-    EXPECT_EQ(LastTooltipBox().h, compact + 18);
+    EXPECT_EQ(LastTooltipBoxForTests().h, compact + 18);
 }
 
 // Return or Escape, pressed and released, closes the help popup, which takes both halves of
@@ -134,7 +134,7 @@ TEST_F(TooltipDrawing, ThePopupMovesUpNearTheBottomAndReturnOrEscapeClosesIt) {
         const char* text = "Some help about mops.";
         const int h = WrappedTextHeight(text, TickerFont, 200);
         ShowTextPopup(text, 300, 710);
-        const SDL_Rect box = LastTooltipBox();
+        const SDL_Rect box = LastTooltipBoxForTests();
         EXPECT_EQ(box.y, 710 - h - 4);
         EXPECT_EQ(box.w, 208);
         // The key's release was taken by the popup; the next event is the key after it.

@@ -29,8 +29,8 @@ bool KillAtStep(AtomicWriteStep step, const std::string&) {
 
 // Removes the hook however the test ends.
 struct HookGuard {
-    explicit HookGuard(AtomicWriteHook hook) { SetAtomicWriteHook(hook); }
-    ~HookGuard() { SetAtomicWriteHook(nullptr); }
+    explicit HookGuard(AtomicWriteHook hook) { SetAtomicWriteHookForTests(hook); }
+    ~HookGuard() { SetAtomicWriteHookForTests(nullptr); }
 };
 
 mode_t ModeOf(const std::string& path) {
@@ -113,7 +113,7 @@ TEST(AtomicFile, StreamWritesThatFailOrAreNotCommittedChangeNothing) {
 
 TEST(AtomicFile, BadTargetsAreRefused) {
     TempDir tmp;
-    ASSERT_TRUE(MakeDirectory(tmp.file("config.xml").c_str()));
+    ASSERT_TRUE(MakeDirectoryTree(tmp.file("config.xml")));
     struct Case {
         const char* label;
         std::string path;
@@ -144,7 +144,7 @@ TEST(AtomicFileDeathTest, AKillDuringTheWriteLeavesTheOldFileAndTheNextWriteReco
         KillingStep = c.step;
         EXPECT_EXIT(
             {
-                SetAtomicWriteHook(KillAtStep);
+                SetAtomicWriteHookForTests(KillAtStep);
                 WriteFileAtomically(path, std::string("9\n8\n7\n6\n5\n4\n3\n"));
                 std::exit(0);
             },

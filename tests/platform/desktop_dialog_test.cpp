@@ -77,10 +77,10 @@ private:
 // as long as it needs them (the temporary folders are removed with the usual $PATH).
 class DesktopDialogTest : public testing::Test {
 protected:
-    void SetUp() override { SetDesktopDialogs(DesktopDialogs::Always); }
+    void SetUp() override { SetDesktopDialogsForTests(DesktopDialogs::Always); }
     void TearDown() override {
-        SetDesktopDialogs(DesktopDialogs::Never);
-        ResetOpenFileAnswers();
+        SetDesktopDialogsForTests(DesktopDialogs::Never);
+        ResetOpenFileAnswersForTests();
     }
 
     FakeDialogs fakes_;
@@ -115,7 +115,7 @@ TEST_F(DesktopDialogTest, ErrorBoxesUseTheFirstDialogProgramWithTheMessageAsOneA
         for (const std::string& name : c.installed) fakes.Add(name);
         ScopedEnv path("PATH", fakes.folder().c_str());
         ScopedWorkingDir cwd(fakes.folder());
-        SetDesktopDialogs(DesktopDialogs::Always);
+        SetDesktopDialogsForTests(DesktopDialogs::Always);
 
         testing::internal::CaptureStderr();
         ShowErrorBox(message);
@@ -194,7 +194,7 @@ TEST_F(DesktopDialogTest, HeadlessRunsAndMissingProgramsFallBackToStderrWithoutB
         ScopedEnv wayland("WAYLAND_DISPLAY", c.wayland);
         ScopedEnv driver("SDL_VIDEODRIVER", c.driver);
         ScopedEnv script("VAULTMERE_INPUT_SCRIPT", c.script);
-        SetDesktopDialogs(c.mode);
+        SetDesktopDialogsForTests(c.mode);
         const size_t before = fakes_.Read().size();
         testing::internal::CaptureStderr();
         ShowErrorBox(std::string("seen on ") + c.what);
@@ -205,7 +205,7 @@ TEST_F(DesktopDialogTest, HeadlessRunsAndMissingProgramsFallBackToStderrWithoutB
 
     // Dialogs wanted, but no dialog program anywhere: stderr alone.
     ScopedEnv nowhere("PATH", "/nonexistent-folder");
-    SetDesktopDialogs(DesktopDialogs::Always);
+    SetDesktopDialogsForTests(DesktopDialogs::Always);
     testing::internal::CaptureStderr();
     ShowErrorBox("nothing to show it with");
     EXPECT_NE(testing::internal::GetCapturedStderr().find("nothing to show it with"), std::string::npos);
@@ -251,15 +251,15 @@ TEST_F(DesktopDialogTest, ScriptedAndTestAnswersComeBeforeTheChooser) {
     ScopedEnv answer("FAKE_DIALOG_ANSWER", "/from/the/chooser.xml\n");
     {
         ScopedEnv answers("VAULTMERE_OPEN_FILE_ANSWERS", "/scripted/mod.xml\n");
-        ResetOpenFileAnswers();
+        ResetOpenFileAnswersForTests();
         EXPECT_EQ(AskOpenFileName("Pick a mod"), "/scripted/mod.xml");
         EXPECT_EQ(AskOpenFileName("Pick a mod"), "");
     }
-    SetAskOpenFileNameAnswer("/set/by/test.xml");
+    SetAskOpenFileNameAnswerForTests("/set/by/test.xml");
     EXPECT_EQ(AskOpenFileName("Pick a mod"), "/set/by/test.xml");
     EXPECT_TRUE(fakes_.Read().empty());
 
-    ResetOpenFileAnswers();
+    ResetOpenFileAnswersForTests();
     EXPECT_EQ(AskOpenFileName("Pick a mod"), "/from/the/chooser.xml");
     EXPECT_EQ(fakes_.Read().size(), 1u);
 }

@@ -38,8 +38,8 @@ int NoLocksHere(int, int) {
 class FileLockTest : public testing::Test {
 protected:
     void TearDown() override {
-        SetLockRaceHook(nullptr);
-        SetLockFunction(nullptr);
+        SetLockRaceHookForTests(nullptr);
+        SetLockFunctionForTests(nullptr);
         if (OtherRunFd >= 0) close(OtherRunFd);
         OtherRunFd = -1;
         OtherRunMakesANewFile = true;
@@ -118,9 +118,9 @@ TEST_F(FileLockTest, ALockOnAFileRemovedMeanwhileIsNeverTakenForTheLock) {
     // Another run removes the file this one has just opened and makes and locks a new one: the
     // lock this run then gets on the removed file guards nothing, and the other run holds the
     // folder.
-    SetLockRaceHook(OtherRunReplacesTheFile);
+    SetLockRaceHookForTests(OtherRunReplacesTheFile);
     PathLock lock = LockPath(path, false, "the test folder");
-    SetLockRaceHook(nullptr);
+    SetLockRaceHookForTests(nullptr);
     EXPECT_EQ(lock.state, LockState::Busy);
     EXPECT_EQ(lock.fd, -1);
     ASSERT_GE(OtherRunFd, 0);
@@ -132,11 +132,11 @@ TEST_F(FileLockTest, ALockOnAFileRemovedMeanwhileIsNeverTakenForTheLock) {
     int calls = 0;
     static int* count = nullptr;
     count = &calls;
-    SetLockRaceHook([](const std::string& p) {
+    SetLockRaceHookForTests([](const std::string& p) {
         if ((*count)++ == 0) OtherRunReplacesTheFile(p);
     });
     PathLock taken = LockPath(path, false, "the test folder");
-    SetLockRaceHook(nullptr);
+    SetLockRaceHookForTests(nullptr);
     ASSERT_EQ(taken.state, LockState::Held);
     EXPECT_EQ(calls, 2) << "opened again once";
     struct stat byPath;
@@ -149,11 +149,11 @@ TEST_F(FileLockTest, ALockOnAFileRemovedMeanwhileIsNeverTakenForTheLock) {
 
 TEST_F(FileLockTest, AFileSystemWithoutLocksIsSaidOnStandardErrorAndPlayedOn) {
     const std::string path = dir_.file("cookie.txt");
-    SetLockFunction(NoLocksHere);
+    SetLockFunctionForTests(NoLocksHere);
     testing::internal::CaptureStderr();
     PathLock lock = LockPath(path, false, "the user folder " + dir_.path() + "/");
     const std::string said = testing::internal::GetCapturedStderr();
-    SetLockFunction(nullptr);
+    SetLockFunctionForTests(nullptr);
     EXPECT_EQ(lock.state, LockState::Unguarded);
     EXPECT_GE(lock.fd, 0);
     EXPECT_TRUE(Contains(said, "Vaultmere: the user folder " + dir_.path() + "/ cannot be locked (No locks available)"))

@@ -41,11 +41,11 @@ struct alignas(64) Line {
 class PageMemory : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetPageMappingHook(nullptr);
+        SetPageMappingHookForTests(nullptr);
         ReleaseSparePages();
     }
     void TearDown() override {
-        SetPageMappingHook(nullptr);
+        SetPageMappingHookForTests(nullptr);
         ReleaseSparePages();
     }
 };
@@ -165,11 +165,11 @@ TEST_F(PageMemory, ABlockFreedTwiceIsLeftAloneAndReported) {
     uint8_t* block = static_cast<uint8_t*>(AllocatePages(bytes));
     ASSERT_NE(block, nullptr);
     FreePages(block, bytes);
-    const size_t refusedBefore = RefusedPageFrees();
+    const size_t refusedBefore = RefusedPageFreesForTests();
     testing::internal::CaptureStderr();
     FreePages(block, bytes);  // already the spare
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(RefusedPageFrees(), refusedBefore + 1);
+    EXPECT_EQ(RefusedPageFreesForTests(), refusedBefore + 1);
     if (refusedBefore == 0) {
         EXPECT_NE(said.find("freed twice"), std::string::npos) << said;
     }
@@ -187,15 +187,15 @@ TEST_F(PageMemory, ABlockFreedTwiceIsLeftAloneAndReported) {
 
     // A heap block freed twice: the second time it is no block of ours, and no request is ever
     // served from it as a spare.
-    SetPageMappingHook(RefuseMapping);
+    SetPageMappingHookForTests(RefuseMapping);
     uint8_t* fromHeap = static_cast<uint8_t*>(AllocatePages(bytes));
     ASSERT_NE(fromHeap, nullptr);
     FreePages(fromHeap, bytes);
     testing::internal::CaptureStderr();
     FreePages(fromHeap, bytes);
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(RefusedPageFrees(), refusedBefore + 2);
-    SetPageMappingHook(nullptr);
+    EXPECT_EQ(RefusedPageFreesForTests(), refusedBefore + 2);
+    SetPageMappingHookForTests(nullptr);
     ReleaseSparePages();
     uint8_t* fresh = static_cast<uint8_t*>(AllocatePages(bytes));
     ASSERT_NE(fresh, nullptr);
@@ -224,21 +224,21 @@ TEST_F(PageMemory, ABlockFreedWithTheWrongSizeIsLeftAloneAndReported) {
     size_t reports = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SetPageMappingHook(c.fromHeap ? RefuseMapping : nullptr);
+        SetPageMappingHookForTests(c.fromHeap ? RefuseMapping : nullptr);
         uint8_t* block = static_cast<uint8_t*>(AllocatePages(bytes));
         ASSERT_NE(block, nullptr);
         std::memset(block, 0x44, bytes);
-        const size_t refusedBefore = RefusedPageFrees();
+        const size_t refusedBefore = RefusedPageFreesForTests();
         testing::internal::CaptureStderr();
         FreePages(block, c.freedWith);
         const std::string said = testing::internal::GetCapturedStderr();
-        ASSERT_EQ(RefusedPageFrees(), refusedBefore + 1) << "the free was taken";
+        ASSERT_EQ(RefusedPageFreesForTests(), refusedBefore + 1) << "the free was taken";
         if (said.find("wrong size") != std::string::npos) ++reports;
         // Still in use, as it was: no request of either size gets it.
         EXPECT_TRUE(IsMapped(block, bytes));
         EXPECT_EQ(block[0], 0x44);
         EXPECT_EQ(block[bytes - 1], 0x44);
-        SetPageMappingHook(nullptr);
+        SetPageMappingHookForTests(nullptr);
         void* other[2] = {AllocatePages(c.freedWith), AllocatePages(bytes)};
         EXPECT_NE(other[0], block);
         EXPECT_NE(other[1], block);
@@ -246,7 +246,7 @@ TEST_F(PageMemory, ABlockFreedWithTheWrongSizeIsLeftAloneAndReported) {
         FreePages(other[1], bytes);
         // Freed with its own size, it goes back where it came from without complaint.
         FreePages(block, bytes);
-        EXPECT_EQ(RefusedPageFrees(), refusedBefore + 1);
+        EXPECT_EQ(RefusedPageFreesForTests(), refusedBefore + 1);
         ReleaseSparePages();
     }
     EXPECT_EQ(reports, firstRun ? 1u : 0u);
@@ -294,7 +294,7 @@ TEST_F(PageMemory, RefusedMappingsAreServedFromTheHeapAndFreedThere) {
     std::memset(mapped, 0x11, bytes);
 
     gMappingsAsked = 0;
-    SetPageMappingHook(RefuseMapping);
+    SetPageMappingHookForTests(RefuseMapping);
     uint8_t* fromHeap[2] = {};
     for (uint8_t*& block : fromHeap) {
         block = static_cast<uint8_t*>(AllocatePages(bytes));
@@ -320,7 +320,7 @@ TEST_F(PageMemory, RefusedMappingsAreServedFromTheHeapAndFreedThere) {
     ReleaseSparePages();
     // ... and once it is gone, nothing but a fresh block is: a heap block kept as the spare
     // would come back with what it held.
-    SetPageMappingHook(nullptr);
+    SetPageMappingHookForTests(nullptr);
     uint8_t* fresh = static_cast<uint8_t*>(AllocatePages(bytes));
     ASSERT_NE(fresh, nullptr);
     EXPECT_TRUE(AllZero(fresh, bytes));
@@ -328,7 +328,7 @@ TEST_F(PageMemory, RefusedMappingsAreServedFromTheHeapAndFreedThere) {
 }
 
 TEST_F(PageMemory, VectorsLiveOnWhileMappingsAreRefused) {
-    SetPageMappingHook(RefuseMapping);
+    SetPageMappingHookForTests(RefuseMapping);
     using Lines = std::vector<Line, PageAllocator<Line>>;
     Lines lines;
     for (size_t n : {size_t{5000}, size_t{12000}, size_t{3}}) {

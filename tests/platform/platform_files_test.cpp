@@ -93,7 +93,7 @@ TEST(FileOps, OnlyRegularFilesAreOpenedForReadingAndNothingBlocks) {
     TempDir tmp;
     ASSERT_TRUE(MakeFileWithParents(tmp.file("plain.sav"), "ZNCH"));
     ASSERT_EQ(mkfifo(tmp.file("pipe.sav").c_str(), 0600), 0);
-    ASSERT_TRUE(MakeDirectory(tmp.file("folder.sav").c_str()));
+    ASSERT_TRUE(MakeDirectoryTree(tmp.file("folder.sav")));
     FILE* plain = OpenRegularFile(tmp.file("plain.sav"));
     ASSERT_NE(plain, nullptr);
     char magic[4] = {};
@@ -115,7 +115,7 @@ TEST(FileOps, FilesThatAreNotRegularOrTooLongAreSkippedWithTheirReason) {
     ASSERT_TRUE(MakeFileWithParents(tmp.file("four.txt"), "abcd"));
     ASSERT_EQ(mkfifo(tmp.file("pipe.txt").c_str(), 0600), 0);
     ASSERT_EQ(symlink(tmp.file("pipe.txt").c_str(), tmp.file("to_pipe.txt").c_str()), 0);
-    ASSERT_TRUE(MakeDirectory(tmp.file("folder.txt").c_str()));
+    ASSERT_TRUE(MakeDirectoryTree(tmp.file("folder.txt")));
     struct Case {
         std::string path;
         uint64_t maxBytes;
@@ -144,16 +144,18 @@ TEST(FileOps, FilesThatAreNotRegularOrTooLongAreSkippedWithTheirReason) {
     }
 }
 
-TEST(FileOps, MakeDirectoryAndRemoveFileReportTheirResult) {
+TEST(FileOps, MakeDirectoryTreeAndRemoveFileReportTheirResult) {
     TempDir tmp;
     std::string dir = tmp.file("made");
-    EXPECT_TRUE(MakeDirectory(dir.c_str()));
+    EXPECT_TRUE(MakeDirectoryTree(dir));
     EXPECT_TRUE(IsFolder(dir));
-    EXPECT_FALSE(MakeDirectory(dir.c_str()));  // exists already
-    EXPECT_FALSE(MakeDirectory(tmp.file("no/such/parent").c_str()));
+    EXPECT_TRUE(MakeDirectoryTree(dir));  // exists already
+    EXPECT_TRUE(MakeDirectoryTree(tmp.file("new/parent/child")));
+    EXPECT_TRUE(IsFolder(tmp.file("new/parent")));
 
     std::string file = tmp.file("doomed.txt");
     ASSERT_TRUE(MakeFileWithParents(file, "bye"));
+    EXPECT_FALSE(MakeDirectoryTree(file + "/below"));  // a file stands in the way
     EXPECT_TRUE(RemoveFile(file.c_str()));
     EXPECT_FALSE(FileExists(file));
     EXPECT_FALSE(RemoveFile(file.c_str()));
@@ -255,23 +257,23 @@ TEST(DesktopStandIns, MessagesGoToStandardErrorAndDialogsAnswerWithoutBlocking) 
 
     std::string before = CurrentDir();
     EXPECT_EQ(AskOpenFileName("Pick a mod"), "");
-    SetAskOpenFileNameAnswer("/tmp/chosen/mod.xml");
+    SetAskOpenFileNameAnswerForTests("/tmp/chosen/mod.xml");
     EXPECT_EQ(AskOpenFileName("Pick a mod"), "/tmp/chosen/mod.xml");
-    SetAskOpenFileNameAnswer("");
+    SetAskOpenFileNameAnswerForTests("");
     EXPECT_EQ(AskOpenFileName("Pick a mod"), "");
     EXPECT_EQ(CurrentDir(), before);
 
     std::vector<std::string> opened;
-    RecordShellOpens(&opened);
+    RecordShellOpensForTests(&opened);
     EXPECT_TRUE(OpenWithShell("https://example.invalid/a b;$(touch x)"));
     EXPECT_FALSE(OpenWithShell(""));
-    RecordShellOpens(nullptr);
+    RecordShellOpensForTests(nullptr);
     EXPECT_EQ(opened, std::vector<std::string>{"https://example.invalid/a b;$(touch x)"});
     OpenDebugConsole();
 }
 
 TEST(DesktopStandIns, OpenFileAnswersComeFromTheEnvironmentInOrder) {
-    ResetOpenFileAnswers();
+    ResetOpenFileAnswersForTests();
     {
         ScopedEnv answers("VAULTMERE_OPEN_FILE_ANSWERS", "/tmp/mod.zip\r\n\n/tmp/preview.png");
         EXPECT_EQ(AskOpenFileName("content"), "/tmp/mod.zip");
@@ -280,10 +282,10 @@ TEST(DesktopStandIns, OpenFileAnswersComeFromTheEnvironmentInOrder) {
         EXPECT_EQ(AskOpenFileName("more"), "");
         EXPECT_EQ(AskOpenFileName("more"), "");
     }
-    ResetOpenFileAnswers();
-    SetAskOpenFileNameAnswer("/set/by/test");
+    ResetOpenFileAnswersForTests();
+    SetAskOpenFileNameAnswerForTests("/set/by/test");
     EXPECT_EQ(AskOpenFileName("no variable"), "/set/by/test");
-    SetAskOpenFileNameAnswer("");
+    SetAskOpenFileNameAnswerForTests("");
 }
 
 TEST(DesktopStandIns, ShellOpensAreRecordedInTheNamedFile) {

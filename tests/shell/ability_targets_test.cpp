@@ -172,7 +172,7 @@ TEST_F(AbilityTargetsTest, UsingTheAbilityChecksTheSquareTheTargetAndTheCooldown
     ClearTickerLog();
     UseSelectedAbilityAt(PX(8), PX(5));
     EXPECT_EQ(calls.casts.size(), 2u);
-    const std::vector<std::string> log = TickerLog();
+    const std::vector<std::string> log = TickerLogForTests();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "You must be next to your target to use this ability!");
 }

@@ -137,7 +137,7 @@ protected:
         }
         testing::internal::GetCapturedStdout();
         ASSERT_TRUE(open);
-        FreeMinimap();
+        FreeMinimapForTests();
         Layout.minimapSize = 3;
         TutorialFlag = false;
         TrapdoorStack.clear();
@@ -156,7 +156,7 @@ protected:
         }
         GameLevels.clear();
         TrapdoorStack.clear();
-        FreeMinimap();
+        FreeMinimapForTests();
         FreePortraits();
         FreeMenuBar();
         scene_.Close();
@@ -188,7 +188,7 @@ TEST_F(ArrivalFrameTest, TheFirstFrameOnALevelReadsNoPictureAndShowsTheNewLevels
     // The program's first frame reads the HUD's own pictures; then the minimap's pictures are
     // let go, so that no change finds them read.
     DrawGameScreen();
-    FreeMinimap();
+    FreeMinimapForTests();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         const Level* before = CurrentLevel;
@@ -200,23 +200,23 @@ TEST_F(ArrivalFrameTest, TheFirstFrameOnALevelReadsNoPictureAndShowsTheNewLevels
         ASSERT_EQ(CurrentLevel->depth, c.depth);
 
         // The minimap's map is ready to be copied, and the first frame reads nothing.
-        EXPECT_TRUE(MinimapMapCodedForScreen()) << "the first frame would code the minimap's map";
-        const uint64_t reads = ImageFileReads();
-        const uint64_t conversions = MinimapMapConversions();
+        EXPECT_TRUE(MinimapMapCodedForScreenForTests()) << "the first frame would code the minimap's map";
+        const uint64_t reads = ImageFileReadsForTests();
+        const uint64_t conversions = MinimapMapConversionsForTests();
         DrawGameScreen();
-        EXPECT_EQ(ImageFileReads(), reads) << "the first frame read picture files";
-        EXPECT_EQ(MinimapMapConversions(), conversions) << "the first frame converted the minimap's map";
+        EXPECT_EQ(ImageFileReadsForTests(), reads) << "the first frame read picture files";
+        EXPECT_EQ(MinimapMapConversionsForTests(), conversions) << "the first frame converted the minimap's map";
         const std::vector<uint32_t> first = MinimapCorner(screen_);
 
         // The turn after the change looks round from the same square: nothing new is seen, so
         // its frame converts no map either.
         CurrentLevel->UpdateFieldOfView(CurrentPlayer->x, CurrentPlayer->y, CurrentPlayer->SightRadius());
         DrawGameScreen();
-        EXPECT_EQ(MinimapMapConversions(), conversions) << "the sight pass after the change converted the map";
+        EXPECT_EQ(MinimapMapConversionsForTests(), conversions) << "the sight pass after the change converted the map";
         EXPECT_TRUE(MinimapCorner(screen_) == first);
 
         // The same frame with the minimap drawn afresh, everything it keeps let go first.
-        FreeMinimap();
+        FreeMinimapForTests();
         DrawGameScreen();
         EXPECT_TRUE(MinimapCorner(screen_) == first) << "the first frame's minimap is not the new level's";
     }
@@ -240,7 +240,7 @@ TEST_F(ArrivalFrameTest, TheFirstFrameReadsNoPictureOfTheItemsInView) {
     };
     // The program's first frame reads the HUD's own pictures; the minimap's go again.
     DrawGameScreen();
-    FreeMinimap();
+    FreeMinimapForTests();
     testing::internal::CaptureStdout();
     GoDown();
     testing::internal::GetCapturedStdout();
@@ -272,9 +272,9 @@ TEST_F(ArrivalFrameTest, TheFirstFrameReadsNoPictureOfTheItemsInView) {
             ASSERT_TRUE(item->cell != nullptr && item->cell->HasFlag(SquareFlag::Visible));
             EXPECT_FALSE(item->bob.sprite->Pending()) << item->GetName() << ": picture not read by the change";
         }
-        const uint64_t reads = ImageFileReads();
+        const uint64_t reads = ImageFileReadsForTests();
         DrawGameScreen();
-        EXPECT_EQ(ImageFileReads(), reads) << "the first frame read the pictures of items in view";
+        EXPECT_EQ(ImageFileReadsForTests(), reads) << "the first frame read the pictures of items in view";
     }
 }
 
@@ -285,15 +285,15 @@ TEST_F(ArrivalFrameTest, PreparingTheFirstFrameLeavesTheScreenAsItWas) {
     ASSERT_FALSE(HasFatalFailure());
     DrawGameScreen();
     // Made again from nothing: the map is converted and coded once more.
-    FreeMinimap();
-    ASSERT_FALSE(MinimapMapCodedForScreen());
+    FreeMinimapForTests();
+    ASSERT_FALSE(MinimapMapCodedForScreenForTests());
     const std::vector<uint32_t> before = ScreenPixels(screen_);
     PrepareArrivalFrame();
-    EXPECT_TRUE(MinimapMapCodedForScreen());
+    EXPECT_TRUE(MinimapMapCodedForScreenForTests());
     EXPECT_TRUE(ScreenPixels(screen_) == before) << "preparing the frame drew on the screen";
     DrawGameScreen();
     const std::vector<uint32_t> prepared = MinimapCorner(screen_);
-    FreeMinimap();
+    FreeMinimapForTests();
     DrawGameScreen();
     EXPECT_TRUE(MinimapCorner(screen_) == prepared) << "the prepared minimap differs from one drawn afresh";
 }
@@ -330,14 +330,14 @@ TEST_F(ArrivalFrameTest, CodingTheMinimapPutsBackTheScreenPixelInEveryScreenForm
         for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(i * 31 + 7);
         const std::vector<uint8_t> before(bytes, bytes + count);
         ScreenSurface = screen;
-        FreeMinimap();
+        FreeMinimapForTests();
         PrepareMinimap();
-        EXPECT_TRUE(MinimapMapCodedForScreen());
+        EXPECT_TRUE(MinimapMapCodedForScreenForTests());
         size_t changed = 0;
         for (size_t i = 0; i < count; ++i) changed += bytes[i] != before[i] ? 1 : 0;
         EXPECT_EQ(changed, 0u) << "bytes of the screen left changed";
         ScreenSurface = window;
-        FreeMinimap();
+        FreeMinimapForTests();
         SDL_FreeSurface(screen);
     }
     corner->type = type;
@@ -356,10 +356,10 @@ TEST_F(ArrivalFrameTest, ALevelChangeWithoutAScreenSurface) {
     ScreenSurface = window;
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(CurrentLevel->depth, depth + 1);
-    EXPECT_FALSE(MinimapMapCodedForScreen());
+    EXPECT_FALSE(MinimapMapCodedForScreenForTests());
     DrawGameScreen();
     const std::vector<uint32_t> drawn = MinimapCorner(screen_);
-    FreeMinimap();
+    FreeMinimapForTests();
     DrawGameScreen();
     EXPECT_TRUE(MinimapCorner(screen_) == drawn);
 }

@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         PlayInputTest::SetUp();
         Taken.clear();
-        SetClickObserver([](const char* element) { Taken.push_back(element); });
+        SetClickObserverForTests([](const char* element) { Taken.push_back(element); });
     }
     void UseLargeInterface(bool large) {
         Layout.largeInterface = large ? 1 : 0;

@@ -56,13 +56,13 @@ protected:
         enableSteamCloud = 1;
         ResetCloudStorageLookup();
         // The saves here are made-up bytes: each counts as one that loads whole.
-        SetCloudSaveCheck([](const std::string&) { return true; });
+        SetCloudSaveCheckForTests([](const std::string&) { return true; });
         ASSERT_TRUE(SteamAPI_Init());
     }
     void TearDown() override {
         SteamAPI_Shutdown();
         ResetCloudStorageLookup();
-        SetCloudSaveCheck(nullptr);
+        SetCloudSaveCheckForTests(nullptr);
         enableSteamCloud = savedSwitch_;
         SaveSlots.clear();
     }
@@ -577,10 +577,10 @@ class CloudDamagedSaveTest : public CloudClearTest {
 protected:
     void SetUp() override {
         CloudClearTest::SetUp();
-        SetCloudSaveCheck([](const std::string&) { return false; });
+        SetCloudSaveCheckForTests([](const std::string&) { return false; });
     }
     void TearDown() override {
-        SetCloudSaveCheck(nullptr);
+        SetCloudSaveCheckForTests(nullptr);
         CloudClearTest::TearDown();
     }
 };
@@ -751,10 +751,10 @@ class CloudSaveSumTest : public CloudClearTest {
 protected:
     void SetUp() override {
         CloudClearTest::SetUp();
-        SetCloudSaveCheck([](const std::string&) { return true; });
+        SetCloudSaveCheckForTests([](const std::string&) { return true; });
     }
     void TearDown() override {
-        SetCloudSaveCheck(nullptr);
+        SetCloudSaveCheckForTests(nullptr);
         SaveSlots.clear();
         CloudClearTest::TearDown();
     }

@@ -336,7 +336,7 @@ TEST_F(UserConfigTest, MalformedOrEmptyFilesKeepStartValues) {
     WriteUserFile("config.xml", "");
     LoadConfig();
     EXPECT_EQ(smoothScaling, 1);
-    EXPECT_TRUE(ConfigWasLoaded());
+    EXPECT_TRUE(ConfigWasLoadedForTests());
 
     ResetRunState();
     WriteUserFile("config.xml",
@@ -475,13 +475,13 @@ TEST_F(UserConfigTest, AFileLargerThanSixteenMebibytesIsMovedAsideUnreadAndTheDe
 TEST_F(UserConfigTest, WhenTheBrokenFileCannotBeKeptItIsNeverRewritten) {
     const std::string broken = "<config><setting name=\"use2XUI\" value=\"1\"/><unclosed\n";
     WriteUserFile("config.xml", broken);
-    SetAtomicWriteHook([](AtomicWriteStep step, const std::string& path) {
+    SetAtomicWriteHookForTests([](AtomicWriteStep step, const std::string& path) {
         return !(step == AtomicWriteStep::Write && path.size() >= 4 && path.compare(path.size() - 4, 4, ".bad") == 0);
     });
     testing::internal::CaptureStderr();
     LoadConfig();
     const std::string said = testing::internal::GetCapturedStderr();
-    SetAtomicWriteHook(nullptr);
+    SetAtomicWriteHookForTests(nullptr);
     EXPECT_NE(said.find("not rewritten"), std::string::npos) << said;
     EXPECT_FALSE(FileExists(UserFile("config.xml.bad")));
     EXPECT_FALSE(WriteConfig());
@@ -492,9 +492,9 @@ TEST_F(UserConfigTest, AFailedWriteKeepsThePreviousFileAndSaysSo) {
     LoadConfig();
     ASSERT_TRUE(WriteConfig());
     use2XUI = 1;
-    SetAtomicWriteHook([](AtomicWriteStep step, const std::string&) { return step != AtomicWriteStep::Sync; });
+    SetAtomicWriteHookForTests([](AtomicWriteStep step, const std::string&) { return step != AtomicWriteStep::Sync; });
     EXPECT_FALSE(WriteConfig());
-    SetAtomicWriteHook(nullptr);
+    SetAtomicWriteHookForTests(nullptr);
     EXPECT_EQ(ReadUserFile("config.xml"), kDefaultConfig);
     EXPECT_FALSE(FileExists(UserFile("config.xml.tmp")));
 }
@@ -516,7 +516,7 @@ TEST_F(UserConfigTest, WithoutAUserFolderNothingLandsInTheWorkingDirectory) {
 TEST_F(UserConfigTest, AFolderNamedLikeTheFileIsNotRead) {
     ASSERT_TRUE(MakeFileWithParents(UserFile("config.xml/inside.txt"), "x"));
     LoadConfig();
-    EXPECT_TRUE(ConfigWasLoaded());
+    EXPECT_TRUE(ConfigWasLoadedForTests());
     EXPECT_EQ(smoothScaling, 1);
     WriteConfig();  // cannot replace a folder; nothing breaks
     EXPECT_FALSE(FileExists(UserFile("config.xml.tmp")));
@@ -525,11 +525,11 @@ TEST_F(UserConfigTest, AFolderNamedLikeTheFileIsNotRead) {
 TEST_F(UserConfigTest, WriteBeforeReadLeavesTheUsersFileAlone) {
     const std::string users = "<config><setting name=\"use2XUI\" value=\"1\"/></config>\n";
     WriteUserFile("config.xml", users);
-    EXPECT_FALSE(ConfigWasLoaded());
+    EXPECT_FALSE(ConfigWasLoadedForTests());
     WriteConfig();  // an exit before the configuration was read
     EXPECT_EQ(ReadUserFile("config.xml"), users);
     LoadConfig();
-    EXPECT_TRUE(ConfigWasLoaded());
+    EXPECT_TRUE(ConfigWasLoadedForTests());
     EXPECT_EQ(use2XUI, 1);
 }
 

@@ -32,16 +32,16 @@ TEST_F(GameEndTest, TheTextsDrawnOnceGoWithTheGameAndTheLastFramesTextsStay) {
     // Its last frame: the HUD's labels and numbers.
     const char* const hud[] = {"127", "Level 3", "1", "2", "3"};
     for (const char* text : hud) DrawText(10, 40, text, kTextGold, nullptr, MediumFont);
-    ASSERT_GT(TextCacheSize(), kTextsKeptBetweenGames);
+    ASSERT_GT(TextCacheSizeForTests(), kTextsKeptBetweenGames);
     EndCurrentGame();
-    EXPECT_LE(TextCacheSize(), kTextsKeptBetweenGames) << "every game's texts would stay with the process";
-    EXPECT_GE(TextCacheSize(), 5u) << "the next game's first frame renders every text of the HUD afresh";
+    EXPECT_LE(TextCacheSizeForTests(), kTextsKeptBetweenGames) << "every game's texts would stay with the process";
+    EXPECT_GE(TextCacheSizeForTests(), 5u) << "the next game's first frame renders every text of the HUD afresh";
     // The next game's first frame finds the HUD's texts; an old ticker line is drawn afresh.
-    const size_t kept = TextCacheSize();
+    const size_t kept = TextCacheSizeForTests();
     for (const char* text : hud) DrawText(10, 40, text, kTextGold, nullptr, MediumFont);
-    EXPECT_EQ(TextCacheSize(), kept) << "a text of the last frame was rendered again";
+    EXPECT_EQ(TextCacheSizeForTests(), kept) << "a text of the last frame was rendered again";
     DrawText(10, 10, "You hit the test monster for 0 damage.", kTextWhite, nullptr, TickerFont);
-    EXPECT_EQ(TextCacheSize(), kept + 1) << "the first ticker line of the game was still kept";
+    EXPECT_EQ(TextCacheSizeForTests(), kept + 1) << "the first ticker line of the game was still kept";
 }
 
 TEST_F(GameEndTest, TheLevelSquaresAreKeptForALoadAndGoBackBeforeTheMenu) {

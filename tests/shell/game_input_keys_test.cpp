@@ -275,7 +275,7 @@ TEST_F(GameInputKeysTest, TheTomeAndQuestKeysOpenTheirWindowsAfterAMenuBarClose)
         SDLKey key;
         PlayWindow window;
     } cases[] = {{SDLK_k, PlayWindow::SkillTome}, {SDLK_q, PlayWindow::QuestLog}};
-    SetPlayWindowReplacement(&RecordOpenedWindow);
+    SetPlayWindowReplacementForTests(&RecordOpenedWindow);
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.window));
         OpenedWindows.clear();

@@ -210,7 +210,7 @@ TEST_F(LevelChangeTest, EveryFailedStaircaseAutosaveSaysSo) {
     PutStairs(below, 2, 2, SquareType::StairsUp, 0);
     StartOn(top, 3, 3);
     // A folder where the file should be: no autosave can be written.
-    ASSERT_TRUE(MakeDirectory(user_.file("autosave.sav").c_str()));
+    ASSERT_TRUE(MakeDirectoryTree(user_.file("autosave.sav")));
     ClearTickerLog();
     testing::internal::CaptureStdout();
     for (int i = 0; i < 3; ++i) {
@@ -219,7 +219,7 @@ TEST_F(LevelChangeTest, EveryFailedStaircaseAutosaveSaysSo) {
     }
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(HeroLevel(), top);
-    EXPECT_EQ(TickerLog(), std::vector<std::string>(6, "Autosave failed!")) << printed;
+    EXPECT_EQ(TickerLogForTests(), std::vector<std::string>(6, "Autosave failed!")) << printed;
 
     // Written again: no line.
     ASSERT_EQ(rmdir(user_.file("autosave.sav").c_str()), 0);
@@ -228,7 +228,7 @@ TEST_F(LevelChangeTest, EveryFailedStaircaseAutosaveSaysSo) {
     DescendStairs(0, top->branchId, 1);
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(FileExists(user_.file("autosave.sav")));
-    EXPECT_EQ(TickerLog(), std::vector<std::string>());
+    EXPECT_EQ(TickerLogForTests(), std::vector<std::string>());
     ClearTickerLog();
 }
 

@@ -184,7 +184,7 @@ TEST_F(LifecycleTest, ResetGameStateClearsWhatTheLastGameLeftBehind) {
     EXPECT_FALSE(VictoryFlag);
     EXPECT_FALSE(PendingMusicChange);
     EXPECT_FALSE(SaveOnLeaveFlag);
-    EXPECT_TRUE(TickerLines().empty());
+    EXPECT_TRUE(TickerLinesForTests().empty());
     EXPECT_EQ(QueuedMoveCount(), 0u);
     EXPECT_FALSE(StepFlags[1]);
     EXPECT_EQ(IdleMs, 0) << "the new hero would start in the long-idle animation";
@@ -287,18 +287,18 @@ TEST_F(LifecycleTest, TheSaveNamedOnTheCommandLineIsReadFromTheDiskOnce) {
     enableSteamCloud = 1;
     ResetCloudStorageLookup();
     ASSERT_TRUE(SteamAPI_Init());
-    const uint64_t before = SaveFileReads();
+    const uint64_t before = SaveFileReadsForTests();
     bool clearCloud = false;
     const bool tried = TryCommandLineSaveAndSync("held.sav", clearCloud);
     const bool checkedAndCopied = SteamRemoteStorage()->FileExists("held.sav");
     const bool played = SavedGameLoads("held.sav");  // the game's load, as LoadAndPlay makes it
-    const uint64_t reads = SaveFileReads() - before;
+    const uint64_t reads = SaveFileReadsForTests() - before;
     // A save changed on the disk meanwhile is read again, never taken from what is held.
     StartSmallGame();
     ASSERT_TRUE(SaveGame("held.sav"));
     EndCurrentGame();
     const bool changedLoads = SavedGameLoads("held.sav");
-    const uint64_t readsAfterChange = SaveFileReads() - before;
+    const uint64_t readsAfterChange = SaveFileReadsForTests() - before;
     HoldSaveBytes(false);
     testing::internal::GetCapturedStdout();
     SteamAPI_Shutdown();
@@ -391,7 +391,7 @@ TEST_F(LifecycleTest, ANewGameLevelIsSeventyFiveSquaresForAQuickGameElseAHundred
         EXPECT_EQ(hero->y, CurrentLevel->startY);
         EXPECT_FALSE(HeldTrackFlag);
         // The rooms seen from the start square, then the greeting, and nothing after it.
-        const std::vector<std::string> log = TickerLog();
+        const std::vector<std::string> log = TickerLogForTests();
         EXPECT_TRUE(GreetingComesAfterDiscoveriesOnly(log, "Welcome to Vaultmere!")) << ::testing::PrintToString(log);
         ASSERT_FALSE(log.empty());
         EXPECT_EQ(log.back(), "Welcome to Vaultmere!");
@@ -416,7 +416,7 @@ TEST_F(LifecycleTest, TheWelcomeDialogsAreShownOnceThenRemembered) {
     CurrentPlayer = new Player();
     NewGameCommon();
     EXPECT_TRUE(InputScriptActive());
-    EXPECT_EQ(TickerLog().back(), "Welcome to Vaultmere!");
+    EXPECT_EQ(TickerLogForTests().back(), "Welcome to Vaultmere!");
 }
 
 TEST_F(LifecycleTest, TestRoomStartsOnTheNamedRoomAndAnUnknownNameFallsBackToARandomLevel) {
@@ -462,7 +462,7 @@ TEST_F(LifecycleTest, TheCreationScreensBackedOutOfGiveNoHero) {
     // Escape on the first screen goes back: no hero.
     ASSERT_TRUE(OpenInputScriptText("wait 50\nkey escape\n"));
     EXPECT_EQ(RunNewGameScreens(), nullptr);
-    Player* hero = MakeDefaultHero();
+    Player* hero = MakeDefaultHeroForTests();
     EXPECT_EQ(hero->name, "Hero");
     EXPECT_EQ(hero->saveName, "Hero.sav");
     EXPECT_EQ(hero->randomBuild, 1);
@@ -502,7 +502,7 @@ TEST_F(LifecycleTest, TheDefaultHeroDrawsSevenSkillsAndStartsWithItsDerivedLife)
     skills += "</skills>";
     ASSERT_TRUE(SkillDBLoadFromText(skills.data(), skills.size(), "test//skillDB.xml"));
     testing::internal::CaptureStdout();
-    Player* hero = MakeDefaultHero();
+    Player* hero = MakeDefaultHeroForTests();
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(hero->skillList.size(), 7u);
     EXPECT_TRUE(std::is_sorted(hero->skillList.begin(), hero->skillList.end()));

@@ -78,7 +78,7 @@ inline int32_t LeaveFromEveryWindow(PlayWindow window) { return window == PlayWi
 class PlayInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetPlayWindowReplacement(&LeaveFromEveryWindow);
+        SetPlayWindowReplacementForTests(&LeaveFromEveryWindow);
         ResetInputLog();
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         savedCalls_ = TurnCalls;
@@ -105,7 +105,7 @@ protected:
         LeaveGameFlag = false;
         savedBindings_ = InitKeyBindings();
         CmdLine.debugFlags = 0;
-        KeyBindingTable = DefaultKeyBindings();
+        KeyBindingTable = DefaultKeyBindingsForTests();
         AnimationSpeedDivisor = 1;
         WASDActive = 0;
         DisableClickToMove = 1;
@@ -153,9 +153,9 @@ protected:
     }
     void TearDown() override {
         ToolkitWindows.clear();
-        SetPlayWindowReplacement(nullptr);
+        SetPlayWindowReplacementForTests(nullptr);
         SetSFXRequestObserver(nullptr);
-        SetClickObserver(nullptr);
+        SetClickObserverForTests(nullptr);
         ClearCursorItem();
         InventoryGrid.Clear();
         SelectedAbility = nullptr;

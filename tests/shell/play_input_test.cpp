@@ -68,17 +68,17 @@ protected:
 TEST_F(PlayRoutinesTest, EveryEnteredSquareOffersOneRandomLineAndNoLinesOfferNothing) {
     GetTextDB().randomLines = {"A drip.", "A creak.", "A sigh."};
     CSRand(5);
-    const size_t before = AmbientMessages().size();
+    const size_t before = AmbientMessagesForTests().size();
     Enter(6, 5);
-    ASSERT_EQ(AmbientMessages().size(), before + 1);
+    ASSERT_EQ(AmbientMessagesForTests().size(), before + 1);
     CSRand(5);
     const int32_t index = CRand() / (32767 / 3 + 1);
-    EXPECT_EQ(AmbientMessages().back(), GetTextDB().randomLines[static_cast<size_t>(index)]);
+    EXPECT_EQ(AmbientMessagesForTests().back(), GetTextDB().randomLines[static_cast<size_t>(index)]);
 
     GetTextDB().randomLines.clear();
-    const size_t now = AmbientMessages().size();
+    const size_t now = AmbientMessagesForTests().size();
     Enter(7, 5);
-    EXPECT_EQ(AmbientMessages().size(), now);
+    EXPECT_EQ(AmbientMessagesForTests().size(), now);
 }
 
 TEST_F(PlayRoutinesTest, EnteringASquareSetsTheRoomAndTellsWhatLiesThereUntilTheHeroIsMovedAway) {

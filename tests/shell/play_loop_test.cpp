@@ -27,7 +27,7 @@
 namespace {
 
 bool TickerLogHas(const std::string& line) {
-    const std::vector<std::string> log = TickerLog();
+    const std::vector<std::string> log = TickerLogForTests();
     return std::find(log.begin(), log.end(), line) != log.end();
 }
 
@@ -96,13 +96,13 @@ protected:
 TEST_F(PlayLoopTest, AutosaveComesOnlyAfterMoreThanFiveMinutes) {
     uint32_t autosaveTime = LoggedGetTicks();
     const uint32_t start = autosaveTime;
-    AdvanceFakeClock(kAutosaveIntervalMs);
+    AdvanceFakeClockForTests(kAutosaveIntervalMs);
     EXPECT_FALSE(AutosaveIfDue(&autosaveTime));
     EXPECT_FALSE(FileExists(user_.file("autosave.sav")));
     EXPECT_FALSE(TickerLogHas("Game autosaved."));
     EXPECT_EQ(autosaveTime, start);
 
-    AdvanceFakeClock(1);
+    AdvanceFakeClockForTests(1);
     EXPECT_TRUE(AutosaveIfDue(&autosaveTime));
     EXPECT_EQ(autosaveTime, start + kAutosaveIntervalMs + 1);
     EXPECT_TRUE(TickerLogHas("Game autosaved."));
@@ -118,21 +118,21 @@ TEST_F(PlayLoopTest, AutosaveComesOnlyAfterMoreThanFiveMinutes) {
     EXPECT_EQ(SaveSlots[0].line1, "Tester the Adventurer");
 
     // The next one is five minutes after this one.
-    AdvanceFakeClock(kAutosaveIntervalMs);
+    AdvanceFakeClockForTests(kAutosaveIntervalMs);
     EXPECT_FALSE(AutosaveIfDue(&autosaveTime));
 }
 
 TEST_F(PlayLoopTest, AFailedAutosaveSaysSoAndTriesAgainFiveMinutesLater) {
     // A folder where the file should be: the save cannot be written.
-    ASSERT_TRUE(MakeDirectory(user_.file("autosave.sav").c_str()));
+    ASSERT_TRUE(MakeDirectoryTree(user_.file("autosave.sav")));
     uint32_t autosaveTime = LoggedGetTicks();
-    AdvanceFakeClock(kAutosaveIntervalMs + 1);
+    AdvanceFakeClockForTests(kAutosaveIntervalMs + 1);
     EXPECT_FALSE(AutosaveIfDue(&autosaveTime));
-    EXPECT_EQ(TickerLog(), std::vector<std::string>{"Autosave failed!"});
+    EXPECT_EQ(TickerLogForTests(), std::vector<std::string>{"Autosave failed!"});
     EXPECT_EQ(autosaveTime, LoggedGetTicks());
-    AdvanceFakeClock(kAutosaveIntervalMs);
+    AdvanceFakeClockForTests(kAutosaveIntervalMs);
     EXPECT_FALSE(AutosaveIfDue(&autosaveTime));
-    EXPECT_EQ(TickerLog().size(), 1u);
+    EXPECT_EQ(TickerLogForTests().size(), 1u);
 }
 
 TEST_F(PlayLoopTest, NoAutosaveForADeadHeroInATutorialOrAfterTheFinalBossFell) {
@@ -140,7 +140,7 @@ TEST_F(PlayLoopTest, NoAutosaveForADeadHeroInATutorialOrAfterTheFinalBossFell) {
     // last level without its boss, and the run could never be won after loading it.
     WriteWholeFile(user_.file("autosave.sav"), "the player's game");
     uint32_t autosaveTime = LoggedGetTicks();
-    AdvanceFakeClock(kAutosaveIntervalMs + 1);
+    AdvanceFakeClockForTests(kAutosaveIntervalMs + 1);
 
     hero->dead = 1;
     EXPECT_FALSE(AutosaveIfDue(&autosaveTime));
@@ -235,12 +235,12 @@ TEST_F(PlayLoopTest, AFailedSaveOnLeavingAsksTheHeroToTryAgainQuitUnsavedOrPlayO
         WriteWholeFile(user_.file("Tester.sav"), "the previous save");
         FailingStep = c.step;
         FailuresLeft = c.failures;
-        SetAtomicWriteHook(FailHeroSave);
+        SetAtomicWriteHookForTests(FailHeroSave);
         ASSERT_TRUE(OpenInputScriptText(c.script));
         testing::internal::CaptureStderr();
         RunGameLoop();
         const std::string said = testing::internal::GetCapturedStderr();
-        SetAtomicWriteHook(nullptr);
+        SetAtomicWriteHookForTests(nullptr);
         size_t reported = 0;
         for (size_t at = said.find("the game could not be saved: cannot "); at != std::string::npos;
              at = said.find("the game could not be saved: cannot ", at + 1))
@@ -291,8 +291,8 @@ protected:
         ResetInputLog();
         SetFixedFrameTime(16);
         HeldTrackFlag = false;
-        SetLastMusicChoiceTime(LoggedGetTicks());
-        SetCurrentDungeonTrackIndex(0);
+        SetLastMusicChoiceTimeForTests(LoggedGetTicks());
+        SetCurrentDungeonTrackIndexForTests(0);
         StopMusic();
     }
     void TearDown() override {
@@ -310,7 +310,7 @@ protected:
         return index;
     }
     static void ExpectTrack(int32_t index) {
-        const DungeonTrack& t = GetDungeonTrack(index);
+        const DungeonTrack& t = GetDungeonTrackForTests(index);
         if (t.opening != nullptr) {
             EXPECT_EQ(CurrentMusicIntro(), t.opening);
             EXPECT_EQ(CurrentMusicLoop(), t.loop);
@@ -326,51 +326,51 @@ protected:
 
 TEST_F(MusicRotationTest, ForcedAlwaysStartsATrackEvenTheCurrentOne) {
     const int32_t drawn = NextDraw(77);
-    SetCurrentDungeonTrackIndex(drawn);
-    AdvanceFakeClock(1000);
+    SetCurrentDungeonTrackIndexForTests(drawn);
+    AdvanceFakeClockForTests(1000);
     RotateDungeonMusic(true);
     ExpectTrack(drawn);
-    EXPECT_EQ(CurrentDungeonTrackIndex(), drawn);
-    EXPECT_EQ(LastMusicChoiceTime(), LoggedGetTicks());
+    EXPECT_EQ(CurrentDungeonTrackIndexForTests(), drawn);
+    EXPECT_EQ(LastMusicChoiceTimeForTests(), LoggedGetTicks());
 }
 
 TEST_F(MusicRotationTest, UnforcedWaitsMoreThanSixMinutes) {
-    const uint32_t start = LastMusicChoiceTime();
+    const uint32_t start = LastMusicChoiceTimeForTests();
     const int32_t drawn = NextDraw(1234);
-    SetCurrentDungeonTrackIndex((drawn + 1) % 16);
-    AdvanceFakeClock(kMusicRotationMs);
+    SetCurrentDungeonTrackIndexForTests((drawn + 1) % 16);
+    AdvanceFakeClockForTests(kMusicRotationMs);
     RotateDungeonMusic(false);
     EXPECT_EQ(CurrentMusicIntro(), "");
-    EXPECT_EQ(LastMusicChoiceTime(), start);
+    EXPECT_EQ(LastMusicChoiceTimeForTests(), start);
     // Nothing was drawn: the next draw is still the first of the seed.
     EXPECT_EQ(NextDraw(1234), drawn);
 
-    AdvanceFakeClock(1);
+    AdvanceFakeClockForTests(1);
     RotateDungeonMusic(false);
     ExpectTrack(drawn);
-    EXPECT_EQ(CurrentDungeonTrackIndex(), drawn);
-    EXPECT_EQ(LastMusicChoiceTime(), start + kMusicRotationMs + 1);
+    EXPECT_EQ(CurrentDungeonTrackIndexForTests(), drawn);
+    EXPECT_EQ(LastMusicChoiceTimeForTests(), start + kMusicRotationMs + 1);
 }
 
 TEST_F(MusicRotationTest, UnforcedDrawOfTheCurrentTrackPlaysNothingButRestartsTheWait) {
     const int32_t drawn = NextDraw(99);
-    SetCurrentDungeonTrackIndex(drawn);
-    AdvanceFakeClock(kMusicRotationMs + 5);
+    SetCurrentDungeonTrackIndexForTests(drawn);
+    AdvanceFakeClockForTests(kMusicRotationMs + 5);
     RotateDungeonMusic(false);
     EXPECT_EQ(CurrentMusicIntro(), "");
-    EXPECT_EQ(CurrentDungeonTrackIndex(), drawn);
-    EXPECT_EQ(LastMusicChoiceTime(), LoggedGetTicks());
+    EXPECT_EQ(CurrentDungeonTrackIndexForTests(), drawn);
+    EXPECT_EQ(LastMusicChoiceTimeForTests(), LoggedGetTicks());
 }
 
 TEST_F(MusicRotationTest, AHeldTrackBlocksUnforcedRotationsWithoutRestartingTheWait) {
-    const uint32_t start = LastMusicChoiceTime();
+    const uint32_t start = LastMusicChoiceTimeForTests();
     const int32_t drawn = NextDraw(4321);
-    SetCurrentDungeonTrackIndex((drawn + 3) % 16);
+    SetCurrentDungeonTrackIndexForTests((drawn + 3) % 16);
     HeldTrackFlag = true;
-    AdvanceFakeClock(kMusicRotationMs + 100);
+    AdvanceFakeClockForTests(kMusicRotationMs + 100);
     RotateDungeonMusic(false);
     EXPECT_EQ(CurrentMusicIntro(), "");
-    EXPECT_EQ(LastMusicChoiceTime(), start);
+    EXPECT_EQ(LastMusicChoiceTimeForTests(), start);
     // A forced change is not held back.
     HeldTrackFlag = true;
     RotateDungeonMusic(true);
@@ -378,14 +378,14 @@ TEST_F(MusicRotationTest, AHeldTrackBlocksUnforcedRotationsWithoutRestartingTheW
 
     // Once the flag is cleared, the first pass after six minutes changes the track.
     HeldTrackFlag = true;
-    const uint32_t chosen = LastMusicChoiceTime();
-    AdvanceFakeClock(kMusicRotationMs + 1);
+    const uint32_t chosen = LastMusicChoiceTimeForTests();
+    AdvanceFakeClockForTests(kMusicRotationMs + 1);
     RotateDungeonMusic(false);
-    EXPECT_EQ(LastMusicChoiceTime(), chosen);
+    EXPECT_EQ(LastMusicChoiceTimeForTests(), chosen);
     HeldTrackFlag = false;
     StopMusic();
     const int32_t next = NextDraw(555);
-    SetCurrentDungeonTrackIndex((next + 1) % 16);
+    SetCurrentDungeonTrackIndexForTests((next + 1) % 16);
     RotateDungeonMusic(false);
     ExpectTrack(next);
 }
@@ -395,7 +395,7 @@ TEST_F(MusicRotationTest, EverySixteenTracksCanBeChosen) {
     CSRand(2024);
     for (int i = 0; i < 400 && seen.size() < 16; ++i) {
         RotateDungeonMusic(true);
-        const int32_t index = CurrentDungeonTrackIndex();
+        const int32_t index = CurrentDungeonTrackIndexForTests();
         ASSERT_GE(index, 0);
         ASSERT_LT(index, 16);
         ExpectTrack(index);
@@ -403,10 +403,10 @@ TEST_F(MusicRotationTest, EverySixteenTracksCanBeChosen) {
     }
     EXPECT_EQ(seen.size(), 16u);
     // The table itself, at both ends and at one with an opening piece.
-    EXPECT_STREQ(GetDungeonTrack(0).loop, "tunes/chilled-repeat.ogg");
-    EXPECT_EQ(GetDungeonTrack(0).opening, nullptr);
-    EXPECT_STREQ(GetDungeonTrack(12).opening, "tunes/stygian-open.ogg");
-    EXPECT_STREQ(GetDungeonTrack(15).loop, "tunes/veil-repeat.ogg");
+    EXPECT_STREQ(GetDungeonTrackForTests(0).loop, "tunes/chilled-repeat.ogg");
+    EXPECT_EQ(GetDungeonTrackForTests(0).opening, nullptr);
+    EXPECT_STREQ(GetDungeonTrackForTests(12).opening, "tunes/stygian-open.ogg");
+    EXPECT_STREQ(GetDungeonTrackForTests(15).loop, "tunes/veil-repeat.ogg");
 }
 
 }  // namespace

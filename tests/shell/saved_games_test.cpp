@@ -62,10 +62,10 @@ bool KillOnOneFile(AtomicWriteStep step, const std::string& path) {
 
 // The hook stays until the cloud copies the save left to the cloud worker are written.
 struct HookGuard {
-    explicit HookGuard(AtomicWriteHook hook) { SetAtomicWriteHook(hook); }
+    explicit HookGuard(AtomicWriteHook hook) { SetAtomicWriteHookForTests(hook); }
     ~HookGuard() {
         WaitForCloudWork();
-        SetAtomicWriteHook(nullptr);
+        SetAtomicWriteHookForTests(nullptr);
     }
 };
 
@@ -90,7 +90,7 @@ protected:
     }
     void TearDown() override {
         WaitForCloudWork();
-        SetAtomicWriteHook(nullptr);
+        SetAtomicWriteHookForTests(nullptr);
         FreeSaveThumbnail();
         if (CurrentPlayer != nullptr || !GameLevels.empty()) EndCurrentGame();
         CurrentLevel = nullptr;
@@ -309,7 +309,7 @@ TEST_F(SavedGamesTest, AKillDuringASaveLeavesTheWholePreviousFiles) {
         FailFile = c.file;
         EXPECT_EXIT(
             {
-                SetAtomicWriteHook(KillOnOneFile);
+                SetAtomicWriteHookForTests(KillOnOneFile);
                 SaveGame("autosave.sav");
                 std::exit(0);
             },
@@ -761,7 +761,7 @@ TEST_F(SavedGamesTest, WithTheCloudOnAKillBetweenTheStepsOfASaveLosesNothing) {
     ASSERT_EQ(mkdir(storeFolder.c_str(), 0700), 0);
     CloudOn cloud(storeFolder);
     ASSERT_TRUE(cloud.initialised);
-    SetCloudSaveCheck([](const std::string&) { return true; });
+    SetCloudSaveCheckForTests([](const std::string&) { return true; });
     FreeSaveThumbnail();
     SaveThumbnailSurface = SDL_CreateRGBSurface(SDL_SWSURFACE, 360, 240, 32, 0xFF0000, 0xFF00, 0xFF, 0);
     ASSERT_NE(SaveThumbnailSurface, nullptr);
@@ -803,7 +803,7 @@ TEST_F(SavedGamesTest, WithTheCloudOnAKillBetweenTheStepsOfASaveLosesNothing) {
         EXPECT_EXIT(
             {
                 testing::internal::CaptureStdout();
-                SetAtomicWriteHook(KillOnOneFile);
+                SetAtomicWriteHookForTests(KillOnOneFile);
                 HoldCloudWork(c.held);
                 SaveGame("kept.sav");
                 // The exit waits for the cloud worker's steps (the kill comes among them).
@@ -827,7 +827,7 @@ TEST_F(SavedGamesTest, WithTheCloudOnAKillBetweenTheStepsOfASaveLosesNothing) {
         EXPECT_EQ(SaveSlots[0].fileName, "kept.sav");
     }
     EXPECT_NE(Read("kept.sav"), before);
-    SetCloudSaveCheck(nullptr);
+    SetCloudSaveCheckForTests(nullptr);
 }
 
 

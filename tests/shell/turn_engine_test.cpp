@@ -44,7 +44,7 @@ TurnState CaptureTurnState() {
         state.wanderingTurns = CurrentPlayer->wanderingMonsterTurns;
     }
     if (CurrentLevel) state.mines = CurrentLevel->spellMines.size();
-    state.ambientLines = AmbientMessages().size();
+    state.ambientLines = AmbientMessagesForTests().size();
     for (Spell* spell : SpellList) state.cooldowns += spell->cooldownCounter;
     return state;
 }
@@ -132,7 +132,7 @@ inline int32_t LeaveFromEveryWindow(PlayWindow window) { return window == PlayWi
 class TurnEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetPlayWindowReplacement(&LeaveFromEveryWindow);
+        SetPlayWindowReplacementForTests(&LeaveFromEveryWindow);
         InstallTurnEngineHooks();
         Log.clear();
         ClearTicker();
@@ -147,7 +147,7 @@ protected:
         hero->PlaceOnLevel(5, 5, level, 0);
     }
     void TearDown() override {
-        SetPlayWindowReplacement(nullptr);
+        SetPlayWindowReplacementForTests(nullptr);
         ExperienceTable.clear();  // the level-up test fills it
         WatchingTurnState = false;
         TurnCalls = DefaultTurnEngineCalls();
@@ -552,8 +552,8 @@ TEST_F(TurnEngineTest, AmbientLinesAreDrawnRarelyAndThePoolEmptiesEveryTurn) {
     for (int turn = 0; turn < 5000; ++turn) {
         AddAmbientMessage("A drip echoes somewhere.");
         AdvanceTurn();
-        EXPECT_TRUE(AmbientMessages().empty());
-        shown = static_cast<int>(TickerLog().size());
+        EXPECT_TRUE(AmbientMessagesForTests().empty());
+        shown = static_cast<int>(TickerLogForTests().size());
     }
     // One chance in 500 a turn: around ten lines in 5000 turns.
     EXPECT_GT(shown, 2);
@@ -566,7 +566,7 @@ TEST_F(TurnEngineTest, AmbientLinesAreDrawnRarelyAndThePoolEmptiesEveryTurn) {
         AddAmbientMessage("A drip echoes somewhere.");
         AdvanceTurn();
     }
-    EXPECT_TRUE(TickerLog().empty());
+    EXPECT_TRUE(TickerLogForTests().empty());
 }
 
 TEST_F(TurnEngineTest, NoLevelMeansOnlyTheQueuesRun) {

@@ -188,9 +188,9 @@ TEST_F(LocalStoreTest, AFailedStoreKeepsThePreviousFile) {
     ASSERT_TRUE(stats->StoreStats());
     const std::string before = ReadWholeFile(StoreUserStats::StatsFilePath());
     ASSERT_TRUE(stats->SetAchievement("ACHIEVEMENT_CRASH_GAME"));
-    SetAtomicWriteHook([](AtomicWriteStep step, const std::string&) { return step != AtomicWriteStep::Write; });
+    SetAtomicWriteHookForTests([](AtomicWriteStep step, const std::string&) { return step != AtomicWriteStep::Write; });
     EXPECT_FALSE(stats->StoreStats());
-    SetAtomicWriteHook(nullptr);
+    SetAtomicWriteHookForTests(nullptr);
     EXPECT_EQ(ReadWholeFile(StoreUserStats::StatsFilePath()), before);
     EXPECT_FALSE(FileExists(StoreUserStats::StatsFilePath() + ".tmp"));
 }
@@ -224,7 +224,7 @@ TEST_F(LocalStoreTest, CountedStatisticsReachTheFileAtEachPumpAndTheDiskAtTheEnd
     StoreUserStats* stats = SteamUserStats();
     ASSERT_NE(stats, nullptr);
     StatsSteps = StatsWriteSteps();
-    SetAtomicWriteHook(CountStatsSteps);
+    SetAtomicWriteHookForTests(CountStatsSteps);
     for (int kill = 1; kill <= 5; ++kill) {
         ASSERT_TRUE(stats->SetStat("STAT_MONSTERS_KILLED", kill));
         ASSERT_TRUE(stats->StoreStats());
@@ -260,16 +260,16 @@ TEST_F(LocalStoreTest, CountedStatisticsReachTheFileAtEachPumpAndTheDiskAtTheEnd
     SteamAPI_Shutdown();
     EXPECT_EQ(StatsSteps.syncs, 2) << "what the pumps wrote never reached the disk";
     EXPECT_EQ(StatsSteps.folderSyncs, 2);
-    SetAtomicWriteHook(nullptr);
+    SetAtomicWriteHookForTests(nullptr);
     EXPECT_EQ(ReadWholeFile(StoreUserStats::StatsFilePath()),
               "achievement ACHIEVEMENT_BLOODY_MESS\nstat STAT_MONSTERS_KILLED 7\n");
 
     // With nothing written since, the end syncs nothing.
     ASSERT_TRUE(SteamAPI_Init());
     StatsSteps = StatsWriteSteps();
-    SetAtomicWriteHook(CountStatsSteps);
+    SetAtomicWriteHookForTests(CountStatsSteps);
     SteamAPI_RunCallbacks();
     SteamAPI_Shutdown();
-    SetAtomicWriteHook(nullptr);
+    SetAtomicWriteHookForTests(nullptr);
     EXPECT_EQ(StatsSteps.syncs + StatsSteps.folderSyncs + StatsSteps.renames, 0);
 }

@@ -84,7 +84,7 @@ void ResetTestGameState() {
     // Pictures the windows read once and keep: read while no data was mounted they stay
     // empty, and every later dialog would lose its background and its click zones.
     FreeDialogPictures();  // the notice pictures as well
-    FreeAutoPickupArt();
+    FreeAutoPickupArtForTests();
     FreeStatIcons();
     FreeLevelDrawArt();  // the liquids tileset and the shading of unexplored squares
     FreeSaveThumbnail();
@@ -98,7 +98,7 @@ void ResetTestGameState() {
     SetStoreFaults(StoreFaults());
     ResetInputLog();
     // An answer set for the file chooser would answer the next test's question too.
-    ResetOpenFileAnswers();
+    ResetOpenFileAnswersForTests();
     ResetConfigToDefaults();
 }
 

@@ -12,7 +12,7 @@ struct HeadlessEnvironment {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         setenv("ALSOFT_DRIVERS", "null", 0);
-        SetDesktopDialogs(DesktopDialogs::Never);
+        SetDesktopDialogsForTests(DesktopDialogs::Never);
     }
 };
 

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-std::vector<std::string> TickerLines(const std::string& log) {
+std::vector<std::string> TickerLinesForTests(const std::string& log) {
     std::vector<std::string> lines;
     std::istringstream in(log);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -33,7 +33,7 @@ bool IsDiscoveryLine(const std::string& line) {
 
 ::testing::AssertionResult GreetingComesAfterDiscoveriesOnly(const std::string& log, const std::string& greeting,
                                                              int times) {
-    ::testing::AssertionResult result = GreetingComesAfterDiscoveriesOnly(TickerLines(log), greeting, times);
+    ::testing::AssertionResult result = GreetingComesAfterDiscoveriesOnly(TickerLinesForTests(log), greeting, times);
     if (!result) result << "\n" << log;
     return result;
 }

@@ -1,12 +1,12 @@
 #pragma once
-// Checks on the lines of a ticker log (the game's VAULTMERE_TICKER_LOG file or TickerLog()).
+// Checks on the lines of a ticker log (the game's VAULTMERE_TICKER_LOG file or TickerLogForTests()).
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 // The lines of a ticker log file, without their line ends.
-std::vector<std::string> TickerLines(const std::string& log);
+std::vector<std::string> TickerLinesForTests(const std::string& log);
 
 // True for a line "You have discovered <room>!".
 bool IsDiscoveryLine(const std::string& line);

@@ -314,7 +314,7 @@ namespace {
 std::vector<std::string> PassLiquidNames() {
   std::vector<std::string> names;
   for (int t = static_cast<int>(LevelTile::Water); t <= static_cast<int>(LevelTile::WaterPool); ++t)
-    names.push_back(LevelTileName(static_cast<LevelTile>(t)));
+    names.push_back(LevelTileNameForTests(static_cast<LevelTile>(t)));
   return names;
 }
 
@@ -448,14 +448,14 @@ TEST(ShoreTiles, ThePassesTilesPutTheShoreAlongTheEdgeOfEveryPool) {
         auto land = [&](int px, int py) {
           for (LevelTile t : {tiles.base, tiles.second}) {
             if (t == LevelTile::None) continue;
-            const std::pair<int, int> cell = cells.at(LevelTileName(t));
+            const std::pair<int, int> cell = cells.at(LevelTileNameForTests(t));
             if (Opaque(sheet, cell.first * size + px * size / 32, cell.second * size + py * size / 32))
               return true;
           }
           return false;
         };
         const std::string where = std::to_string(x) + "," + std::to_string(y) + " of " + pool[0] +
-                                  "... (" + LevelTileName(tiles.base) + " " + LevelTileName(tiles.second) + ")";
+                                  "... (" + LevelTileNameForTests(tiles.base) + " " + LevelTileNameForTests(tiles.second) + ")";
         EXPECT_EQ(land(16, 1), (dry & U) != 0) << where << " top";
         EXPECT_EQ(land(16, 30), (dry & D) != 0) << where << " bottom";
         EXPECT_EQ(land(1, 16), (dry & L) != 0) << where << " left";

@@ -61,8 +61,8 @@ public:
   bool Land(const LiquidEdgeTiles& tiles, int px, int py) const {
     for (LevelTile t : {tiles.base, tiles.second}) {
       if (t == LevelTile::None) continue;
-      const auto cell = cells_.find(LevelTileName(t));
-      EXPECT_NE(cell, cells_.end()) << LevelTileName(t);
+      const auto cell = cells_.find(LevelTileNameForTests(t));
+      EXPECT_NE(cell, cells_.end()) << LevelTileNameForTests(t);
       if (cell == cells_.end()) continue;
       if (sheet_.Get(cell->second.first * size_ + px * size_ / 32, cell->second.second * size_ + py * size_ / 32).a >= 128)
         return true;
@@ -75,8 +75,8 @@ public:
     artw::Canvas out(size_, size_);
     for (LevelTile t : {tiles.base, tiles.second}) {
       if (t == LevelTile::None) continue;
-      const auto cell = cells_.find(LevelTileName(t));
-      EXPECT_NE(cell, cells_.end()) << LevelTileName(t);
+      const auto cell = cells_.find(LevelTileNameForTests(t));
+      EXPECT_NE(cell, cells_.end()) << LevelTileNameForTests(t);
       if (cell == cells_.end()) continue;
       for (int y = 0; y < size_; ++y)
         for (int x = 0; x < size_; ++x) {
@@ -132,8 +132,8 @@ TEST(ShorePatterns, TheShoreLineOfTheDrawnSquareBordersWaterEverywhere) {
       }
     if (stray > 0) {
       ++wrong;
-      ADD_FAILURE() << Pattern(dry) << " (o dry) drawn as " << LevelTileName(tiles.base) << " + "
-                    << LevelTileName(tiles.second) << ": " << stray << " foam pixels on dry ground";
+      ADD_FAILURE() << Pattern(dry) << " (o dry) drawn as " << LevelTileNameForTests(tiles.base) << " + "
+                    << LevelTileNameForTests(tiles.second) << ": " << stray << " foam pixels on dry ground";
     }
   }
   EXPECT_GT(foamSeen, 0) << "no foam found on any shore";
@@ -152,8 +152,8 @@ TEST(ShorePatterns, EveryNeighbourhoodShowsLandExactlyWhereTheGroundIsDry) {
       const bool wantLand = (dry & p.dryMakesLand) != 0;
       if (sheet.Land(tiles, p.x, p.y) != wantLand) {
         right = false;
-        ADD_FAILURE() << Pattern(dry) << " (o dry) drawn as " << LevelTileName(tiles.base) << " + "
-                      << LevelTileName(tiles.second) << ": " << p.where << " shows "
+        ADD_FAILURE() << Pattern(dry) << " (o dry) drawn as " << LevelTileNameForTests(tiles.base) << " + "
+                      << LevelTileNameForTests(tiles.second) << ": " << p.where << " shows "
                       << (wantLand ? "water, not land" : "land, not water");
       }
     }
