@@ -434,10 +434,31 @@ protected:
         SpellCallRecorder = &calls_;
     }
     void TearDown() override {
+        for (Monster* m : staged_) m->dead = 1;
+        if (walled_) {
+            for (int32_t x = 1; x <= 8; ++x) level->GetCell(x, 3)->type = SquareType::Floor;
+            hero->PlaceOnLevel(5, 5, level, 0);
+        }
         SpellCallRecorder = nullptr;
         hero->crossbow = nullptr;
         AutoplayPolicyTest::TearDown();
     }
+    // A wall across row 3 with a gap at (5, 3): the gap is a corridor square, reached from the
+    // room over (5, 4). The row is open again at the end of the test.
+    void WallWithAGap() {
+        for (int32_t x = 1; x <= 8; ++x) level->GetCell(x, 3)->type = x == 5 ? SquareType::Floor : SquareType::Wall;
+        walled_ = true;
+    }
+    // The hero on a square and hostiles on others; those of the stage before are dead (and those
+    // of the last at the end of the test).
+    void Stage(autoplay::Square heroAt, const std::vector<autoplay::Square>& monsters) {
+        for (Monster* m : staged_) m->dead = 1;
+        staged_.clear();
+        hero->PlaceOnLevel(heroAt.first, heroAt.second, level, 0);
+        for (const autoplay::Square& at : monsters) staged_.push_back(AddMonster(at.first, at.second));
+    }
+    // The room's floor squares, for a route.
+    bool Floor(int32_t x, int32_t y) const { return Open(x, y) && level->SquareKind(x, y) == SquareType::Floor; }
     // A skill-bar item for an ability that casts the spell (the fixture empties the bar).
     SkillItem* Learn(Spell* spell, int32_t slot) {
         auto record = std::make_unique<AbilityRecord>();
@@ -471,6 +492,8 @@ protected:
     Spell burst_, lunge_, dart_, ball_, heal_, war_;
     SpellCallLog calls_;
     std::vector<std::unique_ptr<AbilityRecord>> records_;
+    bool walled_ = false;
+    std::vector<Monster*> staged_;
     std::vector<std::unique_ptr<ItemDef>> defs_;
 };
 
@@ -706,11 +729,10 @@ TEST_F(AutoplayFightTest, APotionIsDrunkAtLowLifeSoonerInAHardFight) {
 }
 
 TEST_F(AutoplayFightTest, ACrowdInTheOpenSendsTheHeroToTheNearestCorridor) {
-    // A wall across row 3 with a gap at (5, 3): the gap is a corridor square north of the hero.
-    for (int32_t x = 1; x <= 8; ++x) level->GetCell(x, 3)->type = x == 5 ? SquareType::Floor : SquareType::Wall;
+    WallWithAGap();
     autoplay::HeroMemory seen;
     seen.Begin(level);
-    const auto open = [&](int32_t x, int32_t y) { return Open(x, y) && level->SquareKind(x, y) == SquareType::Floor; };
+    const auto open = [&](int32_t x, int32_t y) { return Floor(x, y); };
     struct Case {
         const char* what;
         std::vector<autoplay::Square> monsters;
@@ -724,19 +746,14 @@ TEST_F(AutoplayFightTest, ACrowdInTheOpenSendsTheHeroToTheNearestCorridor) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        hero->PlaceOnLevel(c.hero.first, c.hero.second, level, 0);
-        std::vector<Monster*> placed;
-        for (const autoplay::Square& at : c.monsters) placed.push_back(AddMonster(at.first, at.second));
+        Stage(c.hero, c.monsters);
         const autoplay::Path path = autoplay::RetreatRoute(level, hero, seen, open);
         EXPECT_EQ(!path.empty(), c.retreats);
         if (c.retreats) {
             ASSERT_FALSE(path.empty());
             EXPECT_EQ(path.back(), autoplay::Square(5, 3));
         }
-        for (Monster* m : placed) m->dead = 1;
     }
-    hero->PlaceOnLevel(5, 5, level, 0);
-    for (int32_t x = 1; x <= 8; ++x) level->GetCell(x, 3)->type = SquareType::Floor;
 }
 
 TEST_F(AutoplayFightTest, ARetreatNeverTurnsBackOntoTheSquareItLeft) {
@@ -744,10 +761,10 @@ TEST_F(AutoplayFightTest, ARetreatNeverTurnsBackOntoTheSquareItLeft) {
     // steps back from a crowd: a step onto the square he left last would undo the step before,
     // and the crowd that follows him gets its blows for nothing. Without that square he makes
     // for another narrow square (a corner of the room), never the gap.
-    for (int32_t x = 1; x <= 8; ++x) level->GetCell(x, 3)->type = x == 5 ? SquareType::Floor : SquareType::Wall;
+    WallWithAGap();
     autoplay::HeroMemory seen;
     seen.Begin(level);
-    const auto open = [&](int32_t x, int32_t y) { return Open(x, y) && level->SquareKind(x, y) == SquareType::Floor; };
+    const auto open = [&](int32_t x, int32_t y) { return Floor(x, y); };
     struct Case {
         const char* what;
         autoplay::Square left;
@@ -758,7 +775,7 @@ TEST_F(AutoplayFightTest, ARetreatNeverTurnsBackOntoTheSquareItLeft) {
         {"he left a square off the way", {7, 6}, true},
         {"he left the only square on the way", {5, 4}, false},
     };
-    std::vector<Monster*> placed = {AddMonster(4, 6), AddMonster(6, 6), AddMonster(5, 7)};
+    Stage({5, 5}, {{4, 6}, {6, 6}, {5, 7}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         hero->PlaceOnLevel(5, 5, level, 0);
@@ -767,8 +784,6 @@ TEST_F(AutoplayFightTest, ARetreatNeverTurnsBackOntoTheSquareItLeft) {
         EXPECT_EQ(path.back() == autoplay::Square(5, 3), c.toTheGap);
         for (const autoplay::Square& at : path) EXPECT_NE(at, c.left);
     }
-    for (Monster* m : placed) m->dead = 1;
-    for (int32_t x = 1; x <= 8; ++x) level->GetCell(x, 3)->type = SquareType::Floor;
 }
 
 TEST(AutoplayRetreat, AStepBackThatLeavesTheHeroWhereHeStoodEndsTheRetreat) {
@@ -807,9 +822,8 @@ TEST(AutoplayRetreat, AStepBackThatLeavesTheHeroWhereHeStoodEndsTheRetreat) {
 }
 
 TEST_F(AutoplayFightTest, TheHeroHoldsTheCorridorWhileACrowdComesToHim) {
-    // A wall across row 3 with a gap at (5, 3): the gap is a corridor square. Once there, a
-    // crowd coming at him is waited for, not walked out to in the open.
-    for (int32_t x = 1; x <= 8; ++x) level->GetCell(x, 3)->type = x == 5 ? SquareType::Floor : SquareType::Wall;
+    // At the wall's gap, a crowd coming at him is waited for, not walked out to in the open.
+    WallWithAGap();
     struct Case {
         const char* what;
         std::vector<autoplay::Square> monsters;
@@ -824,14 +838,9 @@ TEST_F(AutoplayFightTest, TheHeroHoldsTheCorridorWhileACrowdComesToHim) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        hero->PlaceOnLevel(c.hero.first, c.hero.second, level, 0);
-        std::vector<Monster*> placed;
-        for (const autoplay::Square& at : c.monsters) placed.push_back(AddMonster(at.first, at.second));
+        Stage(c.hero, c.monsters);
         EXPECT_EQ(autoplay::HoldTheCorridor(level, hero), c.holds);
-        for (Monster* m : placed) m->dead = 1;
     }
-    hero->PlaceOnLevel(5, 5, level, 0);
-    for (int32_t x = 1; x <= 8; ++x) level->GetCell(x, 3)->type = SquareType::Floor;
 }
 
 TEST_F(AutoplayFightTest, TheFinalFightBeginsWhenTheHeroSeesTheBossWithinTwoSquaresOrWounded) {
