@@ -233,7 +233,7 @@ void GrantCombatAchievement(const char* name) {
     AwardAchievement(name);
 }
 
-void AddDamageBreakdown(const int32_t amounts[kDamageTypeCount]) {
+void AddCombatDamageLine(const int32_t amounts[kDamageTypeCount]) {
     int32_t last = -1;
     for (int32_t t = 0; t < kDamageTypeCount; ++t) {
         if (amounts[t] > 0) last = t;
@@ -250,17 +250,6 @@ void AddDamageBreakdown(const int32_t amounts[kDamageTypeCount]) {
     }
     if (last < 0) AddTickerEntry(new TextTickerEntry(")", &kWhite));
     AddTickerEntry(new LineBreakTickerEntry());
-}
-
-void AddCombatDamageLine(int32_t crushing, int32_t slashing, int32_t blasting, Hittable* attacker,
-                         Hittable* defender, Item* missile) {
-    if (attacker == nullptr || defender == nullptr) return;
-    int32_t amounts[kDamageTypeCount] = {crushing, slashing, blasting};
-    for (int32_t t = kPhysicalTypes; t < kDamageTypeCount; ++t) {
-        amounts[t] = missile != nullptr ? RangedOtherAmount(attacker, defender, missile, t)
-                                        : MeleeOtherAmount(attacker, defender, t);
-    }
-    AddDamageBreakdown(amounts);
 }
 
 // ---------------------------------------------------------------- triggers
@@ -561,7 +550,7 @@ void Melee(Hittable* attacker, Hittable* defender, bool isCounterStrike) {
         }
         AddText(line, false);
         // The breakdown shows what is dealt, after a block.
-        AddDamageBreakdown(amounts);
+        AddCombatDamageLine(amounts);
         PlaySFX("impact");
         if (heroAttacks) ApplyOnHitEffects(defender, hero, HitHook::TargetHit, kBeforeDamage);
         defender->TakeDamage(total, attacker, AttackCause(attacker), 0, 0);
@@ -739,7 +728,7 @@ void ResolveRangedAttack(Hittable* attacker, Hittable* defender, Item* missile) 
             if (physicalByType[t] > physicalByType[leadPhysical]) leadPhysical = t;
         }
         shown[leadPhysical] = physical;
-        AddDamageBreakdown(shown);
+        AddCombatDamageLine(shown);
         PlaySFX("impact");
         defender->TakeDamage(total, attacker, AttackCause(attacker), 0, 0);
         ShowFloatingNumberWhite(total, defender);

@@ -50,12 +50,10 @@ void ResolveSpellStrike(Hittable* attacker, Hittable* defender, const int32_t da
 // collected, in order. `after` (kAnyAfter for every hook) must equal the hook's after flag.
 void ApplyOnHitEffects(Hittable* target, Hittable* owner, HitHook kind, int32_t after = kAnyAfter);
 
-// The damage breakdown after a verb line: the three physical amounts as given, the others
-// recomputed for the melee form (no missile) or the crossbow form.
-void AddCombatDamageLine(int32_t crushing, int32_t slashing, int32_t blasting, Hittable* attacker,
-                         Hittable* defender, Item* missile);
-// The breakdown of sixteen amounts: " (", one group per positive type, ")" and a line break.
-void AddDamageBreakdown(const int32_t amounts[kDamageTypeCount]);
+// The damage breakdown after a verb line: " (", one group per positive type of the sixteen
+// amounts, ")" and a line break. The amounts are those dealt, after a block, so the pieces
+// add up to the damage the defender takes.
+void AddCombatDamageLine(const int32_t amounts[kDamageTypeCount]);
 
 // The cause of death an attacker gives: "by the player" for the hero, else CauseByCreature
 // (always "by a <name>" or "by an <name>" when alwaysArticle is set).

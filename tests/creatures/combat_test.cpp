@@ -222,7 +222,7 @@ TEST_F(CombatTest, EveryBreakdownFigureReadsOnTheTickersBacking) {
         ClearTicker();
         int32_t amounts[kDamageTypeCount] = {};
         amounts[t] = 7;
-        AddDamageBreakdown(amounts);
+        AddCombatDamageLine(amounts);
         const TextTickerEntry* figure = nullptr;
         for (const auto& entry : Ticker.entries)
             if (auto* group = dynamic_cast<NonBreakingTickerEntry*>(entry.get()))
@@ -341,12 +341,16 @@ TEST_F(CombatTest, ThrownAndShotMissilesIgnoreDodgeReductionAndCannotBeDodgedAft
     EXPECT_EQ(diggle_->health, 996);
 }
 
-TEST_F(CombatTest, TheBreakdownRecomputesTheOtherTypesForMeleeAndShots) {
+// The other types of the breakdown come from the form of the strike: the attacker's own and
+// the hands' damage for a blow, the missile's for a shot, each after resistance.
+TEST_F(CombatTest, TheBreakdownShowsTheOtherTypesOfTheBlowAndOfTheShot) {
+    hero_.stat[kStatMeleePower] = 2;
     hero_.damageBonus[kDamageToxic] = 3;
     diggle_->resistance[kDamageToxic] = 1;
     ClearTickerLog();
-    AddCombatDamageLine(2, 0, 5, &hero_, diggle_, nullptr);
-    EXPECT_EQ(TickerLogForTests().back(), " ([icon] 2 crushing, [icon] 5 blasting, [icon] 2 toxic)");
+    ResolveMeleeAttack(&hero_, diggle_);
+    EXPECT_TRUE(Logged("the Diggle! ([icon] 2 crushing, [icon] 2 toxic)")) << Log();
+    EXPECT_EQ(diggle_->health, 996);
     ItemDef boltDef;
     boltDef.name = "Test Bolt";
     boltDef.category = kItemWeapon;
@@ -354,8 +358,9 @@ TEST_F(CombatTest, TheBreakdownRecomputesTheOtherTypesForMeleeAndShots) {
     boltDef.damage[kDamageVoltaic] = 4;
     Weapon bolt(&boltDef);
     ClearTickerLog();
-    AddCombatDamageLine(0, 1, 0, &hero_, diggle_, &bolt);
-    EXPECT_EQ(TickerLogForTests().back(), " ([icon] 1 slashing, [icon] 4 voltaic, [icon] 2 toxic)");
+    ResolveRangedAttack(&hero_, diggle_, &bolt);
+    EXPECT_TRUE(Logged("You shoot the Diggle! ([icon] 4 voltaic, [icon] 2 toxic)")) << Log();
+    EXPECT_EQ(diggle_->health, 990);
 }
 
 TEST_F(CombatTest, AShotWritesItsVerbLine) {

@@ -39,7 +39,7 @@ TEST_F(DamageIconsTest, EachPieceOfTheBreakdownCarriesItsTypesPicture) {
     amounts[kDamageSlashing] = 4;
     amounts[kDamageVoltaic] = 2;
     ClearTicker();
-    AddDamageBreakdown(amounts);
+    AddCombatDamageLine(amounts);
     std::vector<SDL_Surface*> icons;
     for (const auto& entry : Ticker.entries) {
         if (auto* group = dynamic_cast<NonBreakingTickerEntry*>(entry.get())) {
