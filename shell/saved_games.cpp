@@ -690,10 +690,11 @@ bool SaveGame(const char* name) {
     // The cloud copies of the last save are finished first: this one replaces what they are
     // made of.
     WaitForCloudWork();
-    // The save and the list of saves are each synced to the disk before they replace the old
-    // ones (the picture is not: a power cut may cost it, never the game), and the renames in
-    // the user folder are made durable together at the end (with the cloud on, by the cloud
-    // worker after the frame).
+    // The save is synced to the disk before it replaces the old one, and so is the list of saves
+    // (with the cloud on, the list's bytes by the cloud worker after the frame: a power cut may
+    // cost the new list, which is made again from the saves, never the game); the picture is
+    // not synced at all. The renames in the user folder are made durable together at the end
+    // (with the cloud on, by the cloud worker after the frame).
     FolderSyncBatch renames;
     // The save goes to a temporary file piece by piece: the head, then each level as soon as it
     // is whole. The previous save stays whole until the new one is completely on the disk, and
@@ -801,6 +802,9 @@ bool SaveGame(const char* name) {
         QueueCloudWork([cloudCopy, saveName, thumbPath, thumbName, thumbWritten, indexCopy, indexPath, replaced,
                         userRenames]() {
             if (replaced >= 0) close(replaced);
+            // The list of saves was placed without its bytes synced (a few milliseconds of the
+            // player's wait on a busy disk): they go to the disk here, before its rename does.
+            SyncFileData(indexPath);
             SyncFoldersOf(userRenames);
             FolderSyncBatch cloudRenames;
             CloudSyncRecordBatch notes;
@@ -998,10 +1002,28 @@ std::string SaveIndexText() {
     return text;
 }
 
-bool WriteLocalSaveIndexText(const std::string& text) {
+// With `syncLater` the bytes are not synced before the rename: the caller's cloud work syncs
+// them after the frame, before the folder. A kill still finds the old list or the new one
+// whole (the rename replaces it at once); a power cut before that sync may leave the new list
+// cut short, which the next start sets aside and makes again from the saves on the disk and
+// the cloud's list - the saves themselves are synced before their rename, whatever happens to
+// the list.
+bool WriteLocalSaveIndexText(const std::string& text, bool syncLater = false) {
     const std::string path = UserFile(kIndexName);
     std::string error;
-    if (!WriteFileAtomically(path, text, &error)) {
+    bool written = false;
+    if (syncLater && !path.empty()) {
+        AtomicFileWriter index(path);
+        index.SkipDataSync();
+        written = index.Open() && index.Write(text.data(), text.size()) && index.Commit();
+        if (!written) {
+            index.Discard();
+            error = index.error();
+        }
+    } else {
+        written = WriteFileAtomically(path, text, &error);
+    }
+    if (!written) {
         std::printf("WriteSaveIndex: loadsave.dat not written (%s); the previous index is kept\n",
                     path.empty() ? "the user folder is unavailable" : error.c_str());
         return false;
@@ -1015,7 +1037,7 @@ bool WriteSaveIndexLeavingItsCopy(std::string* copy) {
     // A record rebuilt from a save's file never goes over the full record the cloud holds.
     if (HasBareRecord(SaveSlots)) FillBareRecords(&SaveSlots, CloudIndexRecords());
     const std::string text = SaveIndexText();
-    if (!WriteLocalSaveIndexText(text)) return false;
+    if (!WriteLocalSaveIndexText(text, copy != nullptr)) return false;
     int count = 0;
     for (const SaveSlot& slot : SaveSlots) count += slot.fileName.empty() ? 0 : 1;
     // An empty list never replaces the cloud's list of saves while saves are here: it would
