@@ -189,6 +189,14 @@ void SyncFoldersOf(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) SyncFolderNow(path);
 }
 
+void SyncFileData(const std::string& path) {
+    if (!HookAllows(AtomicWriteStep::Sync, path)) return;
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
 void AtomicFileWriter::Discard() {
     if (file_ != nullptr) {
         std::fclose(file_);

@@ -86,6 +86,11 @@ public:
 std::vector<std::string> TakeFolderSyncs();
 // Syncs the folder of each path now (as a batch's end does for the paths it noted).
 void SyncFoldersOf(const std::vector<std::string>& paths);
+// Syncs the bytes of the file now at `path` to the disk (the Sync step): for a file replaced
+// with SkipDataSync whose bytes are made durable later on another thread, before the sync of
+// its folder (the list of saves, synced by the cloud worker after the frame). A file that is
+// gone or cannot be opened is left alone.
+void SyncFileData(const std::string& path);
 
 // Replaces the file with `size` bytes. True when the new content is in place; on false the old
 // file is untouched and, when `error` is given, it says why.

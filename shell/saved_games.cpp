@@ -56,7 +56,7 @@ std::string SaveError;
 // `writeRebuilt` (a caller about to write the list anyway does not).
 void ReadSaveIndexFile(const char* path, bool writeRebuilt);
 
-struct Fingerprint;
+class Fingerprint;
 bool NoteAutosaveHeroOf(const std::string& saveName, const Fingerprint* written);
 
 // "" when the user folder is unavailable: nothing is then read or written at all.
@@ -418,21 +418,131 @@ constexpr size_t kMinQuestBytes = 12 + 6 * 4 + 8;
 constexpr size_t kMinLevelBytes = 4 + 4 * 4;
 
 // Whose "autosave.sav" is: a note beside it holds the save name of the hero who wrote it and
-// the length and FNV-1a fingerprint of the bytes written, so that it vouches for that very
-// file alone (a copy brought from another folder, or an autosave whose note could not be
-// written, is nobody's). Heroes of one name and build look alike in the index; only the note
-// tells them apart.
-struct Fingerprint {
-    uint64_t hash = 0xcbf29ce484222325ull;
-    uint64_t size = 0;
+// the length and fingerprint of the bytes written, so that it vouches for that very file alone
+// (a copy brought from another folder, or an autosave whose note could not be written, is
+// nobody's). Heroes of one name and build look alike in the index; only the note tells them
+// apart.
+//
+// The fingerprint is a 64-bit hash taken eight bytes at a time in four independent lanes, each
+// word multiplied, rotated and multiplied into its lane, the lanes and the last few bytes mixed
+// together at the end. Every autosave (each stairs step) takes it over the whole save on the
+// main thread: a byte at a time (FNV-1a, as earlier releases noted it) that was about 7 ms of
+// a ten-level save on a quiet machine, this is about a twentieth of it. The rotation carries a
+// word's high bits down, so that words differing in their top bits alone never cancel out as
+// they would in a plain word-wise FNV. A note of an earlier release ("SIZE\nHASH" without the
+// "w:" mark) still vouches for its autosave: the byte-wise hash is then taken as well, on
+// loading only (`legacy`).
+class Fingerprint {
+public:
+    explicit Fingerprint(bool legacy = false) : legacyOn_(legacy) {}
+
     void Add(const uint8_t* data, size_t count) {
-        for (size_t i = 0; i < count; ++i) {
-            hash ^= data[i];
-            hash *= 0x100000001b3ull;
+        size_ += count;
+        if (legacyOn_) {
+            for (size_t i = 0; i < count; ++i) {
+                legacy_ ^= data[i];
+                legacy_ *= 0x100000001b3ull;
+            }
         }
-        size += count;
+        if (buffered_ > 0) {
+            const size_t take = std::min(count, sizeof buffer_ - buffered_);
+            std::memcpy(buffer_ + buffered_, data, take);
+            buffered_ += take;
+            data += take;
+            count -= take;
+            if (buffered_ < sizeof buffer_) return;
+            Block(buffer_);
+            buffered_ = 0;
+        }
+        for (; count >= sizeof buffer_; data += sizeof buffer_, count -= sizeof buffer_) Block(data);
+        std::memcpy(buffer_, data, count);
+        buffered_ = count;
     }
+
+    uint64_t size() const { return size_; }
+
+    // The note's lines after the save name, for these bytes: the new form, or with `legacy`
+    // (only when taken) the form of earlier releases.
+    std::string NoteTail(bool legacy) const {
+        char tail[64];
+        if (legacy) {
+            std::snprintf(tail, sizeof tail, "%llu\n%016llx\n", static_cast<unsigned long long>(size_),
+                          static_cast<unsigned long long>(legacy_));
+        } else {
+            std::snprintf(tail, sizeof tail, "%llu\nw:%016llx\n", static_cast<unsigned long long>(size_),
+                          static_cast<unsigned long long>(Value()));
+        }
+        return tail;
+    }
+    bool HasLegacy() const { return legacyOn_; }
+
+    uint64_t Value() const {
+        uint64_t h = Rotl(lanes_[0], 1) + Rotl(lanes_[1], 7) + Rotl(lanes_[2], 12) + Rotl(lanes_[3], 18);
+        for (uint64_t lane : lanes_) h = (h ^ Round(0, lane)) * kPrime1 + kPrime4;
+        h += size_;
+        size_t i = 0;
+        for (; i + 8 <= buffered_; i += 8) h = Rotl(h ^ Round(0, Word(buffer_ + i)), 27) * kPrime1 + kPrime4;
+        for (; i < buffered_; ++i) h = Rotl(h ^ (buffer_[i] * kPrime5), 11) * kPrime1;
+        h ^= h >> 33;
+        h *= kPrime2;
+        h ^= h >> 29;
+        h *= kPrime3;
+        h ^= h >> 32;
+        return h;
+    }
+
+private:
+    static constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87ull;
+    static constexpr uint64_t kPrime2 = 0xC2B2AE3D27D4EB4Full;
+    static constexpr uint64_t kPrime3 = 0x165667B19E3779F9ull;
+    static constexpr uint64_t kPrime4 = 0x85EBCA77C2B2AE63ull;
+    static constexpr uint64_t kPrime5 = 0x27D4EB2F165667C5ull;
+
+    static uint64_t Rotl(uint64_t v, int n) { return (v << n) | (v >> (64 - n)); }
+    static uint64_t Round(uint64_t lane, uint64_t word) { return Rotl(lane + word * kPrime2, 31) * kPrime1; }
+    // Little-endian whatever the machine, so a note reads the same everywhere (one load where
+    // the machine is little-endian).
+    static uint64_t Word(const uint8_t* p) {
+        uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        w = __builtin_bswap64(w);
+#endif
+        return w;
+    }
+    void Block(const uint8_t* p) {
+        for (int i = 0; i < 4; ++i) lanes_[i] = Round(lanes_[i], Word(p + 8 * i));
+    }
+
+    uint64_t lanes_[4] = {kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1};
+    uint8_t buffer_[32] = {};
+    size_t buffered_ = 0;
+    uint64_t size_ = 0;
+    bool legacyOn_ = false;
+    uint64_t legacy_ = 0xcbf29ce484222325ull;
 };
+
+// The text of the note of whose "autosave.sav" is; false when there is none.
+bool ReadOwnerNoteText(std::string* text) {
+    const std::string path = UserFile(kAutosaveOwnerName);
+    FILE* file = path.empty() ? nullptr : OpenRegularFile(path, 1024);
+    if (file == nullptr) return false;
+    char buffer[1024];
+    const size_t got = std::fread(buffer, 1, sizeof buffer, file);
+    std::fclose(file);
+    text->assign(buffer, got);
+    return true;
+}
+
+// Whether the note is one an earlier release wrote (its bytes' hash without the "w:" mark):
+// only then is the byte-wise fingerprint taken as well.
+bool OwnerNoteIsLegacy() {
+    std::string text;
+    if (!ReadOwnerNoteText(&text)) return false;
+    const size_t name = text.find('\n');
+    const size_t size = name == std::string::npos ? name : text.find('\n', name + 1);
+    return size != std::string::npos && text.compare(size + 1, 2, "w:") != 0;
+}
 
 bool FingerprintUserFile(const std::string& name, Fingerprint* print) {
     const std::string path = UserFile(name);
@@ -447,25 +557,22 @@ bool FingerprintUserFile(const std::string& name, Fingerprint* print) {
 }
 
 std::string OwnerNoteText(const std::string& saveName, const Fingerprint& print) {
-    char tail[64];
-    std::snprintf(tail, sizeof tail, "%llu\n%016llx\n", static_cast<unsigned long long>(print.size),
-                  static_cast<unsigned long long>(print.hash));
-    return saveName + "\n" + tail;
+    return saveName + "\n" + print.NoteTail(false);
 }
 
-// The save name the note gives; with `print`, only when the note is of those bytes.
+// The save name the note gives; with `print`, only when the note is of those bytes (in the
+// form of an earlier release too, when `print` took that hash).
 std::string ReadOwnerNote(const Fingerprint* print) {
-    const std::string path = UserFile(kAutosaveOwnerName);
-    FILE* file = path.empty() ? nullptr : OpenRegularFile(path, 1024);
-    if (file == nullptr) return "";
-    char buffer[1024];
-    const size_t got = std::fread(buffer, 1, sizeof buffer, file);
-    std::fclose(file);
-    const std::string text(buffer, got);
+    std::string text;
+    if (!ReadOwnerNoteText(&text)) return "";
     const size_t end = text.find('\n');
     if (end == std::string::npos) return "";
     const std::string name = text.substr(0, end);
-    if (print != nullptr && text.substr(end + 1) != OwnerNoteText("", *print).substr(1)) return "";
+    if (print != nullptr) {
+        const std::string tail = text.substr(end + 1);
+        const bool matches = tail == print->NoteTail(false) || (print->HasLegacy() && tail == print->NoteTail(true));
+        if (!matches) return "";
+    }
     return IsHeroSaveName(name) ? name : std::string();
 }
 
@@ -583,10 +690,11 @@ bool SaveGame(const char* name) {
     // The cloud copies of the last save are finished first: this one replaces what they are
     // made of.
     WaitForCloudWork();
-    // The save and the list of saves are each synced to the disk before they replace the old
-    // ones (the picture is not: a power cut may cost it, never the game), and the renames in
-    // the user folder are made durable together at the end (with the cloud on, by the cloud
-    // worker after the frame).
+    // The save is synced to the disk before it replaces the old one, and so is the list of saves
+    // (with the cloud on, the list's bytes by the cloud worker after the frame: a power cut may
+    // cost the new list, which is made again from the saves, never the game); the picture is
+    // not synced at all. The renames in the user folder are made durable together at the end
+    // (with the cloud on, by the cloud worker after the frame).
     FolderSyncBatch renames;
     // The save goes to a temporary file piece by piece: the head, then each level as soon as it
     // is whole. The previous save stays whole until the new one is completely on the disk, and
@@ -694,6 +802,9 @@ bool SaveGame(const char* name) {
         QueueCloudWork([cloudCopy, saveName, thumbPath, thumbName, thumbWritten, indexCopy, indexPath, replaced,
                         userRenames]() {
             if (replaced >= 0) close(replaced);
+            // The list of saves was placed without its bytes synced (a few milliseconds of the
+            // player's wait on a busy disk): they go to the disk here, before its rename does.
+            SyncFileData(indexPath);
             SyncFoldersOf(userRenames);
             FolderSyncBatch cloudRenames;
             CloudSyncRecordBatch notes;
@@ -743,11 +854,11 @@ bool LoadGame(const char* name) {
     if (!whole) return false;
     // A save named with a folder goes on under its own file name in the user folder; an
     // autosave under the name noted with its fingerprint, which only its load works out (a
-    // pass over every byte, a quarter of a ten-level load).
+    // pass over every byte; a byte at a time too under a note of an earlier release).
     const char* slash = std::strrchr(name, '/');
     const char* fileName = slash != nullptr ? slash + 1 : name;
     const bool autosave = std::strcmp(fileName, kAutosaveFileName) == 0;
-    Fingerprint loaded;
+    Fingerprint loaded(autosave && OwnerNoteIsLegacy());
     if (autosave) loaded.Add(bytes.data(), bytes.size());
     SaveReader in(std::move(bytes));
     char magic[4] = {};
@@ -891,10 +1002,28 @@ std::string SaveIndexText() {
     return text;
 }
 
-bool WriteLocalSaveIndexText(const std::string& text) {
+// With `syncLater` the bytes are not synced before the rename: the caller's cloud work syncs
+// them after the frame, before the folder. A kill still finds the old list or the new one
+// whole (the rename replaces it at once); a power cut before that sync may leave the new list
+// cut short, which the next start sets aside and makes again from the saves on the disk and
+// the cloud's list - the saves themselves are synced before their rename, whatever happens to
+// the list.
+bool WriteLocalSaveIndexText(const std::string& text, bool syncLater = false) {
     const std::string path = UserFile(kIndexName);
     std::string error;
-    if (!WriteFileAtomically(path, text, &error)) {
+    bool written = false;
+    if (syncLater && !path.empty()) {
+        AtomicFileWriter index(path);
+        index.SkipDataSync();
+        written = index.Open() && index.Write(text.data(), text.size()) && index.Commit();
+        if (!written) {
+            index.Discard();
+            error = index.error();
+        }
+    } else {
+        written = WriteFileAtomically(path, text, &error);
+    }
+    if (!written) {
         std::printf("WriteSaveIndex: loadsave.dat not written (%s); the previous index is kept\n",
                     path.empty() ? "the user folder is unavailable" : error.c_str());
         return false;
@@ -908,7 +1037,7 @@ bool WriteSaveIndexLeavingItsCopy(std::string* copy) {
     // A record rebuilt from a save's file never goes over the full record the cloud holds.
     if (HasBareRecord(SaveSlots)) FillBareRecords(&SaveSlots, CloudIndexRecords());
     const std::string text = SaveIndexText();
-    if (!WriteLocalSaveIndexText(text)) return false;
+    if (!WriteLocalSaveIndexText(text, copy != nullptr)) return false;
     int count = 0;
     for (const SaveSlot& slot : SaveSlots) count += slot.fileName.empty() ? 0 : 1;
     // An empty list never replaces the cloud's list of saves while saves are here: it would
@@ -1044,7 +1173,7 @@ bool NoteAutosaveHeroOf(const std::string& saveName, const Fingerprint* written)
 bool NoteAutosaveHeroForTests(const std::string& saveName) { return NoteAutosaveHeroOf(saveName, nullptr); }
 
 std::string AutosaveHeroSaveName() {
-    Fingerprint print;
+    Fingerprint print(OwnerNoteIsLegacy());
     if (!FingerprintUserFile(kAutosaveFileName, &print)) return "";
     return ReadOwnerNote(&print);
 }

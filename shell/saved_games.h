@@ -75,8 +75,9 @@ public:
 // except an index of no record while saves are on disk and the cloud's index lists some.
 bool WriteSaveIndex();
 // WriteSaveIndex, except that the text of the index to be copied to the cloud goes to `copy`
-// (left empty when none is to go), for the caller to upload; with a null `copy` as
-// WriteSaveIndex.
+// (left empty when none is to go), for the caller to upload, and that the local index's bytes
+// are not synced before its rename: the caller syncs them later (SyncFileData, before the
+// folder's sync); with a null `copy` as WriteSaveIndex.
 bool WriteSaveIndexLeavingItsCopy(std::string* copy);
 // Writes the save-slot list as WriteSaveIndex does, but only to the user folder.
 bool WriteLocalSaveIndex();

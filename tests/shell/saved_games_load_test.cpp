@@ -47,6 +47,19 @@ std::map<std::string, std::string> FolderContents(const std::string& dir) {
 
 std::string Text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
+// The note of whose the autosave is as an earlier release wrote it: the save name, the length
+// and the byte-wise FNV-1a hash of the autosave's bytes.
+std::string LegacyNote(const std::string& saveName, const std::string& data) {
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (unsigned char c : data) {
+        hash ^= c;
+        hash *= 0x100000001b3ull;
+    }
+    char tail[64];
+    std::snprintf(tail, sizeof tail, "%zu\n%016llx\n", data.size(), static_cast<unsigned long long>(hash));
+    return saveName + "\n" + tail;
+}
+
 class SavedGameLoadTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -167,18 +180,21 @@ TEST_F(SavedGameLoadTest, TheIndexListsNewestFirstAndAContinuedAutosaveFindsItsO
         const char* label;
         std::string index;
         std::string autosaveBytes;
-        bool ownerKept;
+        std::string owner;  // the note beside the autosave ("" for none)
         const char* expected;
     };
+    const std::string index = "2\nautosave.sav" + record + "Hero.sav" + record;
     const Case cases[] = {
         {"a newer record of the same name and build", "3\nautosave.sav" + record + "Later.sav" + record +
-         "Hero.sav" + record, autosave, true, "Hero.sav"},
-        {"no index", "", autosave, true, "Hero.sav"},
+         "Hero.sav" + record, autosave, owner, "Hero.sav"},
+        {"no index", "", autosave, owner, "Hero.sav"},
         // Hero.sav is on disk: a fresh name never takes it, listed or not.
-        {"an autosave from before the note was kept", "2\nautosave.sav" + record + "Hero.sav" + record, autosave,
-         false, "Hero_1.sav"},
+        {"an autosave from before the note was kept", index, autosave, "", "Hero_1.sav"},
         // Another folder's autosave brought over this one: the note is of other bytes.
-        {"another copy of the autosave", "2\nautosave.sav" + record + "Hero.sav" + record, otherCopy, true,
+        {"another copy of the autosave", index, otherCopy, owner, "Hero_1.sav"},
+        // An earlier release noted its autosaves' bytes with another hash.
+        {"an earlier release's note", index, autosave, LegacyNote("Hero.sav", autosave), "Hero.sav"},
+        {"an earlier release's note of another copy", index, otherCopy, LegacyNote("Hero.sav", autosave),
          "Hero_1.sav"},
     };
     for (const Case& c : cases) {
@@ -186,10 +202,66 @@ TEST_F(SavedGameLoadTest, TheIndexListsNewestFirstAndAContinuedAutosaveFindsItsO
         WriteWholeFile(user_.file("loadsave.dat"), c.index);
         WriteWholeFile(user_.file("autosave.sav"), c.autosaveBytes);
         std::remove(user_.file("autosave.owner").c_str());
-        if (c.ownerKept) WriteWholeFile(user_.file("autosave.owner"), owner);
+        if (!c.owner.empty()) WriteWholeFile(user_.file("autosave.owner"), c.owner);
         ASSERT_TRUE(Load("autosave.sav"));
         EXPECT_EQ(CurrentPlayer->saveName, c.expected);
         EndGame();
+    }
+}
+
+// The note beside the autosave vouches for its very bytes: any change of them, even one a
+// careless word-wise hash would miss (the same bit of two words flipped, which cancels out
+// under a hash that only multiplies), makes the autosave nobody's. A note written by an earlier
+// release (the byte-wise FNV-1a of the bytes) still vouches for the autosave it was written
+// with, and for no other.
+TEST_F(SavedGameLoadTest, TheAutosaveNoteVouchesForItsExactBytesInItsOwnAndTheEarlierForm) {
+    std::string bytes(1001, '\0');
+    uint32_t state = 12345;
+    for (char& c : bytes) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 16);
+    }
+    auto flipped = [&bytes](std::vector<size_t> at, unsigned char bits) {
+        std::string changed = bytes;
+        for (size_t i : at) changed[i] = static_cast<char>(changed[i] ^ bits);
+        return changed;
+    };
+    std::string swapped = bytes;
+    std::swap(swapped[100], swapped[101]);
+    ASSERT_NE(swapped, bytes);
+    struct Case {
+        const char* label;
+        std::string noted;   // the autosave when the note was made (a new note when `legacy` is off)
+        bool legacy;
+        std::string onDisk;  // the autosave when it is asked for
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"the very bytes", bytes, false, bytes, "Hero.sav"},
+        {"the top bit of two words of one lane", bytes, false, flipped({7, 39}, 0x80), ""},
+        {"the top bit of two words side by side", bytes, false, flipped({7, 15}, 0x80), ""},
+        {"the same bit of two words far apart", bytes, false, flipped({8 * 3 + 5, 8 * 103 + 5}, 0x10), ""},
+        {"a byte of the short tail", bytes, false, flipped({1000}, 0x01), ""},
+        {"two bytes swapped", bytes, false, swapped, ""},
+        {"one byte more", bytes, false, bytes + "x", ""},
+        {"a short file", bytes.substr(0, 5), false, bytes.substr(0, 5), "Hero.sav"},
+        {"an earlier release's note of the very bytes", bytes, true, bytes, "Hero.sav"},
+        {"an earlier release's note of other bytes", bytes, true, flipped({7, 39}, 0x80), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteWholeFile(user_.file("autosave.sav"), c.noted);
+        if (c.legacy) {
+            WriteWholeFile(user_.file("autosave.owner"), LegacyNote("Hero.sav", c.noted));
+        } else {
+            ASSERT_TRUE(NoteAutosaveHeroForTests("Hero.sav"));
+            // The note names the hero, the length and the mark of its hash.
+            const std::string note = Read("autosave.owner");
+            EXPECT_EQ(note.substr(0, note.rfind(':') + 1), "Hero.sav\n" + std::to_string(c.noted.size()) + "\nw:");
+            EXPECT_EQ(note.size() - note.rfind(':') - 1, 17u);
+        }
+        WriteWholeFile(user_.file("autosave.sav"), c.onDisk);
+        EXPECT_EQ(AutosaveHeroSaveName(), c.expected);
     }
 }
 

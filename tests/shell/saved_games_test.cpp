@@ -702,16 +702,17 @@ TEST_F(SavedGamesTest, WithTheCloudOnASaveSyncsEachCopyOnceTheRecordOnceAndNoPic
     FreeSaveThumbnail();
     SaveThumbnailSurface = SDL_CreateRGBSurface(SDL_SWSURFACE, 360, 240, 32, 0xFF0000, 0xFF00, 0xFF, 0);
     ASSERT_NE(SaveThumbnailSurface, nullptr);
-    // The save and the list of saves are each synced before they replace the old ones: all the
-    // player waits for. After the frame the cloud worker first makes their renames durable with
-    // one sync of the user folder, before any cloud copy; then it syncs the cloud's copy of the
-    // save's sum, the save's cloud copy and the list's before each replaces the old one, writes
-    // the record of the copies once, after the last copy, and syncs the cloud folder and the
-    // user folder (the record's rename) once each. The pictures (here and in the cloud) are
-    // not worth a sync.
-    const std::vector<std::string> expected = {"data synced.sav", "data loadsave.dat"};
-    const std::vector<std::string> expectedAfter = {"folder", "data %2Esynced.sav.sum", "data synced.sav",
-                                                    "data loadsave.dat", "data cloud_sync.txt", "folder", "folder"};
+    // The save is synced before it replaces the old one: all the player waits for. After the
+    // frame the cloud worker first syncs the bytes of the list of saves, placed without, and
+    // makes the renames durable with one sync of the user folder, before any cloud copy; then
+    // it syncs the cloud's copy of the save's sum, the save's cloud copy and the list's before
+    // each replaces the old one, writes the record of the copies once, after the last copy, and
+    // syncs the cloud folder and the user folder (the record's rename) once each. The pictures
+    // (here and in the cloud) are not worth a sync.
+    const std::vector<std::string> expected = {"data synced.sav"};
+    const std::vector<std::string> expectedAfter = {"data loadsave.dat", "folder", "data %2Esynced.sav.sum",
+                                                    "data synced.sav", "data loadsave.dat", "data cloud_sync.txt",
+                                                    "folder", "folder"};
     for (const char* which : {"the first save of the folder", "a save over an earlier one"}) {
         SCOPED_TRACE(which);
         CurrentPlayer->name = which;
@@ -783,6 +784,8 @@ TEST_F(SavedGamesTest, WithTheCloudOnAKillBetweenTheStepsOfASaveLosesNothing) {
         {"writing the save", "kept.sav", AtomicWriteStep::Write, false, false, false},
         {"writing the picture", "bitmap_kept.sav", AtomicWriteStep::Flush, true, true, false},
         {"writing the list of saves", "loadsave.dat", AtomicWriteStep::Write, true, true, false},
+        // The list is placed whole at once; its bytes go to the disk after the frame.
+        {"syncing the list of saves", "loadsave.dat", AtomicWriteStep::Sync, false, true, false},
         {"syncing the user folder", ".kept.sav.sum", AtomicWriteStep::SyncFolder, false, true, false},
         {"before the save's cloud copy", "%2Ekept.sav.sum", AtomicWriteStep::Rename, false, true, false},
         {"writing the save's cloud copy", "cloud/kept.sav", AtomicWriteStep::Write, false, true, false},
