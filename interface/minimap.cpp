@@ -323,6 +323,10 @@ namespace {
 // but only where the map leaves it showing: the map's coloured squares cover it whole.
 struct MinimapPicture {
     SDL_Surface* map = nullptr;
+    // For the see-through size, the map's pixels as they were converted (never run-length
+    // coded), which a frame blends itself as SDL's blit of `map` would, a row of pixels at a
+    // time instead of one.
+    SDL_Surface* plainMap = nullptr;
     std::vector<SpriteDrawCall> icons;
     // The background's pixels the map does not cover, row by row, for the background below.
     std::vector<PictureSpan> uncovered;
@@ -349,6 +353,8 @@ uint64_t mapConversions = 0;
 void ForgetMinimapPicture() {
     SDL_FreeSurface(kept.map);
     kept.map = nullptr;
+    SDL_FreeSurface(kept.plainMap);
+    kept.plainMap = nullptr;
     kept.valid = false;
     kept.icons.clear();
     kept.uncovered.clear();
@@ -465,6 +471,22 @@ bool KeptPictureFits(const Level& level, const Player* hero, int32_t size, int32
            kept.screen == ScreenSurface && ScreenSurface != nullptr && SameFormatAs(kept.format, ScreenSurface);
 }
 
+// A copy of a surface's pixels in its format, with no key, alpha or coding; null when the
+// pixels cannot be had as they are.
+SDL_Surface* PlainCopy(SDL_Surface* from) {
+    if (from->pixels == nullptr || SDL_MUSTLOCK(from)) return nullptr;
+    const SDL_PixelFormat& f = *from->format;
+    SDL_Surface* copy =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, from->w, from->h, f.BitsPerPixel, f.Rmask, f.Gmask, f.Bmask, f.Amask);
+    if (copy == nullptr) return nullptr;
+    const size_t rowBytes = static_cast<size_t>(from->w) * f.BytesPerPixel;
+    for (int y = 0; y < from->h; ++y) {
+        std::memcpy(static_cast<Uint8*>(copy->pixels) + static_cast<size_t>(y) * copy->pitch,
+                    static_cast<const Uint8*>(from->pixels) + static_cast<size_t>(y) * from->pitch, rowBytes);
+    }
+    return copy;
+}
+
 // Scans the map and the icons afresh for the kept picture. The map is converted to the
 // screen's format only when its 8-bit pixels differ from those the kept map was converted
 // from (or the size or the screen changed): the same pixels convert to the same picture, and
@@ -481,6 +503,8 @@ void BuildMinimapPicture(const Level& level, const Player* hero, int32_t size, i
     if (!sameMap) {
         SDL_FreeSurface(kept.map);
         kept.map = nullptr;
+        SDL_FreeSurface(kept.plainMap);
+        kept.plainMap = nullptr;
         kept.uncovered.clear();
         kept.uncoveredOf = nullptr;
         kept.mapPixels.clear();
@@ -491,7 +515,10 @@ void BuildMinimapPicture(const Level& level, const Player* hero, int32_t size, i
             ++mapConversions;
             if (kept.map != nullptr) {
                 SDL_SetColorKey(kept.map, SDL_SRCCOLORKEY | SDL_RLEACCEL, kept.map->format->colorkey);
-                if (size == kSeeThroughSize) SDL_SetAlpha(kept.map, SDL_SRCALPHA | SDL_RLEACCEL, kSeeThroughAlpha);
+                if (size == kSeeThroughSize) {
+                    SDL_SetAlpha(kept.map, SDL_SRCALPHA | SDL_RLEACCEL, kSeeThroughAlpha);
+                    kept.plainMap = PlainCopy(kept.map);
+                }
                 const uint8_t* pixels = static_cast<const uint8_t*>(map->pixels);
                 kept.mapPixels.assign(pixels, pixels + bytes);
             }
@@ -626,7 +653,15 @@ void DrawMinimap() {
     if (level != nullptr && hero != nullptr) {
         ReadyMinimapPicture(*level, hero, size, W);
         DrawBackground(size, W - 100 * c - 10, 0);
-        HudBlit(kept.map != nullptr ? kept.map : mapSurfaces[size], "minimap map", W - 100 * c - 5, 5);
+        const bool blended = size == kSeeThroughSize && kept.map != nullptr && kept.plainMap != nullptr &&
+                             ScreenSurface != nullptr &&
+                             BlendKeyedPicture(kept.plainMap, kept.map->format->colorkey, kSeeThroughAlpha,
+                                               ScreenSurface, W - 100 * c - 5, 5);
+        if (blended) {
+            HudRecord("minimap map", W - 100 * c - 5, 5);
+        } else {
+            HudBlit(kept.map != nullptr ? kept.map : mapSurfaces[size], "minimap map", W - 100 * c - 5, 5);
+        }
         if (ScreenSurface != nullptr) {
             for (const SpriteDrawCall& icon : kept.icons) icon.sprite->DrawFrame(icon.x, icon.y, icon.frame);
         }

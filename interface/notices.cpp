@@ -41,6 +41,8 @@ const char* const kNoticePictureFiles[kNoticePictureCount] = {
     "ui/crafting/findrecipe_2ingredient.png",
     "ui/crafting/findrecipe_3ingredient.png",
     "ui/crafting/findrecipe_4ingredient.png",
+    "ui/gameplay/levelup_bg.png",
+    "ui/gameplay/levelup_bg_fem.png",
 };
 
 namespace {
@@ -348,13 +350,14 @@ void ShowLutefiskTitheDialog(int32_t count) {
 
 void ShowLevelUpDialog() {
     const bool female = CurrentPlayer != nullptr && CurrentPlayer->female != 0;
-    const char* file = female ? "ui/gameplay/levelup_bg_fem.png" : "ui/gameplay/levelup_bg.png";
-    AutoSurface background(LoadNoticePicture(file));
+    // Kept from the first level-up, as the other notices' pictures: the notice's first frame
+    // reads nothing after that.
+    SDL_Surface* background = NoticePictureOf(female ? kPictureLevelUpFemale : kPictureLevelUp);
     Bob book;
     book.SetSprite(LevelUpBook());
     const char* title = LevelUpTitle(CurrentPlayer != nullptr ? CurrentPlayer->level : 0);
     Uint32 previous = LoggedGetTicks();
-    RunNotice(background.get(), [&](int32_t x, int32_t y) {
+    RunNotice(background, [&](int32_t x, int32_t y) {
         DrawLargeTextCentered(x + 280, y + 24, "Level Up!");
         // Right of the middle over the book where it fits; a long title moves left, or wraps,
         // so that it stays on the scroll between its rolls, ending where one line would.
@@ -371,7 +374,6 @@ void ShowLevelUpDialog() {
         book.Update(static_cast<int32_t>(now - previous));
         previous = now;
     });
-    background.Reset(nullptr);
     MenuBarHover = false;
     ShowSkillTome();
 }

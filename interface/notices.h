@@ -33,6 +33,8 @@ enum NoticePicture : int32_t {
     kPictureRecipe2,
     kPictureRecipe3,
     kPictureRecipe4,
+    kPictureLevelUp,
+    kPictureLevelUpFemale,
     kNoticePictureCount
 };
 extern const char* const kNoticePictureFiles[kNoticePictureCount];

@@ -1,6 +1,7 @@
 #include "levels/level_draw.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -178,6 +179,12 @@ struct MapPicture {
     SDL_Rect clip = {0, 0, 0, 0};
     uint32_t artGeneration = 0;
     uint32_t imageGeneration = 0;
+    // The view the layer was painted for: the tile size and the pixel of the map at the
+    // screen's left and top edge, so that a later view knows how far the picture moved.
+    int32_t tileW = 0;
+    int32_t tileH = 0;
+    int64_t viewLeft = 0;
+    int64_t viewTop = 0;
     // The base layer alone (the liquids and the floors: the first baseBlits of the blits the
     // layer holds), made when glints first need it after the layer was painted.
     SDL_Surface* base = nullptr;
@@ -542,7 +549,8 @@ class BlitGrid {
 public:
     static constexpr int32_t kShift = 6;
 
-    void Build(const SDL_Rect& whole, const std::vector<MapBlit>& blits) {
+    // With (dx, dy) each blit counts as lying that far from where it is recorded.
+    void Build(const SDL_Rect& whole, const std::vector<MapBlit>& blits, int32_t dx = 0, int32_t dy = 0) {
         whole_ = whole;
         columns_ = (whole.w + (1 << kShift) - 1) >> kShift;
         rows_ = (whole.h + (1 << kShift) - 1) >> kShift;
@@ -552,7 +560,7 @@ public:
         for (size_t i = 0; i < blits.size(); ++i) {
             const MapBlit& b = blits[i];
             int32_t c0 = 0, r0 = 0, c1 = -1, r1 = -1;
-            if (!Span(b.x, b.y, b.from.w, b.from.h, &c0, &r0, &c1, &r1)) continue;
+            if (!Span(b.x + dx, b.y + dy, b.from.w, b.from.h, &c0, &r0, &c1, &r1)) continue;
             for (int32_t r = r0; r <= r1; ++r) {
                 for (int32_t c = c0; c <= c1; ++c) {
                     cells_[static_cast<size_t>(r * columns_ + c)].push_back(static_cast<uint32_t>(i));
@@ -577,6 +585,24 @@ public:
             }
         }
         return near_;
+    }
+
+    int32_t Columns() const { return columns_; }
+    int32_t Rows() const { return rows_; }
+    // The blits reaching into one cell, in painting order.
+    const std::vector<uint32_t>& Cell(int32_t column, int32_t row) const {
+        return cells_[static_cast<size_t>(row * columns_ + column)];
+    }
+    // The screen rectangle of one cell (inside the clip rectangle).
+    SDL_Rect CellRect(int32_t column, int32_t row) const {
+        const int32_t x0 = whole_.x + (column << kShift);
+        const int32_t y0 = whole_.y + (row << kShift);
+        SDL_Rect r;
+        r.x = static_cast<Sint16>(x0);
+        r.y = static_cast<Sint16>(y0);
+        r.w = static_cast<Uint16>(std::min<int32_t>(1 << kShift, whole_.x + whole_.w - x0));
+        r.h = static_cast<Uint16>(std::min<int32_t>(1 << kShift, whole_.y + whole_.h - y0));
+        return r;
     }
 
 private:
@@ -645,6 +671,111 @@ void RepaintAreas(SDL_Surface* screen, const std::vector<MapBlit>& blits, size_t
         if (!betweenDone) between(context);
     }
     SDL_SetClipRect(screen, &whole);
+}
+
+// Moves the pixels of the clip rectangle of a surface by (dx, dy) within that rectangle; the
+// pixels moved in from outside it are left as they were.
+void ShiftClipArea(SDL_Surface* surface, int32_t dx, int32_t dy) {
+    const SDL_Rect& clip = surface->clip_rect;
+    const int32_t bpp = surface->format->BytesPerPixel;
+    const int32_t toX0 = clip.x + std::max<int32_t>(dx, 0);
+    const int32_t toX1 = clip.x + clip.w + std::min<int32_t>(dx, 0);
+    const int32_t toY0 = clip.y + std::max<int32_t>(dy, 0);
+    const int32_t toY1 = clip.y + clip.h + std::min<int32_t>(dy, 0);
+    if (toX0 >= toX1 || toY0 >= toY1 || (dx == 0 && dy == 0)) return;
+    const size_t rowBytes = static_cast<size_t>(toX1 - toX0) * bpp;
+    Uint8* pixels = static_cast<Uint8*>(surface->pixels);
+    auto move = [&](int32_t y) {
+        std::memmove(pixels + static_cast<size_t>(y) * surface->pitch + static_cast<size_t>(toX0) * bpp,
+                     pixels + static_cast<size_t>(y - dy) * surface->pitch + static_cast<size_t>(toX0 - dx) * bpp,
+                     rowBytes);
+    };
+    // Rows moving down are taken from the bottom up, so that none is read after it was written.
+    if (dy > 0) {
+        for (int32_t y = toY1 - 1; y >= toY0; --y) move(y);
+    } else {
+        for (int32_t y = toY0; y < toY1; ++y) move(y);
+    }
+}
+
+bool SameShiftedBlit(const MapBlit& now, const MapBlit& before, int32_t dx, int32_t dy) {
+    return now.source == before.source && now.from.x == before.from.x && now.from.y == before.from.y &&
+           now.from.w == before.from.w && now.from.h == before.from.h && now.x == before.x + dx &&
+           now.y == before.y + dy;
+}
+
+BlitGrid layerGridNow;
+BlitGrid layerGridBefore;
+std::vector<uint8_t> layerCellsToPaint;
+
+// Brings the kept layer (painted from pic.painted) to this frame's blits when the view moved
+// by (dx, dy) pixels (the map's picture moves that far on the screen) or stayed: the layer's
+// pixels are moved with the view, and only the cells of the screen that the move uncovered or
+// whose blits differ are cleared and painted again. A cell whose blits, in painting order, are
+// those of before moved by (dx, dy) holds the pixels of before, so the layer ends as a whole
+// repaint would leave it. False, with the layer untouched, when most of it would be painted
+// again anyway (the caller then paints it whole).
+bool UpdateMapLayer(MapPicture& pic, const std::vector<MapBlit>& blits, int32_t dx, int32_t dy) {
+    SDL_Surface* layer = pic.layer;
+    const SDL_Rect clip = pic.clip;
+    if (SDL_MUSTLOCK(layer) || layer->pixels == nullptr || clip.w == 0 || clip.h == 0) return false;
+    if (std::abs(dx) >= clip.w || std::abs(dy) >= clip.h) return false;
+    layerGridNow.Build(clip, blits);
+    layerGridBefore.Build(clip, pic.painted, dx, dy);
+    // The part of the screen the moved picture still covers.
+    const int32_t keptX0 = clip.x + std::max<int32_t>(dx, 0);
+    const int32_t keptX1 = clip.x + clip.w + std::min<int32_t>(dx, 0);
+    const int32_t keptY0 = clip.y + std::max<int32_t>(dy, 0);
+    const int32_t keptY1 = clip.y + clip.h + std::min<int32_t>(dy, 0);
+    const int32_t columns = layerGridNow.Columns();
+    const int32_t rows = layerGridNow.Rows();
+    layerCellsToPaint.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
+    size_t toPaint = 0;
+    for (int32_t r = 0; r < rows; ++r) {
+        for (int32_t c = 0; c < columns; ++c) {
+            const SDL_Rect cell = layerGridNow.CellRect(c, r);
+            bool paint = cell.x < keptX0 || cell.x + cell.w > keptX1 || cell.y < keptY0 || cell.y + cell.h > keptY1;
+            if (!paint) {
+                const std::vector<uint32_t>& now = layerGridNow.Cell(c, r);
+                const std::vector<uint32_t>& before = layerGridBefore.Cell(c, r);
+                paint = now.size() != before.size();
+                for (size_t k = 0; !paint && k < now.size(); ++k) {
+                    paint = !SameShiftedBlit(blits[now[k]], pic.painted[before[k]], dx, dy);
+                }
+            }
+            if (paint) {
+                layerCellsToPaint[static_cast<size_t>(r * columns + c)] = 1;
+                ++toPaint;
+            }
+        }
+    }
+    if (toPaint * 4 > layerCellsToPaint.size() * 3) return false;
+    SDL_SetClipRect(layer, &clip);
+    ShiftClipArea(layer, dx, dy);
+    MapPainter painter(layer, nullptr);
+    for (int32_t r = 0; r < rows; ++r) {
+        for (int32_t c = 0; c < columns;) {
+            if (layerCellsToPaint[static_cast<size_t>(r * columns + c)] == 0) {
+                ++c;
+                continue;
+            }
+            // A run of cells to paint along the row, painted as one rectangle.
+            SDL_Rect area = layerGridNow.CellRect(c, r);
+            int32_t end = c + 1;
+            while (end < columns && layerCellsToPaint[static_cast<size_t>(r * columns + end)] != 0) ++end;
+            const SDL_Rect last = layerGridNow.CellRect(end - 1, r);
+            area.w = static_cast<Uint16>(last.x + last.w - area.x);
+            SDL_SetClipRect(layer, &area);
+            ClearClipArea(layer);
+            for (const uint32_t i : layerGridNow.Near(area)) {
+                const MapBlit& b = blits[i];
+                if (Meets(area, b.x, b.y, b.from.w, b.from.h)) painter.Blit(b.source, b.from, b.x, b.y);
+            }
+            c = end;
+        }
+    }
+    SDL_SetClipRect(layer, &clip);
+    return true;
 }
 
 // The base layer of the kept map (its first baseBlits blits on black), painted when it is
@@ -724,13 +855,30 @@ void Level::DrawMap(const MapView& view) {
     const size_t baseBlits = pic.blits.size();
     ReapFinishedEffects();
     const bool objects = PaintTopsAndShading(view, &recorder);
+    const int32_t tileW = view.tileWidth > 0 ? view.tileWidth : 64;
+    const int32_t tileH = view.tileHeight > 0 ? view.tileHeight : 64;
+    const int64_t viewLeft = static_cast<int64_t>(view.originX) * tileW + view.pixelX;
+    const int64_t viewTop = static_cast<int64_t>(view.originY) * tileH + view.pixelY;
     if (screen != nullptr && !pic.blits.empty()) {
-        const bool same = pic.valid && pic.layer != nullptr && pic.level == this && pic.screen == screen &&
+        // Whether the kept layer was painted for this level, screen and art: then its pixels
+        // are the blits it holds, wherever the view was.
+        const bool kept = pic.valid && pic.layer != nullptr && pic.level == this && pic.screen == screen &&
                           SameFormat(pic.layer, screen) && pic.clip.x == screen->clip_rect.x &&
                           pic.clip.y == screen->clip_rect.y && pic.clip.w == screen->clip_rect.w &&
                           pic.clip.h == screen->clip_rect.h && pic.artGeneration == drawArtGeneration &&
-                          pic.imageGeneration == LevelImageGeneration() && SameBlits(pic.blits, pic.painted);
-        if (!same) {
+                          pic.imageGeneration == LevelImageGeneration();
+        const bool same = kept && SameBlits(pic.blits, pic.painted);
+        // How far the map's picture moved on the screen since the layer was painted.
+        const int64_t moveX = pic.viewLeft - viewLeft;
+        const int64_t moveY = pic.viewTop - viewTop;
+        if (!same && kept && pic.tileW == tileW && pic.tileH == tileH && std::abs(moveX) < screen->w &&
+            std::abs(moveY) < screen->h &&
+            UpdateMapLayer(pic, pic.blits, static_cast<int32_t>(moveX), static_cast<int32_t>(moveY))) {
+            pic.painted.swap(pic.blits);
+            pic.viewLeft = viewLeft;
+            pic.viewTop = viewTop;
+            pic.baseValid = false;
+        } else if (!same) {
             if (pic.layer != nullptr && !SameFormat(pic.layer, screen)) ForgetMapPicture();
             if (pic.layer == nullptr && screen->format->palette == nullptr) {
                 const SDL_PixelFormat& f = *screen->format;
@@ -752,6 +900,10 @@ void Level::DrawMap(const MapView& view) {
                 pic.clip = screen->clip_rect;
                 pic.artGeneration = drawArtGeneration;
                 pic.imageGeneration = LevelImageGeneration();
+                pic.tileW = tileW;
+                pic.tileH = tileH;
+                pic.viewLeft = viewLeft;
+                pic.viewTop = viewTop;
                 pic.baseValid = false;
             }
         }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -113,6 +114,31 @@ __attribute__((target("avx2"))) int BlendRowAvx2(const Uint32* from, Uint32* to,
         const __m256i blended =
             _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r, 16), _mm256_slli_epi32(g, 8)), b);
         _mm256_storeu_si256(at, _mm256_blendv_epi8(blended, d, clear));
+    }
+    return x;
+}
+
+// BlendKeyedRow (below) on eight pixels at a time; answers how many pixels it did.
+__attribute__((target("avx2"))) int BlendKeyedRowAvx2(const Uint32* from, Uint32* to, int w, Uint32 key,
+                                                      Uint32 alpha) {
+    const __m256i keyLanes = _mm256_set1_epi32(static_cast<int>(key));
+    const __m256i a = _mm256_set1_epi32(static_cast<int>(alpha));
+    const __m256i rbMask = _mm256_set1_epi32(0xFF00FF);
+    const __m256i gMask = _mm256_set1_epi32(0xFF00);
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x));
+        const __m256i keyed = _mm256_cmpeq_epi32(s, keyLanes);
+        if (_mm256_movemask_epi8(keyed) == -1) continue;
+        __m256i* at = reinterpret_cast<__m256i*>(to + x);
+        const __m256i d = _mm256_loadu_si256(at);
+        const __m256i d1 = _mm256_and_si256(d, rbMask);
+        const __m256i d2 = _mm256_and_si256(d, gMask);
+        const __m256i t1 = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(_mm256_and_si256(s, rbMask), d1), a), 8);
+        const __m256i t2 = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(_mm256_and_si256(s, gMask), d2), a), 8);
+        const __m256i blended = _mm256_or_si256(_mm256_and_si256(_mm256_add_epi32(d1, t1), rbMask),
+                                                _mm256_and_si256(_mm256_add_epi32(d2, t2), gMask));
+        _mm256_storeu_si256(at, _mm256_blendv_epi8(blended, d, keyed));
     }
     return x;
 }
@@ -580,5 +606,120 @@ bool BlendPictureSpans(const SDL_Surface* src, SDL_Surface* dst, int x, int y, c
             BlendRow(from, to, x1 - x0);
         }
     }
+    return true;
+}
+
+namespace {
+
+// ---- 0RGB pictures with a colour key and a surface-wide alpha ---------------------------------
+// SDL codes such a picture in runs on its first blit and then blends every pixel of its opaque
+// runs by 0x00FF00FF and 0x0000FF00 halves, each d + ((s - d) * alpha >> 8) in unsigned 32-bit
+// arithmetic, masked back; the unused byte comes out clear.
+
+inline Uint32 BlendKeyedPixel(Uint32 s, Uint32 d, Uint32 alpha) {
+    const Uint32 s1 = s & 0xFF00FFu;
+    const Uint32 d1 = d & 0xFF00FFu;
+    const Uint32 rb = (d1 + ((s1 - d1) * alpha >> 8)) & 0xFF00FFu;
+    const Uint32 s2 = s & 0xFF00u;
+    const Uint32 d2 = d & 0xFF00u;
+    const Uint32 g = (d2 + ((s2 - d2) * alpha >> 8)) & 0xFF00u;
+    return rb | g;
+}
+
+void BlendKeyedRow(const Uint32* from, Uint32* to, int w, Uint32 key, Uint32 alpha) {
+    int x = 0;
+#ifdef VAULTMERE_AVX2_ROWS
+    if (HasAvx2()) x = BlendKeyedRowAvx2(from, to, w, key, alpha);
+#endif
+    for (; x < w; ++x) {
+        if (from[x] != key) to[x] = BlendKeyedPixel(from[x], to[x], alpha);
+    }
+}
+
+void BlendKeyedRows(const SDL_Surface* src, int srcX, int srcY, SDL_Surface* dst, int x, int y, int w, int h,
+                    Uint32 key, Uint32 alpha) {
+    for (int row = 0; row < h; ++row) {
+        const Uint32* from =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + (srcY + row) * src->pitch) + srcX;
+        Uint32* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + (y + row) * dst->pitch) + x;
+        BlendKeyedRow(from, to, w, key, alpha);
+    }
+}
+
+// Whether SDL's run-length coded blit of a keyed picture of this alpha leaves what
+// BlendKeyedRows does: random pictures with runs of the key, over random targets with bits in
+// their unused byte.
+bool KeyedAlphaProbeAgrees(Uint8 alpha) {
+    constexpr int kW = 67;
+    constexpr int kH = 24;
+    auto make = [] { return SDL_CreateRGBSurface(SDL_SWSURFACE, kW, kH, 32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0); };
+    SDL_Surface* coded = make();
+    SDL_Surface* plain = make();
+    SDL_Surface* bySdl = make();
+    SDL_Surface* byUs = make();
+    bool agrees = coded != nullptr && plain != nullptr && bySdl != nullptr && byUs != nullptr && IsScreen0rgb(bySdl) &&
+                  !SDL_MUSTLOCK(coded) && !SDL_MUSTLOCK(bySdl);
+    const Uint32 key = 0x00102030u;
+    if (agrees) {
+        uint32_t seed = 0x9E3779B9u ^ alpha;
+        auto next = [&seed] {
+            seed ^= seed << 13;
+            seed ^= seed >> 17;
+            seed ^= seed << 5;
+            return seed;
+        };
+        for (int y = 0; y < kH; ++y) {
+            Uint32* s = reinterpret_cast<Uint32*>(static_cast<Uint8*>(coded->pixels) + y * coded->pitch);
+            Uint32* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(bySdl->pixels) + y * bySdl->pitch);
+            for (int x = 0; x < kW; ++x) {
+                const Uint32 r = next();
+                // Runs of the key of several lengths, extremes, and random colours.
+                const bool keyed = ((x + y) % 11) < (y % 4) || (x % 17) == 3;
+                s[x] = keyed ? key : (x < 4 ? (x & 1 ? 0xFFFFFFu : 0u) : (r & 0xFFFFFFu));
+                d[x] = x < 4 ? (x & 2 ? 0xFFFFFFu : 0u) | (next() & 0xFF000000u) : next();
+            }
+        }
+        for (int y = 0; y < kH; ++y) {
+            std::memcpy(static_cast<Uint8*>(plain->pixels) + y * plain->pitch,
+                        static_cast<Uint8*>(coded->pixels) + y * coded->pitch, kW * 4);
+            std::memcpy(static_cast<Uint8*>(byUs->pixels) + y * byUs->pitch,
+                        static_cast<Uint8*>(bySdl->pixels) + y * bySdl->pitch, kW * 4);
+        }
+        SDL_SetColorKey(coded, SDL_SRCCOLORKEY | SDL_RLEACCEL, key);
+        SDL_SetAlpha(coded, SDL_SRCALPHA | SDL_RLEACCEL, alpha);
+        SDL_Rect at = {0, 0, 0, 0};
+        agrees = SDL_BlitSurface(coded, nullptr, bySdl, &at) == 0 && (coded->flags & SDL_RLEACCEL) != 0;
+        if (agrees) {
+            BlendKeyedRows(plain, 0, 0, byUs, 0, 0, kW, kH, key, alpha);
+            for (int y = 0; y < kH && agrees; ++y) {
+                agrees = std::memcmp(static_cast<Uint8*>(bySdl->pixels) + y * bySdl->pitch,
+                                     static_cast<Uint8*>(byUs->pixels) + y * byUs->pitch, kW * 4) == 0;
+            }
+        }
+    }
+    for (SDL_Surface* s : {coded, plain, bySdl, byUs}) {
+        if (s != nullptr) SDL_FreeSurface(s);
+    }
+    return agrees;
+}
+
+}  // namespace
+
+bool BlendKeyedPicture(const SDL_Surface* src, Uint32 key, Uint8 alpha, SDL_Surface* dst, int x, int y) {
+    if (src == nullptr || dst == nullptr || src->locked != 0 || dst->locked != 0) return false;
+    if (SDL_MUSTLOCK(src) || SDL_MUSTLOCK(dst) || src->pixels == nullptr || dst->pixels == nullptr) return false;
+    if (!IsScreen0rgb(dst) || !IsScreen0rgb(src)) return false;
+    // 0: not probed yet; 1: agrees; 2: differs.
+    static uint8_t probed[256] = {};
+    if (probed[alpha] == 0) probed[alpha] = KeyedAlphaProbeAgrees(alpha) ? 1 : 2;
+    if (probed[alpha] != 1) return false;
+    // The clipping of SDL_UpperBlit, step for step.
+    Sint16 atX = static_cast<Sint16>(x);
+    Sint16 atY = static_cast<Sint16>(y);
+    if (atX != x || atY != y) return false;
+    int srcX = 0, srcY = 0, w = src->w, h = src->h;
+    ClipToTarget(dst->clip_rect.x, dst->clip_rect.w, &atX, &srcX, &w);
+    ClipToTarget(dst->clip_rect.y, dst->clip_rect.h, &atY, &srcY, &h);
+    if (w > 0 && h > 0) BlendKeyedRows(src, srcX, srcY, dst, atX, atY, w, h, key, alpha);
     return true;
 }

@@ -34,3 +34,12 @@ struct PictureSpan {
 // picture lies inside the target's clip rectangle; spans beyond the picture are skipped.
 bool BlendPictureSpans(const SDL_Surface* src, SDL_Surface* dst, int x, int y, const PictureSpan* spans,
                        size_t count);
+
+// A 0RGB picture (of the screen's format) drawn as SDL's run-length coded blit of it with the
+// colour key `key` and the surface-wide alpha `alpha` leaves it, with its top-left corner at
+// (x, y) of the target, cut to the target's clip rectangle: each pixel that is not the key
+// moves the target's red and blue (together) and green alpha / 256 of the way to its own,
+// rounding down, and clears the unused byte; key pixels leave the target as it is. Eight
+// pixels at a time where the processor can. Answers false, drawing nothing, unless both are
+// unlocked 0RGB surfaces and a probe found SDL's blit of that alpha giving the same pixels.
+bool BlendKeyedPicture(const SDL_Surface* src, Uint32 key, Uint8 alpha, SDL_Surface* dst, int x, int y);

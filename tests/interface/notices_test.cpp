@@ -991,6 +991,27 @@ protected:
     static SDL_Rect PanelInside(int w, int h) { return SDL_Rect{4, 4, static_cast<Uint16>(w - 8), static_cast<Uint16>(h - 8)}; }
 };
 
+// The level-up notice's picture is read at the first level-up and kept with the other notices'
+// pictures: the notice of a second level-up reads no picture (the skill tome that follows it
+// is left out here).
+TEST_F(NoticeTest, ASecondLevelUpReadsNoPicture) {
+    Player hero;
+    hero.level = 5;
+    CurrentPlayer = &hero;
+    SetPlayWindowReplacementForTests([](PlayWindow) { return int32_t{0}; });
+    testing::internal::CaptureStdout();
+    Run("wait 40\nkey return", [] { ShowLevelUpDialog(); });
+    const uint64_t before = ImageFileReadsForTests();
+    Run("wait 40\nkey return", [] { ShowLevelUpDialog(); });
+    const uint64_t reads = ImageFileReadsForTests() - before;
+    const std::string printed = testing::internal::GetCapturedStdout();
+    SetPlayWindowReplacementForTests(nullptr);
+    CurrentPlayer = nullptr;
+    EXPECT_EQ(printed.find("Could not"), std::string::npos) << printed;
+    EXPECT_TRUE(NoticePictureReadForTests(kPictureLevelUp));
+    EXPECT_EQ(reads, 0u) << "the second level-up read a picture again";
+}
+
 // Every level-up title: the notice's own texts stay on the scroll, off its rollers.
 TEST_F(NoticeTextFitTest, EveryLevelUpTitleStaysOnTheScroll) {
     Player hero;

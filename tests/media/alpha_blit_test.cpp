@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -364,6 +365,82 @@ TEST_F(AlphaBlitTest, KeyedEightBitPicturesGiveSdlsResult) {
         }
         SDL_FreeSurface(src);
     }
+}
+
+// A 0RGB picture with a colour key and a surface-wide alpha, run-length coded by SDL, blitted
+// by SDL and blended by BlendKeyedPicture over the same random target (bits in its unused
+// byte), at random places reaching past every edge and through random clip rectangles: the
+// pixels must be SDL's, every alpha but the half one that SDL takes another way.
+TEST_F(AlphaBlitTest, KeyedPicturesWithASurfaceAlphaGiveSdlsRunCodedBlit) {
+    uint32_t seed = 4242u;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>(seed >> 9);
+    };
+    int blended = 0;
+    for (int alpha : {1, 2, 64, 127, 129, 150, 200, 254}) {
+        for (int round = 0; round < 40; ++round) {
+            SCOPED_TRACE("alpha " + std::to_string(alpha) + " round " + std::to_string(round));
+            const int w = 1 + next() % 45;
+            const int h = 1 + next() % 9;
+            SDL_Surface* coded = New0rgb(w, h);
+            ASSERT_NE(coded, nullptr);
+            const Uint32 key = static_cast<Uint32>(next()) & 0xFFFFFFu;
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    // Runs of the key, single key pixels among colours, and the extremes.
+                    const int pick = next() % 8;
+                    At(coded, x, y) = (x / 9 + round) % 3 == 0 || pick == 0 ? key
+                                      : pick == 1                          ? 0xFFFFFFu
+                                      : pick == 2                          ? 0u
+                                                                           : static_cast<Uint32>(next()) & 0xFFFFFFu;
+                }
+            }
+            SDL_Surface* plain = CopyOf(coded);
+            SDL_SetColorKey(coded, SDL_SRCCOLORKEY | SDL_RLEACCEL, key);
+            SDL_SetAlpha(coded, SDL_SRCALPHA | SDL_RLEACCEL, static_cast<Uint8>(alpha));
+            const int tw = 1 + next() % 60;
+            const int th = 1 + next() % 14;
+            SDL_Surface* sdl = New0rgb(tw, th);
+            for (int y = 0; y < th; ++y)
+                for (int x = 0; x < tw; ++x) At(sdl, x, y) = static_cast<Uint32>(next()) | ((next() & 1u) << 24);
+            SDL_Surface* ours = CopyOf(sdl);
+            if (next() % 2 == 0) {
+                SDL_Rect clip = {static_cast<Sint16>(next() % (tw + 4) - 2), static_cast<Sint16>(next() % (th + 4) - 2),
+                                 static_cast<Uint16>(next() % (tw + 3)), static_cast<Uint16>(next() % (th + 3))};
+                SDL_Rect clipB = clip;
+                SDL_SetClipRect(sdl, &clip);
+                SDL_SetClipRect(ours, &clipB);
+            }
+            const int x = next() % (tw + 2 * w) - w;
+            const int y = next() % (th + 2 * h) - h;
+            SDL_Rect at = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
+            ASSERT_EQ(SDL_BlitSurface(coded, nullptr, sdl, &at), 0);
+            ASSERT_TRUE(BlendKeyedPicture(plain, key, static_cast<Uint8>(alpha), ours, x, y));
+            ++blended;
+            EXPECT_EQ(Differences(sdl, ours), 0);
+            for (SDL_Surface* s : {coded, plain, sdl, ours}) SDL_FreeSurface(s);
+        }
+    }
+    EXPECT_EQ(blended, 8 * 40);
+}
+
+// What the blend does not take is left to the caller, with the target untouched: another
+// format of picture or target, and a locked target.
+TEST_F(AlphaBlitTest, KeyedSurfaceAlphaBlendRefusesOtherFormatsAndDrawsNothing) {
+    SDL_Surface* target = New0rgb(8, 8);
+    SDL_Surface* picture = New0rgb(4, 4);
+    SDL_Surface* argb = NewArgb(4, 4);
+    SDL_Surface* rgba = NewRgba(8, 8);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) At(picture, x, y) = At(argb, x, y) = 0x00A0B0C0u;
+    SDL_Surface* before = CopyOf(target);
+    EXPECT_FALSE(BlendKeyedPicture(argb, 0, 150, target, 0, 0));
+    EXPECT_FALSE(BlendKeyedPicture(picture, 0, 150, rgba, 0, 0));
+    EXPECT_EQ(Differences(target, before), 0);
+    EXPECT_TRUE(BlendKeyedPicture(picture, 0, 150, target, 2, 2));
+    EXPECT_NE(Differences(target, before), 0);
+    for (SDL_Surface* s : {target, picture, argb, rgba, before}) SDL_FreeSurface(s);
 }
 
 }  // namespace
