@@ -183,9 +183,7 @@ struct DriverState {
     std::pair<int32_t, int32_t> lastSquare{-1, -1};
     bool lookedRound = false;   // rested a turn for want of anything seen that leads on
     int32_t refusedAt = -1;     // the turn at which a use was refused (nothing more is tried then)
-    int32_t retreatSteps = 0;   // steps back from a crowd on this level
-    autoplay::RetreatMemory retreat;
-    int32_t holdTurns = 0;      // turns waited in a row for a crowd at a corridor
+    autoplay::CrowdRules crowd;  // the steps back from crowds and the waits for them, per level
     // The final fight: from the first pass where the hero sees the final boss within two squares
     // or wounded to its fall, the turns it took, the hero's life at its start, the life he lost
     // and the lowest he fell to.
@@ -573,9 +571,6 @@ void NoteLevel(Level* level, Player* hero) {
     D.memory = &D.memories[key];
     D.lastSquare = here;
     D.lookedRound = false;
-    D.retreatSteps = 0;
-    D.retreat = autoplay::RetreatMemory();
-    D.holdTurns = 0;
     D.rest = autoplay::RestPolicy();
     D.restStreak = 0;
     D.restingUseless = false;
@@ -583,11 +578,6 @@ void NoteLevel(Level* level, Player* hero) {
 
 // Turns spent on a level before the stairs down, once known, come before unexplored squares.
 constexpr int32_t kExploreTurnsPerLevel = 250;
-// Steps back from crowds on one level: monsters that never follow him do not keep the hero
-// going to and fro.
-constexpr int32_t kRetreatStepsPerLevel = 60;
-// Turns in a row the hero waits at a corridor for a crowd that does not come.
-constexpr int32_t kHoldTurns = 6;
 
 void Act(Player* hero, Level* level) {
     const int32_t maxHealth = std::max(1, hero->stat[0]);
@@ -654,20 +644,11 @@ void Act(Player* hero, Level* level) {
     };
     if (shot.item != nullptr && shot.hits >= 2 && fire()) return;
     // A crowd in the open: back to a corridor, where they come one or two at a time.
-    const autoplay::Square here(hero->x, hero->y);
-    const bool crowd = autoplay::SeenHostiles(level, hero, 3).size() >= 3;
-    D.retreat.Look(here, crowd);
-    if (!crowd) D.holdTurns = 0;
-    if (threatened && D.retreatSteps < kRetreatStepsPerLevel && D.retreat.MayRetreat()) {
-        auto away = autoplay::RetreatRoute(level, hero, *D.memory,
-                                           [&](int32_t x, int32_t y) { return Passable(level, hero, x, y, true); },
-                                           D.retreat.Left());
-        if (!away.empty()) {
-            ++D.retreatSteps;
-            D.retreat.Stepped(here, away.front());
-            StepAlong(hero, away, "retreat to a corridor");
-            return;
-        }
+    const auto away = D.crowd.Retreat(
+        level, hero, *D.memory, [&](int32_t x, int32_t y) { return Passable(level, hero, x, y, true); }, threatened);
+    if (!away.empty()) {
+        StepAlong(hero, away, "retreat to a corridor");
+        return;
     }
     if (shot.item != nullptr && D.refusedAt != HeroInputTurns && fire()) return;
     if (adjacent != nullptr) {
@@ -675,8 +656,7 @@ void Act(Player* hero, Level* level) {
         return;
     }
     // At a corridor with a crowd coming: they come to him there, one or two at a time.
-    if (adjacent == nullptr && D.holdTurns < kHoldTurns && autoplay::HoldTheCorridor(level, hero)) {
-        ++D.holdTurns;
+    if (adjacent == nullptr && D.crowd.Hold(level, hero)) {
         Rest(hero);
         D.lastAction = "hold the corridor";
         return;

@@ -806,6 +806,67 @@ inline bool HoldTheCorridor(Level* level, Player* hero) {
     return true;
 }
 
+// Steps back from crowds on one level: monsters that never follow him do not keep the hero
+// going to and fro.
+constexpr int32_t kRetreatStepsPerLevel = 60;
+// Turns in a row the hero waits at a corridor for a crowd that does not come.
+constexpr int32_t kHoldTurns = 6;
+
+// The crowd rules as the driver plays them each turn: a step back to a corridor from a crowd in
+// the open, and a wait at the corridor for a crowd coming. What they remember (the square the
+// last step back left, a refused step, the steps back and the waits spent) belongs to the level
+// the hero stands on: another level, or another side dimension, starts them afresh.
+class CrowdRules {
+public:
+    // The first crowd rule of the turn, after the shots that strike two or more: the way back to
+    // a corridor when a crowd stands about the hero in the open and he is `threatened`, else
+    // empty. A way returned is the step the hero takes this turn.
+    template <typename Passable>
+    Path Retreat(Level* level, Player* hero, const HeroMemory& seen, Passable passable, bool threatened) {
+        Arrive(level);
+        const Square here(hero->x, hero->y);
+        const bool crowd = SeenHostiles(level, hero, 3).size() >= 3;
+        memory_.Look(here, crowd);
+        if (!crowd) holdTurns_ = 0;
+        if (!threatened || retreatSteps_ >= kRetreatStepsPerLevel || !memory_.MayRetreat()) return {};
+        Path away = RetreatRoute(level, hero, seen, passable, memory_.Left());
+        if (away.empty()) return {};
+        ++retreatSteps_;
+        memory_.Stepped(here, away.front());
+        return away;
+    }
+    // The last crowd rule, when no shot is fired and nothing stands next to the hero: true when
+    // he waits a turn at his corridor for the crowd to come to him.
+    bool Hold(Level* level, Player* hero) {
+        Arrive(level);
+        if (holdTurns_ >= kHoldTurns || !HoldTheCorridor(level, hero)) return false;
+        ++holdTurns_;
+        return true;
+    }
+
+private:
+    // The level of this turn: a level other than the last one's (a side dimension counts at the
+    // depth it was entered from) starts the memory afresh.
+    void Arrive(Level* level) {
+        const bool side = level->isSideDimension != 0;
+        const int32_t depth = side ? level->returnDepth : level->depth;
+        if (level == level_ && depth == depth_ && side == side_) return;
+        level_ = level;
+        depth_ = depth;
+        side_ = side;
+        memory_ = RetreatMemory();
+        retreatSteps_ = 0;
+        holdTurns_ = 0;
+    }
+
+    const Level* level_ = nullptr;
+    int32_t depth_ = -1;
+    bool side_ = false;
+    RetreatMemory memory_;
+    int32_t retreatSteps_ = 0;  // steps back from a crowd on this level
+    int32_t holdTurns_ = 0;     // turns waited in a row for a crowd at a corridor
+};
+
 // The final fight begins when the hero sees the final boss within two squares of him, or sees
 // him wounded: a boss struck from afar by spells, wands or missiles is fought as much as one
 // met blade to blade.

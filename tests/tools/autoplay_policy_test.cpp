@@ -843,6 +843,141 @@ TEST_F(AutoplayFightTest, TheHeroHoldsTheCorridorWhileACrowdComesToHim) {
     }
 }
 
+// The crowd rules as the driver plays them, turn by turn: each turn the step back is asked
+// first, then (no shot fired, nothing next to him) the wait at the corridor.
+class AutoplayCrowdTest : public AutoplayFightTest {
+protected:
+    void SetUp() override {
+        AutoplayFightTest::SetUp();
+        WallWithAGap();
+        seen_.Begin(level);
+    }
+    void TearDown() override {
+        level->depth = 0;
+        level->isSideDimension = 0;
+        level->returnDepth = 0;
+        AutoplayFightTest::TearDown();
+    }
+    // The step back the rules choose this turn (empty: none).
+    autoplay::Path Retreat(bool threatened = true) {
+        return rules_.Retreat(level, hero, seen_, [&](int32_t x, int32_t y) { return Floor(x, y); }, threatened);
+    }
+    // One turn at the corridor: true when the hero waits there for the crowd.
+    bool Waits() {
+        EXPECT_TRUE(Retreat().empty());
+        return rules_.Hold(level, hero);
+    }
+    // The hero on `at`, as a step that was taken leaves him.
+    void MoveHero(autoplay::Square at) { hero->PlaceOnLevel(at.first, at.second, level, 0); }
+
+    // Three about the hero in the room (on (5, 5)) that stand within three squares of the gap.
+    const std::vector<autoplay::Square> crowd_ = {{4, 5}, {6, 5}, {5, 6}};
+    autoplay::HeroMemory seen_;
+    autoplay::CrowdRules rules_;
+};
+
+TEST_F(AutoplayCrowdTest, ACrowdInTheOpenIsLeftForTheGapStepByStepAndWaitedForThere) {
+    Stage({5, 5}, crowd_);
+    EXPECT_TRUE(Retreat(false).empty()) << "nothing hunts him: no step back";
+    autoplay::Path away = Retreat();
+    ASSERT_EQ(away.size(), 2U);
+    EXPECT_EQ(away.front(), autoplay::Square(5, 4));
+    EXPECT_EQ(away.back(), autoplay::Square(5, 3));
+    MoveHero({5, 4});
+    away = Retreat();
+    ASSERT_EQ(away.size(), 1U);
+    EXPECT_EQ(away.front(), autoplay::Square(5, 3));
+    MoveHero({5, 3});
+    // At the gap with the crowd three squares off or nearer and none next to him: he waits for
+    // them, a few turns at most when they do not come.
+    for (int32_t turn = 0; turn < autoplay::kHoldTurns; ++turn) EXPECT_TRUE(Waits()) << "turn " << turn;
+    EXPECT_FALSE(Waits()) << "the crowd does not come: he waits no longer";
+    // The crowd gone from about him and back again: another wait.
+    Stage({5, 3}, {});
+    EXPECT_FALSE(Waits());
+    Stage({5, 3}, crowd_);
+    EXPECT_TRUE(Waits());
+    // One of them next to him: no wait (he fights).
+    Stage({5, 3}, {{5, 4}, {6, 5}, {5, 6}});
+    EXPECT_FALSE(Waits());
+    // In the open there is no corridor to wait at.
+    Stage({5, 7}, {{4, 5}, {6, 5}, {5, 5}});
+    EXPECT_FALSE(rules_.Hold(level, hero));
+}
+
+TEST_F(AutoplayCrowdTest, ARefusedStepBackStopsTheStepsBackUntilTheCrowdIsGone) {
+    Stage({5, 5}, crowd_);
+    ASSERT_FALSE(Retreat().empty());
+    // Something he does not see kept him on (5, 5).
+    EXPECT_TRUE(Retreat().empty()) << "the step was refused: he fights where he stands";
+    EXPECT_TRUE(Retreat().empty());
+    Stage({5, 5}, {});
+    EXPECT_TRUE(Retreat().empty());
+    Stage({5, 5}, crowd_);
+    EXPECT_FALSE(Retreat().empty()) << "a new crowd: a step back again";
+}
+
+TEST_F(AutoplayCrowdTest, ALevelEnteredStartsTheCrowdRulesAfresh) {
+    // Each case spends a rule on the level the hero stands on, then takes him to another one.
+    enum Spent { kRefusedStep, kAllStepsBack, kAllWaits };
+    struct Case {
+        const char* what;
+        Spent spent;
+        int32_t depth;
+        bool side;
+    };
+    const Case cases[] = {
+        {"a refused step, then the stairs down", kRefusedStep, 1, false},
+        {"every step back of the level, then the stairs down", kAllStepsBack, 1, false},
+        {"every wait, then the stairs down", kAllWaits, 1, false},
+        {"a refused step, then a portal to a side dimension", kRefusedStep, 0, true},
+        {"every wait, then a portal to a side dimension", kAllWaits, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        level->depth = 0;
+        level->isSideDimension = 0;
+        level->returnDepth = 0;
+        rules_ = autoplay::CrowdRules();
+        Stage({5, 5}, crowd_);
+        switch (c.spent) {
+            case kRefusedStep:
+                ASSERT_FALSE(Retreat().empty());
+                break;
+            case kAllStepsBack:
+                // Each step taken, and the crowd pushes him back into the room after the second.
+                for (int32_t step = 0; step < autoplay::kRetreatStepsPerLevel; step += 2) {
+                    MoveHero({5, 5});
+                    ASSERT_FALSE(Retreat().empty()) << "step " << step;
+                    MoveHero({5, 4});
+                    ASSERT_FALSE(Retreat().empty()) << "step " << step + 1;
+                }
+                MoveHero({5, 5});
+                break;
+            case kAllWaits:
+                MoveHero({5, 3});
+                for (int32_t turn = 0; turn < autoplay::kHoldTurns; ++turn) ASSERT_TRUE(Waits());
+                break;
+        }
+        if (c.spent == kAllWaits) {
+            ASSERT_FALSE(Waits()) << "spent on this level";
+        } else {
+            ASSERT_TRUE(Retreat().empty()) << "spent on this level";
+        }
+        if (c.side) {
+            level->isSideDimension = 1;
+            level->returnDepth = c.depth;
+        } else {
+            level->depth = c.depth;
+        }
+        if (c.spent == kAllWaits) {
+            EXPECT_TRUE(Waits()) << "another level: he waits for its crowd";
+        } else {
+            EXPECT_FALSE(Retreat().empty()) << "another level: he steps back from its crowd";
+        }
+    }
+}
+
 TEST_F(AutoplayFightTest, TheFinalFightBeginsWhenTheHeroSeesTheBossWithinTwoSquaresOrWounded) {
     struct Case {
         const char* what;

@@ -27,6 +27,22 @@ TEST(AutoplayReport, TheMedianIsTheMiddleResultOrTheMeanOfTheTwoMiddleOnes) {
     }
 }
 
+TEST(AutoplayReport, TheTablePrintsTheMediansOfAnEvenCountBetweenTheTwoMiddleResults) {
+    // Two games: one dies on depth 2, the other on depth 3; depth 1 took them 100 and 300
+    // turns, depth 2 took them 50 and 71.
+    const std::vector<autoplay::GameResult> results = {
+        autoplay::ParseReport(1, "LEVEL 1 100 30 30 1 2 0 0 0\nLEVEL 2 50 20 30 2 3 0 0 0\nEND death 2 150 4 4 by a Gnawer\n"),
+        autoplay::ParseReport(2, "LEVEL 1 300 30 30 1 2 0 0 0\nLEVEL 2 71 20 30 2 3 0 0 0\nLEVEL 3 9 20 30 2 3 0 0 0\n"
+                                 "END death 3 380 4 4 by a Gnawer\n"),
+    };
+    testing::internal::CaptureStdout();
+    autoplay::PrintTable(results);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("median depth reached 2.5 (spread 2-3)"), std::string::npos) << out;
+    EXPECT_NE(out.find("      1 |              2 |          200 |"), std::string::npos) << out;
+    EXPECT_NE(out.find("      2 |              2 |         60.5 |"), std::string::npos) << out;
+}
+
 TEST(AutoplayReport, AWonGamesFinalFightCountsWhenTheBossTookAFifthOfTheLifeOrItLastedEightTurns) {
     struct Case {
         const char* what;
