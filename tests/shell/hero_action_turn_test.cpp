@@ -125,8 +125,8 @@ TEST_F(HeroActionTurnTest, ASecondInputInTheSamePassFollowsTheFirstOnesTurn) {
     auto* gesture = Own<PictureFirstItem>();
     hero->quickSlots[0] = gesture;
     for (int i = 0; i < 2; ++i) {
-        Press(SDLK_1);
-        Release(SDLK_1);
+        Press(SDLK_1, KMOD_LSHIFT);
+        Release(SDLK_1, KMOD_LSHIFT);
     }
     HandleGameEvent();
     EXPECT_EQ(gesture->turnsSeen, (std::vector<int32_t>{0, 1}));
