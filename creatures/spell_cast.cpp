@@ -2,6 +2,8 @@
 // target type and the copies of a spell's buff templates.
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 #include "core/event_log.h"
 #include "core/random.h"
@@ -46,9 +48,9 @@ bool SquareVisible(int32_t x, int32_t y) {
 }
 
 // The spell's own animation at a square.
-void ShowAt(const Spell* spell, int32_t x, int32_t y, bool wait) {
+void ShowAt(const Spell* spell, int32_t x, int32_t y, bool wait, std::function<void()> then = nullptr) {
     PlayEffectAtTile(x, y, spell->animSprite.c_str(), spell->animFrames, spell->animFramerate,
-                     spell->animCenterEffect != 0, wait);
+                     spell->animCenterEffect != 0, wait, std::move(then));
 }
 
 void Hit(Spell* spell, int32_t x, int32_t y, Hittable* caster) {
@@ -521,11 +523,24 @@ int32_t CastSpell(Spell* spell, int32_t casterX, int32_t casterY, int32_t target
         case SpellTarget::Target:
         case SpellTarget::TargetFloor:
         case SpellTarget::TargetEmptyFloor:
+        {
             if (!OnLevel(targetX, targetY)) return 0;
-            if (SquareVisible(targetX, targetY)) ShowAt(spell, targetX, targetY, spell->sync);
-            ApplySpellEffects(spell, targetX, targetY, caster, fromMine, nullptr, nullptr, isDirectCast);
-            ApplySpellBuffsAtSquare(spell, targetX, targetY, caster);
+            // A spell in step with its picture lands once the picture is over.
+            const char* cause = gCastCause;
+            auto land = [spell, targetX, targetY, caster, fromMine, isDirectCast, cause]() {
+                const char* outer = gCastCause;
+                gCastCause = cause;
+                ApplySpellEffects(spell, targetX, targetY, caster, fromMine, nullptr, nullptr, isDirectCast);
+                ApplySpellBuffsAtSquare(spell, targetX, targetY, caster);
+                gCastCause = outer;
+            };
+            if (SquareVisible(targetX, targetY)) {
+                ShowAt(spell, targetX, targetY, spell->sync, land);
+            } else {
+                land();
+            }
             return 1;
+        }
         case SpellTarget::TargetCorpse:
             return CastAtCorpse(spell, targetX, targetY, caster);
         case SpellTarget::TargetAdjacentCorpse:

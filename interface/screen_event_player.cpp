@@ -8,6 +8,7 @@
 #include "core/input_log.h"
 #include "interface/cursor.h"
 #include "interface/game_frame.h"
+#include "levels/level.h"
 #include "levels/tile_effects.h"
 #include "media/bob.h"
 #include "media/effect_animation.h"
@@ -54,6 +55,24 @@ void PlaySquaresBurst(const ScreenEvent& event) {
     }
 }
 
+// The picture standing on its square, drawn and animated with the square, until its last image.
+void PlaySquareEffect(const ScreenEvent& event) {
+    Sprite* sprite = event.sprite;
+    if (sprite == nullptr || sprite->frameCount <= 0 || event.squares.empty()) return;
+    Bob bob;
+    bob.SetSprite(sprite);
+    bob.playing = true;
+    bob.loop = false;
+    bob.finished = false;
+    bob.centreVertically = event.centreVertically;
+    LinkBobToTile(&bob, event.squares.front().first, event.squares.front().second);
+    BlockingLoopGuard guard;
+    while (!bob.finished && guard.Running()) {
+        DrawGameScreen();
+        AdvanceFrame();
+    }
+}
+
 void Play(const ScreenEvent& event) {
     switch (event.kind) {
         case ScreenEventKind::Reading:
@@ -61,6 +80,9 @@ void Play(const ScreenEvent& event) {
             break;
         case ScreenEventKind::SquaresBurst:
             PlaySquaresBurst(event);
+            break;
+        case ScreenEventKind::SquareEffect:
+            PlaySquareEffect(event);
             break;
     }
 }

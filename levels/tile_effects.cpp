@@ -4,12 +4,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "interface/ui_services.h"
 #include "levels/level.h"
 #include "levels/map_view.h"
 #include "media/bob.h"
 #include "media/effect_animation.h"
+#include "media/screen_events.h"
 #include "media/sprite.h"
 
 namespace {
@@ -45,30 +47,36 @@ void DrawSpriteFrameAtTile(int32_t tileX, int32_t tileY, Sprite* sprite, int32_t
 }
 
 void PlayEffectAtTile(int tileX, int tileY, const char* file, int frameCount, int delayMs, bool centreVertically,
-                      bool wait) {
+                      bool wait, std::function<void()> then) {
     Level* level = CurrentLevel;
-    if (level == nullptr || file == nullptr || file[0] == '\0' || !HasFrames(file, frameCount)) return;
-    const LevelCell* cell = level->GetCell(tileX, tileY);
-    if (cell == nullptr || !cell->HasFlag(SquareFlag::Visible)) return;
-    Sprite* sprite = SpriteMgr_GetOrLoadSeries(file, file, frameCount, 0, delayMs, 1);
-    if (sprite == nullptr) return;
-    std::unique_ptr<Bob> bob(new Bob());
-    bob->SetSprite(sprite);
-    bob->playing = true;
-    bob->loop = false;
-    bob->finished = false;
-    bob->centreVertically = centreVertically;
-    if (!wait) {
-        bob->deleteWhenDone = true;
-        level->AdoptEffectBob(std::move(bob), tileX, tileY);
+    Sprite* sprite = nullptr;
+    if (level != nullptr && file != nullptr && file[0] != '\0' && HasFrames(file, frameCount)) {
+        const LevelCell* cell = level->GetCell(tileX, tileY);
+        if (cell != nullptr && cell->HasFlag(SquareFlag::Visible)) {
+            sprite = SpriteMgr_GetOrLoadSeries(file, file, frameCount, 0, delayMs, 1);
+        }
+    }
+    if (sprite != nullptr && wait) {
+        ScreenEvent effect;
+        effect.kind = ScreenEventKind::SquareEffect;
+        effect.sprite = sprite;
+        effect.squares.emplace_back(tileX, tileY);
+        effect.centreVertically = centreVertically;
+        effect.then = std::move(then);
+        PostScreenEvent(std::move(effect));
         return;
     }
-    LinkBobToTile(bob.get(), tileX, tileY);
-    BlockingLoopGuard guard;
-    while (sprite->frameCount > 0 && !bob->finished && guard.Running()) {
-        DrawGameScreen();
-        AdvanceFrame();
+    if (sprite != nullptr) {
+        std::unique_ptr<Bob> bob(new Bob());
+        bob->SetSprite(sprite);
+        bob->playing = true;
+        bob->loop = false;
+        bob->finished = false;
+        bob->centreVertically = centreVertically;
+        bob->deleteWhenDone = true;
+        level->AdoptEffectBob(std::move(bob), tileX, tileY);
     }
+    if (then) then();
 }
 
 void MissilePathStep(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t step, int32_t* outX, int32_t* outY) {
@@ -173,18 +181,14 @@ void AnimateExplosionLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     if (level == nullptr) return;
     Sprite* sprite = SpriteMgr_GetOrLoad("sprites/sfx/explode.spr");
     if (sprite == nullptr || sprite->frameCount == 0) return;
-    Bob bob;
-    bob.SetSprite(sprite);
-    bob.playing = true;
-    bob.loop = false;
-    BlockingLoopGuard guard;
-    while (!bob.finished && guard.Running()) {
-        DrawGameScreen();
-        WalkTileLine(x0, y0, x1, y1, [&](int32_t tx, int32_t ty) {
-            DrawSpriteFrameAtTile(tx, ty, sprite, bob.frame);
-            return !StopsFlight(level, tx, ty);
-        });
-        AdvanceFrame();
-        bob.Update(guard.TakeElapsedMs());
-    }
+    ScreenEvent explosion;
+    explosion.kind = ScreenEventKind::SquaresBurst;
+    explosion.sprite = sprite;
+    // The squares do not change while it plays: walked once, up to and with the first one
+    // that stops it.
+    WalkTileLine(x0, y0, x1, y1, [&](int32_t tx, int32_t ty) {
+        explosion.squares.emplace_back(tx, ty);
+        return !StopsFlight(level, tx, ty);
+    });
+    PostScreenEvent(std::move(explosion));
 }

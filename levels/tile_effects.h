@@ -1,8 +1,9 @@
 #pragma once
 // Animations bound to the squares of the current level: a frame drawn on a tile, an effect
 // played at a tile, a projectile flying between two squares and an explosion running along a
-// line. The flights and lines run their own render loop until they are done, capped like
-// every blocking loop (media/effect_animation.h).
+// line. The waited effects and the lines are posted to the screen queue; the flights still run
+// their own render loop until they are done, capped like every blocking loop
+// (media/effect_animation.h).
 #include <cstdint>
 #include <functional>
 
@@ -16,10 +17,11 @@ void DrawSpriteFrameAtTile(int32_t tileX, int32_t tileY, Sprite* sprite, int32_t
 
 // Plays the numbered animation `file` (frameCount frames from number 0, delayMs each) at a
 // tile the hero sees now. Without wait the square takes the picture and drops it when it has
-// played; with wait the render loop runs until it has played. Nothing for an unseen tile, an
-// empty name, or a series without frames.
+// played, and `then` is applied at once; with wait the picture goes to the screen queue
+// (media/screen_events.h) and `then` waits in it until the picture's last image. Nothing is
+// shown for an unseen tile, an empty name, or a series without frames: `then` is applied at once.
 void PlayEffectAtTile(int tileX, int tileY, const char* file, int frameCount, int delayMs, bool centreVertically,
-                      bool wait);
+                      bool wait, std::function<void()> then = nullptr);
 
 // Centres the Bob's frame on the point (px, py) of the map, in squares (fractions lie between
 // squares), as the camera shows it.
@@ -30,7 +32,8 @@ void PlaceBobAtMapPoint(Bob& bob, const MapView& view, double px, double py);
 // else the target (also when start and target are the same square).
 void AnimateMissile(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t* outX, int32_t* outY, Sprite* sprite);
 
-// Plays the explosion along the line from (x0, y0) to (x1, y1) until it has played.
+// Posts the explosion along the line from (x0, y0) to (x1, y1) to the screen queue: it plays
+// once on each square of the line walk up to the first blocked square or wall (included).
 void AnimateExplosionLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 
 // The squares of a line from (x0, y0) to (x1, y1), walked in 100 sub-steps of the difference

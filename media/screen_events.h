@@ -27,15 +27,21 @@ enum class ScreenEventKind {
     // `sprite` played once on every square of `squares`: each frame shows its current image on
     // each of them over the play screen, until its last image.
     SquaresBurst,
+    // `sprite` played once on the first square of `squares`, drawn with that square as a picture
+    // standing on it (centred vertically when `centreVertically` is set), until its last image;
+    // the square lets go of it then.
+    SquareEffect,
 };
 
 struct ScreenEvent {
     ScreenEventKind kind = ScreenEventKind::Reading;
     // Reading: painted over the play screen every frame.
     std::function<void()> drawOver;
-    // SquaresBurst: the picture and the squares it plays on.
+    // SquaresBurst, SquareEffect: the picture and the squares it plays on.
     Sprite* sprite = nullptr;
     std::vector<std::pair<int32_t, int32_t>> squares;
+    // SquareEffect: the picture centred on its square's height.
+    bool centreVertically = false;
     // Applied once the event's last frame has been shown (may be empty).
     std::function<void()> then;
 };

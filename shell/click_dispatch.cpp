@@ -20,6 +20,7 @@
 #include "interface/hud_belts.h"
 #include "interface/layout.h"
 #include "interface/play_screen.h"
+#include "interface/screen_event_player.h"
 #include "interface/toolkit_window_view.h"
 #include "items_fixtures/crafting.h"
 #include "items_fixtures/inventory.h"
@@ -545,7 +546,9 @@ ClickRect BagMarkRect() {
     return r;
 }
 
-void HandlePlayScreenClick(int32_t x, int32_t y, bool right) {
+namespace {
+
+void DispatchPlayScreenClick(int32_t x, int32_t y, bool right) {
     InventoryDrag.dragging = false;
     ToolkitWindowDragging = false;
     AimingAbility = false;
@@ -562,4 +565,13 @@ void HandlePlayScreenClick(int32_t x, int32_t y, bool right) {
     } else {
         LeftClick(x, y);
     }
+}
+
+}  // namespace
+
+void HandlePlayScreenClick(int32_t x, int32_t y, bool right) {
+    DispatchPlayScreenClick(x, y, right);
+    // The click's action is over when the handler returns: what it posted is shown and what
+    // waited behind the pictures (the rest of the action, the turn) is done.
+    PlayScreenEvents();
 }

@@ -2,7 +2,8 @@
 // What a mouse-button release on the play screen does: the interface element under the
 // pointer takes the click, in a fixed order of precedence; a click on the level itself uses,
 // attacks, picks up, drops or walks. Right clicks use things; left clicks move things and act
-// on the level.
+// on the level. The click's action is finished when it returns: the pictures it posted to the
+// screen queue have been played and what waited behind them done (its turn included).
 #include <cstdint>
 
 void HandlePlayScreenClick(int32_t x, int32_t y, bool right);

@@ -20,6 +20,7 @@
 #include "interface/dialogs.h"
 #include "interface/layout.h"
 #include "interface/play_screen.h"
+#include "interface/screen_event_player.h"
 #include "interface/screens.h"
 #include "interface/toolkit_window_view.h"
 #include "items_fixtures/crafting.h"
@@ -538,6 +539,8 @@ void HandleGameEvent() {
         default:
             break;
         }
+        // Each input's action is finished, pictures and all, before the next input is read.
+        PlayScreenEvents();
     }
     if (!HeroDead()) RunWalkingStep();
     SettleTappedKeys();

@@ -62,6 +62,7 @@
 #include "creatures/player.h"
 #include "creatures/shopkeeper.h"
 #include "shell/play_input.h"
+#include "interface/screen_event_player.h"
 #include "interface/skill_tome.h"
 #include "items_fixtures/armour.h"
 #include "items_fixtures/breakable.h"
@@ -898,6 +899,9 @@ void Drive() {
     const int32_t x = hero->x;
     const int32_t y = hero->y;
     Act(hero, level);
+    // As after a click or a key: the action's pictures are shown and what waited behind them
+    // (the rest of the action, its turn) is done before its outcome is read.
+    PlayScreenEvents();
     Trace(hero, level);
     if (TellVictory()) return;
     if (CurrentPlayer != hero || HeroInputTurns != turns || CurrentLevel != level || hero->x != x || hero->y != y) {

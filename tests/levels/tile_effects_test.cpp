@@ -4,8 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "core/input_log.h"
+#include "interface/game_frame.h"
+#include "interface/screen_event_player.h"
 #include "levels/level_test_map.h"
+#include "media/screen_events.h"
+#include "media/sprite.h"
 
 namespace {
 
@@ -53,6 +61,60 @@ TEST(TileEffectsTest, AnExplosionLineEndsWithoutItsArt) {
     const Uint32 start = LoggedGetTicks();
     AnimateExplosionLine(1, 1, 6, 6);
     EXPECT_LT(LoggedGetTicks() - start, 10020u);
+    SetFixedFrameTime(0);
+}
+
+// A sprite of one 1 x 1 frame shown for 1000 ms, kept by the sprite table under `name`.
+Sprite* TableSprite(const char* name) {
+    if (Sprite* known = SpriteMgr_Find(name)) return known;
+    std::unique_ptr<Sprite> sprite(new Sprite());
+    sprite->InitFromSurface(SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 32, 0xff0000, 0xff00, 0xff, 0));
+    EXPECT_TRUE(SpriteMgr_Add(name, sprite.get()));
+    return sprite.release();
+}
+
+// An effect waited for is shown first: what follows it (the spell landing) is done once its
+// last image has been shown, never before; where nothing is shown it follows at once.
+TEST(TileEffectsTest, WhatFollowsAWaitedEffectIsDoneOnceItsPictureIsOver) {
+    ScopedTestLevel level(8, 8, SquareType::Floor);
+    ClearScreenEvents();
+    SetFixedFrameTime(10);
+    const char* const kArt = "tests/tile effect, one frame";
+    TableSprite(kArt);
+    level->GetCell(3, 3)->flags |= SquareFlag::Visible;
+    struct Case {
+        const char* what;
+        int32_t x, y;
+        const char* file;
+        bool wait;
+        bool shown;  // a picture waits in the screen queue
+    };
+    const Case cases[] = {
+        {"waited for on a square in sight", 3, 3, kArt, true, true},
+        {"a square out of sight", 4, 4, kArt, true, false},
+        {"no picture", 3, 3, "", true, false},
+        {"not waited for: the square takes the picture", 3, 3, kArt, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t landed = 0;
+        PlayEffectAtTile(c.x, c.y, c.file, 1, 50, false, c.wait, [&landed] { ++landed; });
+        EXPECT_EQ(PendingScreenEventCount(), c.shown ? 1u : 0u);
+        EXPECT_EQ(landed, c.shown ? 0 : 1);
+        if (c.wait) {
+            EXPECT_TRUE(level->GetCell(c.x, c.y)->bobs.empty()) << "nothing stands on the square before it plays";
+        }
+        const Uint32 start = LoggedGetTicks();
+        PlayScreenEvents();
+        EXPECT_EQ(landed, 1);
+        if (c.shown) {
+            EXPECT_GE(LoggedGetTicks() - start, 1000u) << "the picture plays to its last image first";
+        }
+        if (c.wait) {
+            EXPECT_TRUE(level->GetCell(c.x, c.y)->bobs.empty()) << "the square lets go of the played picture";
+        }
+    }
+    EXPECT_EQ(level->GetCell(3, 3)->decorations.size(), 1u) << "only the effect not waited for stays on the square";
     SetFixedFrameTime(0);
 }
 
