@@ -733,9 +733,9 @@ inline bool Narrow(Level* level, int32_t x, int32_t y) {
 // within ten steps where at most one of them stands next to him. Empty when there is no crowd,
 // he stands narrow already, or no such square is known.
 template <typename Passable>
-Path RetreatRoute(Level* level, Player* hero, const HeroMemory& memory, Passable passable, Square left = Square(-1, -1)) {
-    const std::vector<Monster*> crowd = SeenHostiles(level, hero, 3);
-    if (crowd.size() < 3 || Narrow(level, hero->x, hero->y)) return {};
+Path RouteAwayFrom(Level* level, Player* hero, const HeroMemory& memory, Passable passable, Square left,
+                   const std::vector<Monster*>& crowd) {
+    if (crowd.empty() || Narrow(level, hero->x, hero->y)) return {};
     const auto occupied = [&](int32_t x, int32_t y) {
         for (Monster* m : crowd) {
             if (m->x == x && m->y == y) return true;
@@ -751,6 +751,12 @@ Path RetreatRoute(Level* level, Player* hero, const HeroMemory& memory, Passable
     });
     if (path.size() > 10) return {};
     return path;
+}
+template <typename Passable>
+Path RetreatRoute(Level* level, Player* hero, const HeroMemory& memory, Passable passable, Square left = Square(-1, -1)) {
+    const std::vector<Monster*> crowd = SeenHostiles(level, hero, 3);
+    if (crowd.size() < 3) return {};
+    return RouteAwayFrom(level, hero, memory, passable, left, crowd);
 }
 
 // What the hero remembers of his steps back from a crowd: the square he left with the last
@@ -837,6 +843,8 @@ public:
         // only lead to the same wait again.
         if (!threatened || waited_ || retreatSteps_ >= kRetreatStepsPerLevel || !memory_.MayRetreat()) return {};
         Path away = RetreatRoute(level, hero, seen, passable, memory_.Left());
+        // A crowd hanging back a square or two: the way to the corridor goes on all the same.
+        if (away.empty() && crowd) away = RouteAwayFrom(level, hero, seen, passable, memory_.Left(), CrowdInSight(level, hero));
         if (away.empty()) return {};
         ++retreatSteps_;
         memory_.Stepped(here, away.front());
@@ -887,6 +895,14 @@ private:
         }
         crowd_.clear();
         return false;
+    }
+    // What he sees of the crowd within five squares.
+    std::vector<Monster*> CrowdInSight(Level* level, Player* hero) const {
+        std::vector<Monster*> seen;
+        for (Monster* m : SeenHostiles(level, hero, 5)) {
+            if (std::find(crowd_.begin(), crowd_.end(), m) != crowd_.end()) seen.push_back(m);
+        }
+        return seen;
     }
     // The crowd is still about, none of it seen next to him, and he stands narrow: it hangs back.
     bool CrowdHangsBack(Level* level, Player* hero) const {

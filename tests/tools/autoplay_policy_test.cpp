@@ -950,6 +950,35 @@ TEST_F(AutoplayCrowdTest, ACrowdThatHangsBackWithinFiveSquaresIsStillWaitedFor) 
     SeeOnly(0, 0, 9, 9);
 }
 
+TEST_F(AutoplayCrowdTest, ACrowdThatHangsBackOnTheWayToTheGapIsStillLeftForTheGap) {
+    // One step back taken; the crowd falls back to three, four and five squares from him. Each
+    // case: whether he still sees that crowd, and whether he goes on to the gap.
+    struct Case {
+        const char* what;
+        bool inSight;
+        bool goesOn;
+    };
+    const Case cases[] = {
+        {"in sight", true, true},
+        {"out of his sight", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rules_ = autoplay::CrowdRules();
+        Stage({5, 5}, crowd_);
+        ASSERT_EQ(Retreat().front(), autoplay::Square(5, 4));
+        MoveHero({5, 4});
+        const std::vector<autoplay::Square> back = {{4, 7}, {6, 8}, {5, 8}};
+        for (size_t i = 0; i < back.size(); ++i) {
+            staged_[i]->PlaceOnLevel(back[i].first, back[i].second, level, 1);
+            if (!c.inSight) level->GetCell(back[i].first, back[i].second)->flags &= static_cast<uint8_t>(~SquareFlag::Visible);
+        }
+        const autoplay::Path away = Retreat();
+        EXPECT_EQ(away, c.goesOn ? autoplay::Path(1, autoplay::Square(5, 3)) : autoplay::Path());
+        SeeOnly(0, 0, 9, 9);
+    }
+}
+
 TEST_F(AutoplayCrowdTest, ACrowdWaitedForInVainIsFoughtWhereItIsMetNotSteppedBackFromAgain) {
     // The crowd stands three squares from the gap and does not come: after the waits the hero
     // walks out to it, and a step back to the gap would start the same wait again.
