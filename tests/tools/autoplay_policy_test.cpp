@@ -917,6 +917,83 @@ TEST_F(AutoplayCrowdTest, ARefusedStepBackStopsTheStepsBackUntilTheCrowdIsGone) 
     EXPECT_FALSE(Retreat().empty()) << "a new crowd: a step back again";
 }
 
+TEST_F(AutoplayCrowdTest, ACrowdThatHangsBackWithinFiveSquaresIsStillWaitedFor) {
+    // The crowd came within three squares of the gap, then hung back: each case the squares it
+    // stands on after, and whether the hero still waits for it rather than walk out to it.
+    struct Case {
+        const char* what;
+        std::vector<autoplay::Square> after;
+        bool waits;
+    };
+    const Case cases[] = {
+        {"all three four or five squares off", {{4, 7}, {6, 7}, {5, 8}}, true},
+        {"one of them three squares off, two further", {{4, 6}, {6, 7}, {5, 8}}, true},
+        {"one of them next to him", {{5, 4}, {6, 7}, {5, 8}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rules_ = autoplay::CrowdRules();
+        Stage({5, 3}, crowd_);
+        ASSERT_TRUE(Waits());
+        for (size_t i = 0; i < c.after.size(); ++i) {
+            staged_[i]->PlaceOnLevel(c.after[i].first, c.after[i].second, level, 1);
+        }
+        EXPECT_EQ(Waits(), c.waits);
+    }
+    // Out of his sight the crowd is gone: no wait.
+    rules_ = autoplay::CrowdRules();
+    Stage({5, 3}, crowd_);
+    ASSERT_TRUE(Waits());
+    for (size_t i = 0; i < staged_.size(); ++i) staged_[i]->PlaceOnLevel(4 + static_cast<int32_t>(i), 8, level, 1);
+    for (int32_t x = 4; x <= 6; ++x) level->GetCell(x, 8)->flags &= static_cast<uint8_t>(~SquareFlag::Visible);
+    EXPECT_FALSE(Waits());
+    SeeOnly(0, 0, 9, 9);
+}
+
+TEST_F(AutoplayCrowdTest, ACrowdThatHangsBackOnTheWayToTheGapIsStillLeftForTheGap) {
+    // One step back taken; the crowd falls back to three, four and five squares from him. Each
+    // case: whether he still sees that crowd, and whether he goes on to the gap.
+    struct Case {
+        const char* what;
+        bool inSight;
+        bool goesOn;
+    };
+    const Case cases[] = {
+        {"in sight", true, true},
+        {"out of his sight", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rules_ = autoplay::CrowdRules();
+        Stage({5, 5}, crowd_);
+        ASSERT_EQ(Retreat().front(), autoplay::Square(5, 4));
+        MoveHero({5, 4});
+        const std::vector<autoplay::Square> back = {{4, 7}, {6, 8}, {5, 8}};
+        for (size_t i = 0; i < back.size(); ++i) {
+            staged_[i]->PlaceOnLevel(back[i].first, back[i].second, level, 1);
+            if (!c.inSight) level->GetCell(back[i].first, back[i].second)->flags &= static_cast<uint8_t>(~SquareFlag::Visible);
+        }
+        const autoplay::Path away = Retreat();
+        EXPECT_EQ(away, c.goesOn ? autoplay::Path(1, autoplay::Square(5, 3)) : autoplay::Path());
+        SeeOnly(0, 0, 9, 9);
+    }
+}
+
+TEST_F(AutoplayCrowdTest, ACrowdWaitedForInVainIsFoughtWhereItIsMetNotSteppedBackFromAgain) {
+    // The crowd stands three squares from the gap and does not come: after the waits the hero
+    // walks out to it, and a step back to the gap would start the same wait again.
+    Stage({5, 3}, crowd_);
+    for (int32_t turn = 0; turn < autoplay::kHoldTurns; ++turn) ASSERT_TRUE(Waits());
+    EXPECT_FALSE(Waits());
+    MoveHero({5, 4});
+    EXPECT_TRUE(Retreat().empty()) << "he walked out to the crowd: he fights it";
+    // That crowd gone, the next one is stepped back from.
+    Stage({5, 4}, {});
+    EXPECT_TRUE(Retreat().empty());
+    Stage({5, 5}, crowd_);
+    EXPECT_FALSE(Retreat().empty());
+}
+
 TEST_F(AutoplayCrowdTest, ALevelEnteredStartsTheCrowdRulesAfresh) {
     // Each case spends a rule on the level the hero stands on, then takes him to another one.
     enum Spent { kRefusedStep, kAllStepsBack, kAllWaits };
