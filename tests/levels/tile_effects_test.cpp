@@ -61,6 +61,9 @@ TEST(TileEffectsTest, AnExplosionLineEndsWithoutItsArt) {
     const Uint32 start = LoggedGetTicks();
     AnimateExplosionLine(1, 1, 6, 6);
     EXPECT_LT(LoggedGetTicks() - start, 10020u);
+    // No picture, nothing left for the screen to play.
+    EXPECT_EQ(PendingScreenEventCount(), 0u);
+    ClearScreenEvents();
     SetFixedFrameTime(0);
 }
 

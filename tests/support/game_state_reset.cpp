@@ -39,6 +39,7 @@
 #include "media/effect_animation.h"
 #include "media/eye_candy.h"
 #include "media/music.h"
+#include "media/screen_events.h"
 #include "media/sprite.h"
 #include "media/ticker.h"
 #include "media/tooltip.h"
@@ -56,6 +57,7 @@ void ResetTestGameState() {
     // The per-game state a new game clears, then the queues.
     ResetGameState();
     ClearQueuedAnimations();
+    ClearScreenEvents();
     ClearEyeCandy();
     ClearTickerLog();
     // The data tables.
