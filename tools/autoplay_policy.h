@@ -733,9 +733,9 @@ inline bool Narrow(Level* level, int32_t x, int32_t y) {
 // within ten steps where at most one of them stands next to him. Empty when there is no crowd,
 // he stands narrow already, or no such square is known.
 template <typename Passable>
-Path RouteAwayFrom(Level* level, Player* hero, const HeroMemory& memory, Passable passable, Square left,
-                   const std::vector<Monster*>& crowd) {
-    if (crowd.empty() || Narrow(level, hero->x, hero->y)) return {};
+Path RetreatRoute(Level* level, Player* hero, const HeroMemory& memory, Passable passable, Square left = Square(-1, -1)) {
+    const std::vector<Monster*> crowd = SeenHostiles(level, hero, 3);
+    if (crowd.size() < 3 || Narrow(level, hero->x, hero->y)) return {};
     const auto occupied = [&](int32_t x, int32_t y) {
         for (Monster* m : crowd) {
             if (m->x == x && m->y == y) return true;
@@ -751,12 +751,6 @@ Path RouteAwayFrom(Level* level, Player* hero, const HeroMemory& memory, Passabl
     });
     if (path.size() > 10) return {};
     return path;
-}
-template <typename Passable>
-Path RetreatRoute(Level* level, Player* hero, const HeroMemory& memory, Passable passable, Square left = Square(-1, -1)) {
-    const std::vector<Monster*> crowd = SeenHostiles(level, hero, 3);
-    if (crowd.size() < 3) return {};
-    return RouteAwayFrom(level, hero, memory, passable, left, crowd);
 }
 
 // What the hero remembers of his steps back from a crowd: the square he left with the last
@@ -819,9 +813,7 @@ constexpr int32_t kRetreatStepsPerLevel = 60;
 constexpr int32_t kHoldTurns = 6;
 
 // The crowd rules as the driver plays them each turn: a step back to a corridor from a crowd in
-// the open, and a wait at the corridor for a crowd coming. A crowd (three or more within three
-// squares) stays one while any of it is seen within five squares: a crowd that hangs back a
-// square or two is no reason to walk out to it. What they remember (the crowd, the square the
+// the open, and a wait at the corridor for a crowd coming. What they remember (the square the
 // last step back left, a refused step, the steps back and the waits spent) belongs to the level
 // the hero stands on: another level, or another side dimension, starts them afresh.
 class CrowdRules {
@@ -833,18 +825,11 @@ public:
     Path Retreat(Level* level, Player* hero, const HeroMemory& seen, Passable passable, bool threatened) {
         Arrive(level);
         const Square here(hero->x, hero->y);
-        const bool crowd = LookForTheCrowd(level, hero);
+        const bool crowd = SeenHostiles(level, hero, 3).size() >= 3;
         memory_.Look(here, crowd);
-        if (!crowd) {
-            holdTurns_ = 0;
-            waited_ = false;
-        }
-        // A crowd waited for in vain is fought where it is met: a step back from it now would
-        // only lead to the same wait again.
-        if (!threatened || waited_ || retreatSteps_ >= kRetreatStepsPerLevel || !memory_.MayRetreat()) return {};
+        if (!crowd) holdTurns_ = 0;
+        if (!threatened || retreatSteps_ >= kRetreatStepsPerLevel || !memory_.MayRetreat()) return {};
         Path away = RetreatRoute(level, hero, seen, passable, memory_.Left());
-        // A crowd hanging back a square or two: the way to the corridor goes on all the same.
-        if (away.empty() && crowd) away = RouteAwayFrom(level, hero, seen, passable, memory_.Left(), CrowdInSight(level, hero));
         if (away.empty()) return {};
         ++retreatSteps_;
         memory_.Stepped(here, away.front());
@@ -854,11 +839,7 @@ public:
     // he waits a turn at his corridor for the crowd to come to him.
     bool Hold(Level* level, Player* hero) {
         Arrive(level);
-        if (!HoldTheCorridor(level, hero) && !CrowdHangsBack(level, hero)) return false;
-        if (holdTurns_ >= kHoldTurns) {
-            waited_ = true;
-            return false;
-        }
+        if (holdTurns_ >= kHoldTurns || !HoldTheCorridor(level, hero)) return false;
         ++holdTurns_;
         return true;
     }
@@ -876,41 +857,6 @@ private:
         memory_ = RetreatMemory();
         retreatSteps_ = 0;
         holdTurns_ = 0;
-        crowd_.clear();
-        waited_ = false;
-    }
-    // Notes the crowd of this turn: three or more seen within three squares join it; one seen
-    // before stays while any of it is seen within five. True while there is one.
-    bool LookForTheCrowd(Level* level, Player* hero) {
-        const std::vector<Monster*> near = SeenHostiles(level, hero, 3);
-        if (near.size() >= 3) {
-            for (Monster* m : near) {
-                if (std::find(crowd_.begin(), crowd_.end(), m) == crowd_.end()) crowd_.push_back(m);
-            }
-            return true;
-        }
-        if (crowd_.empty()) return false;
-        for (Monster* m : SeenHostiles(level, hero, 5)) {
-            if (std::find(crowd_.begin(), crowd_.end(), m) != crowd_.end()) return true;
-        }
-        crowd_.clear();
-        return false;
-    }
-    // What he sees of the crowd within five squares.
-    std::vector<Monster*> CrowdInSight(Level* level, Player* hero) const {
-        std::vector<Monster*> seen;
-        for (Monster* m : SeenHostiles(level, hero, 5)) {
-            if (std::find(crowd_.begin(), crowd_.end(), m) != crowd_.end()) seen.push_back(m);
-        }
-        return seen;
-    }
-    // The crowd is still about, none of it seen next to him, and he stands narrow: it hangs back.
-    bool CrowdHangsBack(Level* level, Player* hero) const {
-        if (crowd_.empty() || !Narrow(level, hero->x, hero->y)) return false;
-        for (Monster* m : SeenHostiles(level, hero, 5)) {
-            if (Distance(m->x, m->y, hero->x, hero->y) == 1) return false;
-        }
-        return true;
     }
 
     const Level* level_ = nullptr;
@@ -918,9 +864,7 @@ private:
     bool side_ = false;
     RetreatMemory memory_;
     int32_t retreatSteps_ = 0;  // steps back from a crowd on this level
-    int32_t holdTurns_ = 0;     // turns waited for the crowd at a corridor
-    std::vector<const Monster*> crowd_;  // compared only: one may have died since
-    bool waited_ = false;       // every wait spent and the crowd did not come
+    int32_t holdTurns_ = 0;     // turns waited in a row for a crowd at a corridor
 };
 
 // The final fight begins when the hero sees the final boss within two squares of him, or sees
