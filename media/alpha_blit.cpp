@@ -10,6 +10,21 @@
 
 namespace {
 
+// The probes' pictures and targets: a fixed xorshift sequence, the same on every machine.
+class ProbeSequence {
+public:
+    explicit ProbeSequence(uint32_t seed) : seed_(seed) {}
+    uint32_t operator()() {
+        seed_ ^= seed_ << 13;
+        seed_ ^= seed_ >> 17;
+        seed_ ^= seed_ << 5;
+        return seed_;
+    }
+
+private:
+    uint32_t seed_;
+};
+
 #ifdef __SSE2__
 // The low 32 bits of each lane's product, as unsigned 32-bit arithmetic gives them.
 inline __m128i MulLow32(__m128i x, __m128i y) {
@@ -341,13 +356,7 @@ bool ProbeAgrees(bool argb) {
     SDL_Surface* sdl = SDL_CreateRGBSurface(SDL_SWSURFACE, kColumns, kAlphas, 32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0);
     bool agrees = src != nullptr && sdl != nullptr && (argb ? IsArgb(src) : IsDecodedRgba(src)) && IsScreen0rgb(sdl);
     if (agrees) {
-        uint32_t seed = 0x2545F491u;
-        auto next = [&seed] {
-            seed ^= seed << 13;
-            seed ^= seed >> 17;
-            seed ^= seed << 5;
-            return seed;
-        };
+        ProbeSequence next(0x2545F491u);
         for (int y = 0; y < kAlphas; ++y) {
             Uint32* s = reinterpret_cast<Uint32*>(static_cast<Uint8*>(src->pixels) + y * src->pitch);
             Uint32* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(sdl->pixels) + y * sdl->pitch);
@@ -477,13 +486,7 @@ bool KeyedProbeAgrees() {
     SDL_Surface* sdl = SDL_CreateRGBSurface(SDL_SWSURFACE, kSide, kSide, 32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0);
     bool agrees = src != nullptr && sdl != nullptr;
     if (agrees) {
-        uint32_t seed = 0x9E3779B9u;
-        auto next = [&seed] {
-            seed ^= seed << 13;
-            seed ^= seed >> 17;
-            seed ^= seed << 5;
-            return seed;
-        };
+        ProbeSequence next(0x9E3779B9u);
         SDL_Color colours[256];
         for (SDL_Color& c : colours) {
             const Uint32 r = next();
@@ -661,13 +664,7 @@ bool KeyedAlphaProbeAgrees(Uint8 alpha) {
                   !SDL_MUSTLOCK(coded) && !SDL_MUSTLOCK(bySdl);
     const Uint32 key = 0x00102030u;
     if (agrees) {
-        uint32_t seed = 0x9E3779B9u ^ alpha;
-        auto next = [&seed] {
-            seed ^= seed << 13;
-            seed ^= seed >> 17;
-            seed ^= seed << 5;
-            return seed;
-        };
+        ProbeSequence next(0x9E3779B9u ^ alpha);
         for (int y = 0; y < kH; ++y) {
             Uint32* s = reinterpret_cast<Uint32*>(static_cast<Uint8*>(coded->pixels) + y * coded->pitch);
             Uint32* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(bySdl->pixels) + y * bySdl->pitch);

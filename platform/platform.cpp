@@ -232,6 +232,17 @@ FILE* OpenRegularFile(const std::string& path, uint64_t maxBytes) {
     return nullptr;
 }
 
+bool ReadRegularFileStart(const std::string& path, size_t bytes, std::string* text, uint64_t maxBytes) {
+    text->clear();
+    FILE* file = OpenRegularFile(path, maxBytes);
+    if (file == nullptr) return false;
+    text->resize(bytes);
+    const size_t got = bytes == 0 ? 0 : std::fread(&(*text)[0], 1, bytes, file);
+    std::fclose(file);
+    text->resize(got);
+    return true;
+}
+
 const void* MapFileToMemory(const char* name, uint32_t* size) {
     if (size) *size = 0;
     if (!name) return nullptr;

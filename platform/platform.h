@@ -42,6 +42,11 @@ void ReportSkippedFile(const std::string& path, const std::string& problem);
 // file or one that cannot be read with the line of ReportSkippedFile.
 FILE* OpenRegularFile(const std::string& path, uint64_t maxBytes = kMaxReadFileBytes);
 
+// The first `bytes` bytes (fewer when the file is shorter) of a file OpenRegularFile opens with
+// `maxBytes`, into *text (cleared first); false when it does not open.
+bool ReadRegularFileStart(const std::string& path, size_t bytes, std::string* text,
+                          uint64_t maxBytes = kMaxReadFileBytes);
+
 
 // Creates a directory and all its missing parents; true when the directory exists afterwards.
 bool MakeDirectoryTree(const std::string& path);

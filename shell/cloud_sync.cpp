@@ -58,16 +58,7 @@ void DeleteCloudText(const std::string& name) {
     if (storage != nullptr && storage->FileExists(name.c_str())) storage->FileDelete(name.c_str());
 }
 
-bool ReadSmallFile(const std::string& path, std::string* text) {
-    text->clear();
-    FILE* file = OpenRegularFile(path);
-    if (file == nullptr) return false;
-    char buffer[4096];
-    const size_t got = std::fread(buffer, 1, sizeof buffer, file);
-    std::fclose(file);
-    text->assign(buffer, got);
-    return true;
-}
+bool ReadSmallFile(const std::string& path, std::string* text) { return ReadRegularFileStart(path, 4096, text); }
 
 std::string SumLine(const CloudFileHash& hash) {
     char line[32];

@@ -525,13 +525,7 @@ private:
 // The text of the note of whose "autosave.sav" is; false when there is none.
 bool ReadOwnerNoteText(std::string* text) {
     const std::string path = UserFile(kAutosaveOwnerName);
-    FILE* file = path.empty() ? nullptr : OpenRegularFile(path, 1024);
-    if (file == nullptr) return false;
-    char buffer[1024];
-    const size_t got = std::fread(buffer, 1, sizeof buffer, file);
-    std::fclose(file);
-    text->assign(buffer, got);
-    return true;
+    return !path.empty() && ReadRegularFileStart(path, 1024, text, 1024);
 }
 
 // Whether the note is one an earlier release wrote (its bytes' hash without the "w:" mark):

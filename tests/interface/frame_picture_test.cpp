@@ -106,25 +106,23 @@ const PictureCase kCases[] = {
 };
 
 TEST(FramePicture, GeneratedLevelsPaintTheRecordedPictures) {
-    const std::string root = VAULTMERE_GAME_ROOT;
-    if (!std::filesystem::exists(root + "/ui/cursor.spr")) GTEST_SKIP() << "game folder not assembled";
+    if (!PictureTestScreen::GameFolderAssembled()) GTEST_SKIP() << "game folder not assembled";
     const std::string here = std::filesystem::current_path().string();
-    ScopedVideo video;
-    ASSERT_TRUE(video.ok()) << SDL_GetError();
     GoldenValues golden("tests/interface/golden/frame_pictures.txt");
     for (size_t k = 0; k < 2; ++k) {
         const ScreenKind& kind = kScreens[k];
         for (const PictureCase& c : kCases) {
             SCOPED_TRACE(std::string(kind.name) + " " + c.name);
-            SDL_Surface* screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 1280, 720, 32, kind.r, kind.g, kind.b, 0);
-            ASSERT_NE(screen, nullptr);
+            PictureTestScreen picture(kind.r, kind.g, kind.b);
+            ASSERT_TRUE(picture.ok()) << SDL_GetError();
+            SDL_Surface* screen = picture.get();
             uint64_t sum = 0;
             {
                 PlayScene scene;
                 PlayScene::Setup setup;
                 setup.seed = c.seed;
                 setup.depth = c.depth;
-                ASSERT_TRUE(scene.Open(root, screen, setup));
+                ASSERT_TRUE(scene.Open(picture.root(), screen, setup));
                 Level& level = *scene.level();
                 int32_t x = 0, y = 0;
                 switch (c.place) {
@@ -166,7 +164,6 @@ TEST(FramePicture, GeneratedLevelsPaintTheRecordedPictures) {
                     ADD_FAILURE() << same.message() << "; the picture is in " << file;
                 }
             }
-            SDL_FreeSurface(screen);
         }
     }
 }

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "creatures/player.h"
@@ -137,6 +139,38 @@ public:
 private:
     bool own_;
     bool ok_ = true;
+};
+
+// A picture test's play screen: the assembled game folder, SDL's video layer and a 1280 x 720
+// screen surface of 32 bits with the given colour masks, freed when the test goes (also when
+// an assertion ends it early). A test skips when `HasGameFolder()` is false and fails when
+// `ok()` is false.
+class PictureTestScreen {
+public:
+    explicit PictureTestScreen(Uint32 r = 0xFF0000, Uint32 g = 0xFF00, Uint32 b = 0xFF)
+        : root_(VAULTMERE_GAME_ROOT), hasGameFolder_(GameFolderAssembled()) {
+        if (hasGameFolder_ && video_.ok()) screen_ = SDL_CreateRGBSurface(SDL_SWSURFACE, 1280, 720, 32, r, g, b, 0);
+    }
+    ~PictureTestScreen() {
+        if (screen_ != nullptr) SDL_FreeSurface(screen_);
+    }
+    PictureTestScreen(const PictureTestScreen&) = delete;
+    PictureTestScreen& operator=(const PictureTestScreen&) = delete;
+
+    // The game folder the tests were built with is there, with its pictures.
+    static bool GameFolderAssembled() {
+        return std::filesystem::exists(std::string(VAULTMERE_GAME_ROOT) + "/ui/cursor.spr");
+    }
+    bool HasGameFolder() const { return hasGameFolder_; }
+    bool ok() const { return screen_ != nullptr; }
+    const std::string& root() const { return root_; }
+    SDL_Surface* get() const { return screen_; }
+
+private:
+    std::string root_;
+    bool hasGameFolder_;
+    ScopedVideo video_;
+    SDL_Surface* screen_ = nullptr;
 };
 
 // The HUD's global state for one test: saves the screen layout, the HUD's surfaces, the current

@@ -58,17 +58,15 @@ std::vector<SDL_Rect> GlintAreas() {
 }
 
 TEST(GlintRepaint, OnlyTheSquaresUnderGlintsArePaintedAgainAndThePictureIsTheWholeRepaint) {
-    const std::string root = VAULTMERE_GAME_ROOT;
-    if (!std::filesystem::exists(root + "/ui/cursor.spr")) GTEST_SKIP() << "game folder not assembled";
-    ScopedVideo video;
-    ASSERT_TRUE(video.ok()) << SDL_GetError();
-    SDL_Surface* screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 1280, 720, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-    ASSERT_NE(screen, nullptr);
+    PictureTestScreen picture;
+    if (!picture.HasGameFolder()) GTEST_SKIP() << "game folder not assembled";
+    ASSERT_TRUE(picture.ok()) << SDL_GetError();
+    SDL_Surface* screen = picture.get();
     {
         PlayScene scene;
         PlayScene::Setup setup;
         setup.seed = 7;
-        ASSERT_TRUE(scene.Open(root, screen, setup));
+        ASSERT_TRUE(scene.Open(picture.root(), screen, setup));
         Level& level = *scene.level();
         scene.MoveHero(level.startX, level.startY, true);
         LoadGlints();
@@ -157,7 +155,6 @@ TEST(GlintRepaint, OnlyTheSquaresUnderGlintsArePaintedAgainAndThePictureIsTheWho
         CursorVisible = savedCursor;
         for (GlintSlot& slot : Glints) slot.active = 0;
     }
-    SDL_FreeSurface(screen);
 }
 
 }  // namespace

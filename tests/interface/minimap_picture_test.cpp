@@ -64,12 +64,9 @@ void ExpectFreshPicture(SDL_Surface* screen, const std::string& after, std::vect
 class MinimapScene {
 public:
     explicit MinimapScene(uint32_t seed) {
-        const std::string root = VAULTMERE_GAME_ROOT;
-        if (!std::filesystem::exists(root + "/ui/cursor.spr") || !video_.ok()) return;
-        screen_ = SDL_CreateRGBSurface(SDL_SWSURFACE, 1280, 720, 32, 0xFF0000, 0xFF00, 0xFF, 0);
         PlayScene::Setup setup;
         setup.seed = seed;
-        if (screen_ == nullptr || !scene_.Open(root, screen_, setup)) return;
+        if (!picture_.ok() || !scene_.Open(picture_.root(), picture_.get(), setup)) return;
         testing::internal::CaptureStdout();
         LoadMinimapIcons();
         testing::internal::GetCapturedStdout();
@@ -78,25 +75,21 @@ public:
     ~MinimapScene() {
         FreeMinimapForTests();
         scene_.Close();
-        if (screen_ != nullptr) SDL_FreeSurface(screen_);
     }
     MinimapScene(const MinimapScene&) = delete;
     MinimapScene& operator=(const MinimapScene&) = delete;
 
     PlayScene& scene() { return scene_; }
-    SDL_Surface* screen() { return screen_; }
+    SDL_Surface* screen() { return picture_.get(); }
     bool open = false;
 
 private:
-    ScopedVideo video_;
-    SDL_Surface* screen_ = nullptr;
+    PictureTestScreen picture_;
     PlayScene scene_;
 };
 
 TEST(MinimapPicture, EveryFrameShowsTheMinimapAsDrawnAfresh) {
-    if (!std::filesystem::exists(std::string(VAULTMERE_GAME_ROOT) + "/ui/cursor.spr")) {
-        GTEST_SKIP() << "game folder not assembled";
-    }
+    if (!PictureTestScreen::GameFolderAssembled()) GTEST_SKIP() << "game folder not assembled";
     MinimapScene minimap(3);
     ASSERT_TRUE(minimap.open) << SDL_GetError();
     SDL_Surface* screen = minimap.screen();
@@ -181,9 +174,7 @@ TEST(MinimapPicture, EveryFrameShowsTheMinimapAsDrawnAfresh) {
 // the whole background blended first, then the map; the latter is what a frame draws when the
 // screen is clipped, as it is here one row short at the bottom.
 TEST(MinimapPicture, TheMapCoversTheBackgroundAsIfItWereBlendedWhole) {
-    if (!std::filesystem::exists(std::string(VAULTMERE_GAME_ROOT) + "/ui/cursor.spr")) {
-        GTEST_SKIP() << "game folder not assembled";
-    }
+    if (!PictureTestScreen::GameFolderAssembled()) GTEST_SKIP() << "game folder not assembled";
     MinimapScene minimap(5);
     ASSERT_TRUE(minimap.open) << SDL_GetError();
     SDL_Surface* screen = minimap.screen();

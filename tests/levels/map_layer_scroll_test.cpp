@@ -49,18 +49,16 @@ class MapLayerScroll : public ::testing::TestWithParam<ScrollCase> {};
 
 TEST_P(MapLayerScroll, EveryFrameAfterMovesAndSightChangesIsTheWholeRepaint) {
     const ScrollCase& c = GetParam();
-    const std::string root = VAULTMERE_GAME_ROOT;
-    if (!std::filesystem::exists(root + "/ui/cursor.spr")) GTEST_SKIP() << "game folder not assembled";
-    ScopedVideo video;
-    ASSERT_TRUE(video.ok()) << SDL_GetError();
-    SDL_Surface* screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 1280, 720, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-    ASSERT_NE(screen, nullptr);
+    PictureTestScreen picture;
+    if (!picture.HasGameFolder()) GTEST_SKIP() << "game folder not assembled";
+    ASSERT_TRUE(picture.ok()) << SDL_GetError();
+    SDL_Surface* screen = picture.get();
     {
         PlayScene scene;
         PlayScene::Setup setup;
         setup.seed = c.seed;
         setup.depth = c.depth;
-        ASSERT_TRUE(scene.Open(root, screen, setup));
+        ASSERT_TRUE(scene.Open(picture.root(), screen, setup));
         Level& level = *scene.level();
         scene.MoveHero(level.startX, level.startY, true);
         CSRand(c.moves);
@@ -121,7 +119,6 @@ TEST_P(MapLayerScroll, EveryFrameAfterMovesAndSightChangesIsTheWholeRepaint) {
         }
         EXPECT_GE(framesDrawn, 40) << "most frames must show some of the map";
     }
-    SDL_FreeSurface(screen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, MapLayerScroll,

@@ -57,23 +57,33 @@ int Differences(SDL_Surface* a, SDL_Surface* b) {
 // A random part of the picture (or the whole) blitted to a random place of a random target
 // (at most maxW x maxH) with a random clip rectangle reaching past every edge, by SDL and by
 // BlitPicture: the pixels, the result and the written-back rectangle must be SDL's.
+// A target of tw x th random pixels (with bits in the unused byte, as a screen pixel may carry
+// after an earlier blend) for SDL's blit, and in *ours a copy of it for ours; half of the time
+// both get the same random clip rectangle.
+template <typename Next>
+SDL_Surface* RandomTargets(int tw, int th, Next& next, SDL_Surface** ours) {
+    SDL_Surface* sdl = New0rgb(tw, th);
+    for (int y = 0; y < th; ++y)
+        for (int x = 0; x < tw; ++x) At(sdl, x, y) = static_cast<Uint32>(next()) | ((next() & 1u) << 24);
+    *ours = CopyOf(sdl);
+    if (next() % 2 == 0) {
+        SDL_Rect clip = {static_cast<Sint16>(next() % (tw + 4) - 2), static_cast<Sint16>(next() % (th + 4) - 2),
+                         static_cast<Uint16>(next() % (tw + 3)), static_cast<Uint16>(next() % (th + 3))};
+        SDL_Rect clipB = clip;
+        SDL_SetClipRect(sdl, &clip);
+        SDL_SetClipRect(*ours, &clipB);
+    }
+    return sdl;
+}
+
 template <typename Next>
 void ExpectSdlsBlit(SDL_Surface* src, int maxW, int maxH, Next& next) {
     const int w = src->w;
     const int h = src->h;
     const int tw = 1 + next() % maxW;
     const int th = 1 + next() % maxH;
-    SDL_Surface* sdl = New0rgb(tw, th);
-    for (int y = 0; y < th; ++y)
-        for (int x = 0; x < tw; ++x) At(sdl, x, y) = static_cast<Uint32>(next()) | ((next() & 1u) << 24);
-    SDL_Surface* ours = CopyOf(sdl);
-    if (next() % 2 == 0) {
-        SDL_Rect clip = {static_cast<Sint16>(next() % (tw + 4) - 2), static_cast<Sint16>(next() % (th + 4) - 2),
-                         static_cast<Uint16>(next() % (tw + 3)), static_cast<Uint16>(next() % (th + 3))};
-        SDL_Rect clipB = clip;
-        SDL_SetClipRect(sdl, &clip);
-        SDL_SetClipRect(ours, &clipB);
-    }
+    SDL_Surface* ours = nullptr;
+    SDL_Surface* sdl = RandomTargets(tw, th, next, &ours);
     const bool part = next() % 2 == 0;
     SDL_Rect from = {static_cast<Sint16>(next() % (w + 6) - 3), static_cast<Sint16>(next() % (h + 6) - 3),
                      static_cast<Uint16>(next() % (w + 6)), static_cast<Uint16>(next() % (h + 6))};
@@ -401,17 +411,8 @@ TEST_F(AlphaBlitTest, KeyedPicturesWithASurfaceAlphaGiveSdlsRunCodedBlit) {
             SDL_SetAlpha(coded, SDL_SRCALPHA | SDL_RLEACCEL, static_cast<Uint8>(alpha));
             const int tw = 1 + next() % 60;
             const int th = 1 + next() % 14;
-            SDL_Surface* sdl = New0rgb(tw, th);
-            for (int y = 0; y < th; ++y)
-                for (int x = 0; x < tw; ++x) At(sdl, x, y) = static_cast<Uint32>(next()) | ((next() & 1u) << 24);
-            SDL_Surface* ours = CopyOf(sdl);
-            if (next() % 2 == 0) {
-                SDL_Rect clip = {static_cast<Sint16>(next() % (tw + 4) - 2), static_cast<Sint16>(next() % (th + 4) - 2),
-                                 static_cast<Uint16>(next() % (tw + 3)), static_cast<Uint16>(next() % (th + 3))};
-                SDL_Rect clipB = clip;
-                SDL_SetClipRect(sdl, &clip);
-                SDL_SetClipRect(ours, &clipB);
-            }
+            SDL_Surface* ours = nullptr;
+            SDL_Surface* sdl = RandomTargets(tw, th, next, &ours);
             const int x = next() % (tw + 2 * w) - w;
             const int y = next() % (th + 2 * h) - h;
             SDL_Rect at = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};

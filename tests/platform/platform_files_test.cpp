@@ -141,6 +141,14 @@ TEST(FileOps, FilesThatAreNotRegularOrTooLongAreSkippedWithTheirReason) {
         EXPECT_EQ(file != nullptr, c.opens);
         if (file != nullptr) fclose(file);
         EXPECT_EQ(said, c.problem.empty() ? "" : c.path + " " + c.problem + "; it is skipped\n");
+        // Reading the start of it opens it the same way: the first bytes asked for, or nothing.
+        for (size_t bytes : {size_t{0}, size_t{3}, size_t{4}, size_t{4096}}) {
+            std::string text = "left over";
+            testing::internal::CaptureStdout();
+            EXPECT_EQ(ReadRegularFileStart(c.path, bytes, &text, c.maxBytes), c.opens);
+            testing::internal::GetCapturedStdout();
+            EXPECT_EQ(text, c.opens ? std::string("abcd").substr(0, bytes) : "") << bytes << " bytes";
+        }
     }
 }
 
