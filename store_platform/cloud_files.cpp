@@ -46,16 +46,7 @@ uint32_t GetLE32(const unsigned char* in) {
 }
 
 // CRC-32 of zlib and ZIP (zlib's table-driven form gives the same value as the bitwise one).
-uint32_t Crc32(const unsigned char* data, size_t length) {
-    uLong crc = crc32(0L, Z_NULL, 0);
-    while (length > 0) {
-        const uInt piece = static_cast<uInt>(std::min<size_t>(length, 1u << 30));
-        crc = crc32(crc, data, piece);
-        data += piece;
-        length -= piece;
-    }
-    return static_cast<uint32_t>(crc);
-}
+uint32_t Crc32(const unsigned char* data, size_t length) { return ExtendCrc32(0, data, length); }
 
 // Hands the input of a compression to deflate: fills `buffer` (of `room` bytes) with the next
 // bytes and gives their number; 0 at the end. A failed read gives SIZE_MAX.
@@ -132,7 +123,7 @@ bool DecodeStream(const unsigned char* stream, size_t size, uint32_t length,
     z.next_in = const_cast<Bytef*>(stream);
     z.avail_in = static_cast<uInt>(size);
     uint64_t made = 0;
-    uLong sum = crc32(0L, Z_NULL, 0);
+    uint32_t sum = 0;
     int rc = Z_OK;
     bool ok = true;
     while (ok && rc != Z_STREAM_END) {
@@ -149,7 +140,7 @@ bool DecodeStream(const unsigned char* stream, size_t size, uint32_t length,
             ok = false;
             break;
         }
-        sum = crc32(sum, out.data(), static_cast<uInt>(produced));
+        sum = ExtendCrc32(sum, out.data(), produced);
         if (produced > 0 && !sink(out.data(), produced)) ok = false;
         // No progress without the stream's end: it was cut off.
         if (rc == Z_OK && produced == 0 && z.avail_in == 0) ok = false;
@@ -267,13 +258,13 @@ public:
     bool Crc(uint32_t* crc) {
         if (!Rewind()) return false;
         std::vector<unsigned char> buffer(kChunk);
-        uLong sum = crc32(0L, Z_NULL, 0);
+        uint32_t sum = 0;
         uint64_t total = 0;
         for (;;) {
             const size_t got = Read(buffer.data(), buffer.size());
             if (got == SIZE_MAX) return false;
             if (got == 0) break;
-            sum = crc32(sum, buffer.data(), static_cast<uInt>(got));
+            sum = ExtendCrc32(sum, buffer.data(), got);
             total += got;
         }
         *crc = static_cast<uint32_t>(sum);
@@ -312,18 +303,6 @@ CloudHeader ReadCloudHeader(const char* cloudName, CloudFileHash* stated) {
     stated->crc = GetLE32(header);
     stated->length = GetLE32(header + 4);
     return CloudLengthPlausible(stated->length, static_cast<uint64_t>(size)) ? CloudHeader::Valid : CloudHeader::Broken;
-}
-
-uint32_t ExtendCrc32(uint32_t crc, const void* data, size_t length) {
-    const unsigned char* bytes = static_cast<const unsigned char*>(data);
-    uLong sum = crc;
-    while (length > 0) {
-        const uInt piece = static_cast<uInt>(std::min<size_t>(length, 1u << 30));
-        sum = crc32(sum, bytes, piece);
-        bytes += piece;
-        length -= piece;
-    }
-    return static_cast<uint32_t>(sum);
 }
 
 bool CloudFileIsWhole(const char* cloudName) {
