@@ -27,6 +27,7 @@
 #include "levels/level.h"
 #include "media/eye_candy.h"
 #include "media/music.h"
+#include "media/sound.h"
 #include "shell/play_loop.h"
 #include "tests/interface/frame_test_support.h"
 
@@ -134,10 +135,12 @@ TEST(FrameRandomness, WhatTheScreenShowsLeavesTheGameGeneratorsWhereTheyWere) {
              }},
             {"the full pack's complaint",
              [] {
-                 for (int32_t i = 0; i < kInventoryCells; ++i) InventoryGrid.cells[i] = new Misc(0);
+                 // Money in every cell, so the odd thing merges with none of them.
+                 for (int32_t i = 0; i < kInventoryCells; ++i) InventoryGrid.cells[i] = new Zorkmids(i + 1);
                  Misc extra(0);
                  InventoryFullReported = false;
-                 AddItemToInventory(&extra, 1);
+                 EXPECT_FALSE(AddItemToInventory(&extra, 1));
+                 EXPECT_EQ(LastRequestedSFX().compare(0, 13, "fullinventory"), 0) << LastRequestedSFX();
                  for (Item*& cell : InventoryGrid.cells) {
                      delete cell;
                      cell = nullptr;
