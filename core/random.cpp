@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/input_log.h"
+#include "core/presentation_random.h"
 
 // ---------------------------------------------------------------------------
 // C-library style generator
@@ -185,4 +186,6 @@ void SeedRandomGenerators() {
     const uint32_t seed = LoggedRandomSeed();
     CSRand(seed);
     MTSeed(seed);
+    // What is only seen or heard starts from the same seed, so a replay shows the same pictures.
+    PresentationSeed(seed);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/presentation_random.h"
 #include "core/random.h"
 #include "creatures/combat.h"
 #include "creatures/hittable.h"
@@ -85,8 +86,8 @@ int32_t GetWeaponClass(int32_t weaponType) {
 
 void ShowFloatingNumber(int32_t amount, Hittable* target, SDL_Color colour) {
     if (target == nullptr) return;
-    const int32_t r1 = CRand() / 8192;
-    const int32_t r2 = CRand() / 8192;
+    const int32_t r1 = PresentationRand() / 8192;
+    const int32_t r2 = PresentationRand() / 8192;
     // Measured like a drawn monster even when it was not drawn yet.
     if (target->IsMonster() != 0) static_cast<Monster*>(target)->TakeArt();
     const int32_t width = target->bob.FrameWidth();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/event_log.h"
+#include "core/presentation_random.h"
 #include "core/random.h"
 #include "creatures/monster.h"
 #include "creatures/monster_db.h"
@@ -40,9 +41,9 @@ void Player::ActOnSquare(int32_t sx, int32_t sy) {
 
 std::string Player::GetAttackSoundName() {
     const char* stem = female != 0 ? "unarmed_female" : "unarmed";
-    const uint32_t number = MTRandomInt(3) + 1;
+    const int32_t number = PresentationRandomInt(3) + 1;
     char text[32];
-    std::snprintf(text, sizeof(text), "%s%u", stem, number);
+    std::snprintf(text, sizeof(text), "%s%i", stem, number);
     return text;
 }
 

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/presentation_random.h"
 #include "core/random.h"
 #include "shell/shell_services.h"
 #include "creatures/combat.h"
@@ -54,7 +55,7 @@ int32_t PreviousDeathDepth = 0;
 bool DiedBefore = false;
 
 void PlayOneOf(const char* stem, int32_t count) {
-    const int32_t pick = RandomInt(count) + 1;
+    const int32_t pick = PresentationRandomInt(count) + 1;
     const std::string name = stem + std::to_string(pick);
     PlaySFX(name.c_str());
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/event_log.h"
+#include "core/presentation_random.h"
 #include "core/random.h"
 #include "shell/shell_services.h"
 #include "creatures/ability.h"
@@ -338,7 +339,7 @@ void PlayerCastSelectedSpell() {
         const int32_t cost = GetSpellManaCost(spell);
         if (cost > hero->mana) {
             static const char* const kLowSounds[] = {"manalow1", "manalow2", "manalow3", "manalow4", "manalow5"};
-            const int32_t pick = CRand() / 6554;
+            const int32_t pick = PresentationRand() / 6554;
             PlaySFX(kLowSounds[pick < 5 ? pick : 4]);
             AddText("You have insufficient magic to cast that spell!", true);
             return;

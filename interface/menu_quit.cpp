@@ -1,7 +1,7 @@
 // The quit confirmation after the main menu's Quit: the title picture with the dialog box, a
 // plea to stay, and the buttons Quit and Don't quit.
 #include "core/input_log.h"
-#include "core/random.h"
+#include "core/presentation_random.h"
 #include "media/screen.h"
 #include "interface/button.h"
 #include "interface/dialogs.h"
@@ -50,7 +50,7 @@ int32_t ShowQuitScreen() {
     CopyMenuBackgroundToScreen();
     PresentFrame(ScreenSurface);
     SDL_Delay(10);
-    if (MTOneChanceIn(5)) PlaySFX("pleasedontgo");
+    if (PresentationOneChanceIn(5)) PlaySFX("pleasedontgo");
 
     int32_t result = 0;
     for (bool done = false; !done;) {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/input_log.h"
-#include "core/random.h"
+#include "core/presentation_random.h"
 #include "creatures/player.h"
 #include "interface/hud.h"
 #include "interface/hud_draw.h"
@@ -134,20 +134,20 @@ void DrawPortrait() {
     PortraitStartMs = now;
     switch (PortraitExpression) {
         case kPortraitStare:
-            if (MTOneChanceIn(5)) {
+            if (PresentationOneChanceIn(5)) {
                 PortraitExpression = kPortraitBlink;
                 PortraitStartMs -= 500;  // a blink lasts about half a second
-            } else if (MTOneChanceIn(10)) {
+            } else if (PresentationOneChanceIn(10)) {
                 PortraitExpression = kPortraitLookLeft;
-            } else if (MTOneChanceIn(10)) {
+            } else if (PresentationOneChanceIn(10)) {
                 PortraitExpression = kPortraitLookRight;
             }
             break;
         case kPortraitLookLeft:
-            PortraitExpression = MTOneChanceIn(2) ? kPortraitLookRight : kPortraitStare;
+            PortraitExpression = PresentationOneChanceIn(2) ? kPortraitLookRight : kPortraitStare;
             break;
         case kPortraitLookRight:
-            PortraitExpression = MTOneChanceIn(2) ? kPortraitLookLeft : kPortraitStare;
+            PortraitExpression = PresentationOneChanceIn(2) ? kPortraitLookLeft : kPortraitStare;
             break;
         default:
             PortraitExpression = kPortraitStare;

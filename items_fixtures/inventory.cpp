@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/random.h"
+#include "core/presentation_random.h"
 #include "core/saturating.h"
 #include "core/tweak.h"
 #include "creatures/player.h"
@@ -50,9 +50,7 @@ bool BelongsOnBelt(const Item* item) {
 void ReportFullPack() {
     if (InventoryFullReported) return;
     InventoryFullReported = true;
-    uint32_t pick = 2;
-    while (pick >= 2) pick = MTRandom32() / 2147483647u;
-    PlaySFX(pick == 1 ? "fullinventory" : "fullinventory2");
+    PlaySFX(PresentationOneChanceIn(2) ? "fullinventory" : "fullinventory2");
     AddText("Your inventory is full!", true);
 }
 

@@ -7,7 +7,7 @@
 #include "core/class_registry.h"
 #include "core/input_log.h"
 #include "core/play_settings.h"
-#include "core/random.h"
+#include "core/presentation_random.h"
 #include "core/saturating.h"
 #include "creatures/icon_art.h"
 #include "creatures/player.h"
@@ -57,9 +57,9 @@ void ShowMoneyFloater(int32_t amount) {
     const Bob& hero = CurrentPlayer->bob;
     // A small random offset, so that piles picked up in a row do not hide each other.
     int32_t x = hero.x + hero.FrameWidth() / 2 - 8;
-    x += CRand() / 2048 - 8;
+    x += PresentationRand() / 2048 - 8;
     int32_t y = hero.y;
-    y += CRand() / 4096 - 4;
+    y += PresentationRand() / 4096 - 4;
     SpawnRisingNumberText(x, y, "+" + std::to_string(amount), SDL_Color{248, 218, 118, 0});
 }
 
@@ -194,7 +194,7 @@ void Item::PlayerEntered() {
 void Item::Draw(const MapView& view) {
     if (inBackpack) return;
     GameObj::Draw(view);
-    if (MTOneChanceIn(20)) SpawnGlint(x, y, nullptr);
+    if (PresentationOneChanceIn(20)) SpawnGlint(x, y, nullptr);
 }
 
 void Item::DrawOnMinimap(int32_t px, int32_t py, int32_t zoom) {

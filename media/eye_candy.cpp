@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/random.h"
+#include "core/presentation_random.h"
 #include "media/font.h"
 #include "media/image.h"
 #include "media/screen.h"
@@ -317,7 +317,7 @@ void SpawnRisingNumberText(int32_t x, int32_t y, const std::string& text, SDL_Co
 void ShowFloatingText(const Bob& body, const std::string& text) {
     TextPair pair;
     if (!RenderTextPair(text, SDL_Color{255, 210, 215, 0}, &pair)) return;
-    const int32_t r = CRand() / 8192;
+    const int32_t r = PresentationRand() / 8192;
     const int32_t half = body.FrameWidth() / 2;
     SpawnTextPair(pair, body.x + half - pair.front->width / 2, body.y + half - 8 * r);
 }
@@ -326,8 +326,8 @@ void ShowExperienceFloater(const Bob& heroBob, int32_t amount) {
     char text[24];
     std::snprintf(text, sizeof text, amount >= 0 ? "+%i" : "-%i", amount >= 0 ? amount : -amount);
     const int32_t w = heroBob.FrameWidth();
-    const int32_t xoff = (w * (CRand() / 8192 + 2)) / 8;
-    const int32_t yoff = 8 * (CRand() / 8192);
+    const int32_t xoff = (w * (PresentationRand() / 8192 + 2)) / 8;
+    const int32_t yoff = 8 * (PresentationRand() / 8192);
     int32_t x = heroBob.x + xoff;
     int32_t y = heroBob.y + w / 2 - yoff;
     TextPair pair;
@@ -380,8 +380,8 @@ void SpawnGlint(int32_t tileX, int32_t tileY, Sprite* sprite) {
         slot.active = 1;
         slot.tileX = tileX;
         slot.tileY = tileY;
-        slot.offsetX = CRand() / 512;
-        slot.offsetY = CRand() / 512;
+        slot.offsetX = PresentationRand() / 512;
+        slot.offsetY = PresentationRand() / 512;
         slot.bob.SetSprite(sprite != nullptr ? sprite : GlintSprite);
         slot.bob.frame = 0;
         slot.bob.finished = false;

@@ -5,7 +5,7 @@
 #include "shell/game_lifecycle.h"
 #include "shell/game_end.h"
 #include "core/input_log.h"
-#include "core/random.h"
+#include "core/presentation_random.h"
 #include "shell/saved_games.h"
 #include "shell/turn_engine.h"
 #include "creatures/player.h"
@@ -104,7 +104,7 @@ void RotateDungeonMusic(bool forced) {
     const int32_t elapsed = static_cast<int32_t>(now - lastChoiceTime);
     if (HeldTrackFlag && !forced) return;
     if (elapsed <= kMusicRotationMs && !forced) return;
-    const int32_t index = CRand() / (32767 / kDungeonTrackCount + 1);
+    const int32_t index = PresentationRandomInt(kDungeonTrackCount);
     if (index != currentTrack || forced) {
         const DungeonTrack& track = kDungeonTracks[index];
         if (track.opening != nullptr) {

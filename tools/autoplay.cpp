@@ -15,7 +15,11 @@
 //   autoplay [--seeds N | --seeds A,B,C | --seed S] [--first-seed S] [--difficulty easy|normal|hard|0..2]
 //            [--quick] [--extended] [--start-depth LEVEL] [--hero-level L] [--hero-bonus B] [--turn-limit T]
 //            [--permadeath] [--save-at-start] [--user-dir DIR] [--keep-logs DIR]
-//            [--game-timeout SECONDS] [--game-wall-timeout SECONDS] [--jobs N] [--quiet]
+//            [--game-timeout SECONDS] [--game-wall-timeout SECONDS] [--jobs N] [--frame-ms MS] [--quiet]
+//
+// --frame-ms is the length of a frame on the fixed frame clock (16 ms by default, 1..1000): the
+// same seed played with another length draws another number of frames and must play the same
+// game.
 //
 // --game-timeout is the processor time a game may use (900 s by default): a game that spins
 // without ending is stopped there and reported as a hang, however busy the machine is. A game
@@ -114,6 +118,7 @@ struct Options {
     int32_t gameTimeout = 900;      // processor seconds of one game
     int32_t gameWallTimeout = 0;    // wall-clock seconds of one game; 0: from gameTimeout
     int32_t jobs = 1;  // games played at the same time, each in its own process
+    int32_t frameMs = 16;  // one frame on the fixed frame clock
     std::string userDir;
     std::string keepLogs;
     bool quiet = false;
@@ -922,7 +927,7 @@ int RunChild(uint32_t seed, const std::string& userDir, const std::string& logPa
     ResultFd = fd;
     GameSeed = seed;
     setenv("VAULTMERE_USER_DIR", userDir.c_str(), 1);
-    setenv("VAULTMERE_FRAME_MS", "16", 1);
+    setenv("VAULTMERE_FRAME_MS", std::to_string(Opt.frameMs).c_str(), 1);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
@@ -1153,7 +1158,8 @@ int Usage() {
         "usage: autoplay [--seeds N | --seeds A,B,C | --seed S] [--first-seed S] [--difficulty easy|normal|hard]\n"
         "                [--quick] [--extended] [--start-depth LEVEL] [--hero-level L] [--hero-bonus B] [--turn-limit T]\n"
         "                [--permadeath] [--save-at-start] [--user-dir DIR] [--keep-logs DIR]\n"
-        "                [--game-timeout CPU_SECONDS] [--game-wall-timeout SECONDS] [--jobs N] [--quiet]\n");
+        "                [--game-timeout CPU_SECONDS] [--game-wall-timeout SECONDS] [--jobs N] [--frame-ms MS]\n"
+        "                [--quiet]\n");
     return 2;
 }
 
@@ -1198,6 +1204,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--jobs" && hasValue) {
             if (!ParseNumber(argv[++i], &number)) return Usage();
             Opt.jobs = std::max(1, number);
+        } else if (arg == "--frame-ms" && hasValue) {
+            if (!ParseNumber(argv[++i], &number) || number < 1 || number > 1000) return Usage();
+            Opt.frameMs = number;
         } else if (arg == "--game-timeout" && hasValue) {
             if (!ParseNumber(argv[++i], &number)) return Usage();
             Opt.gameTimeout = std::max(1, number);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/presentation_random.h"
 #include "core/random.h"
 #include "creatures/hittable.h"
 #include "creatures/impact_sprites.h"
@@ -44,6 +45,7 @@ protected:
         ClearTickerLog();
         ClearEyeCandy();
         CSRand(1);
+        PresentationSeed(1);
     }
     void TearDown() override {
         CurrentPlayer = nullptr;
@@ -313,6 +315,7 @@ TEST_F(DamageNumberTest, NumbersOfOneMomentNeverCoverEachOtherAndStayOverTheCrea
             SCOPED_TRACE(testing::Message() << c.amounts.size() << " numbers, name " << c.withName << ", seed " << seed);
             ClearEyeCandy();
             CSRand(seed);
+            PresentationSeed(seed);
             Target target;
             target.bob.SetSprite(&bodySprite);
             target.bob.x = 300;
@@ -388,7 +391,7 @@ TEST_F(DamageNumberTest, TheHerosNumbersAndSparkStandOverHisOwnSquare) {
     for (uint32_t seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         ClearEyeCandy();
-        CSRand(seed);
+        PresentationSeed(seed);
         ShowFloatingNumberWhite(7, hero);
         ASSERT_EQ(EyeCandyCount(), 1u);
         const ScreenBox ink = ShownInk(*EyeCandyAtForTests(0));
@@ -442,6 +445,7 @@ TEST_F(DamageNumberTest, NumbersInOneRowReadApartAndKeepClearOfSpeech) {
             ClearEyeCandy();
             ClearSpeechLines();
             CSRand(seed);
+            PresentationSeed(seed);
             Target targets[2];
             for (int t = 0; t < 2; ++t) {
                 targets[t].bob.SetSprite(&bodySprite);

@@ -10,6 +10,7 @@
 
 #include "core/event_log.h"
 #include "core/input_log.h"
+#include "core/presentation_random.h"
 #include "core/random.h"
 #include "core/tweak.h"
 #include "creatures/monster_db.h"
@@ -442,7 +443,7 @@ TEST_F(PlayerUpkeepTest, ASustainedBuffEndsAtTheFirstUpkeepItCannotPay) {
 }
 
 TEST_F(PlayerUpkeepTest, TheUnarmedSoundIsOneOfSixNames) {
-    MTSeed(11);
+    PresentationSeed(11);
     std::set<std::string> heard;
     for (int32_t i = 0; i < 100; ++i) {
         hero_.female = i % 2;

@@ -68,11 +68,15 @@ std::pair<int, int> FinalSquare(const std::string& output) {
 
 TEST(PlayInputSession, ADPressOnThirtyMillisecondFramesWalksOneSquareWithOneTurn) {
     const std::map<std::string, std::string> env = {{"VAULTMERE_FRAME_MS", "30"}};
-    Played still = Play(std::string("seed 1\nwait 300\n") + kLeaveAndQuit, env);
+    // A room with nobody in it and open floor east of the hero's start, whatever the seed.
+    std::vector<std::string> args = kRandomHero;
+    for (const char* arg : {"-testroom", "Tutorial Chamber: Levers", "-x", "1", "-y", "1"}) args.push_back(arg);
+    Played still = Play(std::string("seed 1\nwait 300\n") + kLeaveAndQuit, env, "", args);
     ASSERT_EQ(still.run.exitCode, 0) << still.run.output;
     ASSERT_EQ(Turns(still.run.output), 0) << still.run.output;
     // The key is let go long before the square is done: the step finishes all the same.
-    Played stepped = Play(std::string("seed 1\nwait 300\nkeydown d\nwait 60\nkeyup d\nwait 600\n") + kLeaveAndQuit, env);
+    Played stepped =
+        Play(std::string("seed 1\nwait 300\nkeydown d\nwait 60\nkeyup d\nwait 600\n") + kLeaveAndQuit, env, "", args);
     ASSERT_EQ(stepped.run.exitCode, 0) << stepped.run.output;
     EXPECT_EQ(Turns(stepped.run.output), 1) << stepped.run.output;
     const auto start = FinalSquare(still.run.output);

@@ -3,6 +3,7 @@
 // committed one.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,15 @@ std::string Step(const char* arrow) {
 }
 const char* const kPullWest = "click 1 640 405\nwait 300\n";
 
+// Reads the square of the "Leaving the game after TURNS turns of the hero, at (X, Y)" line;
+// false when there is no such line with these turns.
+bool LeftAt(const std::string& output, int turns, int* x, int* y) {
+    const std::string head = "Leaving the game after " + std::to_string(turns) + " turns of the hero, at (";
+    const size_t at = output.find(head);
+    if (at == std::string::npos) return false;
+    return std::sscanf(output.c_str() + at + head.size(), "%d, %d)", x, y) == 2;
+}
+
 TEST(ProvingHall, BothLeversOpenTheGateTheClockRunsDryAndTheHeroWalksThrough) {
     // Up beside the left lever and pull it, down twice beside the right one and pull it; four
     // rests for the clock; then up and east through the gate square (6, 3) to (8, 3).
@@ -77,10 +87,17 @@ TEST(ProvingHall, BothLeversOpenTheGateTheClockRunsDryAndTheHeroWalksThrough) {
         EXPECT_NE(first.ticker.find(line), std::string::npos) << line << first.ticker;
     }
     EXPECT_TRUE(MatchesGoldenFile("tests/integration/golden/proving_hall_gate_ticker.txt", first.ticker));
-    // Every move and pull took its turn: 2 pulls, 4 rests and 9 steps. On seed 11 the hall's
-    // corner is (82, 21): the hero started on (85, 24) and ends on (90, 24), beyond the gate.
-    const size_t leaving = first.output.find("Leaving the game after 15 turns of the hero, at (90, 24)\n");
-    ASSERT_NE(leaving, std::string::npos) << first.output;
+    // Every move and pull took its turn: 2 pulls, 4 rests and 9 steps, and the hero ends five
+    // squares east of where he started, on the hall's (8, 3) beyond the gate. Where the hall
+    // lies on its level is the seed's: the same hall left at once shows the start square.
+    const HallRun still = PlayHallScript("");
+    int startX = 0;
+    int startY = 0;
+    ASSERT_TRUE(LeftAt(still.output, 0, &startX, &startY)) << still.output;
+    const std::string end = "Leaving the game after 15 turns of the hero, at (" + std::to_string(startX + 5) + ", " +
+                            std::to_string(startY) + ")\n";
+    const size_t leaving = first.output.find(end);
+    ASSERT_NE(leaving, std::string::npos) << end << first.output;
     const HallRun second = PlayHallScript(moves);
     EXPECT_EQ(second.ticker, first.ticker);
     const std::string line = first.output.substr(leaving, first.output.find('\n', leaving) - leaving);

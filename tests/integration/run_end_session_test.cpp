@@ -79,9 +79,10 @@ const char* const kClick = "click 1 640 360\nwait 300\n";
 
 // The hero pulls the lever and Lord Zarnoch falls. The level the kill brings is announced
 // (Enter) and the skill tome opened (Escape closes it); one click ends the boss's fall, and
-// the victory picture shows and waits for the next click.
+// the victory picture shows and waits for the next click. Whether the boss strikes before the
+// lever is pulled, and how hard, is the game's draw: on seed 2 it does not.
 const char* const kKillTheBoss =
-    "seed 5\nwait 300\nkeydown right\nwait 300\nkey return\nwait 300\nkey escape\nwait 300\n"
+    "seed 2\nwait 300\nkeydown right\nwait 300\nkey return\nwait 300\nkey escape\nwait 300\n"
     "click 1 640 360\nwait 300\n";
 
 // The hero strikes Lord Zarnoch with the left arrow, never released (the release of a key or

@@ -150,9 +150,10 @@ TEST(TradeSession, TheStoreQuestionStandsOverTheShop) {
 
 // ---- the quest ----------------------------------------------------------------------------
 
-// The hero stands below the statue; the seed's quest is a lost artifact, which lands two
-// squares left and one down of the hero.
-const char* const kQuestSeed = "seed 3\nwait 400\n";
+// The hero stands below the statue; the seed's quest is a lost artifact. The chapel has one
+// square a quest can drop its artifact on, two squares left and one down of the hero, so the
+// artifact lies there whatever the seed.
+const char* const kQuestSeed = "seed 2\nwait 400\n";
 
 std::string AcceptQuest() {
     return "click 1 " + Square(0, -1) + "\nwait 300\n"  // the statue

@@ -33,8 +33,13 @@ const char* const kGolden = "tests/integration/golden/workshop_ticker.txt";
 //   (5, 5) apple, beer  (6, 5) five aged steaks
 // Shift and a click put an item straight into the pack (potions, wands and food onto the belt
 // when there is no stack to join).
+//
+// What the seed gives the visit: the wand's charges are drawn when the room is made (two to
+// four), and the room's diggle walks and fights by the game's draws. On seed 16 the wand holds
+// two charges and the diggle stands on the square above the hero, alive, at the first zap.
+#define WORKSHOP_SEED "seed 16\n"
 const char* const kPickUp =
-    "seed 5\nwait 400\n"
+    WORKSHOP_SEED "wait 400\n"
     "keydown left_shift\n"
     "click 1 640 352\nwait 200\n"
     "click 1 704 352\nwait 200\nclick 1 704 352\nwait 200\n"
@@ -173,7 +178,7 @@ TEST(WorkshopSession, TheAutosaveOfAVisitLoadsAndSavesAgainToTheSameBytes) {
     WriteWholeFile(user.file("workshop.sav"), saved);
 
     // Loaded, left alone until the next autosave, and quit: the autosave has the same bytes.
-    const std::string idle = std::string("seed 5\n") + kIdleForTheAutosave + kLeaveAndQuit + kQuitFromMenuScript;
+    const std::string idle = std::string(WORKSHOP_SEED) + kIdleForTheAutosave + kLeaveAndQuit + kQuitFromMenuScript;
     const Visit loaded = LoadSave(user, "workshop.sav", idle);
     ExpectCleanRun(loaded.run);
     const std::string again = ReadWholeFile(user.file("autosave.sav"));
@@ -188,7 +193,7 @@ TEST(WorkshopSession, TheAutosaveOfAVisitLoadsAndSavesAgainToTheSameBytes) {
     // The pack, the known recipes and the wand came back: the loaded wand has the one charge
     // left, and burns out at the next zap.
     WriteWholeFile(user.file("workshop.sav"), saved);
-    const Visit zapped = LoadSave(user, "workshop.sav", std::string("seed 5\nwait 400\n") + kZap + kLeaveAndQuit +
+    const Visit zapped = LoadSave(user, "workshop.sav", std::string(WORKSHOP_SEED "wait 400\n") + kZap + kLeaveAndQuit +
                                                              kQuitFromMenuScript);
     ExpectCleanRun(zapped.run);
     EXPECT_EQ(Count(zapped.tickerLog, "The wand burns out!"), 1u) << zapped.tickerLog;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/input_log.h"
+#include "core/presentation_random.h"
 #include "core/random.h"
 #include "core/text_db.h"
 #include "shell/click_dispatch.h"
@@ -825,9 +826,9 @@ TEST_F(HudPanels, TheIdleCycleFollowsTheSeedAndItsRules) {
     hero->stat[kStatLife] = 100;
     hero->health = 100;
     // 400 steps of the idle cycle, each drawn just over a second after the step before (a
-    // blink's step comes half a second sooner), from a seeded game generator.
+    // blink's step comes half a second sooner), from a seeded picture generator.
     auto run = [&](uint32_t seed) {
-        MTSeed(seed);
+        PresentationSeed(seed);
         PortraitExpression = kPortraitStare;
         PortraitStartMs = static_cast<int64_t>(LoggedGetTicks());
         std::vector<int32_t> sequence;

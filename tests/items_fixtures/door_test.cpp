@@ -171,12 +171,12 @@ TEST_F(DoorTest, KickedInAfterThreeResistingKicks) {
     near->statusFlags = Monster::kStatusAsleep;
     far->statusFlags = Monster::kStatusAsleep;
     EXPECT_STREQ(parts_[1]->GetActionVerb(), "Kick Locked Door");
-    // Three kicks resist (the one-in-two fails); which of them hurt is drawn too.
+    // Three kicks resist (the one-in-two fails); which of them hurt is drawn too. The kick's
+    // sound is picked by the picture and sound generator and takes no draw of these.
     std::vector<bool> hurts;
     SeedGameGeneratorFor([&] {
         hurts.clear();
         for (int32_t kick = 0; kick < 3; ++kick) {
-            MTRandomInt(3);  // the hero's attack sound
             if (MTOneChanceIn(2)) return false;
             const bool hurt = MTOneChanceIn(3);
             hurts.push_back(hurt);
@@ -243,7 +243,6 @@ TEST_F(DoorTest, TheHeroKicksTowardTheDoorFromEverySide) {
     // Every kick is resisted, so the door stands for all four.
     SeedGameGeneratorFor([] {
         for (int32_t kick = 0; kick < 4; ++kick) {
-            MTRandomInt(3);  // the hero's attack sound
             if (MTOneChanceIn(2)) return false;
             if (MTOneChanceIn(3)) MTOneChanceIn(2);
         }

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "core/presentation_random.h"
 #include "core/random.h"
 #include "media/sprite.h"
 #include "media/text_fixture.h"
@@ -134,9 +135,9 @@ TEST_F(EyeCandyTest, FloatingTextsMakeAShadowAndAColourCopyThatOwnTheirSprites) 
     body.SetSprite(sprite.get());
     body.x = 300;
     body.y = 200;
-    CSRand(7);
-    const int r = CRand() / 8192;
-    CSRand(7);
+    PresentationSeed(7);
+    const int r = PresentationRand() / 8192;
+    PresentationSeed(7);
     ShowFloatingText(body, "Gotcha");
     ASSERT_EQ(EyeCandyCount(), 2u);
     EyeCandy* shadow = EyeCandyAtForTests(0);

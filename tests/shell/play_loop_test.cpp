@@ -5,6 +5,7 @@
 #include "media/screen.h"
 #include "core/input_log.h"
 #include "shell/play_loop.h"
+#include "core/presentation_random.h"
 #include "core/random.h"
 #include "shell/saved_games.h"
 #include "shell/turn_engine.h"
@@ -304,9 +305,9 @@ protected:
     }
     // The index the next rotation draws after seeding with the seed.
     static int32_t NextDraw(uint32_t seed) {
-        CSRand(seed);
-        const int32_t index = CRand() / (32767 / 16 + 1);
-        CSRand(seed);
+        PresentationSeed(seed);
+        const int32_t index = PresentationRand() / (32767 / 16 + 1);
+        PresentationSeed(seed);
         return index;
     }
     static void ExpectTrack(int32_t index) {
@@ -392,7 +393,7 @@ TEST_F(MusicRotationTest, AHeldTrackBlocksUnforcedRotationsWithoutRestartingTheW
 
 TEST_F(MusicRotationTest, EverySixteenTracksCanBeChosen) {
     std::set<int32_t> seen;
-    CSRand(2024);
+    PresentationSeed(2024);
     for (int i = 0; i < 400 && seen.size() < 16; ++i) {
         RotateDungeonMusic(true);
         const int32_t index = CurrentDungeonTrackIndexForTests();

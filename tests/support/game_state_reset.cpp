@@ -4,6 +4,7 @@
 
 #include "core/high_scores.h"
 #include "core/input_log.h"
+#include "core/presentation_random.h"
 #include "core/random.h"
 #include "shell/config.h"
 #include "shell/game_lifecycle.h"
@@ -56,6 +57,8 @@ void ResetTestGameState() {
     TutorialFlag = false;
     // The per-game state a new game clears, then the queues.
     ResetGameState();
+    // What is only seen or heard draws from its own generator, back at its first state.
+    PresentationSeed(1);
     ClearQueuedAnimations();
     ClearScreenEvents();
     ClearEyeCandy();
