@@ -25,6 +25,7 @@
 #include "levels/tutorial.h"
 #include "media/bob.h"
 #include "media/effect_animation.h"
+#include "media/screen_events.h"
 #include "media/sound.h"
 #include "media/sprite.h"
 #include "media/ticker.h"
@@ -37,6 +38,20 @@ SpellCallLog* SpellCallRecorder = nullptr;
 Item* (*SpellItemUnderPointer)() = nullptr;
 
 namespace {
+
+// The cause of the cast under way (CastSpellWithCause), kept for what lands later.
+const char* gCastCause = nullptr;
+
+// What a cast does later, once its picture is over, under the cause the cast had.
+std::function<void()> UnderCastCause(std::function<void()> action) {
+    const char* cause = gCastCause;
+    return [cause, action]() {
+        const char* outer = gCastCause;
+        gCastCause = cause;
+        action();
+        gCastCause = outer;
+    };
+}
 
 const char* const kMustBeNext = "You must be next to your target to use this ability!";
 
@@ -129,6 +144,16 @@ void PlayAreaAnimation(const Spell* spell) {
     }
 }
 
+// The missile lands on (x, y): its impact where the hero sees, then the spell.
+void LandMissile(Spell* spell, int32_t x, int32_t y, Hittable* caster) {
+    if (!OnLevel(x, y)) return;
+    if (spell->impactFrames > 0 && SquareVisible(x, y)) {
+        PlayEffectAtTile(x, y, spell->impactSprite.c_str(), spell->impactFrames, spell->impactFramerate,
+                         spell->impactCenterEffect != 0, false);
+    }
+    Hit(spell, x, y, caster);
+}
+
 int32_t CastMissile(Spell* spell, int32_t cx, int32_t cy, int32_t tx, int32_t ty, Hittable* caster) {
     // A missile without frames flies unseen.
     Sprite* sprite = nullptr;
@@ -136,28 +161,32 @@ int32_t CastMissile(Spell* spell, int32_t cx, int32_t cy, int32_t tx, int32_t ty
         sprite = SpriteMgr_GetOrLoadSeries(spell->animSprite.c_str(), spell->animSprite.c_str(), spell->animFrames,
                                            0, spell->animFramerate, 1);
     }
-    int32_t sx = -1;
-    int32_t sy = -1;
-    AnimateMissile(cx, cy, tx, ty, &sx, &sy, sprite);
-    if (!OnLevel(sx, sy)) return 0;
-    // Only read: the walk ends at the first reflection.
-    for (GameObj* obj : CurrentLevel->GetCell(sx, sy)->contents) {
-        if (obj == nullptr || !obj->IsHittable()) continue;
-        const int32_t roll = RandomInt(100);
-        if (roll < static_cast<Hittable*>(obj)->stat[kStatReflection]) {
-            PlaySFX("bampf");
-            const int32_t fromX = sx;
-            const int32_t fromY = sy;
-            AnimateMissile(fromX, fromY, cx, cy, &sx, &sy, sprite);
-            break;
+    const MissileFlight flight = PlanMissileFlight(cx, cy, tx, ty);
+    const int32_t sx = flight.stopX;
+    const int32_t sy = flight.stopY;
+    if (!OnLevel(sx, sy)) {
+        PostMissileFlight(cx, cy, tx, ty, flight, sprite, nullptr);
+        return 0;
+    }
+    // Once it has arrived: a reflector may send it back to the caster's square.
+    auto arrived = [spell, cx, cy, sx, sy, caster, sprite]() {
+        if (!OnLevel(sx, sy)) return;
+        // Only read: the walk ends at the first reflection.
+        for (GameObj* obj : CurrentLevel->GetCell(sx, sy)->contents) {
+            if (obj == nullptr || !obj->IsHittable()) continue;
+            const int32_t roll = RandomInt(100);
+            if (roll < static_cast<Hittable*>(obj)->stat[kStatReflection]) {
+                PlaySFX("bampf");
+                const MissileFlight back = PlanMissileFlight(sx, sy, cx, cy);
+                PostMissileFlight(sx, sy, cx, cy, back, sprite, UnderCastCause([spell, back, caster]() {
+                                      LandMissile(spell, back.stopX, back.stopY, caster);
+                                  }));
+                return;
+            }
         }
-    }
-    if (!OnLevel(sx, sy)) return 0;
-    if (spell->impactFrames > 0 && SquareVisible(sx, sy)) {
-        PlayEffectAtTile(sx, sy, spell->impactSprite.c_str(), spell->impactFrames, spell->impactFramerate,
-                         spell->impactCenterEffect != 0, false);
-    }
-    Hit(spell, sx, sy, caster);
+        LandMissile(spell, sx, sy, caster);
+    };
+    PostMissileFlight(cx, cy, tx, ty, flight, sprite, UnderCastCause(arrived));
     return 1;
 }
 
@@ -430,10 +459,6 @@ bool MonsterMatchesTaxa(const std::string& taxa, const Monster* monster) {
     const MonsterRecord* r = monster->record;
     return taxa == r->taxa || taxa == r->name || taxa == r->parentName;
 }
-
-namespace {
-const char* gCastCause = nullptr;
-}  // namespace
 
 const char* CurrentSpellCastCause() { return gCastCause; }
 

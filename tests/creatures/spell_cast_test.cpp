@@ -12,7 +12,9 @@
 #include "creatures/buff.h"
 #include "creatures/spell.h"
 #include "levels/object_queue.h"
+#include "interface/screen_event_player.h"
 #include "levels/tile_effects.h"
+#include "media/screen_events.h"
 #include "media/sound.h"
 #include "spell_test_support.h"
 
@@ -408,31 +410,85 @@ TEST_F(SpellCastTest, ATemplateSpellOnAnEmptyTableDoesNothing) {
 
 TEST_F(SpellCastTest, AMissileStopsAtTheFirstBlockedSquareAndOnItsTarget) {
     ScopedTestLevel level(12, 12, SquareType::Floor);
-    int32_t x = -1;
-    int32_t y = -1;
+    MissileFlight flight = PlanMissileFlight(5, 5, 8, 6);
+    EXPECT_EQ(Square(flight.stopX, flight.stopY), Square(8, 6));
+    EXPECT_EQ(flight.squares, 3);
     const Uint32 start = LoggedGetTicks();
-    AnimateMissile(5, 5, 8, 6, &x, &y, nullptr);
-    EXPECT_EQ(Square(x, y), Square(8, 6));
+    PostMissileFlight(5, 5, 8, 6, flight, nullptr, nullptr);
+    EXPECT_EQ(LoggedGetTicks(), start) << "posting the flight draws no frame";
+    PlayScreenEvents();
     EXPECT_EQ(LoggedGetTicks() - start, 60u) << "two frames of 10 ms per square";
 
-    AnimateMissile(3, 3, 3, 3, &x, &y, nullptr);
-    EXPECT_EQ(Square(x, y), Square(3, 3)) << "a missile on its own square reports it";
+    flight = PlanMissileFlight(3, 3, 3, 3);
+    EXPECT_EQ(Square(flight.stopX, flight.stopY), Square(3, 3)) << "a missile on its own square reports it";
+    EXPECT_EQ(flight.squares, 0);
 
     level->GetCell(7, 5)->flags |= SquareFlag::Blocked;
-    AnimateMissile(5, 5, 8, 6, &x, &y, nullptr);
-    EXPECT_EQ(Square(x, y), Square(7, 5));
+    flight = PlanMissileFlight(5, 5, 8, 6);
+    EXPECT_EQ(Square(flight.stopX, flight.stopY), Square(7, 5));
+    EXPECT_EQ(flight.squares, 2);
 }
 
-TEST_F(SpellCastTest, AFullReflectorSendsTheMissileBackAndItHitsWhereItStops) {
-    ScopedTestLevel level(14, 12, SquareType::Floor);
-    Player* hero = PlaceHero(2, 5);
-    Monster* mirror = PlaceMonster("Gloomwing", 8, 5);
-    mirror->stat[kStatReflection] = 100;
-    Spell* bolt = AddSpell("Bolt", SpellTarget::Missile);
-    EXPECT_EQ(CastSpell(bolt, 2, 5, 8, 5, hero, false, true), 1);
-    EXPECT_EQ(LastRequestedSFX(), "bampf");
-    ASSERT_EQ(log.effects.size(), 1u);
-    EXPECT_EQ(Square(log.effects[0].x, log.effects[0].y), Square(2, 5)) << "back on the caster";
+int32_t& BampfCount() {
+    static int32_t count = 0;
+    return count;
+}
+
+// A missile spell is seen to fly, and only where it has come down does it strike: the cast
+// itself shows no frame and applies nothing; the screen queue shows the flight (two frames a
+// square) and then the spell lands. A full reflector sends it back first: the roll and its
+// sound come once the missile has arrived, and the flight back is shown before it lands on
+// the caster.
+TEST_F(SpellCastTest, AMissileSpellLandsOnceItsFlightHasBeenShown) {
+    const int32_t savedSound = SoundEnabled;
+    SoundEnabled = 1;
+    SetSFXRequestObserver([](const char* name) { BampfCount() += std::string(name) == "bampf" ? 1 : 0; });
+    struct Case {
+        const char* what;
+        int32_t reflection;
+        Square lands;
+        Uint32 flightMs;
+    };
+    const Case cases[] = {
+        {"a plain target", 0, {8, 5}, 6 * 2 * 10},
+        {"a full reflector", 100, {2, 5}, 2 * 6 * 2 * 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedTestLevel level(14, 12, SquareType::Floor);
+        log.effects.clear();
+        BampfCount() = 0;
+        Player* hero = PlaceHero(2, 5);
+        Monster* target = PlaceMonster("Gloomwing", 8, 5);
+        target->stat[kStatReflection] = c.reflection;
+        Spell* bolt = AddSpell("Bolt", SpellTarget::Missile);
+        const Uint32 start = LoggedGetTicks();
+        EXPECT_EQ(CastSpell(bolt, 2, 5, 8, 5, hero, false, true), 1);
+        EXPECT_EQ(LoggedGetTicks(), start) << "the rules draw no frame";
+        EXPECT_TRUE(log.effects.empty()) << "nothing lands before the flight is seen";
+        EXPECT_EQ(BampfCount(), 0);
+        EXPECT_EQ(PendingScreenEventCount(), 1u);
+        PlayScreenEvents();
+        EXPECT_EQ(LoggedGetTicks() - start, c.flightMs);
+        ASSERT_EQ(log.effects.size(), 1u);
+        EXPECT_EQ(Square(log.effects[0].x, log.effects[0].y), c.lands);
+        EXPECT_EQ(BampfCount(), c.reflection > 0 ? 1 : 0);
+    }
+    SetSFXRequestObserver(nullptr);
+    SoundEnabled = savedSound;
+}
+
+// Where a flight comes down is the rules' answer, whatever the picture: a flight whose picture
+// is cut short by the cap of a blocking loop (ten seconds of clock) still lands on its stop.
+TEST_F(SpellCastTest, AFlightCutShortOnTheScreenStillComesDownWhereTheRulesSay) {
+    ScopedTestLevel level(80, 5, SquareType::Floor);
+    Player* hero = PlaceHero(1, 2);
+    SetFixedFrameTime(100);  // 100 frames reach the cap: 50 squares of a missile
+    Spell* bolt = AddSpell("Long Bolt", SpellTarget::Missile);
+    EXPECT_EQ(CastSpell(bolt, 1, 2, 75, 2, hero, false, true), 1);
+    PlayScreenEvents();
+    EXPECT_EQ(EffectSquares(), (SquareList{{75, 2}}));
+    SetFixedFrameTime(10);
 }
 
 TEST_F(SpellCastTest, TargetPreCheckFollowsTheTargetType) {
