@@ -117,31 +117,32 @@ int32_t CastAtCorpse(Spell* spell, int32_t x, int32_t y, Hittable* caster) {
     return 1;
 }
 
-// The full-screen picture of an area spell, blended over the frame until its last image.
-void PlayAreaAnimation(const Spell* spell) {
+// The full-screen picture of an area spell, blended over the frame until its last image, goes
+// to the screen queue with `then` waiting behind it; without a picture `then` is applied at
+// once. The spell's sound is heard as it is cast.
+void ShowAreaPicture(const Spell* spell, std::function<void()> then) {
     if (!spell->sfx.empty()) PlaySFX(spell->sfx.c_str());
-    if (spell->animSprite.empty() || spell->animFrames < 1) return;
-    Sprite* sprite = SpriteMgr_GetOrLoadSeries(spell->animSprite.c_str(), spell->animSprite.c_str(),
-                                               spell->animFrames, 1, spell->animFramerate, 0);
-    if (sprite == nullptr || sprite->frameCount == 0) return;
-    Bob bob;
-    bob.SetSprite(sprite);
-    bob.playing = true;
-    bob.loop = false;
-    int32_t x = 400 - sprite->width / 2;
-    int32_t y = 300 - sprite->height / 2;
+    Sprite* sprite = nullptr;
+    if (!spell->animSprite.empty() && spell->animFrames >= 1) {
+        sprite = SpriteMgr_GetOrLoadSeries(spell->animSprite.c_str(), spell->animSprite.c_str(), spell->animFrames, 1,
+                                           spell->animFramerate, 0);
+    }
+    if (sprite == nullptr || sprite->frameCount == 0) {
+        then();
+        return;
+    }
+    ScreenEvent picture;
+    picture.kind = ScreenEventKind::ScreenPicture;
+    picture.sprite = sprite;
+    picture.screenX = 400 - sprite->width / 2;
+    picture.screenY = 300 - sprite->height / 2;
     Player* hero = CurrentPlayer;
     if (spell->animCenterEffect != 0 && hero != nullptr) {
-        x = hero->bob.x - (sprite->width - 64) / 2;
-        y = hero->bob.y - (sprite->height - 64) / 2;
+        picture.screenX = hero->bob.x - (sprite->width - 64) / 2;
+        picture.screenY = hero->bob.y - (sprite->height - 64) / 2;
     }
-    BlockingLoopGuard guard;
-    while (!bob.finished && guard.Running()) {
-        DrawGameScreen();
-        sprite->DrawFrame(x, y, bob.frame);
-        AdvanceFrame();
-        bob.Update(guard.TakeElapsedMs());
-    }
+    picture.then = std::move(then);
+    PostScreenEvent(std::move(picture));
 }
 
 // The missile lands on (x, y): its impact where the hero sees, then the spell.
@@ -239,32 +240,31 @@ int32_t CastTemplate(Spell* spell, int32_t cx, int32_t cy, int32_t tx, int32_t t
     const int32_t facing = hero != nullptr ? hero->facing : 2;
     const SquareList squares = TemplateSquares(spell, cx, cy, tx, ty, facing);
     if (squares.empty()) return 0;
-    if (SquareVisible(tx, ty) && !spell->animSprite.empty() && spell->animFrames >= 1) {
-        Sprite* sprite = SpriteMgr_GetOrLoadSeries(spell->animSprite.c_str(), spell->animSprite.c_str(),
-                                                   spell->animFrames, spell->animFirstFrame, spell->animFramerate, 1);
-        if (sprite != nullptr && sprite->frameCount > 0) {
-            Bob bob;
-            bob.SetSprite(sprite);
-            bob.playing = true;
-            bob.loop = false;
-            BlockingLoopGuard guard;
-            while (!bob.finished && guard.Running()) {
-                DrawGameScreen();
-                for (const auto& square : squares) {
-                    DrawSpriteFrameAtTile(square.first, square.second, sprite, bob.frame);
-                }
-                AdvanceFrame();
-                bob.Update(guard.TakeElapsedMs());
+    auto strike = [spell, squares, caster]() {
+        for (const auto& square : squares) {
+            if (spell->effects.empty()) {
+                HeroActsOnSquare(square.first, square.second);
+            } else if (!spell->affectOnlyHittables || HoldsHittable(square.first, square.second)) {
+                Hit(spell, square.first, square.second, caster);
             }
         }
+    };
+    Sprite* sprite = nullptr;
+    if (SquareVisible(tx, ty) && !spell->animSprite.empty() && spell->animFrames >= 1) {
+        sprite = SpriteMgr_GetOrLoadSeries(spell->animSprite.c_str(), spell->animSprite.c_str(), spell->animFrames,
+                                           spell->animFirstFrame, spell->animFramerate, 1);
     }
-    for (const auto& square : squares) {
-        if (spell->effects.empty()) {
-            HeroActsOnSquare(square.first, square.second);
-        } else if (!spell->affectOnlyHittables || HoldsHittable(square.first, square.second)) {
-            Hit(spell, square.first, square.second, caster);
-        }
+    if (sprite == nullptr || sprite->frameCount <= 0) {
+        strike();
+        return 1;
     }
+    // The picture on every square first, then the squares are struck.
+    ScreenEvent picture;
+    picture.kind = ScreenEventKind::SquaresBurst;
+    picture.sprite = sprite;
+    picture.squares = squares;
+    picture.then = UnderCastCause(strike);
+    PostScreenEvent(std::move(picture));
     return 1;
 }
 
@@ -506,12 +506,14 @@ int32_t CastSpell(Spell* spell, int32_t casterX, int32_t casterY, int32_t target
             return 0;
         }
         case SpellTarget::Area: {
-            PlayAreaAnimation(spell);
-            for (const auto& square : AreaSquares(casterX, casterY, spell->radius)) {
-                if (spell->affectOnlyHittables && !HoldsHittable(square.first, square.second)) continue;
-                Hit(spell, square.first, square.second, caster);
-            }
-            StartQueuedAnimations();
+            const SquareList squares = AreaSquares(casterX, casterY, spell->radius);
+            ShowAreaPicture(spell, UnderCastCause([spell, squares, caster]() {
+                for (const auto& square : squares) {
+                    if (spell->affectOnlyHittables && !HoldsHittable(square.first, square.second)) continue;
+                    Hit(spell, square.first, square.second, caster);
+                }
+                StartQueuedAnimations();
+            }));
             return 1;
         }
         case SpellTarget::Lockable: {

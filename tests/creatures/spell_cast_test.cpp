@@ -16,7 +16,9 @@
 #include "levels/tile_effects.h"
 #include "media/screen_events.h"
 #include "media/sound.h"
+#include "media/sprite.h"
 #include "spell_test_support.h"
+#include "tests/interface/frame_test_support.h"
 
 namespace {
 
@@ -476,6 +478,72 @@ TEST_F(SpellCastTest, AMissileSpellLandsOnceItsFlightHasBeenShown) {
     }
     SetSFXRequestObserver(nullptr);
     SoundEnabled = savedSound;
+}
+
+// A picture of one 1 x 1 frame shown for `delayMs`, kept by the sprite table under `name`,
+// where a spell's picture of that name is looked up.
+void AddTablePicture(const char* name, uint16_t delayMs) {
+    if (SpriteMgr_Find(name) != nullptr) return;
+    Sprite* sprite = MakeSolidSprite(1, 1, 250, 120, 0, 1, delayMs);
+    ASSERT_TRUE(SpriteMgr_Add(name, sprite));
+}
+
+// A spell whose picture covers squares or the screen shows it first and strikes once it is
+// over: the cast draws no frame and strikes nothing; the screen queue plays the picture to its
+// last image (200 ms) and then the covered squares are struck, in the order of the shape.
+TEST_F(SpellCastTest, APictureOverSquaresOrTheScreenIsShownBeforeTheSpellStrikes) {
+    const std::string xml =
+        "<templates><template name=\"4\" width=\"3\" height=\"3\"><row text=\"@@@\"/><row text=\".#.\"/>"
+        "<row text=\"...\"/></template></templates>";
+    ASSERT_TRUE(LoadManeuverTemplatesFromText(xml.data(), xml.size(), "manTemplateDB.xml"));
+    const char* const kPicture = "tests/spell picture";
+    struct Case {
+        const char* what;
+        int32_t targetType;
+        Square target;
+    };
+    const Case cases[] = {
+        {"a maneuver template", SpellTarget::Template, {6, 6}},
+        {"an area around the caster", SpellTarget::Area, {6, 6}},
+        {"a fireball's burst", SpellTarget::Fireball, {8, 6}},
+        {"a cone", SpellTarget::Cone, {9, 6}},
+        {"a beam", SpellTarget::Beam, {9, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedTestLevel level(14, 14, SquareType::Floor);
+        for (LevelCell& cell : level->squares) cell.flags |= SquareFlag::Visible;
+        AddTablePicture(kPicture, 200);
+        Player* hero = PlaceHero(6, 7);
+        hero->facing = 2;
+        log.effects.clear();
+        Spell* spell = AddSpell("Shown First", c.targetType);
+        spell->animSprite = kPicture;
+        spell->animFrames = 1;
+        spell->radius = 2;
+        spell->templateID = 4;
+        spell->anchored = 1;
+        spell->effects.emplace_back();
+        const Uint32 start = LoggedGetTicks();
+        EXPECT_EQ(CastSpell(spell, 6, 7, c.target.first, c.target.second, hero, false, true), 1);
+        EXPECT_EQ(LoggedGetTicks(), start) << "the rules draw no frame";
+        EXPECT_TRUE(log.effects.empty()) << "nothing is struck before the picture is shown";
+        EXPECT_EQ(PendingScreenEventCount(), 1u);
+        PlayScreenEvents();
+        EXPECT_GE(LoggedGetTicks() - start, 200u) << "the picture plays to its last image";
+        EXPECT_LT(LoggedGetTicks() - start, 400u);
+        EXPECT_FALSE(log.effects.empty());
+        SquareList expected;
+        switch (c.targetType) {
+            case SpellTarget::Template: expected = TemplateSquares(spell, 6, 7, 6, 6, 2); break;
+            case SpellTarget::Area: expected = AreaSquares(6, 7, 2); break;
+            case SpellTarget::Fireball: expected = BurstSquares(8, 6, 2.0f); break;
+            case SpellTarget::Cone: expected = ConeSquares(6, 7, 9, 6, 2.0f, 0.5f); break;
+            default: expected = EffectSquares(); break;  // the beam's walk: checked elsewhere
+        }
+        EXPECT_EQ(EffectSquares(), expected);
+        ClearSpellTable();
+    }
 }
 
 // Where a flight comes down is the rules' answer, whatever the picture: a flight whose picture
