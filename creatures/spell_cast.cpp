@@ -201,37 +201,35 @@ int32_t CastBeamMissile(Spell* spell, int32_t cx, int32_t cy, int32_t tx, int32_
         sprite = SpriteMgr_GetOrLoadSeries(spell->animSprite.c_str(), spell->animSprite.c_str(), spell->animFrames,
                                            1, spell->animFramerate, 1);
     }
-    const MapView& view = PlayScreenCamera();
-    Bob bob;
-    bob.SetSprite(sprite);
-    bob.playing = true;
-    bob.loop = true;
+    // The squares it passes, up to the target or the first wall or edge, which ends it unharmed.
+    ScreenEvent beam;
+    beam.kind = ScreenEventKind::Beam;
+    beam.sprite = sprite;
+    beam.squares.emplace_back(cx, cy);
     const int32_t steps = std::max(std::abs(tx - cx), std::abs(ty - cy));
-    int32_t done = 0;
-    int32_t curX = cx;
-    int32_t curY = cy;
-    float t = 0.0f;
-    BlockingLoopGuard guard;
-    while (done < steps && guard.Running()) {
-        int32_t nextX = 0;
-        int32_t nextY = 0;
-        MissilePathStep(cx, cy, tx, ty, done + 1, &nextX, &nextY);
-        DrawGameScreen();
-        PlaceBobAtMapPoint(bob, view, curX + (nextX - curX) * static_cast<double>(t),
-                           curY + (nextY - curY) * static_cast<double>(t));
-        bob.Draw();
-        AdvanceFrame();
-        bob.Update(guard.TakeElapsedMs());
-        t += 0.4f;
-        if (t < 1.0f) continue;
-        t = 0.0f;
-        ++done;
-        curX = nextX;
-        curY = nextY;
-        if (!level->IsInside(curX, curY) || level->SquareKind(curX, curY) == SquareType::Wall) break;
-        ApplySpellEffects(spell, curX, curY, caster, fromMine, nullptr, nullptr, true);
-        ApplySpellBuffsAtSquare(spell, curX, curY, caster);
+    size_t struck = 0;
+    for (int32_t done = 1; done <= steps; ++done) {
+        int32_t x = 0;
+        int32_t y = 0;
+        MissilePathStep(cx, cy, tx, ty, done, &x, &y);
+        beam.squares.emplace_back(x, y);
+        if (!level->IsInside(x, y) || level->SquareKind(x, y) == SquareType::Wall) break;
+        struck = beam.squares.size() - 1;
     }
+    // Each square is struck as the beam reaches it.
+    const SquareList squares = beam.squares;
+    const char* cause = gCastCause;
+    beam.onSquare = [spell, squares, struck, caster, fromMine, cause](size_t index) {
+        if (index == 0 || index > struck) return;
+        const int32_t x = squares[index].first;
+        const int32_t y = squares[index].second;
+        const char* outer = gCastCause;
+        gCastCause = cause;
+        ApplySpellEffects(spell, x, y, caster, fromMine, nullptr, nullptr, true);
+        ApplySpellBuffsAtSquare(spell, x, y, caster);
+        gCastCause = outer;
+    };
+    PostScreenEvent(std::move(beam));
     return 1;
 }
 

@@ -546,16 +546,64 @@ TEST_F(SpellCastTest, APictureOverSquaresOrTheScreenIsShownBeforeTheSpellStrikes
     }
 }
 
+// The squares struck so far at each frame shown (SetFramePresenter takes a plain function).
+struct StruckAtFrames {
+    const SpellCallLog* log = nullptr;
+    std::vector<size_t> struck;
+};
+StruckAtFrames* Watch = nullptr;
+void NoteStruckAtFrame(SDL_Surface*) {
+    if (Watch != nullptr) Watch->struck.push_back(Watch->log->effects.size());
+}
+
+// A beam missile strikes each square as it gets there, three frames a square: the cast draws
+// no frame and strikes nothing; while the queue plays it, each square has been struck once the
+// beam's third frame on the way to it has been shown, the next one not yet. It ends on the
+// first wall, which it does not strike.
+TEST_F(SpellCastTest, ABeamMissileStrikesEachSquareAsItGetsThere) {
+    ScopedTestLevel level({
+        "..........",
+        ".......#..",
+        "..........",
+    });
+    Player* hero = PlaceHero(1, 1);
+    Spell* beam = AddSpell("Lance", SpellTarget::BeamMissile);
+    StruckAtFrames watch;
+    watch.log = &log;
+    Watch = &watch;
+    SetFramePresenter(NoteStruckAtFrame);
+    const Uint32 start = LoggedGetTicks();
+    EXPECT_EQ(CastSpell(beam, 1, 1, 9, 1, hero, false, true), 1);
+    EXPECT_EQ(LoggedGetTicks(), start) << "the rules draw no frame";
+    EXPECT_TRUE(log.effects.empty());
+    PlayScreenEvents();
+    SetFramePresenter(nullptr);
+    Watch = nullptr;
+    EXPECT_EQ(EffectSquares(), (SquareList{{2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}}));
+    // Six squares flown (the wall the sixth), three frames each; the struck count is taken as
+    // each frame is shown, before what its step reaches is struck.
+    const std::vector<size_t> expected = {0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5};
+    EXPECT_EQ(watch.struck, expected);
+}
+
 // Where a flight comes down is the rules' answer, whatever the picture: a flight whose picture
-// is cut short by the cap of a blocking loop (ten seconds of clock) still lands on its stop.
+// is cut short by the cap of a blocking loop (ten seconds of clock) still lands on its stop,
+// and a beam cut short still strikes every square it passes, in order.
 TEST_F(SpellCastTest, AFlightCutShortOnTheScreenStillComesDownWhereTheRulesSay) {
     ScopedTestLevel level(80, 5, SquareType::Floor);
     Player* hero = PlaceHero(1, 2);
-    SetFixedFrameTime(100);  // 100 frames reach the cap: 50 squares of a missile
+    SetFixedFrameTime(100);  // 100 frames reach the cap: 50 squares of a missile, 33 of a beam
     Spell* bolt = AddSpell("Long Bolt", SpellTarget::Missile);
     EXPECT_EQ(CastSpell(bolt, 1, 2, 75, 2, hero, false, true), 1);
     PlayScreenEvents();
     EXPECT_EQ(EffectSquares(), (SquareList{{75, 2}}));
+    log.effects.clear();
+    Spell* beam = AddSpell("Long Lance", SpellTarget::BeamMissile);
+    EXPECT_EQ(CastSpell(beam, 1, 2, 75, 2, hero, false, true), 1);
+    PlayScreenEvents();
+    SquareList passed;
+    for (int32_t x = 2; x <= 75; ++x) passed.emplace_back(x, 2);
+    EXPECT_EQ(EffectSquares(), passed);
     SetFixedFrameTime(10);
 }
 
