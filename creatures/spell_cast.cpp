@@ -356,6 +356,68 @@ Sprite* HeroCastSprite(const Player* hero) {
 
 }  // namespace
 
+namespace {
+
+// A hero's cast under way. Each repeat, each cast trigger and the turn come once the pictures of
+// what went before have been shown, so each meets the level the one before it left.
+struct HeroCastRun {
+    Spell* spell = nullptr;
+    int32_t targetX = 0;
+    int32_t targetY = 0;
+    int32_t casts = 1;
+    bool wasPolymorphed = false;
+};
+
+// The cast triggers of the hero's abilities from `next` on, then the turn.
+void CastTriggersFrom(const HeroCastRun& run, size_t next) {
+    Player* hero = CurrentPlayer;
+    if (hero == nullptr) return;
+    for (size_t k = next; k < AbilityList.size(); ++k) {
+        AbilityRecord* ability = AbilityList[k];
+        if (ability == nullptr || ability->triggerOnCast.spell == nullptr) continue;
+        if (hero->GetSkillLevel(ability->skillId) <= ability->level) continue;
+        if (PercentRoll() >= ability->triggerOnCast.percent) continue;
+        Spell* trigger = ability->triggerOnCast.spell;
+        if (!trigger->sfx.empty()) PlaySFX(trigger->sfx.c_str());
+        CastSpell(trigger, hero->x, hero->y, run.targetX, run.targetY, hero, false, false);
+        AfterPostedEvents([run, k]() { CastTriggersFrom(run, k + 1); });
+        return;
+    }
+    AdvanceTurn();
+}
+
+// Cast number `i` of the run (`result` the answer of the one before), or what follows the last.
+void HeroCastRepeat(const HeroCastRun& run, int32_t i, int32_t result) {
+    Player* hero = CurrentPlayer;
+    if (hero == nullptr) return;
+    Spell* spell = run.spell;
+    if (i >= run.casts) {
+        if (result == 1 && spell->hasCooldown) spell->cooldownCounter += spell->downtime + 1;
+        if (!run.wasPolymorphed && hero->isPolymorphed != 0) SelectedSpell = nullptr;
+        CastTriggersFrom(run, 0);
+        return;
+    }
+    if (!spell->attack) {
+        PlayBobToEnd(&hero->bob, HeroCastSprite(hero));
+    } else {
+        static const int32_t kStepX[] = {0, -1, 0, 1};
+        static const int32_t kStepY[] = {1, 0, -1, 0};
+        const int32_t f = hero->facing >= 0 && hero->facing < 4 ? hero->facing : 0;
+        HeroActsOnSquare(hero->x + kStepX[f], hero->y + kStepY[f]);
+    }
+    hero->SetIdleAnimation();
+    ++spell->castCount;
+    AddCollectedStat(("Player Cast [" + spell->name + "]").c_str(), 1);
+    if (spell->targetType != SpellTarget::Area && !spell->sfx.empty()) PlaySFX(spell->sfx.c_str());
+    // Mana flows back only after a stretch without casting.
+    hero->manaRegenCounter = 0;
+    const int32_t cast = CastSpell(spell, hero->x, hero->y, run.targetX, run.targetY, hero, false, true);
+    if (cast == 1 && TutorialFlag) NotifyTutorial(5, spell->name);
+    AfterPostedEvents([run, i, cast]() { HeroCastRepeat(run, i + 1, cast); });
+}
+
+}  // namespace
+
 void PlayerCastSelectedSpell() {
     Player* hero = CurrentPlayer;
     Spell* spell = SelectedSpell;
@@ -390,38 +452,14 @@ void PlayerCastSelectedSpell() {
             hero->facing = dx >= 0 ? 3 : 1;
         }
     }
-    const int32_t casts = spell->multiAttack > 0 ? std::min(spell->multiAttack, kMaxMultiAttack) : 1;
-    if (casts > 1) PlaySFX("combo");
-    int32_t result = 0;
-    for (int32_t i = 0; i < casts; ++i) {
-        if (!spell->attack) {
-            PlayBobToEnd(&hero->bob, HeroCastSprite(hero));
-        } else {
-            static const int32_t kStepX[] = {0, -1, 0, 1};
-            static const int32_t kStepY[] = {1, 0, -1, 0};
-            const int32_t f = hero->facing >= 0 && hero->facing < 4 ? hero->facing : 0;
-            HeroActsOnSquare(hero->x + kStepX[f], hero->y + kStepY[f]);
-        }
-        hero->SetIdleAnimation();
-        ++spell->castCount;
-        AddCollectedStat(("Player Cast [" + spell->name + "]").c_str(), 1);
-        if (spell->targetType != SpellTarget::Area && !spell->sfx.empty()) PlaySFX(spell->sfx.c_str());
-        // Mana flows back only after a stretch without casting.
-        hero->manaRegenCounter = 0;
-        result = CastSpell(spell, hero->x, hero->y, SpellTargetX, SpellTargetY, hero, false, true);
-        if (result == 1 && TutorialFlag) NotifyTutorial(5, spell->name);
-    }
-    if (result == 1 && spell->hasCooldown) spell->cooldownCounter += spell->downtime + 1;
-    if (!wasPolymorphed && hero->isPolymorphed != 0) SelectedSpell = nullptr;
-    for (AbilityRecord* ability : AbilityList) {
-        if (ability == nullptr || ability->triggerOnCast.spell == nullptr) continue;
-        if (hero->GetSkillLevel(ability->skillId) <= ability->level) continue;
-        if (PercentRoll() >= ability->triggerOnCast.percent) continue;
-        Spell* trigger = ability->triggerOnCast.spell;
-        if (!trigger->sfx.empty()) PlaySFX(trigger->sfx.c_str());
-        CastSpell(trigger, hero->x, hero->y, SpellTargetX, SpellTargetY, hero, false, false);
-    }
-    AdvanceTurn();
+    HeroCastRun run;
+    run.spell = spell;
+    run.targetX = SpellTargetX;
+    run.targetY = SpellTargetY;
+    run.casts = spell->multiAttack > 0 ? std::min(spell->multiAttack, kMaxMultiAttack) : 1;
+    run.wasPolymorphed = wasPolymorphed;
+    if (run.casts > 1) PlaySFX("combo");
+    HeroCastRepeat(run, 0, 0);
 }
 
 int32_t GetSpellManaCost(const Spell* spell) {
@@ -459,6 +497,7 @@ bool MonsterMatchesTaxa(const std::string& taxa, const Monster* monster) {
 }
 
 const char* CurrentSpellCastCause() { return gCastCause; }
+
 
 int32_t CastSpellWithCause(Spell* spell, int32_t casterX, int32_t casterY, int32_t targetX, int32_t targetY,
                            Hittable* caster, const char* cause) {

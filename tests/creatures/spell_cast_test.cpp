@@ -480,6 +480,38 @@ TEST_F(SpellCastTest, AMissileSpellLandsOnceItsFlightHasBeenShown) {
     SoundEnabled = savedSound;
 }
 
+// Each repeat of a multi-attack follows the flight and the strike of the one before it: the
+// first dart kills the monster in the way, so the second flies on to the one behind; the turn
+// passes once both have been shown.
+TEST_F(SpellCastTest, EachRepeatOfAMultiAttackMissileMeetsTheLevelTheOneBeforeLeft) {
+    ScopedTestLevel level(14, 12, SquareType::Floor);
+    PlaceHero(2, 5);
+    Monster* near = PlaceMonster("Gloomwing", 5, 5);
+    Monster* far = PlaceMonster("Gloomwing", 8, 5);
+    for (Monster* monster : {near, far}) {
+        for (int32_t& value : monster->stat) value = 0;
+        monster->health = 5;
+    }
+    Spell* spell = AddSpell("Death Darts", SpellTarget::Missile);
+    spell->multiAttack = 2;
+    SpellEffect strike;
+    strike.kind = SpellEffectKindFromWord("damage");
+    strike.damageAmounts[kDamagePiercing] = 1000;
+    strike.resistable = false;
+    spell->effects.push_back(strike);
+    SelectedSpell = spell;
+    SpellTargetX = 8;
+    SpellTargetY = 5;
+    PlayerCastSelectedSpell();
+    EXPECT_EQ(CountedTurns(), 0) << "the turn waits behind the flights";
+    EXPECT_TRUE(log.effects.empty());
+    PlayScreenEvents();
+    EXPECT_EQ(EffectSquares(), (SquareList{{5, 5}, {8, 5}}));
+    EXPECT_NE(near->dead, 0);
+    EXPECT_NE(far->dead, 0);
+    EXPECT_EQ(CountedTurns(), 1);
+}
+
 // A picture of one 1 x 1 frame shown for `delayMs`, kept by the sprite table under `name`,
 // where a spell's picture of that name is looked up.
 void AddTablePicture(const char* name, uint16_t delayMs) {
