@@ -30,6 +30,7 @@
 #include "levels/tile_effects.h"
 #include "media/effect_animation.h"
 #include "media/eye_candy.h"
+#include "media/screen_events.h"
 #include "media/sound.h"
 #include "media/sprite.h"
 #include "media/ticker.h"
@@ -516,12 +517,15 @@ bool Monster::CastRandomSpell() {
     Spell* spell = record->spells[static_cast<size_t>(RandomInt(static_cast<int32_t>(record->spells.size())))];
     if (spell == nullptr) return true;
     Player* hero = CurrentPlayer;
-    auto announce = [&]() {
-        if (spell->monsterText.empty()) return;
-        const std::string name = GetName();
-        // An unseen caster reads "Something " with two spaces before the text, as it always has.
-        const std::string subject = name.empty() ? "Something " : NameAtSentenceStart(name, HasProperName(this));
-        AddText(subject + " " + spell->monsterText, true);
+    // Told once what the spell did has been shown.
+    auto announce = [this, spell]() {
+        AfterPostedEvents([this, spell]() {
+            if (spell->monsterText.empty()) return;
+            const std::string name = GetName();
+            // An unseen caster reads "Something " with two spaces before the text, as it always has.
+            const std::string subject = name.empty() ? "Something " : NameAtSentenceStart(name, HasProperName(this));
+            AddText(subject + " " + spell->monsterText, true);
+        });
     };
     auto castAnimation = [&]() {
         if (!record->spellSound.empty()) PlaySFX(record->spellSound.c_str());

@@ -24,6 +24,7 @@
 #include "levels/tile_effects.h"
 #include "media/effect_animation.h"
 #include "media/eye_candy.h"
+#include "media/screen_events.h"
 #include "media/sound.h"
 #include "media/sprite.h"
 #include "media/ticker.h"
@@ -67,6 +68,13 @@ bool HoldsFruitfulStaff(Player* hero) {
         if (item != nullptr && item->def != nullptr && item->def->name == "Fruitful Staff") return true;
     }
     return false;
+}
+
+// The last piece thrown ends the stack.
+void RunOutOfThrown(Item* stack) {
+    if (stack->count > 0) return;
+    QueueObjectDeletion(stack);
+    AddText("You have run out of throwing weaponry!", true);
 }
 
 }  // namespace
@@ -175,40 +183,49 @@ void Player::ThrowWeaponAt(Monster* target, Item* stack) {
     RemovePlayerInvisibility();
 
     if (missile != nullptr) {
-        int32_t stopX = target->x;
-        int32_t stopY = target->y;
-        AnimateMissile(x, y, target->x, target->y, &stopX, &stopY, missile);
-        --stack->count;
-        if (def->hitSpell != nullptr) {
-            if (!def->hitSpell->sfx.empty()) PlaySFX(def->hitSpell->sfx.c_str());
-            CastSpell(def->hitSpell, x, y, stopX, stopY, this, false, false);
-        }
-        // Only a missile that reaches the monster's square hits it.
-        if (stopX == target->x && stopY == target->y) {
-            ThrownObject = stack;
-            ResolveThrownAttack(this, target);
-            ThrownObject = nullptr;
-        }
-        int32_t recovery = 0;
-        for (AbilityRecord* ability : AbilityList) {
-            if (ability != nullptr && ability->skillId == kThrowingSkill && PlayerHasAbilityLevel(ability)) {
-                recovery += ability->recovery;
+        const MissileFlight flight = PlanMissileFlight(x, y, target->x, target->y);
+        const int32_t fromX = x;
+        const int32_t fromY = y;
+        // The missile is seen to arrive before it strikes.
+        PostMissileFlight(x, y, target->x, target->y, flight, missile, [this, target, stack, onLevel, def, flight,
+                                                                        fromX, fromY]() {
+            const int32_t stopX = flight.stopX;
+            const int32_t stopY = flight.stopY;
+            --stack->count;
+            if (def->hitSpell != nullptr) {
+                if (!def->hitSpell->sfx.empty()) PlaySFX(def->hitSpell->sfx.c_str());
+                CastSpell(def->hitSpell, fromX, fromY, stopX, stopY, this, false, false);
             }
-        }
-        UseUpAttackBuffs();
-        const bool lands = PercentRoll() < GetTweakInt("hit ammo drop percent") + recovery;
-        if (lands && onLevel != nullptr && onLevel->SquareKind(stopX, stopY) == SquareType::Floor &&
-            !onLevel->IsSquareBlocked(stopX, stopY, false, false)) {
-            Weapon* piece = new Weapon(def);
-            piece->stackable = 1;
-            piece->count = 1;
-            piece->unpaid = stack->unpaid;  // shop goods thrown stay the shop's
-            QueueObjectMove(piece, stopX, stopY, onLevel);
-        }
-        DiscardInputEvents();
+            // The rest follows the hit spell's own pictures.
+            AfterPostedEvents([this, target, stack, onLevel, def, stopX, stopY]() {
+                // Only a missile that reaches the monster's square hits it.
+                if (stopX == target->x && stopY == target->y) {
+                    ThrownObject = stack;
+                    ResolveThrownAttack(this, target);
+                    ThrownObject = nullptr;
+                }
+                int32_t recovery = 0;
+                for (AbilityRecord* ability : AbilityList) {
+                    if (ability != nullptr && ability->skillId == kThrowingSkill && PlayerHasAbilityLevel(ability)) {
+                        recovery += ability->recovery;
+                    }
+                }
+                UseUpAttackBuffs();
+                const bool lands = PercentRoll() < GetTweakInt("hit ammo drop percent") + recovery;
+                if (lands && onLevel != nullptr && onLevel->SquareKind(stopX, stopY) == SquareType::Floor &&
+                    !onLevel->IsSquareBlocked(stopX, stopY, false, false)) {
+                    Weapon* piece = new Weapon(def);
+                    piece->stackable = 1;
+                    piece->count = 1;
+                    piece->unpaid = stack->unpaid;  // shop goods thrown stay the shop's
+                    QueueObjectMove(piece, stopX, stopY, onLevel);
+                }
+                DiscardInputEvents();
+                RunOutOfThrown(stack);
+            });
+        });
+        return;
     }
-    if (stack->count <= 0) {
-        QueueObjectDeletion(stack);
-        AddText("You have run out of throwing weaponry!", true);
-    }
+    RunOutOfThrown(stack);
 }
+

@@ -210,7 +210,10 @@ void ClearSpellTable();
 // floor(savvy x savvyBonus), never below mincost.
 int32_t GetSpellManaCost(const Spell* spell);
 // Carries out a spell from the caster's square at the target square; a null caster is the
-// hero. 1 when the spell was carried out.
+// hero. 1 when the spell was carried out. A spell with a picture that takes frames (a flight,
+// a beam, a picture over squares or the screen) posts it to the screen queue
+// (media/screen_events.h) and strikes once it has been shown, a beam square by square as it
+// gets there; the answer is known at once.
 int32_t CastSpell(Spell* spell, int32_t casterX, int32_t casterY, int32_t targetX, int32_t targetY,
                   Hittable* caster, bool fromMine, bool isDirectCast);
 // CastSpell with a cause-of-death text for the effects it carries out (fixtures and room
@@ -237,7 +240,8 @@ extern Spell* SelectedSpell;
 extern int32_t SpellTargetX;
 extern int32_t SpellTargetY;
 // The hero casts SelectedSpell at (SpellTargetX, SpellTargetY): mana, refusals, facing, the
-// cast animation, repeats, cooldown, cast triggers and one turn.
+// cast animation, repeats, cooldown, cast triggers and one turn. Each repeat, the triggers and
+// the turn wait in the screen queue behind the pictures of what went before them.
 void PlayerCastSelectedSpell();
 
 // The hero acts on a square (a template spell without effects, a striking cast).
@@ -263,7 +267,8 @@ SquareList AreaSquares(int32_t cx, int32_t cy, int32_t radius);
 SquareList TemplateSquares(const Spell* spell, int32_t casterX, int32_t casterY, int32_t targetX, int32_t targetY,
                            int32_t facing);
 
-// Animate the shape and then apply the spell to every covered square with the caster.
+// Post the shape's picture to the screen queue, after which the spell strikes every covered
+// square with the caster; without a picture it strikes at once.
 void CastBurstSpell(int32_t cx, int32_t cy, float radius, const char* file, int32_t frames, int32_t delay,
                     Spell* spell, Hittable* caster);
 void CastConeSpell(int32_t x0, int32_t y0, int32_t x1, int32_t y1, float range, float spread, const char* file,

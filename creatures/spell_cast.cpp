@@ -26,6 +26,7 @@
 #include "levels/tutorial.h"
 #include "media/bob.h"
 #include "media/effect_animation.h"
+#include "media/screen_events.h"
 #include "media/sound.h"
 #include "media/sprite.h"
 #include "media/ticker.h"
@@ -38,6 +39,20 @@ SpellCallLog* SpellCallRecorder = nullptr;
 Item* (*SpellItemUnderPointer)() = nullptr;
 
 namespace {
+
+// The cause of the cast under way (CastSpellWithCause), kept for what lands later.
+const char* gCastCause = nullptr;
+
+// What a cast does later, once its picture is over, under the cause the cast had.
+std::function<void()> UnderCastCause(std::function<void()> action) {
+    const char* cause = gCastCause;
+    return [cause, action]() {
+        const char* outer = gCastCause;
+        gCastCause = cause;
+        action();
+        gCastCause = outer;
+    };
+}
 
 const char* const kMustBeNext = "You must be next to your target to use this ability!";
 
@@ -103,31 +118,42 @@ int32_t CastAtCorpse(Spell* spell, int32_t x, int32_t y, Hittable* caster) {
     return 1;
 }
 
-// The full-screen picture of an area spell, blended over the frame until its last image.
-void PlayAreaAnimation(const Spell* spell) {
+// The full-screen picture of an area spell, blended over the frame until its last image, goes
+// to the screen queue with `then` waiting behind it; without a picture `then` is applied at
+// once. The spell's sound is heard as it is cast.
+void ShowAreaPicture(const Spell* spell, std::function<void()> then) {
     if (!spell->sfx.empty()) PlaySFX(spell->sfx.c_str());
-    if (spell->animSprite.empty() || spell->animFrames < 1) return;
-    Sprite* sprite = SpriteMgr_GetOrLoadSeries(spell->animSprite.c_str(), spell->animSprite.c_str(),
-                                               spell->animFrames, 1, spell->animFramerate, 0);
-    if (sprite == nullptr || sprite->frameCount == 0) return;
-    Bob bob;
-    bob.SetSprite(sprite);
-    bob.playing = true;
-    bob.loop = false;
-    int32_t x = 400 - sprite->width / 2;
-    int32_t y = 300 - sprite->height / 2;
+    Sprite* sprite = nullptr;
+    if (!spell->animSprite.empty() && spell->animFrames >= 1) {
+        sprite = SpriteMgr_GetOrLoadSeries(spell->animSprite.c_str(), spell->animSprite.c_str(), spell->animFrames, 1,
+                                           spell->animFramerate, 0);
+    }
+    if (sprite == nullptr || sprite->frameCount == 0) {
+        then();
+        return;
+    }
+    ScreenEvent picture;
+    picture.kind = ScreenEventKind::ScreenPicture;
+    picture.sprite = sprite;
+    picture.screenX = 400 - sprite->width / 2;
+    picture.screenY = 300 - sprite->height / 2;
     Player* hero = CurrentPlayer;
     if (spell->animCenterEffect != 0 && hero != nullptr) {
-        x = hero->bob.x - (sprite->width - 64) / 2;
-        y = hero->bob.y - (sprite->height - 64) / 2;
+        picture.screenX = hero->bob.x - (sprite->width - 64) / 2;
+        picture.screenY = hero->bob.y - (sprite->height - 64) / 2;
     }
-    BlockingLoopGuard guard;
-    while (!bob.finished && guard.Running()) {
-        DrawGameScreen();
-        sprite->DrawFrame(x, y, bob.frame);
-        AdvanceFrame();
-        bob.Update(guard.TakeElapsedMs());
+    picture.then = std::move(then);
+    PostScreenEvent(std::move(picture));
+}
+
+// The missile lands on (x, y): its impact where the hero sees, then the spell.
+void LandMissile(Spell* spell, int32_t x, int32_t y, Hittable* caster) {
+    if (!OnLevel(x, y)) return;
+    if (spell->impactFrames > 0 && SquareVisible(x, y)) {
+        PlayEffectAtTile(x, y, spell->impactSprite.c_str(), spell->impactFrames, spell->impactFramerate,
+                         spell->impactCenterEffect != 0, false);
     }
+    Hit(spell, x, y, caster);
 }
 
 int32_t CastMissile(Spell* spell, int32_t cx, int32_t cy, int32_t tx, int32_t ty, Hittable* caster) {
@@ -137,28 +163,32 @@ int32_t CastMissile(Spell* spell, int32_t cx, int32_t cy, int32_t tx, int32_t ty
         sprite = SpriteMgr_GetOrLoadSeries(spell->animSprite.c_str(), spell->animSprite.c_str(), spell->animFrames,
                                            0, spell->animFramerate, 1);
     }
-    int32_t sx = -1;
-    int32_t sy = -1;
-    AnimateMissile(cx, cy, tx, ty, &sx, &sy, sprite);
-    if (!OnLevel(sx, sy)) return 0;
-    // Only read: the walk ends at the first reflection.
-    for (GameObj* obj : CurrentLevel->GetCell(sx, sy)->contents) {
-        if (obj == nullptr || !obj->IsHittable()) continue;
-        const int32_t roll = RandomInt(100);
-        if (roll < static_cast<Hittable*>(obj)->stat[kStatReflection]) {
-            PlaySFX("bampf");
-            const int32_t fromX = sx;
-            const int32_t fromY = sy;
-            AnimateMissile(fromX, fromY, cx, cy, &sx, &sy, sprite);
-            break;
+    const MissileFlight flight = PlanMissileFlight(cx, cy, tx, ty);
+    const int32_t sx = flight.stopX;
+    const int32_t sy = flight.stopY;
+    if (!OnLevel(sx, sy)) {
+        PostMissileFlight(cx, cy, tx, ty, flight, sprite, nullptr);
+        return 0;
+    }
+    // Once it has arrived: a reflector may send it back to the caster's square.
+    auto arrived = [spell, cx, cy, sx, sy, caster, sprite]() {
+        if (!OnLevel(sx, sy)) return;
+        // Only read: the walk ends at the first reflection.
+        for (GameObj* obj : CurrentLevel->GetCell(sx, sy)->contents) {
+            if (obj == nullptr || !obj->IsHittable()) continue;
+            const int32_t roll = RandomInt(100);
+            if (roll < static_cast<Hittable*>(obj)->stat[kStatReflection]) {
+                PlaySFX("bampf");
+                const MissileFlight back = PlanMissileFlight(sx, sy, cx, cy);
+                PostMissileFlight(sx, sy, cx, cy, back, sprite, UnderCastCause([spell, back, caster]() {
+                                      LandMissile(spell, back.stopX, back.stopY, caster);
+                                  }));
+                return;
+            }
         }
-    }
-    if (!OnLevel(sx, sy)) return 0;
-    if (spell->impactFrames > 0 && SquareVisible(sx, sy)) {
-        PlayEffectAtTile(sx, sy, spell->impactSprite.c_str(), spell->impactFrames, spell->impactFramerate,
-                         spell->impactCenterEffect != 0, false);
-    }
-    Hit(spell, sx, sy, caster);
+        LandMissile(spell, sx, sy, caster);
+    };
+    PostMissileFlight(cx, cy, tx, ty, flight, sprite, UnderCastCause(arrived));
     return 1;
 }
 
@@ -172,37 +202,35 @@ int32_t CastBeamMissile(Spell* spell, int32_t cx, int32_t cy, int32_t tx, int32_
         sprite = SpriteMgr_GetOrLoadSeries(spell->animSprite.c_str(), spell->animSprite.c_str(), spell->animFrames,
                                            1, spell->animFramerate, 1);
     }
-    const MapView& view = PlayScreenCamera();
-    Bob bob;
-    bob.SetSprite(sprite);
-    bob.playing = true;
-    bob.loop = true;
+    // The squares it passes, up to the target or the first wall or edge, which ends it unharmed.
+    ScreenEvent beam;
+    beam.kind = ScreenEventKind::Beam;
+    beam.sprite = sprite;
+    beam.squares.emplace_back(cx, cy);
     const int32_t steps = std::max(std::abs(tx - cx), std::abs(ty - cy));
-    int32_t done = 0;
-    int32_t curX = cx;
-    int32_t curY = cy;
-    float t = 0.0f;
-    BlockingLoopGuard guard;
-    while (done < steps && guard.Running()) {
-        int32_t nextX = 0;
-        int32_t nextY = 0;
-        MissilePathStep(cx, cy, tx, ty, done + 1, &nextX, &nextY);
-        DrawGameScreen();
-        PlaceBobAtMapPoint(bob, view, curX + (nextX - curX) * static_cast<double>(t),
-                           curY + (nextY - curY) * static_cast<double>(t));
-        bob.Draw();
-        AdvanceFrame();
-        bob.Update(guard.TakeElapsedMs());
-        t += 0.4f;
-        if (t < 1.0f) continue;
-        t = 0.0f;
-        ++done;
-        curX = nextX;
-        curY = nextY;
-        if (!level->IsInside(curX, curY) || level->SquareKind(curX, curY) == SquareType::Wall) break;
-        ApplySpellEffects(spell, curX, curY, caster, fromMine, nullptr, nullptr, true);
-        ApplySpellBuffsAtSquare(spell, curX, curY, caster);
+    size_t struck = 0;
+    for (int32_t done = 1; done <= steps; ++done) {
+        int32_t x = 0;
+        int32_t y = 0;
+        MissilePathStep(cx, cy, tx, ty, done, &x, &y);
+        beam.squares.emplace_back(x, y);
+        if (!level->IsInside(x, y) || level->SquareKind(x, y) == SquareType::Wall) break;
+        struck = beam.squares.size() - 1;
     }
+    // Each square is struck as the beam reaches it.
+    const SquareList squares = beam.squares;
+    const char* cause = gCastCause;
+    beam.onSquare = [spell, squares, struck, caster, fromMine, cause](size_t index) {
+        if (index == 0 || index > struck) return;
+        const int32_t x = squares[index].first;
+        const int32_t y = squares[index].second;
+        const char* outer = gCastCause;
+        gCastCause = cause;
+        ApplySpellEffects(spell, x, y, caster, fromMine, nullptr, nullptr, true);
+        ApplySpellBuffsAtSquare(spell, x, y, caster);
+        gCastCause = outer;
+    };
+    PostScreenEvent(std::move(beam));
     return 1;
 }
 
@@ -211,32 +239,31 @@ int32_t CastTemplate(Spell* spell, int32_t cx, int32_t cy, int32_t tx, int32_t t
     const int32_t facing = hero != nullptr ? hero->facing : 2;
     const SquareList squares = TemplateSquares(spell, cx, cy, tx, ty, facing);
     if (squares.empty()) return 0;
-    if (SquareVisible(tx, ty) && !spell->animSprite.empty() && spell->animFrames >= 1) {
-        Sprite* sprite = SpriteMgr_GetOrLoadSeries(spell->animSprite.c_str(), spell->animSprite.c_str(),
-                                                   spell->animFrames, spell->animFirstFrame, spell->animFramerate, 1);
-        if (sprite != nullptr && sprite->frameCount > 0) {
-            Bob bob;
-            bob.SetSprite(sprite);
-            bob.playing = true;
-            bob.loop = false;
-            BlockingLoopGuard guard;
-            while (!bob.finished && guard.Running()) {
-                DrawGameScreen();
-                for (const auto& square : squares) {
-                    DrawSpriteFrameAtTile(square.first, square.second, sprite, bob.frame);
-                }
-                AdvanceFrame();
-                bob.Update(guard.TakeElapsedMs());
+    auto strike = [spell, squares, caster]() {
+        for (const auto& square : squares) {
+            if (spell->effects.empty()) {
+                HeroActsOnSquare(square.first, square.second);
+            } else if (!spell->affectOnlyHittables || HoldsHittable(square.first, square.second)) {
+                Hit(spell, square.first, square.second, caster);
             }
         }
+    };
+    Sprite* sprite = nullptr;
+    if (SquareVisible(tx, ty) && !spell->animSprite.empty() && spell->animFrames >= 1) {
+        sprite = SpriteMgr_GetOrLoadSeries(spell->animSprite.c_str(), spell->animSprite.c_str(), spell->animFrames,
+                                           spell->animFirstFrame, spell->animFramerate, 1);
     }
-    for (const auto& square : squares) {
-        if (spell->effects.empty()) {
-            HeroActsOnSquare(square.first, square.second);
-        } else if (!spell->affectOnlyHittables || HoldsHittable(square.first, square.second)) {
-            Hit(spell, square.first, square.second, caster);
-        }
+    if (sprite == nullptr || sprite->frameCount <= 0) {
+        strike();
+        return 1;
     }
+    // The picture on every square first, then the squares are struck.
+    ScreenEvent picture;
+    picture.kind = ScreenEventKind::SquaresBurst;
+    picture.sprite = sprite;
+    picture.squares = squares;
+    picture.then = UnderCastCause(strike);
+    PostScreenEvent(std::move(picture));
     return 1;
 }
 
@@ -330,6 +357,68 @@ Sprite* HeroCastSprite(const Player* hero) {
 
 }  // namespace
 
+namespace {
+
+// A hero's cast under way. Each repeat, each cast trigger and the turn come once the pictures of
+// what went before have been shown, so each meets the level the one before it left.
+struct HeroCastRun {
+    Spell* spell = nullptr;
+    int32_t targetX = 0;
+    int32_t targetY = 0;
+    int32_t casts = 1;
+    bool wasPolymorphed = false;
+};
+
+// The cast triggers of the hero's abilities from `next` on, then the turn.
+void CastTriggersFrom(const HeroCastRun& run, size_t next) {
+    Player* hero = CurrentPlayer;
+    if (hero == nullptr) return;
+    for (size_t k = next; k < AbilityList.size(); ++k) {
+        AbilityRecord* ability = AbilityList[k];
+        if (ability == nullptr || ability->triggerOnCast.spell == nullptr) continue;
+        if (hero->GetSkillLevel(ability->skillId) <= ability->level) continue;
+        if (PercentRoll() >= ability->triggerOnCast.percent) continue;
+        Spell* trigger = ability->triggerOnCast.spell;
+        if (!trigger->sfx.empty()) PlaySFX(trigger->sfx.c_str());
+        CastSpell(trigger, hero->x, hero->y, run.targetX, run.targetY, hero, false, false);
+        AfterPostedEvents([run, k]() { CastTriggersFrom(run, k + 1); });
+        return;
+    }
+    AdvanceTurn();
+}
+
+// Cast number `i` of the run (`result` the answer of the one before), or what follows the last.
+void HeroCastRepeat(const HeroCastRun& run, int32_t i, int32_t result) {
+    Player* hero = CurrentPlayer;
+    if (hero == nullptr) return;
+    Spell* spell = run.spell;
+    if (i >= run.casts) {
+        if (result == 1 && spell->hasCooldown) spell->cooldownCounter += spell->downtime + 1;
+        if (!run.wasPolymorphed && hero->isPolymorphed != 0) SelectedSpell = nullptr;
+        CastTriggersFrom(run, 0);
+        return;
+    }
+    if (!spell->attack) {
+        PlayBobToEnd(&hero->bob, HeroCastSprite(hero));
+    } else {
+        static const int32_t kStepX[] = {0, -1, 0, 1};
+        static const int32_t kStepY[] = {1, 0, -1, 0};
+        const int32_t f = hero->facing >= 0 && hero->facing < 4 ? hero->facing : 0;
+        HeroActsOnSquare(hero->x + kStepX[f], hero->y + kStepY[f]);
+    }
+    hero->SetIdleAnimation();
+    ++spell->castCount;
+    AddCollectedStat(("Player Cast [" + spell->name + "]").c_str(), 1);
+    if (spell->targetType != SpellTarget::Area && !spell->sfx.empty()) PlaySFX(spell->sfx.c_str());
+    // Mana flows back only after a stretch without casting.
+    hero->manaRegenCounter = 0;
+    const int32_t cast = CastSpell(spell, hero->x, hero->y, run.targetX, run.targetY, hero, false, true);
+    if (cast == 1 && TutorialFlag) NotifyTutorial(5, spell->name);
+    AfterPostedEvents([run, i, cast]() { HeroCastRepeat(run, i + 1, cast); });
+}
+
+}  // namespace
+
 void PlayerCastSelectedSpell() {
     Player* hero = CurrentPlayer;
     Spell* spell = SelectedSpell;
@@ -364,38 +453,14 @@ void PlayerCastSelectedSpell() {
             hero->facing = dx >= 0 ? 3 : 1;
         }
     }
-    const int32_t casts = spell->multiAttack > 0 ? std::min(spell->multiAttack, kMaxMultiAttack) : 1;
-    if (casts > 1) PlaySFX("combo");
-    int32_t result = 0;
-    for (int32_t i = 0; i < casts; ++i) {
-        if (!spell->attack) {
-            PlayBobToEnd(&hero->bob, HeroCastSprite(hero));
-        } else {
-            static const int32_t kStepX[] = {0, -1, 0, 1};
-            static const int32_t kStepY[] = {1, 0, -1, 0};
-            const int32_t f = hero->facing >= 0 && hero->facing < 4 ? hero->facing : 0;
-            HeroActsOnSquare(hero->x + kStepX[f], hero->y + kStepY[f]);
-        }
-        hero->SetIdleAnimation();
-        ++spell->castCount;
-        AddCollectedStat(("Player Cast [" + spell->name + "]").c_str(), 1);
-        if (spell->targetType != SpellTarget::Area && !spell->sfx.empty()) PlaySFX(spell->sfx.c_str());
-        // Mana flows back only after a stretch without casting.
-        hero->manaRegenCounter = 0;
-        result = CastSpell(spell, hero->x, hero->y, SpellTargetX, SpellTargetY, hero, false, true);
-        if (result == 1 && TutorialFlag) NotifyTutorial(5, spell->name);
-    }
-    if (result == 1 && spell->hasCooldown) spell->cooldownCounter += spell->downtime + 1;
-    if (!wasPolymorphed && hero->isPolymorphed != 0) SelectedSpell = nullptr;
-    for (AbilityRecord* ability : AbilityList) {
-        if (ability == nullptr || ability->triggerOnCast.spell == nullptr) continue;
-        if (hero->GetSkillLevel(ability->skillId) <= ability->level) continue;
-        if (PercentRoll() >= ability->triggerOnCast.percent) continue;
-        Spell* trigger = ability->triggerOnCast.spell;
-        if (!trigger->sfx.empty()) PlaySFX(trigger->sfx.c_str());
-        CastSpell(trigger, hero->x, hero->y, SpellTargetX, SpellTargetY, hero, false, false);
-    }
-    AdvanceTurn();
+    HeroCastRun run;
+    run.spell = spell;
+    run.targetX = SpellTargetX;
+    run.targetY = SpellTargetY;
+    run.casts = spell->multiAttack > 0 ? std::min(spell->multiAttack, kMaxMultiAttack) : 1;
+    run.wasPolymorphed = wasPolymorphed;
+    if (run.casts > 1) PlaySFX("combo");
+    HeroCastRepeat(run, 0, 0);
 }
 
 int32_t GetSpellManaCost(const Spell* spell) {
@@ -432,11 +497,8 @@ bool MonsterMatchesTaxa(const std::string& taxa, const Monster* monster) {
     return taxa == r->taxa || taxa == r->name || taxa == r->parentName;
 }
 
-namespace {
-const char* gCastCause = nullptr;
-}  // namespace
-
 const char* CurrentSpellCastCause() { return gCastCause; }
+
 
 int32_t CastSpellWithCause(Spell* spell, int32_t casterX, int32_t casterY, int32_t targetX, int32_t targetY,
                            Hittable* caster, const char* cause) {
@@ -482,12 +544,14 @@ int32_t CastSpell(Spell* spell, int32_t casterX, int32_t casterY, int32_t target
             return 0;
         }
         case SpellTarget::Area: {
-            PlayAreaAnimation(spell);
-            for (const auto& square : AreaSquares(casterX, casterY, spell->radius)) {
-                if (spell->affectOnlyHittables && !HoldsHittable(square.first, square.second)) continue;
-                Hit(spell, square.first, square.second, caster);
-            }
-            StartQueuedAnimations();
+            const SquareList squares = AreaSquares(casterX, casterY, spell->radius);
+            ShowAreaPicture(spell, UnderCastCause([spell, squares, caster]() {
+                for (const auto& square : squares) {
+                    if (spell->affectOnlyHittables && !HoldsHittable(square.first, square.second)) continue;
+                    Hit(spell, square.first, square.second, caster);
+                }
+                StartQueuedAnimations();
+            }));
             return 1;
         }
         case SpellTarget::Lockable: {

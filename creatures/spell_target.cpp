@@ -1,17 +1,19 @@
-// The shapes of area casts (burst, cone, area, maneuver template) and the animated burst,
-// cone and beam casts that end by applying the spell to the squares they cover.
+// The shapes of area casts (burst, cone, area, maneuver template) and the burst, cone and beam
+// casts: their picture goes to the screen queue and the spell strikes the squares it covers
+// once the picture is over.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 #include "creatures/hittable.h"
 #include "creatures/maneuver.h"
 #include "creatures/spell.h"
-#include "interface/ui_services.h"
 #include "levels/level.h"
 #include "levels/tile_effects.h"
-#include "media/bob.h"
 #include "media/effect_animation.h"
+#include "media/screen_events.h"
 #include "media/sprite.h"
 
 namespace {
@@ -53,26 +55,27 @@ Sprite* SeriesOrNull(const char* file, int32_t frames, int32_t first, int32_t de
     return sprite != nullptr && sprite->frameCount > 0 ? sprite : nullptr;
 }
 
-// Plays the sprite once, drawing its current frame on every square each frame.
-void PlayOverSquares(Sprite* sprite, const SquareList& squares) {
-    if (sprite == nullptr) return;
-    Bob bob;
-    bob.SetSprite(sprite);
-    bob.playing = true;
-    bob.loop = false;
-    BlockingLoopGuard guard;
-    while (!bob.finished && guard.Running()) {
-        DrawGameScreen();
-        for (const auto& square : squares) DrawSpriteFrameAtTile(square.first, square.second, sprite, bob.frame);
-        AdvanceFrame();
-        bob.Update(guard.TakeElapsedMs());
-    }
-}
-
+// Strikes every square with the spell, then starts the animations the strikes queued.
 void ApplyToSquares(Spell* spell, const SquareList& squares, Hittable* caster) {
     for (const auto& square : squares) {
         ApplySpellEffects(spell, square.first, square.second, caster, false, nullptr, nullptr, true);
     }
+    StartQueuedAnimations();
+}
+
+// The sprite played once on every square goes to the screen queue with `then` waiting behind
+// it; without a sprite `then` is applied at once.
+void ShowOverSquares(Sprite* sprite, const SquareList& squares, std::function<void()> then) {
+    if (sprite == nullptr) {
+        then();
+        return;
+    }
+    ScreenEvent burst;
+    burst.kind = ScreenEventKind::SquaresBurst;
+    burst.sprite = sprite;
+    burst.squares = squares;
+    burst.then = std::move(then);
+    PostScreenEvent(std::move(burst));
 }
 
 // The beam's walk: every square it reaches in order.
@@ -189,17 +192,17 @@ SquareList TemplateSquares(const Spell* spell, int32_t casterX, int32_t casterY,
 void CastBurstSpell(int32_t cx, int32_t cy, float radius, const char* file, int32_t frames, int32_t delay,
                     Spell* spell, Hittable* caster) {
     const SquareList squares = BurstSquares(cx, cy, radius);
-    PlayOverSquares(SeriesOrNull(file, frames, 1, delay), squares);
-    ApplyToSquares(spell, squares, caster);
-    StartQueuedAnimations();
+    ShowOverSquares(SeriesOrNull(file, frames, 1, delay), squares, [spell, squares, caster]() {
+        ApplyToSquares(spell, squares, caster);
+    });
 }
 
 void CastConeSpell(int32_t x0, int32_t y0, int32_t x1, int32_t y1, float range, float spread, const char* file,
                    int32_t frames, int32_t delay, Spell* spell, Hittable* caster) {
     const SquareList squares = ConeSquares(x0, y0, x1, y1, range, spread);
-    PlayOverSquares(SeriesOrNull(file, frames, 0, delay), squares);
-    ApplyToSquares(spell, squares, caster);
-    StartQueuedAnimations();
+    ShowOverSquares(SeriesOrNull(file, frames, 0, delay), squares, [spell, squares, caster]() {
+        ApplyToSquares(spell, squares, caster);
+    });
 }
 
 void CastBeamSpell(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const char* file, int32_t frames, int32_t delay,
@@ -213,11 +216,11 @@ void CastBeamSpell(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const char* f
     const bool digging = spell->targetType == SpellTarget::DiggingBeam;
     // The walk is taken once: the picture covers the squares the spell then reaches.
     const SquareList squares = BeamSquares(x0, y0, x1, y1, digging);
-    PlayOverSquares(SeriesOrNull(file, frames, 0, delay), squares);
-    ApplyToSquares(spell, squares, caster);
-    StartQueuedAnimations();
-    if (digging && SpellLevel.rebuildGraphics != nullptr) {
-        SpellLevel.rebuildGraphics(CurrentLevel, std::min(x0, x1) - 1, std::min(y0, y1) - 1, std::max(x0, x1) + 1,
-                                   std::max(y0, y1) + 1);
-    }
+    ShowOverSquares(SeriesOrNull(file, frames, 0, delay), squares, [spell, squares, caster, digging, x0, y0, x1, y1]() {
+        ApplyToSquares(spell, squares, caster);
+        if (digging && SpellLevel.rebuildGraphics != nullptr) {
+            SpellLevel.rebuildGraphics(CurrentLevel, std::min(x0, x1) - 1, std::min(y0, y1) - 1,
+                                       std::max(x0, x1) + 1, std::max(y0, y1) + 1);
+        }
+    });
 }

@@ -8,7 +8,9 @@
 #include "core/input_log.h"
 #include "interface/cursor.h"
 #include "interface/game_frame.h"
+#include "interface/ui_services.h"
 #include "levels/level.h"
+#include "levels/map_view.h"
 #include "levels/tile_effects.h"
 #include "media/bob.h"
 #include "media/effect_animation.h"
@@ -73,6 +75,90 @@ void PlaySquareEffect(const ScreenEvent& event) {
     }
 }
 
+// The sprite flying along the line from the first square toward the second, two frames a
+// square, until it has flown its squares.
+void PlayMissile(const ScreenEvent& event) {
+    if (event.squares.size() < 2) return;
+    const int32_t x0 = event.squares[0].first;
+    const int32_t y0 = event.squares[0].second;
+    const int32_t x1 = event.squares[1].first;
+    const int32_t y1 = event.squares[1].second;
+    const MapView& view = PlayScreenCamera();
+    Bob bob;
+    bob.SetSprite(event.sprite);
+    bob.playing = true;
+    bob.loop = true;
+    int32_t done = 0;
+    double cx = x0, cy = y0, nx = 0.0, ny = 0.0;
+    MissileFlightPoint(x0, y0, x1, y1, 1, &nx, &ny);
+    float t = 0.0f;
+    BlockingLoopGuard guard;
+    while (done < event.flightSquares && guard.Running()) {
+        DrawGameScreen();
+        PlaceBobAtMapPoint(bob, view, cx * (1.0 - t) + nx * t, cy * (1.0 - t) + ny * t);
+        bob.Draw();
+        AdvanceFrame();
+        bob.Update(guard.TakeElapsedMs());
+        t += 0.8f;
+        if (t < 1.0f) continue;
+        t = 0.0f;
+        ++done;
+        cx = nx;
+        cy = ny;
+        MissileFlightPoint(x0, y0, x1, y1, done + 1, &nx, &ny);
+    }
+}
+
+// The sprite moving from square to square, three frames a step, with what happens at each
+// square as it gets there; what a cut-short picture did not reach still happens, in order.
+void PlayBeam(const ScreenEvent& event) {
+    const size_t count = event.squares.size();
+    size_t reached = 0;
+    if (count >= 2) {
+        const MapView& view = PlayScreenCamera();
+        Bob bob;
+        bob.SetSprite(event.sprite);
+        bob.playing = true;
+        bob.loop = true;
+        float t = 0.0f;
+        BlockingLoopGuard guard;
+        while (reached + 1 < count && guard.Running()) {
+            const auto& from = event.squares[reached];
+            const auto& to = event.squares[reached + 1];
+            DrawGameScreen();
+            PlaceBobAtMapPoint(bob, view, from.first + (to.first - from.first) * static_cast<double>(t),
+                               from.second + (to.second - from.second) * static_cast<double>(t));
+            bob.Draw();
+            AdvanceFrame();
+            bob.Update(guard.TakeElapsedMs());
+            t += 0.4f;
+            if (t < 1.0f) continue;
+            t = 0.0f;
+            ++reached;
+            if (event.onSquare) event.onSquare(reached);
+        }
+    }
+    if (!event.onSquare) return;
+    for (size_t i = reached + 1; i < count; ++i) event.onSquare(i);
+}
+
+// The sprite once at its point of the screen.
+void PlayScreenPicture(const ScreenEvent& event) {
+    Sprite* sprite = event.sprite;
+    if (sprite == nullptr || sprite->frameCount <= 0) return;
+    Bob bob;
+    bob.SetSprite(sprite);
+    bob.playing = true;
+    bob.loop = false;
+    BlockingLoopGuard guard;
+    while (!bob.finished && guard.Running()) {
+        DrawGameScreen();
+        sprite->DrawFrame(event.screenX, event.screenY, bob.frame);
+        AdvanceFrame();
+        bob.Update(guard.TakeElapsedMs());
+    }
+}
+
 void Play(const ScreenEvent& event) {
     switch (event.kind) {
         case ScreenEventKind::Reading:
@@ -83,6 +169,17 @@ void Play(const ScreenEvent& event) {
             break;
         case ScreenEventKind::SquareEffect:
             PlaySquareEffect(event);
+            break;
+        case ScreenEventKind::Missile:
+            PlayMissile(event);
+            break;
+        case ScreenEventKind::Beam:
+            PlayBeam(event);
+            break;
+        case ScreenEventKind::ScreenPicture:
+            PlayScreenPicture(event);
+            break;
+        case ScreenEventKind::FollowOn:
             break;
     }
 }

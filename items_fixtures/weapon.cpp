@@ -26,6 +26,7 @@
 #include "levels/tutorial.h"
 #include "media/effect_animation.h"
 #include "media/eye_candy.h"
+#include "media/screen_events.h"
 #include "media/sound.h"
 #include "media/sprite.h"
 #include "media/ticker.h"
@@ -297,10 +298,18 @@ int32_t Weapon::UseOn(GameObj* target, GameObj* user) {
     TurnAndShoot(hero, kBowGroup, monster->x, monster->y);
     Sprite* bolt = BoltSprite(hero, monster->x, monster->y, nullptr);
     if (bolt == nullptr) return 1;  // the same square: nothing is fired
-    int32_t landX = monster->x;
-    int32_t landY = monster->y;
-    AnimateMissile(hero->x, hero->y, monster->x, monster->y, &landX, &landY, bolt);
-    CastHitSpell(this, hero, landX, landY);
+    const MissileFlight flight = PlanMissileFlight(hero->x, hero->y, monster->x, monster->y);
+    const int32_t landX = flight.stopX;
+    const int32_t landY = flight.stopY;
+    // The bolt is seen to arrive before it strikes; the strike follows the hit spell's pictures.
+    PostMissileFlight(hero->x, hero->y, monster->x, monster->y, flight, bolt, [this, hero, landX, landY]() {
+        CastHitSpell(this, hero, landX, landY);
+        AfterPostedEvents([this, hero, landX, landY]() { StrikeWithBolt(hero, landX, landY); });
+    });
+    return 1;
+}
+
+void Weapon::StrikeWithBolt(Player* hero, int32_t landX, int32_t landY) {
     Level* onLevel = hero->GameObj::level;
     const ItemDef* definition = def;
     const int32_t shopGoods = unpaid;  // a bolt found again is as paid as its stack
@@ -331,7 +340,6 @@ int32_t Weapon::UseOn(GameObj* target, GameObj* user) {
         piece->unpaid = shopGoods;
         QueueObjectMove(piece, landX, landY, onLevel);
     }
-    return 1;
 }
 
 int32_t Weapon::UseAtSquare(int32_t tx, int32_t ty, GameObj* user) {
@@ -353,12 +361,23 @@ int32_t Weapon::UseAtSquare(int32_t tx, int32_t ty, GameObj* user) {
         missile = BoltSprite(hero, tx, ty, "arrow_n");
     }
     if (missile == nullptr) return 0;
-    int32_t landX = -1;
-    int32_t landY = -1;
-    AnimateMissile(hero->x, hero->y, tx, ty, &landX, &landY, missile);
+    const MissileFlight flight = PlanMissileFlight(hero->x, hero->y, tx, ty);
+    const int32_t landX = flight.stopX;
+    const int32_t landY = flight.stopY;
     Level* onLevel = hero->GameObj::level;
-    if (onLevel == nullptr || !onLevel->IsInside(landX, landY)) return 0;
-    CastHitSpell(this, hero, landX, landY);
+    const bool landsOnLevel = onLevel != nullptr && onLevel->IsInside(landX, landY);
+    // The missile is seen to arrive before it strikes; the strike follows the hit spell's pictures.
+    PostMissileFlight(hero->x, hero->y, tx, ty, flight, missile, [this, hero, user, onLevel, landsOnLevel, landX, landY]() {
+        if (!landsOnLevel) return;
+        CastHitSpell(this, hero, landX, landY);
+        AfterPostedEvents(
+            [this, hero, user, onLevel, landX, landY]() { StrikeAtSquare(hero, user, onLevel, landX, landY); });
+    });
+    return landsOnLevel ? 1 : 0;
+}
+
+void Weapon::StrikeAtSquare(Player* hero, GameObj* user, Level* onLevel, int32_t landX, int32_t landY) {
+    const int32_t kind = Kind();
     SpendOne(this);
     LevelCell* landing = onLevel->GetCell(landX, landY);
     const std::vector<GameObj*> struck = landing != nullptr ? landing->contents.ToVector() : std::vector<GameObj*>();
@@ -380,7 +399,6 @@ int32_t Weapon::UseAtSquare(int32_t tx, int32_t ty, GameObj* user) {
             obj->HitByPlayer();
         }
     }
-    return 1;
 }
 
 void Weapon::CheckDualWield() {

@@ -10,6 +10,7 @@
 #include "items_fixtures/artifact.h"
 #include "items_fixtures/item.h"
 
+class Level;
 class Player;
 
 class Weapon : public Item {
@@ -34,7 +35,8 @@ public:
     // goes to slot 8 (swapping the held one); other weapons go to a hand, swapping the weapon
     // there, which takes the new one's backpack cell or belt slot.
     int32_t Use() override;
-    // At a creature: bolts are fired (a crossbow must be held), a throwing weapon is thrown;
+    // At a creature: bolts are fired (a crossbow must be held), a throwing weapon is thrown (the
+    // flight goes to the screen queue, the strike waits behind it);
     // hand weapons answer true and do nothing. True when the use took place.
     int32_t UseOn(GameObj* target, GameObj* user) override;
     // At a square: bolts are fired or a throwing weapon thrown toward it; whatever stands
@@ -73,4 +75,11 @@ public:
     // Raises the damage of the first or the second of those kinds by `amount`. The bonus is
     // part of the damage words, so it strikes in combat and is saved with them.
     void AddChestBonus(int32_t which, int32_t amount);
+
+private:
+    // What a fired bolt does where it came down, once its flight has been shown: the stack
+    // spends it, what stands there is struck, and it may be found again on the floor.
+    void StrikeWithBolt(Player* hero, int32_t landX, int32_t landY);
+    // What a bolt or thrown weapon loosed at a square does where it came down on `onLevel`.
+    void StrikeAtSquare(Player* hero, GameObj* user, Level* onLevel, int32_t landX, int32_t landY);
 };

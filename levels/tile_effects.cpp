@@ -1,5 +1,6 @@
 #include "levels/tile_effects.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +11,6 @@
 #include "levels/level.h"
 #include "levels/map_view.h"
 #include "media/bob.h"
-#include "media/effect_animation.h"
 #include "media/screen_events.h"
 #include "media/sprite.h"
 
@@ -103,61 +103,47 @@ void PlaceBobAtMapPoint(Bob& bob, const MapView& view, double px, double py) {
             bob.FrameHeight() / 2 + view.tileHeight / 2;
 }
 
-void AnimateMissile(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t* outX, int32_t* outY, Sprite* sprite) {
-    int32_t stopX = x1;
-    int32_t stopY = y1;
-    Level* level = CurrentLevel;
-    const int32_t steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
-    if (level != nullptr && steps > 0) {
-        const MapView& view = PlayScreenCamera();
-        Bob bob;
-        bob.SetSprite(sprite);
-        bob.playing = true;
-        bob.loop = true;
-        int32_t done = 0;
-        // Points of the flight as floats: the current square and the next one.
-        auto point = [&](int32_t k, double* px, double* py) {
-            const int32_t dx = x1 - x0;
-            const int32_t dy = y1 - y0;
-            if (std::abs(dx) > std::abs(dy)) {
-                *px = x0 + (dx >= 0 ? k : -k);
-                *py = y0 + static_cast<double>(dy) * k / std::abs(dx);
-            } else {
-                *px = x0 + static_cast<double>(dx) * k / std::abs(dy);
-                *py = y0 + (dy >= 0 ? k : -k);
-            }
-        };
-        double cx = x0, cy = y0, nx = 0.0, ny = 0.0;
-        point(1, &nx, &ny);
-        float t = 0.0f;
-        BlockingLoopGuard guard;
-        stopX = x0;
-        stopY = y0;
-        while (guard.Running()) {
-            DrawGameScreen();
-            const double px = cx * (1.0 - t) + nx * t;
-            const double py = cy * (1.0 - t) + ny * t;
-            PlaceBobAtMapPoint(bob, view, px, py);
-            bob.Draw();
-            AdvanceFrame();
-            bob.Update(guard.TakeElapsedMs());
-            t += 0.8f;
-            if (t < 1.0f) continue;
-            t = 0.0f;
-            ++done;
-            cx = nx;
-            cy = ny;
-            point(done + 1, &nx, &ny);
-            int32_t tx = 0;
-            int32_t ty = 0;
-            MissilePathStep(x0, y0, x1, y1, done, &tx, &ty);
-            stopX = tx;
-            stopY = ty;
-            if (StopsFlight(level, tx, ty) || done >= steps) break;
-        }
+void MissileFlightPoint(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t step, double* px, double* py) {
+    const int32_t dx = x1 - x0;
+    const int32_t dy = y1 - y0;
+    if (std::abs(dx) > std::abs(dy)) {
+        *px = x0 + (dx >= 0 ? step : -step);
+        *py = y0 + static_cast<double>(dy) * step / std::abs(dx);
+    } else {
+        *px = x0 + static_cast<double>(dx) * step / std::abs(dy);
+        *py = y0 + (dy >= 0 ? step : -step);
     }
-    if (outX != nullptr) *outX = stopX;
-    if (outY != nullptr) *outY = stopY;
+}
+
+MissileFlight PlanMissileFlight(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    MissileFlight flight;
+    flight.stopX = x1;
+    flight.stopY = y1;
+    const Level* level = CurrentLevel;
+    const int32_t steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+    if (level == nullptr || steps <= 0) return flight;
+    for (int32_t done = 1; done <= steps; ++done) {
+        MissilePathStep(x0, y0, x1, y1, done, &flight.stopX, &flight.stopY);
+        flight.squares = done;
+        if (StopsFlight(level, flight.stopX, flight.stopY)) break;
+    }
+    return flight;
+}
+
+void PostMissileFlight(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const MissileFlight& flight, Sprite* sprite,
+                       std::function<void()> then) {
+    if (flight.squares <= 0) {
+        if (then) then();
+        return;
+    }
+    ScreenEvent missile;
+    missile.kind = ScreenEventKind::Missile;
+    missile.sprite = sprite;
+    missile.squares.emplace_back(x0, y0);
+    missile.squares.emplace_back(x1, y1);
+    missile.flightSquares = flight.squares;
+    missile.then = std::move(then);
+    PostScreenEvent(std::move(missile));
 }
 
 void WalkTileLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const std::function<bool(int32_t, int32_t)>& visit) {

@@ -1,9 +1,8 @@
 #pragma once
 // Animations bound to the squares of the current level: a frame drawn on a tile, an effect
 // played at a tile, a projectile flying between two squares and an explosion running along a
-// line. The waited effects and the lines are posted to the screen queue; the flights still run
-// their own render loop until they are done, capped like every blocking loop
-// (media/effect_animation.h).
+// line. The rules decide at once where a flight ends; what takes frames (waited effects,
+// flights, lines) is posted to the screen queue and played by the interface.
 #include <cstdint>
 #include <functional>
 
@@ -27,10 +26,26 @@ void PlayEffectAtTile(int tileX, int tileY, const char* file, int frameCount, in
 // squares), as the camera shows it.
 void PlaceBobAtMapPoint(Bob& bob, const MapView& view, double px, double py);
 
-// Flies the sprite from (x0, y0) toward (x1, y1), one square every two frames, and writes the
-// square where it stopped: the first blocked square (the hero not counted) or wall on the way,
-// else the target (also when start and target are the same square).
-void AnimateMissile(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t* outX, int32_t* outY, Sprite* sprite);
+// Where a missile from (x0, y0) toward (x1, y1) comes down: the first blocked square (the hero
+// not counted) or wall on the way, else the target (also when start and target are the same
+// square, or there is no level: no square flown then).
+struct MissileFlight {
+    int32_t stopX = 0;
+    int32_t stopY = 0;
+    int32_t squares = 0;  // squares flown, the stop the last
+};
+MissileFlight PlanMissileFlight(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+
+// Posts the flight to the screen queue (media/screen_events.h): the sprite flies from (x0, y0)
+// toward (x1, y1), one square every two frames, until it is over the flight's stop; `then`
+// waits in the queue until its last frame. A flight of no square shows nothing and applies
+// `then` at once.
+void PostMissileFlight(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const MissileFlight& flight, Sprite* sprite,
+                       std::function<void()> then);
+
+// The point a missile from (x0, y0) toward (x1, y1) has reached after `step` squares, in squares
+// with fractions (the line's exact point, not rounded to a square).
+void MissileFlightPoint(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t step, double* px, double* py);
 
 // Posts the explosion along the line from (x0, y0) to (x1, y1) to the screen queue: it plays
 // once on each square of the line walk up to the first blocked square or wall (included).

@@ -14,6 +14,18 @@ std::deque<ScreenEvent>& Queue() {
 
 void PostScreenEvent(ScreenEvent event) { Queue().push_back(std::move(event)); }
 
+void AfterPostedEvents(std::function<void()> rest) {
+    if (!rest) return;
+    if (Queue().empty()) {
+        rest();
+        return;
+    }
+    ScreenEvent follow;
+    follow.kind = ScreenEventKind::FollowOn;
+    follow.then = std::move(rest);
+    PostScreenEvent(std::move(follow));
+}
+
 bool TakeScreenEvent(ScreenEvent* event) {
     auto& queue = Queue();
     if (queue.empty()) return false;

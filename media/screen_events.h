@@ -31,6 +31,19 @@ enum class ScreenEventKind {
     // standing on it (centred vertically when `centreVertically` is set), until its last image;
     // the square lets go of it then.
     SquareEffect,
+    // `sprite` (looping; none: the flight is unseen but takes its frames) flies from the first
+    // square of `squares` toward the second along the straight line between them, two frames a
+    // square, for `flightSquares` squares.
+    Missile,
+    // `sprite` (looping; none: unseen) moves from each square of `squares` to the next, three
+    // frames a step; `onSquare` is applied with the index of each square it reaches (1 on), as
+    // it reaches it.
+    Beam,
+    // `sprite` played once at the screen point (`screenX`, `screenY`) over the play screen,
+    // until its last image.
+    ScreenPicture,
+    // Nothing shown: only `then`, applied in its turn, after the events posted before it.
+    FollowOn,
 };
 
 struct ScreenEvent {
@@ -42,12 +55,24 @@ struct ScreenEvent {
     std::vector<std::pair<int32_t, int32_t>> squares;
     // SquareEffect: the picture centred on its square's height.
     bool centreVertically = false;
+    // Missile: the squares flown.
+    int32_t flightSquares = 0;
+    // Beam: what happens at a square as the picture reaches it (may be empty). Should the
+    // picture be cut short, what it did not reach is applied right after, in order.
+    std::function<void(size_t)> onSquare;
+    // ScreenPicture: the top left corner of the picture on the screen.
+    int32_t screenX = 0;
+    int32_t screenY = 0;
     // Applied once the event's last frame has been shown (may be empty).
     std::function<void()> then;
 };
 
 // Appends the event to the queue.
 void PostScreenEvent(ScreenEvent event);
+// What a rule does once the pictures waiting now have been shown: applied at once when no
+// event waits, else posted behind them as a FollowOn. Inside a `then` the queue holds only what
+// that `then` posted, so the rest of a rule follows the pictures its first part posted.
+void AfterPostedEvents(std::function<void()> rest);
 // Takes the oldest event out of the queue; false when there is none.
 bool TakeScreenEvent(ScreenEvent* event);
 // Events waiting to be played.

@@ -44,9 +44,6 @@ LAST_RULES_LAYER = 5
 # pictures to the screen queue instead. Nothing is added here.
 STILL_DRAWING = {
     "effect_animation.cpp.o",
-    "tile_effects.cpp.o",
-    "spell_target.cpp.o",
-    "spell_cast.cpp.o",
     "player_walk.cpp.o",
     "monster_damage.cpp.o",
 }

@@ -17,6 +17,7 @@
 #include "creatures/spell.h"
 #include "levels/level_test_map.h"
 #include "levels/object_queue.h"
+#include "media/screen_events.h"
 #include "media/sound.h"
 #include "media/ticker.h"
 
@@ -55,6 +56,7 @@ protected:
     }
 
     void TearDown() override {
+        ClearScreenEvents();  // what a test left unplayed acts on its own level and hero
         ApplyDeferredObjectMoves();
         DeleteQueuedObjects();
         hero_.PlaceOnLevel(0, 0, nullptr, 0);

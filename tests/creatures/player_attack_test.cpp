@@ -9,7 +9,10 @@
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/item_kinds.h"
 #include "items_fixtures/weapon.h"
+#include "core/input_log.h"
+#include "interface/screen_event_player.h"
 #include "levels/tile_effects.h"
+#include "media/screen_events.h"
 #include "store_platform/store.h"
 #include "support/platform_fixtures.h"
 #include "support/run_game.h"
@@ -227,14 +230,13 @@ TEST_F(PlayerAttackTest, AThrowHitsOnlyWhenTheMissileStopsOnTheMonstersSquare) {
     for (const Case& c : cases) {
         PlaceHero(c.heroX, 4);
         Monster* monster = AddMonster("Diggle", c.monsterX, 4);
-        int32_t stopX = -1;
-        int32_t stopY = -1;
-        AnimateMissile(c.heroX, 4, c.monsterX, 4, &stopX, &stopY, nullptr);
-        EXPECT_EQ(stopX, c.stopX);
-        EXPECT_EQ(stopY, 4);
+        const MissileFlight flight = PlanMissileFlight(c.heroX, 4, c.monsterX, 4);
+        EXPECT_EQ(flight.stopX, c.stopX);
+        EXPECT_EQ(flight.stopY, 4);
         Weapon* darts = new Weapon(&dartDef_);
         darts->count = 5;
         hero_.ThrowWeaponAt(monster, darts);
+        PlayScreenEvents();
         EXPECT_EQ(darts->count, 4);
         EXPECT_EQ(monster->health < 1000, c.hits);
         // A piece lands only on floor: never on the wall that stopped it.
@@ -247,16 +249,33 @@ TEST_F(PlayerAttackTest, AThrowHitsOnlyWhenTheMissileStopsOnTheMonstersSquare) {
     }
 }
 
-TEST_F(PlayerAttackTest, TheLastPieceThrownEndsTheStack) {
+// The last piece thrown ends the stack. The throw is seen to arrive before it strikes: the
+// throw shows no frame and spends or strikes nothing; the screen queue shows the flight, two
+// frames a square, then the monster is struck and the stack reported empty after the strike.
+TEST_F(PlayerAttackTest, TheLastPieceThrownEndsTheStackOnceItsFlightHasBeenShown) {
+    SetFixedFrameTime(10);
     PlaceHero(6, 4);
     Monster* monster = AddMonster("Diggle", 6, 7);
     Weapon* darts = new Weapon(&dartDef_);
     darts->count = 1;
+    const Uint32 start = LoggedGetTicks();
     hero_.ThrowWeaponAt(monster, darts);
-    EXPECT_TRUE(Logged("You have run out of throwing weaponry!"));
+    EXPECT_EQ(LoggedGetTicks(), start) << "the rules draw no frame";
+    EXPECT_EQ(darts->count, 1);
+    EXPECT_EQ(monster->health, 1000);
+    EXPECT_TRUE(TickerLogForTests().empty()) << Log();
+    EXPECT_EQ(QueuedDeletionCount(), 0u);
+    PlayScreenEvents();
+    EXPECT_EQ(LoggedGetTicks() - start, 3u * 2 * 10) << "three squares, two frames each";
+    EXPECT_EQ(darts->count, 0);
+    EXPECT_LT(monster->health, 1000);
+    const std::vector<std::string> lines = TickerLogForTests();
+    ASSERT_GE(lines.size(), 2u) << Log();
+    EXPECT_EQ(lines.back(), "You have run out of throwing weaponry!") << "struck first, then the stack is empty";
     EXPECT_EQ(QueuedDeletionCount(), 1u);
     EXPECT_EQ(hero_.facing, 0);
     DeleteQueuedObjects();
+    SetFixedFrameTime(0);
 }
 
 }  // namespace

@@ -12,9 +12,13 @@
 #include "creatures/buff.h"
 #include "creatures/spell.h"
 #include "levels/object_queue.h"
+#include "interface/screen_event_player.h"
 #include "levels/tile_effects.h"
+#include "media/screen_events.h"
 #include "media/sound.h"
+#include "media/sprite.h"
 #include "spell_test_support.h"
+#include "tests/interface/frame_test_support.h"
 
 namespace {
 
@@ -408,31 +412,231 @@ TEST_F(SpellCastTest, ATemplateSpellOnAnEmptyTableDoesNothing) {
 
 TEST_F(SpellCastTest, AMissileStopsAtTheFirstBlockedSquareAndOnItsTarget) {
     ScopedTestLevel level(12, 12, SquareType::Floor);
-    int32_t x = -1;
-    int32_t y = -1;
+    MissileFlight flight = PlanMissileFlight(5, 5, 8, 6);
+    EXPECT_EQ(Square(flight.stopX, flight.stopY), Square(8, 6));
+    EXPECT_EQ(flight.squares, 3);
     const Uint32 start = LoggedGetTicks();
-    AnimateMissile(5, 5, 8, 6, &x, &y, nullptr);
-    EXPECT_EQ(Square(x, y), Square(8, 6));
+    PostMissileFlight(5, 5, 8, 6, flight, nullptr, nullptr);
+    EXPECT_EQ(LoggedGetTicks(), start) << "posting the flight draws no frame";
+    PlayScreenEvents();
     EXPECT_EQ(LoggedGetTicks() - start, 60u) << "two frames of 10 ms per square";
 
-    AnimateMissile(3, 3, 3, 3, &x, &y, nullptr);
-    EXPECT_EQ(Square(x, y), Square(3, 3)) << "a missile on its own square reports it";
+    flight = PlanMissileFlight(3, 3, 3, 3);
+    EXPECT_EQ(Square(flight.stopX, flight.stopY), Square(3, 3)) << "a missile on its own square reports it";
+    EXPECT_EQ(flight.squares, 0);
 
     level->GetCell(7, 5)->flags |= SquareFlag::Blocked;
-    AnimateMissile(5, 5, 8, 6, &x, &y, nullptr);
-    EXPECT_EQ(Square(x, y), Square(7, 5));
+    flight = PlanMissileFlight(5, 5, 8, 6);
+    EXPECT_EQ(Square(flight.stopX, flight.stopY), Square(7, 5));
+    EXPECT_EQ(flight.squares, 2);
 }
 
-TEST_F(SpellCastTest, AFullReflectorSendsTheMissileBackAndItHitsWhereItStops) {
+int32_t& BampfCount() {
+    static int32_t count = 0;
+    return count;
+}
+
+// A missile spell is seen to fly, and only where it has come down does it strike: the cast
+// itself shows no frame and applies nothing; the screen queue shows the flight (two frames a
+// square) and then the spell lands. A full reflector sends it back first: the roll and its
+// sound come once the missile has arrived, and the flight back is shown before it lands on
+// the caster.
+TEST_F(SpellCastTest, AMissileSpellLandsOnceItsFlightHasBeenShown) {
+    const int32_t savedSound = SoundEnabled;
+    SoundEnabled = 1;
+    SetSFXRequestObserver([](const char* name) { BampfCount() += std::string(name) == "bampf" ? 1 : 0; });
+    struct Case {
+        const char* what;
+        int32_t reflection;
+        Square lands;
+        Uint32 flightMs;
+    };
+    const Case cases[] = {
+        {"a plain target", 0, {8, 5}, 6 * 2 * 10},
+        {"a full reflector", 100, {2, 5}, 2 * 6 * 2 * 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedTestLevel level(14, 12, SquareType::Floor);
+        log.effects.clear();
+        BampfCount() = 0;
+        Player* hero = PlaceHero(2, 5);
+        Monster* target = PlaceMonster("Gloomwing", 8, 5);
+        target->stat[kStatReflection] = c.reflection;
+        Spell* bolt = AddSpell("Bolt", SpellTarget::Missile);
+        const Uint32 start = LoggedGetTicks();
+        EXPECT_EQ(CastSpell(bolt, 2, 5, 8, 5, hero, false, true), 1);
+        EXPECT_EQ(LoggedGetTicks(), start) << "the rules draw no frame";
+        EXPECT_TRUE(log.effects.empty()) << "nothing lands before the flight is seen";
+        EXPECT_EQ(BampfCount(), 0);
+        EXPECT_EQ(PendingScreenEventCount(), 1u);
+        PlayScreenEvents();
+        EXPECT_EQ(LoggedGetTicks() - start, c.flightMs);
+        ASSERT_EQ(log.effects.size(), 1u);
+        EXPECT_EQ(Square(log.effects[0].x, log.effects[0].y), c.lands);
+        EXPECT_EQ(BampfCount(), c.reflection > 0 ? 1 : 0);
+    }
+    SetSFXRequestObserver(nullptr);
+    SoundEnabled = savedSound;
+}
+
+// Each repeat of a multi-attack follows the flight and the strike of the one before it: the
+// first dart kills the monster in the way, so the second flies on to the one behind; the turn
+// passes once both have been shown.
+TEST_F(SpellCastTest, EachRepeatOfAMultiAttackMissileMeetsTheLevelTheOneBeforeLeft) {
     ScopedTestLevel level(14, 12, SquareType::Floor);
-    Player* hero = PlaceHero(2, 5);
-    Monster* mirror = PlaceMonster("Gloomwing", 8, 5);
-    mirror->stat[kStatReflection] = 100;
-    Spell* bolt = AddSpell("Bolt", SpellTarget::Missile);
-    EXPECT_EQ(CastSpell(bolt, 2, 5, 8, 5, hero, false, true), 1);
-    EXPECT_EQ(LastRequestedSFX(), "bampf");
-    ASSERT_EQ(log.effects.size(), 1u);
-    EXPECT_EQ(Square(log.effects[0].x, log.effects[0].y), Square(2, 5)) << "back on the caster";
+    PlaceHero(2, 5);
+    Monster* near = PlaceMonster("Gloomwing", 5, 5);
+    Monster* far = PlaceMonster("Gloomwing", 8, 5);
+    for (Monster* monster : {near, far}) {
+        for (int32_t& value : monster->stat) value = 0;
+        monster->health = 5;
+    }
+    Spell* spell = AddSpell("Death Darts", SpellTarget::Missile);
+    spell->multiAttack = 2;
+    SpellEffect strike;
+    strike.kind = SpellEffectKindFromWord("damage");
+    strike.damageAmounts[kDamagePiercing] = 1000;
+    strike.resistable = false;
+    spell->effects.push_back(strike);
+    SelectedSpell = spell;
+    SpellTargetX = 8;
+    SpellTargetY = 5;
+    PlayerCastSelectedSpell();
+    EXPECT_EQ(CountedTurns(), 0) << "the turn waits behind the flights";
+    EXPECT_TRUE(log.effects.empty());
+    PlayScreenEvents();
+    EXPECT_EQ(EffectSquares(), (SquareList{{5, 5}, {8, 5}}));
+    EXPECT_NE(near->dead, 0);
+    EXPECT_NE(far->dead, 0);
+    EXPECT_EQ(CountedTurns(), 1);
+}
+
+// A picture of one 1 x 1 frame shown for `delayMs`, kept by the sprite table under `name`,
+// where a spell's picture of that name is looked up.
+void AddTablePicture(const char* name, uint16_t delayMs) {
+    if (SpriteMgr_Find(name) != nullptr) return;
+    Sprite* sprite = MakeSolidSprite(1, 1, 250, 120, 0, 1, delayMs);
+    ASSERT_TRUE(SpriteMgr_Add(name, sprite));
+}
+
+// A spell whose picture covers squares or the screen shows it first and strikes once it is
+// over: the cast draws no frame and strikes nothing; the screen queue plays the picture to its
+// last image (200 ms) and then the covered squares are struck, in the order of the shape.
+TEST_F(SpellCastTest, APictureOverSquaresOrTheScreenIsShownBeforeTheSpellStrikes) {
+    const std::string xml =
+        "<templates><template name=\"4\" width=\"3\" height=\"3\"><row text=\"@@@\"/><row text=\".#.\"/>"
+        "<row text=\"...\"/></template></templates>";
+    ASSERT_TRUE(LoadManeuverTemplatesFromText(xml.data(), xml.size(), "manTemplateDB.xml"));
+    const char* const kPicture = "tests/spell picture";
+    struct Case {
+        const char* what;
+        int32_t targetType;
+        Square target;
+    };
+    const Case cases[] = {
+        {"a maneuver template", SpellTarget::Template, {6, 6}},
+        {"an area around the caster", SpellTarget::Area, {6, 6}},
+        {"a fireball's burst", SpellTarget::Fireball, {8, 6}},
+        {"a cone", SpellTarget::Cone, {9, 6}},
+        {"a beam", SpellTarget::Beam, {9, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedTestLevel level(14, 14, SquareType::Floor);
+        for (LevelCell& cell : level->squares) cell.flags |= SquareFlag::Visible;
+        AddTablePicture(kPicture, 200);
+        Player* hero = PlaceHero(6, 7);
+        hero->facing = 2;
+        log.effects.clear();
+        Spell* spell = AddSpell("Shown First", c.targetType);
+        spell->animSprite = kPicture;
+        spell->animFrames = 1;
+        spell->radius = 2;
+        spell->templateID = 4;
+        spell->anchored = 1;
+        spell->effects.emplace_back();
+        const Uint32 start = LoggedGetTicks();
+        EXPECT_EQ(CastSpell(spell, 6, 7, c.target.first, c.target.second, hero, false, true), 1);
+        EXPECT_EQ(LoggedGetTicks(), start) << "the rules draw no frame";
+        EXPECT_TRUE(log.effects.empty()) << "nothing is struck before the picture is shown";
+        EXPECT_EQ(PendingScreenEventCount(), 1u);
+        PlayScreenEvents();
+        EXPECT_GE(LoggedGetTicks() - start, 200u) << "the picture plays to its last image";
+        EXPECT_LT(LoggedGetTicks() - start, 400u);
+        EXPECT_FALSE(log.effects.empty());
+        SquareList expected;
+        switch (c.targetType) {
+            case SpellTarget::Template: expected = TemplateSquares(spell, 6, 7, 6, 6, 2); break;
+            case SpellTarget::Area: expected = AreaSquares(6, 7, 2); break;
+            case SpellTarget::Fireball: expected = BurstSquares(8, 6, 2.0f); break;
+            case SpellTarget::Cone: expected = ConeSquares(6, 7, 9, 6, 2.0f, 0.5f); break;
+            default: expected = EffectSquares(); break;  // the beam's walk: checked elsewhere
+        }
+        EXPECT_EQ(EffectSquares(), expected);
+        ClearSpellTable();
+    }
+}
+
+// The squares struck so far at each frame shown (SetFramePresenter takes a plain function).
+struct StruckAtFrames {
+    const SpellCallLog* log = nullptr;
+    std::vector<size_t> struck;
+};
+StruckAtFrames* Watch = nullptr;
+void NoteStruckAtFrame(SDL_Surface*) {
+    if (Watch != nullptr) Watch->struck.push_back(Watch->log->effects.size());
+}
+
+// A beam missile strikes each square as it gets there, three frames a square: the cast draws
+// no frame and strikes nothing; while the queue plays it, each square has been struck once the
+// beam's third frame on the way to it has been shown, the next one not yet. It ends on the
+// first wall, which it does not strike.
+TEST_F(SpellCastTest, ABeamMissileStrikesEachSquareAsItGetsThere) {
+    ScopedTestLevel level({
+        "..........",
+        ".......#..",
+        "..........",
+    });
+    Player* hero = PlaceHero(1, 1);
+    Spell* beam = AddSpell("Lance", SpellTarget::BeamMissile);
+    StruckAtFrames watch;
+    watch.log = &log;
+    Watch = &watch;
+    SetFramePresenter(NoteStruckAtFrame);
+    const Uint32 start = LoggedGetTicks();
+    EXPECT_EQ(CastSpell(beam, 1, 1, 9, 1, hero, false, true), 1);
+    EXPECT_EQ(LoggedGetTicks(), start) << "the rules draw no frame";
+    EXPECT_TRUE(log.effects.empty());
+    PlayScreenEvents();
+    SetFramePresenter(nullptr);
+    Watch = nullptr;
+    EXPECT_EQ(EffectSquares(), (SquareList{{2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}}));
+    // Six squares flown (the wall the sixth), three frames each; the struck count is taken as
+    // each frame is shown, before what its step reaches is struck.
+    const std::vector<size_t> expected = {0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5};
+    EXPECT_EQ(watch.struck, expected);
+}
+
+// Where a flight comes down is the rules' answer, whatever the picture: a flight whose picture
+// is cut short by the cap of a blocking loop (ten seconds of clock) still lands on its stop,
+// and a beam cut short still strikes every square it passes, in order.
+TEST_F(SpellCastTest, AFlightCutShortOnTheScreenStillComesDownWhereTheRulesSay) {
+    ScopedTestLevel level(80, 5, SquareType::Floor);
+    Player* hero = PlaceHero(1, 2);
+    SetFixedFrameTime(100);  // 100 frames reach the cap: 50 squares of a missile, 33 of a beam
+    Spell* bolt = AddSpell("Long Bolt", SpellTarget::Missile);
+    EXPECT_EQ(CastSpell(bolt, 1, 2, 75, 2, hero, false, true), 1);
+    PlayScreenEvents();
+    EXPECT_EQ(EffectSquares(), (SquareList{{75, 2}}));
+    log.effects.clear();
+    Spell* beam = AddSpell("Long Lance", SpellTarget::BeamMissile);
+    EXPECT_EQ(CastSpell(beam, 1, 2, 75, 2, hero, false, true), 1);
+    PlayScreenEvents();
+    SquareList passed;
+    for (int32_t x = 2; x <= 75; ++x) passed.emplace_back(x, 2);
+    EXPECT_EQ(EffectSquares(), passed);
+    SetFixedFrameTime(10);
 }
 
 TEST_F(SpellCastTest, TargetPreCheckFollowsTheTargetType) {

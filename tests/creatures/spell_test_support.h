@@ -16,6 +16,7 @@
 #include "creatures/spell.h"
 #include "levels/level_test_map.h"
 #include "media/effect_animation.h"
+#include "media/screen_events.h"
 #include "media/ticker.h"
 #include "tests/support/quiet_turn_calls.h"
 
@@ -47,6 +48,7 @@ protected:
         MTSeed(1);
     }
     void TearDown() override {
+        ClearScreenEvents();  // what a test left unplayed acts on its own level and hero
         ClearQueuedMoves();  // what the effects queued for a level that is going away
         CurrentPlayer = nullptr;
         SpellCallRecorder = nullptr;

@@ -55,6 +55,26 @@ TEST_F(ScreenEventPlayerTest, EventsPlayInTheirOrderAndWhatAConsequencePostsCome
     EXPECT_EQ(log.size(), 4u) << "each event plays once";
 }
 
+// The rest of a rule follows the pictures its first part posted: at once when none waits,
+// behind them when some do, and inside a consequence behind what that consequence posted,
+// still before the events posted later.
+TEST_F(ScreenEventPlayerTest, WhatFollowsThePicturesWaitsBehindTheOnesPostedBeforeIt) {
+    std::vector<std::string> log;
+    AfterPostedEvents([&log]() { log.push_back("nothing waits: at once"); });
+    EXPECT_EQ(log, (std::vector<std::string>{"nothing waits: at once"}));
+    EXPECT_EQ(PendingScreenEventCount(), 0u);
+    log.clear();
+    PostScreenEvent(Noting(&log, "flight", [&log]() {
+        PostScreenEvent(Noting(&log, "hit spell"));
+        AfterPostedEvents([&log]() { log.push_back("strike"); });
+    }));
+    AfterPostedEvents([&log]() { log.push_back("turn"); });
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(PendingScreenEventCount(), 2u);
+    PlayScreenEvents();
+    EXPECT_EQ(log, (std::vector<std::string>{"flight", "hit spell", "strike", "turn"}));
+}
+
 TEST_F(ScreenEventPlayerTest, ABookPedestalPostsItsReadingWhichHoldsTheScreenUntilAKeyIsReleased) {
     Pedestal book;
     book.text = "Read me.";

@@ -19,6 +19,7 @@
 #include "core/input_log.h"
 #include "creatures/spell.h"
 #include "interface/layout.h"
+#include "interface/screen_event_player.h"
 #include "levels/tile_effects.h"
 #include "media/sprite.h"
 #include "tests/interface/frame_test_support.h"
@@ -138,11 +139,11 @@ TEST(SpellEffectPicture, AMissileInFlightAndABurstShowOnThePlayScreen) {
         ASSERT_EQ(bile->frameCount, 3);
         {
             CatchScope scope(5);
-            int32_t sx = -1;
-            int32_t sy = -1;
-            AnimateMissile(hero.x, hero.y, tx, ty, &sx, &sy, bile);
-            EXPECT_EQ(sx, tx);
-            EXPECT_EQ(sy, ty);
+            const MissileFlight flight = PlanMissileFlight(hero.x, hero.y, tx, ty);
+            EXPECT_EQ(flight.stopX, tx);
+            EXPECT_EQ(flight.stopY, ty);
+            PostMissileFlight(hero.x, hero.y, tx, ty, flight, bile, nullptr);
+            PlayScreenEvents();
             ASSERT_NE(scope.caught(), nullptr) << scope.presented() << " frames";
             DrawGameScreen();
             EXPECT_GT(DifferingPixels(scope.caught(), screen, path), 40) << "the missile shows on its path";
@@ -157,6 +158,7 @@ TEST(SpellEffectPicture, AMissileInFlightAndABurstShowOnThePlayScreen) {
         {
             CatchScope scope(4);
             CastBurstSpell(tx, ty, 1.5f, "sprites/spells/fire_bomb/fire_bomb", 6, 60, &harmless, &hero);
+            PlayScreenEvents();
             ASSERT_NE(scope.caught(), nullptr) << scope.presented() << " frames";
             DrawGameScreen();
             EXPECT_GT(DifferingPixels(scope.caught(), screen, burst), 600) << "the burst squares show fire";

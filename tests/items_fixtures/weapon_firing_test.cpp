@@ -9,7 +9,10 @@
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/weapon.h"
+#include "core/input_log.h"
+#include "interface/screen_event_player.h"
 #include "levels/object_queue.h"
+#include "media/screen_events.h"
 #include "tests/interface/frame_test_support.h"
 #include "tests/creatures/fight_fixture.h"
 
@@ -79,14 +82,60 @@ TEST_F(WeaponFiringTest, AFiredBoltStrikesTheCreatureAndTheLastOneEndsTheStack) 
     hero_.crossbow = &bow;
     Weapon* bolts = Stack(&boltDef_, 2);
     EXPECT_EQ(bolts->UseOn(diggle, &hero_), 1);
+    PlayScreenEvents();
     EXPECT_EQ(bolts->count, 1);
     EXPECT_EQ(hero_.facing, 3) << "the creature lies east";
     EXPECT_EQ(CountSound("bow"), 1);
     EXPECT_EQ(bolts->UseOn(diggle, &hero_), 1);
+    PlayScreenEvents();
     EXPECT_TRUE(Logged("You have run out of ammunition!"));
     EXPECT_EQ(QueuedDeletionCount(), 1u);
     EXPECT_LT(diggle->health, 1000) << "the bolts struck";
     DeleteQueuedObjects();
+}
+
+// A shot is seen to arrive before it strikes: the use shows no frame and spends or strikes
+// nothing; the screen queue shows the flight, two frames a square, and then the piece is spent
+// (the last one reported) and the creature where it came down is struck.
+TEST_F(WeaponFiringTest, AShotStrikesOnceItsFlightHasBeenShown) {
+    Weapon bow(&bowDef_);
+    struct Case {
+        const char* what;
+        ItemDef* def;
+        bool atSquare;
+    };
+    const Case cases[] = {
+        {"a bolt at a creature", &boltDef_, false},
+        {"a bolt at a square", &boltDef_, true},
+        {"a dart at a square", &dartDef_, true},
+    };
+    SetFixedFrameTime(10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearTickerLog();
+        hero_.crossbow = &bow;
+        PlaceHero(2, 4);
+        Monster* diggle = AddMonster("Diggle", 6, 4);
+        Weapon* stack = Stack(c.def, 1);
+        const Uint32 start = LoggedGetTicks();
+        EXPECT_EQ(c.atSquare ? stack->UseAtSquare(6, 4, &hero_) : stack->UseOn(diggle, &hero_), 1);
+        EXPECT_EQ(LoggedGetTicks(), start) << "the rules draw no frame";
+        EXPECT_EQ(stack->count, 1);
+        EXPECT_EQ(diggle->health, 1000);
+        EXPECT_TRUE(TickerLogForTests().empty()) << Log();
+        EXPECT_EQ(PendingScreenEventCount(), 1u);
+        PlayScreenEvents();
+        EXPECT_EQ(LoggedGetTicks() - start, 4u * 2 * 10) << "four squares, two frames each";
+        EXPECT_EQ(stack->count, 0);
+        EXPECT_LT(diggle->health, 1000);
+        const std::vector<std::string> lines = TickerLogForTests();
+        ASSERT_GE(lines.size(), 2u) << Log();
+        EXPECT_EQ(lines.front(), "You have run out of ammunition!") << "the piece is spent, then it strikes";
+        EXPECT_EQ(QueuedDeletionCount(), 1u) << "the emptied stack goes";
+        QueueObjectDeletion(diggle);
+        DeleteQueuedObjects();  // the stack with it
+    }
+    SetFixedFrameTime(0);
 }
 
 TEST_F(WeaponFiringTest, AThrowAtASquareStrikesWhatStandsWhereTheMissileStops) {
@@ -95,6 +144,7 @@ TEST_F(WeaponFiringTest, AThrowAtASquareStrikesWhatStandsWhereTheMissileStops) {
     Weapon* darts = Stack(&dartDef_, 3);
     hero_.stat[kStatMeleePower] = 2;
     EXPECT_EQ(darts->UseAtSquare(8, 4, &hero_), 1);
+    PlayScreenEvents();
     EXPECT_EQ(darts->count, 2);
     EXPECT_EQ(CountSound("bow"), 1);
     EXPECT_LT(diggle->health, 1000) << "the dart stopped on the creature's square and struck it";
@@ -145,6 +195,7 @@ TEST_F(WeaponFiringTest, TheHeroPlaysHisShotOrThrowToTheEndBeforeTheMissileFlies
         Weapon* stack = Stack(c.def, 3);
         hero_.bob.SetSprite(nullptr);
         EXPECT_EQ(c.atSquare ? stack->UseAtSquare(c.tx, c.ty, &hero_) : stack->UseOn(diggle, &hero_), c.used);
+        PlayScreenEvents();
         EXPECT_EQ(hero_.facing, c.facing);
         EXPECT_EQ(hero_.bob.sprite, hero_.heroAnimations[HeroAttackAnim(c.group, c.side)]);
         EXPECT_TRUE(hero_.bob.finished) << "the attack ran to its end";
@@ -177,6 +228,7 @@ TEST_F(WeaponFiringTest, APieceFoundAgainKeepsItsStacksShopMark) {
         Weapon* stack = Stack(c.def, 3);
         stack->unpaid = c.unpaid;
         EXPECT_EQ(stack->UseOn(diggle, &hero_), 1) << c.name;
+        PlayScreenEvents();
         EXPECT_EQ(stack->count, 2) << c.name;
         ApplyDeferredObjectMoves();
         Weapon* piece = nullptr;

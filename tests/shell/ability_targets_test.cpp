@@ -7,6 +7,7 @@
 #include "creatures/ability.h"
 #include "creatures/maneuver.h"
 #include "creatures/player.h"
+#include "interface/screen_event_player.h"
 #include "media/ticker.h"
 
 namespace {
@@ -147,8 +148,9 @@ TEST_F(AbilityTargetsTest, UsingTheAbilityChecksTheSquareTheTargetAndTheCooldown
     EXPECT_TRUE(calls.casts.empty());
     EXPECT_EQ(TurnCount, 0);
 
-    // A visible floor square: the cast, aimed there, with its turn.
+    // A visible floor square: the cast, aimed there, with its turn once the missile has flown.
     UseSelectedAbilityAt(PX(7), PX(4));
+    PlayScreenEvents();
     ASSERT_EQ(calls.casts.size(), 1u);
     EXPECT_EQ(calls.casts[0].targetX, 7);
     EXPECT_EQ(calls.casts[0].targetY, 4);
@@ -190,6 +192,7 @@ TEST_F(AbilityTargetsTest, ARefusedCastIsNoTurnOfTheHero) {
     EXPECT_EQ(HeroInputTurns, 0);
     hero->mana = 40;
     UseSelectedAbilityAt(PX(7), PX(4));
+    PlayScreenEvents();  // the turn follows the missile's flight
     EXPECT_EQ(calls.casts.size(), 1u);
     EXPECT_EQ(TurnCount, 1);
     EXPECT_EQ(HeroInputTurns, 1);
