@@ -156,9 +156,9 @@ void ModDescription(const uint8_t* data, size_t size) {
 }
 
 void InputScript(const uint8_t* data, size_t size) {
-    ResetInputLog();
+    ResetInputLogForTests();
     OpenInputScriptText(std::string(Text(data), size));
-    ResetInputLog();
+    ResetInputLogForTests();
 }
 
 namespace {

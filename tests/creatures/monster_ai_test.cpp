@@ -570,7 +570,7 @@ TEST_F(MonsterAiTest, ABlowAtTheHeroWaitsForHisSlideToEnd) {
     SetFixedFrameTime(16);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetInputLog();
+        ResetInputLogForTests();
         HeroAt(4, 8);
         hero_.health = 1000;
         Monster* diggle = Add(5, 8);
@@ -605,7 +605,7 @@ TEST_F(MonsterAiTest, ABlowAtTheHeroWaitsForHisSlideToEnd) {
         if (ally != nullptr) QueueObjectDeletion(ally);
         DeleteQueuedObjects();
     }
-    ResetInputLog();
+    ResetInputLogForTests();
     SetFixedFrameTime(0);
 }
 

@@ -350,7 +350,7 @@ TEST_F(MonsterDamageTest, KillingTheFinalBossWinsAfterOneMouseRelease) {
         EXPECT_EQ(hero_.bob.sprite, &vanish);
         EXPECT_EQ(hero_.bob.frame, 1);
         EXPECT_TRUE(hero_.bob.finished);
-        ResetInputLog();
+        ResetInputLogForTests();
     }
     VictoryFlag = false;
     ForgetRunEndRecord();

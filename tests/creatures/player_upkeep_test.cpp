@@ -56,7 +56,7 @@ protected:
         hero_.difficulty = 0;
         hero_.statBonus[kStatLife] = 100;
         hero_.statBonus[kStatMana] = 100;
-        ResetInputLog();
+        ResetInputLogForTests();
         SetFixedFrameTime(16);
     }
     void TearDown() override {

@@ -68,13 +68,13 @@ protected:
                                     Nothing,       Nothing,        Nothing, CountTurn};
         savedHero_ = CurrentPlayer;
         TurnsRun = 0;
-        ResetInputLog();
+        ResetInputLogForTests();
         SetFixedFrameTime(16);
     }
     void TearDown() override {
         TurnCalls = savedCalls_;
         CurrentPlayer = savedHero_;
-        ResetInputLog();
+        ResetInputLogForTests();
         SetFixedFrameTime(0);
     }
     // A hero on the level (the level owns it).
@@ -156,7 +156,7 @@ TEST_F(PlayerWalkTest, WalksStopsAndRefusesAsTheSquaresOnTheWayDecide) {
             trap->discovered = 1;
             trap->PlaceOnLevel(2, 1, level.get(), 0);
         }
-        ResetInputLog();
+        ResetInputLogForTests();
         if (c.input[0] != '\0') {
             ASSERT_TRUE(OpenInputScriptText(c.input));
         }

@@ -105,7 +105,7 @@ TEST_F(SpellCastTest, AMultiAttackCastsEachTimeWithOneComboSoundAndOneTurn) {
     const std::string events = testing::TempDir() + "spell_cast_events.txt";
     ASSERT_TRUE(OpenEventLog(events));
     PlayerCastSelectedSpell();
-    EXPECT_EQ(GetCollectedStat("Player Cast [Flurry]"), 3);
+    EXPECT_EQ(GetCollectedStatForTests("Player Cast [Flurry]"), 3);
     CloseEventLog();
     std::remove(events.c_str());
     EXPECT_EQ(log.casts.size(), 3u);

@@ -78,7 +78,7 @@ protected:
         level_.reset();  // deletes the hero with the level's objects
         FreeLevelDrawArt();
         SDL_FreeSurface(tileset_);
-        ResetInputLog();
+        ResetInputLogForTests();
     }
 
     // Makes a w x h floor level current with the hero standing on (x, y).

@@ -127,7 +127,7 @@ TEST_F(FixtureRulesTest, BookshelfSearchTable) {
         ASSERT_TRUE(OpenInputScriptText("keydown return\n"));
         EXPECT_EQ(shelf->Activate(), 1);
         EXPECT_EQ(InputScriptActive(), c.learned == -1) << "the notice shows only when a recipe is found";
-        ResetInputLog();
+        ResetInputLogForTests();
         EXPECT_TRUE(shelf->searched);
         EXPECT_EQ(shelf->bob.frame, 0);
         EXPECT_EQ(CountSound("turnpage"), 1);
@@ -200,14 +200,14 @@ TEST_F(FixtureRulesTest, OnlyASearchIsLoggedAndCountedAsAPerusal) {
     EXPECT_EQ(near->Activate(), 0);
     delete GetCursorItem();
     ClearCursorItem();
-    EXPECT_EQ(GetCollectedStat("Bookshelves perused"), 0) << "a refused search is no perusal";
+    EXPECT_EQ(GetCollectedStatForTests("Bookshelves perused"), 0) << "a refused search is no perusal";
     hero_.knownRecipes[0] = {0, 1, 2};  // nothing left to find: no notice to wait for
     EXPECT_EQ(near->Activate(), 1);
     EXPECT_EQ(near->Activate(), 0);
-    EXPECT_EQ(GetCollectedStat("Bookshelves perused"), 1);
+    EXPECT_EQ(GetCollectedStatForTests("Bookshelves perused"), 1);
     Bookshelf* other = Shelf(2, 3);
     EXPECT_EQ(other->Activate(), 1);
-    EXPECT_EQ(GetCollectedStat("Bookshelves perused"), 2);
+    EXPECT_EQ(GetCollectedStatForTests("Bookshelves perused"), 2);
     CloseEventLog();
     EXPECT_EQ(ReadWholeFile(events), "EVENT: Player used bookshelf\nEVENT: Player used bookshelf\n");
     std::remove(events.c_str());

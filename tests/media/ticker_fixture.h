@@ -15,7 +15,7 @@ protected:
     void SetUp() override {
         GameFontTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ResetInputLog();
+        ResetInputLogForTests();
         SetFixedFrameTime(16);
         ClearTicker();
         ClearTickerLog();
@@ -24,7 +24,7 @@ protected:
         CloseTickerLogFile();
         ClearTicker();
         ClearTickerLog();
-        ResetInputLog();
+        ResetInputLogForTests();
         GameFontTest::TearDown();
     }
     // "word0 word1 ..." of n words.

@@ -274,7 +274,7 @@ TEST_F(AbilityTargetsTest, AnItemAbilityRefusesUnpaidGoodsOnTheBeltAsInTheBackpa
         EXPECT_TRUE(calls.casts.empty()) << "no ability is used on shop goods";
         EXPECT_EQ(SelectedAbility, &ability_) << "the ability stays chosen";
         EXPECT_EQ(c.item->uses, 1) << "the plain use follows";
-        ResetInputLog();
+        ResetInputLogForTests();
     }
 }
 

@@ -49,7 +49,7 @@ protected:
     void SetUp() override {
         env_ = std::make_unique<ScopedEnv>("VAULTMERE_USER_DIR", user_.path().c_str());
         InstallTurnEngineHooks();
-        ResetInputLog();
+        ResetInputLogForTests();
         SetFixedFrameTime(16);
         TutorialFlag = false;
         HeldTrackFlag = false;
@@ -64,7 +64,7 @@ protected:
         SaveSlots.clear();
         TutorialFlag = false;
         HeldTrackFlag = false;
-        ResetInputLog();
+        ResetInputLogForTests();
         if (screenOwned_) {
             ScreenSurface = savedScreen_;
             SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -69,7 +69,7 @@ protected:
     void SetUp() override {
         env_ = std::make_unique<ScopedEnv>("VAULTMERE_USER_DIR", user_.path().c_str());
         InstallTurnEngineHooks();
-        ResetInputLog();
+        ResetInputLogForTests();
         SetFixedFrameTime(16);
         ClearTicker();
         ClearTickerLog();
@@ -88,7 +88,7 @@ protected:
         completedATutorial = savedWelcome_;
         TutorialFlag = false;
         HeldTrackFlag = false;
-        ResetInputLog();
+        ResetInputLogForTests();
         ClearTickerLog();
         if (screenOwned_) {
             ScreenSurface = savedScreen_;

@@ -79,7 +79,7 @@ class PlayInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetPlayWindowReplacementForTests(&LeaveFromEveryWindow);
-        ResetInputLog();
+        ResetInputLogForTests();
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         savedCalls_ = TurnCalls;
         QuietTurnCalls([] { ++TurnCount; });
@@ -185,7 +185,7 @@ protected:
         HeroInShopFlag = 0;
         TurnCalls = savedCalls_;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        ResetInputLog();
+        ResetInputLogForTests();
     }
 
     // An item the fixture deletes (it never enters the level).

@@ -37,7 +37,7 @@ protected:
     void SetUp() override {
         env_ = std::make_unique<ScopedEnv>("VAULTMERE_USER_DIR", user_.path().c_str());
         InstallTurnEngineHooks();
-        ResetInputLog();
+        ResetInputLogForTests();
         SetFixedFrameTime(16);
         ClearTicker();
         ClearTickerLog();
@@ -69,7 +69,7 @@ protected:
         VictoryFlag = false;
         SaveOnLeaveFlag = false;
         HeldTrackFlag = false;
-        ResetInputLog();
+        ResetInputLogForTests();
         ClearTickerLog();
         SaveSlots.clear();
         if (screenOwned_) {
@@ -288,7 +288,7 @@ protected:
         savedEnabled_ = MusicEnabled;
         MusicFlag = 1;
         MusicEnabled = 1;
-        ResetInputLog();
+        ResetInputLogForTests();
         SetFixedFrameTime(16);
         HeldTrackFlag = false;
         SetLastMusicChoiceTimeForTests(LoggedGetTicks());
@@ -300,7 +300,7 @@ protected:
         MusicFlag = savedFlag_;
         MusicEnabled = savedEnabled_;
         HeldTrackFlag = false;
-        ResetInputLog();
+        ResetInputLogForTests();
     }
     // The index the next rotation draws after seeding with the seed.
     static int32_t NextDraw(uint32_t seed) {

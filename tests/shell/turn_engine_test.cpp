@@ -162,7 +162,7 @@ protected:
         for (Spell* s : SpellList) delete s;
         SpellList.clear();
         TutorialFlag = false;
-        ResetInputLog();
+        ResetInputLogForTests();
         SetFixedFrameTime(0);
     }
     Recorder* Add(const std::string& name, int x, int y) {
@@ -237,7 +237,7 @@ TEST_F(TurnEngineTest, ATurnRunsItsStepsInOrder) {
         spell->cooldownCounter = 1;
 
         // The level-up notice waits for its Enter.
-        ResetInputLog();
+        ResetInputLogForTests();
         SetFixedFrameTime(16);
         ASSERT_TRUE(OpenInputScriptText("wait 40\nkey return"));
         Log.clear();

@@ -98,7 +98,7 @@ void ResetTestGameState() {
     // and left it open decided whether the next one could open a device of another name.
     ShutdownAudio();
     SetStoreFaults(StoreFaults());
-    ResetInputLog();
+    ResetInputLogForTests();
     // An answer set for the file chooser would answer the next test's question too.
     ResetOpenFileAnswersForTests();
     ResetConfigToDefaults();
