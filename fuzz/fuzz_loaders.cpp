@@ -228,7 +228,7 @@ void StoreFiles(const uint8_t* data, size_t size) {
     WorkshopPublished.reset();
     PublishedModList.clear();
     ModList.clear();
-    SteamAPI_Shutdown();
+    SteamAPI_ShutdownForTests();
 }
 
 // ---------------------------------------------------------------- pictures and sounds

@@ -186,7 +186,7 @@ StoreRemoteStorage* GetCloudStorage() {
     return CachedStorage;
 }
 
-void ResetCloudStorageLookup() {
+void ResetCloudStorageLookupForTests() {
     WaitForCloudWork();
     LookupDone = false;
     CachedStorage = nullptr;
@@ -413,8 +413,6 @@ CloudCopyBuilder::CloudCopyBuilder() {
 }
 
 CloudCopyBuilder::~CloudCopyBuilder() = default;
-
-bool CloudCopyBuilder::Active() const { return state_ != nullptr && !failed_ && !done_; }
 
 CloudFileHash CloudCopyBuilder::Hash() const {
     CloudFileHash hash;

@@ -382,7 +382,7 @@ TEST_F(HittableTest, SurvivingThaumiteConsumptionWritesTheAchievement) {
         hero.TickSpellTriggers();
     }
     EXPECT_FALSE(FileExists(other.file("store/stats.txt")));
-    SteamAPI_Shutdown();
+    SteamAPI_ShutdownForTests();
 }
 
 TEST_F(HittableTest, SpellMinesGoOffUnderALivingCreatureAndOnlyPermanentOnesStay) {

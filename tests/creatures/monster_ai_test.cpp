@@ -416,7 +416,7 @@ TEST_F(MonsterAiTest, TheftWithForcedRolls) {
     }
     TooltipItem = nullptr;
     EXPECT_NE(ReadWholeFile(user.file("store/stats.txt")).find("ACHIEVEMENT_KLEPTOMANIA"), std::string::npos);
-    SteamAPI_Shutdown();
+    SteamAPI_ShutdownForTests();
 }
 
 TEST_F(MonsterAiTest, AnOnHitSpellWithoutItsChanceNeverGoesOff) {

@@ -95,7 +95,7 @@ TEST_F(MonsterDamageTest, KillsCountInTheStoreStatistics) {
     sneak->TakeDamage(2000, &hero_, "by the player", 0, 0);
     ASSERT_TRUE(SteamUserStats()->GetStat("STAT_DIGGLES_KILLED", &killed));
     EXPECT_EQ(killed, 10) << "only the Diggle kinds count";
-    SteamAPI_Shutdown();
+    SteamAPI_ShutdownForTests();
 }
 
 TEST_F(MonsterDamageTest, TheKillLineEndsByTheGameGeneratorsCoin) {

@@ -393,7 +393,7 @@ TEST_F(PlayerGearStatsTest, AMatchingSetEarnsItsAchievementOnlyWithTheStatistics
     ASSERT_TRUE(SteamAPI_Init());
     hero_.RecalculateStats();
     const std::string stats = ReadWholeFile(user.file("store/stats.txt"));
-    SteamAPI_Shutdown();
+    SteamAPI_ShutdownForTests();
     EXPECT_NE(stats.find("ACHIEVEMENT_DUBIOUS_ID"), std::string::npos) << stats;
     EXPECT_EQ(stats.find("ACHIEVEMENT_CANADIAN_PRIDE"), std::string::npos) << stats;
 }

@@ -210,7 +210,7 @@ TEST_F(PlayerWalkTest, DrowningKillsTheHeroWithTheDeathMusicAndItsAchievement) {
     EXPECT_EQ(CurrentMusicIntro(), "tunes/death-open.ogg");
     EXPECT_EQ(CurrentMusicLoop(), "tunes/death-repeat.ogg");
     EXPECT_NE(ReadWholeFile(user.file("store/stats.txt")).find("ACHIEVEMENT_DROWNING"), std::string::npos);
-    SteamAPI_Shutdown();
+    SteamAPI_ShutdownForTests();
     StopMusic();
 }
 

@@ -143,9 +143,9 @@ TEST_F(SkillTomeTest, LearningSpendsAPointRaisesTheSkillAndPutsTheWeaponsBackAro
     EXPECT_EQ(static_cast<SkillItem*>(hero_.abilitySlots[0])->ability, Ability(1));
     bool achieved = true;
     ASSERT_TRUE(SteamAPI_Init());
-    ASSERT_TRUE(SteamUserStats()->GetAchievement(kMastery, &achieved));
+    ASSERT_TRUE(SteamUserStats()->GetAchievementForTests(kMastery, &achieved));
     EXPECT_FALSE(achieved) << "a higher ability of the skill is still to come";
-    SteamAPI_Shutdown();
+    SteamAPI_ShutdownForTests();
 }
 
 TEST_F(SkillTomeTest, TheLastAbilityOfASkillAwardsItsAchievement) {
@@ -154,9 +154,9 @@ TEST_F(SkillTomeTest, TheLastAbilityOfASkillAwardsItsAchievement) {
     hero_.skillPoints = 1;
     ASSERT_TRUE(LearnAbility(Ability(2)));
     bool achieved = false;
-    ASSERT_TRUE(SteamUserStats()->GetAchievement(kMastery, &achieved));
+    ASSERT_TRUE(SteamUserStats()->GetAchievementForTests(kMastery, &achieved));
     EXPECT_TRUE(achieved);
-    SteamAPI_Shutdown();
+    SteamAPI_ShutdownForTests();
 }
 
 TEST_F(SkillTomeTest, AFullBeltStillLearnsButAddsNoItem) {

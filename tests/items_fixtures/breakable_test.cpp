@@ -164,7 +164,7 @@ TEST_F(BreakableTest, TheFiveHundredthStatueSetsTheCritic) {
     };
     for (const Case& c : {Case{499, true}, Case{500, false}}) {
         SCOPED_TRACE(c.already);
-        SteamAPI_Shutdown();
+        SteamAPI_ShutdownForTests();
         std::remove((tmp_.path() + "/store/stats.txt").c_str());
         ASSERT_TRUE(SteamAPI_Init());
         InitSteamStats();

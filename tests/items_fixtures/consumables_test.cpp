@@ -67,7 +67,7 @@ protected:
         Dialogs = &dialogs_;
         savedDialog_ = ShowItemDialog;
         ShowItemDialog = RecordDialog;
-        SteamAPI_Shutdown();
+        SteamAPI_ShutdownForTests();
         ASSERT_TRUE(SteamAPI_Init());
         InitSteamStats();
         // Statistics count once the stored values have been received.
@@ -84,7 +84,7 @@ protected:
         }
         ActiveItem = nullptr;
         FightTest::TearDown();
-        SteamAPI_Shutdown();
+        SteamAPI_ShutdownForTests();
         ClearItemDB();
         ClearSpellTable();
         AbilityList.clear();
@@ -388,7 +388,7 @@ TEST_F(ConsumablesTest, NamedFoodsCountTowardTheirAchievementsTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.food);
-        SteamAPI_Shutdown();
+        SteamAPI_ShutdownForTests();
         std::remove((tmp_.path() + "/store/stats.txt").c_str());
         ASSERT_TRUE(SteamAPI_Init());
         InitSteamStats();

@@ -70,7 +70,7 @@ protected:
         InventoryGrid.Clear();
         ClearCursorItem();
         CraftPanel = CraftPanelState();
-        SteamAPI_Shutdown();
+        SteamAPI_ShutdownForTests();
         ASSERT_TRUE(SteamAPI_Init());
         InitSteamStats();
         // Statistics count once the stored values have been received.
@@ -97,7 +97,7 @@ protected:
             }
         }
         FightTest::TearDown();
-        SteamAPI_Shutdown();
+        SteamAPI_ShutdownForTests();
         ToolkitWindows.clear();
         ClearRecipes();
         ClearItemDB();

@@ -242,7 +242,7 @@ TEST_F(MonsterSpawningTest, DiscoveringRoomsFillsThemAndAnnouncesAZooOnceATurn) 
         const std::vector<std::string> last = TickerLogForTests();
         EXPECT_EQ(std::count(last.begin(), last.end(), kZooLine), 2);
     }
-    SteamAPI_Shutdown();
+    SteamAPI_ShutdownForTests();
 }
 
 // Discovering a zoo marks the level's zoo discovered (discovering a plain room does not), and
@@ -299,7 +299,7 @@ TEST_F(MonsterSpawningTest, DiscoveringAZooMarksItDiscoveredAndWakesItsSleepers)
     sleeper->sleepTurns = 0;
     sleeper->Update();
     EXPECT_EQ(sleeper->statusFlags, 0u) << "a discovered zoo's sleeper wakes";
-    SteamAPI_Shutdown();
+    SteamAPI_ShutdownForTests();
 }
 
 // The hero placed between turns where he sees into a room nobody has seen yet: the sight pass

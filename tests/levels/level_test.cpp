@@ -578,7 +578,7 @@ TEST(LevelShops, ShopkeepersRunToTheAlertSquareAndBackHome) {
 TEST(LevelShops, AngryShopkeepersTurnHostileAndTheGoodsArePaid) {
     TempDir tmp;
     ScopedEnv user("VAULTMERE_USER_DIR", tmp.path().c_str());
-    SteamAPI_Shutdown();
+    SteamAPI_ShutdownForTests();
     ScopedTestLevel level({"$$"});
     Player* hero = PlaceNew<Player>(level.get(), 0, 0);
     ScopedHero heroScope(hero);
@@ -598,9 +598,9 @@ TEST(LevelShops, AngryShopkeepersTurnHostileAndTheGoodsArePaid) {
     InitSteamStats();
     AngerShopkeepers(level.get());
     bool achieved = false;
-    ASSERT_TRUE(SteamUserStats()->GetAchievement("ACHIEVEMENT_ACCIDENTS_HAPPEN", &achieved));
+    ASSERT_TRUE(SteamUserStats()->GetAchievementForTests("ACHIEVEMENT_ACCIDENTS_HAPPEN", &achieved));
     EXPECT_TRUE(achieved);
-    SteamAPI_Shutdown();
+    SteamAPI_ShutdownForTests();
     hero->quickSlots[2] = nullptr;
 }
 

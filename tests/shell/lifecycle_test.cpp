@@ -285,7 +285,7 @@ TEST_F(LifecycleTest, TheSaveNamedOnTheCommandLineIsReadFromTheDiskOnce) {
     ScopedEnv storeEnv("VAULTMERE_STORE_DIR", store.path().c_str());
     const int32_t savedSwitch = enableSteamCloud;
     enableSteamCloud = 1;
-    ResetCloudStorageLookup();
+    ResetCloudStorageLookupForTests();
     ASSERT_TRUE(SteamAPI_Init());
     const uint64_t before = SaveFileReadsForTests();
     bool clearCloud = false;
@@ -301,8 +301,8 @@ TEST_F(LifecycleTest, TheSaveNamedOnTheCommandLineIsReadFromTheDiskOnce) {
     const uint64_t readsAfterChange = SaveFileReadsForTests() - before;
     HoldSaveBytes(false);
     testing::internal::GetCapturedStdout();
-    SteamAPI_Shutdown();
-    ResetCloudStorageLookup();
+    SteamAPI_ShutdownForTests();
+    ResetCloudStorageLookupForTests();
     enableSteamCloud = savedSwitch;
     EXPECT_TRUE(tried);
     EXPECT_TRUE(checkedAndCopied) << "the sync did not copy the new save";

@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         UserConfigTest::SetUp();
         storeEnv_.reset(new ScopedEnv("VAULTMERE_STORE_DIR", store_.path().c_str()));
-        SteamAPI_Shutdown();
+        SteamAPI_ShutdownForTests();
         ASSERT_TRUE(SteamAPI_Init());
         storage_ = SteamRemoteStorage();
         enableSteamWorkshop = 1;
@@ -40,7 +40,7 @@ protected:
         WorkshopSubscribed.reset();
         WorkshopPublished.reset();
         PublishedModList.clear();
-        SteamAPI_Shutdown();
+        SteamAPI_ShutdownForTests();
         storeEnv_.reset();
         UserConfigTest::TearDown();
     }
@@ -136,7 +136,7 @@ TEST_F(PublisherTest, PublishThenUpdateThroughTheStore) {
 TEST_F(PublisherTest, AFailedPublicationKeepsItsTemporaryFiles) {
     for (const char* kind : {"publish", "update"}) {
         SCOPED_TRACE(kind);
-        SetStoreFaults(ParseStoreFaults(std::string("io-failure ") + kind, "test"));
+        SetStoreFaultsForTests(ParseStoreFaults(std::string("io-failure ") + kind, "test"));
         if (std::string(kind) == "publish") {
             WorkshopPublished->PublishMod(UserFile("up/mod.zip"), preview_, "Lantern Row", "x");
         } else {
@@ -152,7 +152,7 @@ TEST_F(PublisherTest, AFailedPublicationKeepsItsTemporaryFiles) {
         const std::vector<std::string> names = CloudNames();
         EXPECT_EQ(names.size(), 2u);
         for (const std::string& n : names) storage_->FileDelete(n.c_str());
-        SetStoreFaults(StoreFaults());
+        SetStoreFaultsForTests(StoreFaults());
     }
     // An update of a file the store does not know fails at once.
     WorkshopFileEntry unknown;

@@ -93,11 +93,11 @@ void ResetTestGameState() {
     FreeCharPanelArt();
     // The sprite table last: what the tables above kept of it goes first.
     SpriteMgr_FreeAll();
-    SteamAPI_Shutdown();
+    SteamAPI_ShutdownForTests();
     // The music thread, the sound effects and the audio device: a test that opened the device
     // and left it open decided whether the next one could open a device of another name.
     ShutdownAudio();
-    SetStoreFaults(StoreFaults());
+    SetStoreFaultsForTests(StoreFaults());
     ResetInputLogForTests();
     // An answer set for the file chooser would answer the next test's question too.
     ResetOpenFileAnswersForTests();
