@@ -41,14 +41,14 @@ protected:
     void SetUp() override {
         CurrentPlayer = &hero_;
         ClearTicker();
-        ClearTickerLog();
+        ClearTickerLogForTests();
         ClearEyeCandy();
         CSRand(1);
     }
     void TearDown() override {
         CurrentPlayer = nullptr;
         ClearTicker();
-        ClearTickerLog();
+        ClearTickerLogForTests();
         ClearEyeCandy();
     }
     // Damage with only base amounts.

@@ -400,7 +400,7 @@ TEST_F(MonsterAiTest, TheftWithForcedRolls) {
         {0, 0, "A creature has stolen a Dart(100) from your belt!", true},
     };
     for (const Case& c : cases) {
-        ClearTickerLog();
+        ClearTickerLogForTests();
         Monster* thief = Add(3, 8);
         hero_.stat[kStatDodge] = c.dodge;
         hero_.stat[kStatBlock] = c.block;
@@ -503,7 +503,7 @@ TEST_F(MonsterAiTest, EachSpellKindCastsAtItsTargetAndAnnouncesIt) {
         spell->aiHint = c.kind;
         corpse->corpseTurns = c.corpseTurns;
         spellCalls_ = SpellCallLog();
-        ClearTickerLog();
+        ClearTickerLogForTests();
         EXPECT_EQ(caster->CastRandomSpell(), c.turnUsed);
         ASSERT_EQ(spellCalls_.casts.size(), c.casts);
         for (const CastSpellCall& cast : spellCalls_.casts) {

@@ -280,7 +280,7 @@ TEST_F(PlayerAttackTest, AThrowFacesTheMonsterAndAWeaponWithoutAMissileThrowsNot
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.monsterX) + "," + std::to_string(c.monsterY));
-        ClearTickerLog();
+        ClearTickerLogForTests();
         Sounds().clear();
         Monster* monster = AddMonster("Diggle", c.monsterX, c.monsterY);
         Weapon* stack = new Weapon(&plain);

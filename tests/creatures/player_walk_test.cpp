@@ -116,9 +116,9 @@ TEST_F(PlayerWalkTest, FourStepsSoundFoot1NothingFoot2Nothing) {
     const int32_t savedSound = SoundEnabled;
     SoundEnabled = 1;
     FootstepsByTurn.clear();
-    SetSFXRequestObserver(HearFootstep);
+    SetSFXRequestObserverForTests(HearFootstep);
     EXPECT_EQ(hero->WalkPathTo(5, 1), 0);
-    SetSFXRequestObserver(nullptr);
+    SetSFXRequestObserverForTests(nullptr);
     SoundEnabled = savedSound;
     EXPECT_EQ(TurnsRun, 4);
     FootstepsByTurn.resize(4, "-");
@@ -357,7 +357,7 @@ TEST_F(PlayerWalkTest, ASwingPlaysTheGroupsAttackTowardANeighbourThenTheHitSound
     };
     const int32_t savedSound = SoundEnabled;
     SoundEnabled = 1;
-    SetSFXRequestObserver(HearSound);
+    SetSFXRequestObserverForTests(HearSound);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         hero->firstHandWeapon = static_cast<Weapon*>(c.first);
@@ -376,7 +376,7 @@ TEST_F(PlayerWalkTest, ASwingPlaysTheGroupsAttackTowardANeighbourThenTheHitSound
     hero->firstHandWeapon = hero->secondHandWeapon = nullptr;
     PlayerSwingAt(1, 1, nullptr);
     EXPECT_EQ(hero->bob.sprite, &idleLeft);
-    SetSFXRequestObserver(nullptr);
+    SetSFXRequestObserverForTests(nullptr);
     SoundEnabled = savedSound;
     hero->firstHandWeapon = hero->secondHandWeapon = nullptr;
     std::fill(std::begin(hero->heroAnimations), std::end(hero->heroAnimations), nullptr);

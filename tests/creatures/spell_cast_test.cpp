@@ -50,7 +50,7 @@ TEST_F(SpellCastTest, RefusedCastsCostNothingAndPassNoTurn) {
     hero->mana = 5;
     PlayerCastSelectedSpell();
     EXPECT_EQ(LastTicker(), "You have insufficient magic to cast that spell!");
-    EXPECT_EQ(LastRequestedSFX().compare(0, 7, "manalow"), 0) << LastRequestedSFX();
+    EXPECT_EQ(LastRequestedSFXForTests().compare(0, 7, "manalow"), 0) << LastRequestedSFXForTests();
     EXPECT_EQ(hero->mana, 5);
 
     hero->mana = 6;
@@ -110,7 +110,7 @@ TEST_F(SpellCastTest, AMultiAttackCastsEachTimeWithOneComboSoundAndOneTurn) {
     std::remove(events.c_str());
     EXPECT_EQ(log.casts.size(), 3u);
     EXPECT_EQ(log.effects.size(), 3u);
-    EXPECT_EQ(LastRequestedSFX(), "combo");
+    EXPECT_EQ(LastRequestedSFXForTests(), "combo");
     EXPECT_EQ(CountedTurns(), 1);
     EXPECT_EQ(spell->castCount, 3);
     // The cost is paid once (three payments would leave 94); the turn may regenerate a point.
@@ -430,7 +430,7 @@ TEST_F(SpellCastTest, AFullReflectorSendsTheMissileBackAndItHitsWhereItStops) {
     mirror->stat[kStatReflection] = 100;
     Spell* bolt = AddSpell("Bolt", SpellTarget::Missile);
     EXPECT_EQ(CastSpell(bolt, 2, 5, 8, 5, hero, false, true), 1);
-    EXPECT_EQ(LastRequestedSFX(), "bampf");
+    EXPECT_EQ(LastRequestedSFXForTests(), "bampf");
     ASSERT_EQ(log.effects.size(), 1u);
     EXPECT_EQ(Square(log.effects[0].x, log.effects[0].y), Square(2, 5)) << "back on the caster";
 }

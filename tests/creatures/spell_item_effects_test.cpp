@@ -159,7 +159,7 @@ TEST_F(SpellItemEffectsTest, CorruptionCursesOneWornArtifactAndKeepsItsBuffOnThe
         {"again", 4, 4, 0, 2, true},
     };
     for (const Case& c : cases) {
-        ClearTickerLog();
+        ClearTickerLogForTests();
         hero->statBonus[kStatMagicResistance] = c.magicResistance;
         hero->RecalculateStats();
         ApplySpellEffects(spell, c.x, c.y, hero, false, nullptr, nullptr, true);

@@ -234,7 +234,7 @@ TEST_F(CraftPanelTest, EveryControlIsDrawnWhereItAnswersClicksAtThePanelsPlaces)
     const Press presses[] = {{408, 232}, {600, 320}, {540, 276}, {520, 250}, {590, 236}, {540, 240, false}, {540, 310, false}};
     for (const Press& p : presses) {
         SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
-        ClearTickerLog();
+        ClearTickerLogForTests();
         CraftPanel.scroll = -2;
         ClickCraftPanel(100 + p.x, 100 + p.y);
         EXPECT_EQ(Logged("You are missing a craft tool!"), p.crafts);

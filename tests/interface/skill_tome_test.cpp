@@ -79,13 +79,13 @@ protected:
         hero_.skillPoints = 0;
         savedSound_ = SoundEnabled;
         SoundEnabled = 1;
-        SetSFXRequestObserver(&KeepSound);
+        SetSFXRequestObserverForTests(&KeepSound);
         Sounds().clear();
         EquipLog().clear();
         TomeScroll = 0;
     }
     void TearDown() override {
-        SetSFXRequestObserver(nullptr);
+        SetSFXRequestObserverForTests(nullptr);
         SoundEnabled = savedSound_;
         for (Item*& slot : hero_.abilitySlots) {
             delete slot;

@@ -235,7 +235,7 @@ TEST_F(FixtureRulesTest, BarbecueTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ClearTickerLog();
+        ClearTickerLogForTests();
         Sounds().clear();
         BBQ grill;
         Item* raw = CreateItemByName(c.item);
@@ -316,7 +316,7 @@ TEST_F(FixtureRulesTest, SearchingTheGrill) {
     int32_t finds = 0;
     for (uint32_t seed = 0; seed < 40; ++seed) {
         MTSeed(seed);
-        ClearTickerLog();
+        ClearTickerLogForTests();
         grill->searched = false;
         grill->Activate();
         if (Logged("You find some food in the BBQ.")) ++finds;

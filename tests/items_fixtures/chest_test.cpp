@@ -87,7 +87,7 @@ TEST_F(ChestTest, ActivationTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Sounds().clear();
-        ClearTickerLog();
+        ClearTickerLogForTests();
         DialogTexts().clear();
         DialogAnswer() = c.answer;
         GiveLockSkill(c.skill);
@@ -193,7 +193,7 @@ TEST_F(ChestTest, ADroppedLockpick) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ClearTickerLog();
+        ClearTickerLogForTests();
         hero_.experience = 0;
         Misc* pick = new Misc(0);
         pick->count = 3;

@@ -314,7 +314,7 @@ TEST_F(CraftingTest, UnpaidGoodsAreNoIngredientAndThePanelSaysSo) {
     hero_.quickSlots[3] = Make("Alchemy Kit");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ClearTickerLog();
+        ClearTickerLogForTests();
         int32_t cell = 0;
         for (const auto& entry : c.pack) {
             Pack(cell, entry.first);

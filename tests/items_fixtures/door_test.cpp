@@ -128,7 +128,7 @@ TEST_F(DoorTest, PickingTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BuildDoor(2);
-        ClearTickerLog();
+        ClearTickerLogForTests();
         Sounds().clear();
         hero_.experience = 0;
         GiveLockSkill(c.skill);
@@ -260,7 +260,7 @@ TEST_F(DoorTest, TheHeroKicksTowardTheDoorFromEverySide) {
         EXPECT_EQ(hero_.facing, c.facing);
         ASSERT_FALSE(TickerLogForTests().empty());
         EXPECT_EQ(TickerLogForTests().front(), "You kick the door but it resists your efforts!");
-        ClearTickerLog();
+        ClearTickerLogForTests();
     }
     for (Sprite*& anim : hero_.heroAnimations) anim = nullptr;
     hero_.bob.sprite = nullptr;

@@ -111,7 +111,7 @@ protected:
         FillLevelFromMap(*level_, rows);
         CurrentLevel = level_.get();
         hero_.PlaceOnLevel(2, 2, level_.get(), 0);
-        ClearTickerLog();
+        ClearTickerLogForTests();
         ClearActiveQuests();
         MTSeed(5);
     }

@@ -41,7 +41,7 @@ protected:
         hero_ = new Player();
         hero_->PlaceOnLevel(3, 2, level_.get(), 0);
         CurrentPlayer = hero_;
-        ClearTickerLog();
+        ClearTickerLogForTests();
         ClearCursorItem();
     }
     void TearDown() override {

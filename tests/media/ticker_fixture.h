@@ -18,12 +18,12 @@ protected:
         ResetInputLogForTests();
         SetFixedFrameTime(16);
         ClearTicker();
-        ClearTickerLog();
+        ClearTickerLogForTests();
     }
     void TearDown() override {
         CloseTickerLogFile();
         ClearTicker();
-        ClearTickerLog();
+        ClearTickerLogForTests();
         ResetInputLogForTests();
         GameFontTest::TearDown();
     }

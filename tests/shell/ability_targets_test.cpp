@@ -169,7 +169,7 @@ TEST_F(AbilityTargetsTest, UsingTheAbilityChecksTheSquareTheTargetAndTheCooldown
 
     // A touch ability out of reach says so.
     spell_.targetType = SpellTarget::Adjacent;
-    ClearTickerLog();
+    ClearTickerLogForTests();
     UseSelectedAbilityAt(PX(8), PX(5));
     EXPECT_EQ(calls.casts.size(), 2u);
     const std::vector<std::string> log = TickerLogForTests();

@@ -72,7 +72,7 @@ protected:
         ResetInputLogForTests();
         SetFixedFrameTime(16);
         ClearTicker();
-        ClearTickerLog();
+        ClearTickerLogForTests();
         savedCmdLine_ = CmdLine;
         savedWelcome_ = completedATutorial;
         completedATutorial = 1;
@@ -89,7 +89,7 @@ protected:
         TutorialFlag = false;
         HeldTrackFlag = false;
         ResetInputLogForTests();
-        ClearTickerLog();
+        ClearTickerLogForTests();
         if (screenOwned_) {
             ScreenSurface = savedScreen_;
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -375,7 +375,7 @@ TEST_F(LifecycleTest, ANewGameLevelIsSeventyFiveSquaresForAQuickGameElseAHundred
     LoadOurGenerationData();
     for (int quick : {1, 0}) {
         SCOPED_TRACE(quick);
-        ClearTickerLog();
+        ClearTickerLogForTests();
         Player* hero = new Player();
         hero->quickie = quick;
         CurrentPlayer = hero;

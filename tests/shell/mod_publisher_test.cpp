@@ -226,7 +226,7 @@ TEST_F(PublisherTest, ReleasesClickOnlyWhereTheyDoSomething) {
     };
     const int32_t savedSound = SoundEnabled;
     SoundEnabled = 1;
-    SetSFXRequestObserver(&HearSound);
+    SetSFXRequestObserverForTests(&HearSound);
     for (const Case& c : cases) {
         PublishedModList.clear();
         for (int32_t i = 0; i < c.mods; ++i) {
@@ -243,7 +243,7 @@ TEST_F(PublisherTest, ReleasesClickOnlyWhereTheyDoSomething) {
         EXPECT_EQ(static_cast<int32_t>(HeardSounds.size()), c.clicks) << c.name;
         for (const std::string& sound : HeardSounds) EXPECT_EQ(sound, "click") << c.name;
     }
-    SetSFXRequestObserver(nullptr);
+    SetSFXRequestObserverForTests(nullptr);
     SoundEnabled = savedSound;
     PublishedModList.clear();
 }

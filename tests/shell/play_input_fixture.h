@@ -85,7 +85,7 @@ protected:
         QuietTurnCalls([] { ++TurnCount; });
         TurnCount = 0;
         Sounds.clear();
-        SetSFXRequestObserver([](const char* name) { Sounds.push_back(name); });
+        SetSFXRequestObserverForTests([](const char* name) { Sounds.push_back(name); });
         TutorialFlag = false;
         level = new Level(0, 0);
         level->SetSize(10, 10);
@@ -154,7 +154,7 @@ protected:
     void TearDown() override {
         ToolkitWindows.clear();
         SetPlayWindowReplacementForTests(nullptr);
-        SetSFXRequestObserver(nullptr);
+        SetSFXRequestObserverForTests(nullptr);
         SetClickObserverForTests(nullptr);
         ClearCursorItem();
         InventoryGrid.Clear();

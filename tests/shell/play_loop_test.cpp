@@ -40,7 +40,7 @@ protected:
         ResetInputLogForTests();
         SetFixedFrameTime(16);
         ClearTicker();
-        ClearTickerLog();
+        ClearTickerLogForTests();
         TutorialFlag = false;
         VictoryFlag = false;
         LeaveGameFlag = false;
@@ -70,7 +70,7 @@ protected:
         SaveOnLeaveFlag = false;
         HeldTrackFlag = false;
         ResetInputLogForTests();
-        ClearTickerLog();
+        ClearTickerLogForTests();
         SaveSlots.clear();
         if (screenOwned_) {
             ScreenSurface = savedScreen_;

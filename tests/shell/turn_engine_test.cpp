@@ -560,7 +560,7 @@ TEST_F(TurnEngineTest, AmbientLinesAreDrawnRarelyAndThePoolEmptiesEveryTurn) {
     EXPECT_LT(shown, 30);
 
     // Never in a tutorial.
-    ClearTickerLog();
+    ClearTickerLogForTests();
     TutorialFlag = true;
     for (int turn = 0; turn < 5000; ++turn) {
         AddAmbientMessage("A drip echoes somewhere.");

@@ -59,7 +59,7 @@ void ResetTestGameState() {
     ClearQueuedAnimations();
     ClearScreenEvents();
     ClearEyeCandy();
-    ClearTickerLog();
+    ClearTickerLogForTests();
     // The data tables.
     ClearSpellTable();
     ClearMonsterDB();
