@@ -652,9 +652,9 @@ TEST_F(MonsterAiTest, SporesOnACorpseSproutAMushroomAfterFiveTurns) {
     EXPECT_EQ(spores.count, 1);
     EXPECT_TRUE(corpse->sprouts);
     for (int32_t turn = 1; turn <= 4; ++turn) corpse->Update();
-    EXPECT_EQ(QueuedDeletionCount(), 0u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 0u);
     corpse->Update();
-    EXPECT_EQ(QueuedDeletionCount(), 1u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 1u);
     EXPECT_TRUE(IsQueuedMoveTarget(room_->get(), 6, 6)) << "the mushroom grows where the corpse lay";
     ApplyDeferredObjectMoves();
     DeleteQueuedObjects();
@@ -670,9 +670,9 @@ TEST_F(MonsterAiTest, ACorpseGoesWhenItsTimerRunsOut) {
     corpse->dead = 1;
     corpse->record->corpseTimer = 3;
     for (int32_t turn = 1; turn <= 3; ++turn) corpse->Update();
-    EXPECT_EQ(QueuedDeletionCount(), 0u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 0u);
     corpse->Update();
-    EXPECT_EQ(QueuedDeletionCount(), 1u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 1u);
     EXPECT_EQ(corpse->health, 0);
 }
 

@@ -254,7 +254,7 @@ TEST_F(PlayerAttackTest, TheLastPieceThrownEndsTheStack) {
     darts->count = 1;
     hero_.ThrowWeaponAt(monster, darts);
     EXPECT_TRUE(Logged("You have run out of throwing weaponry!"));
-    EXPECT_EQ(QueuedDeletionCount(), 1u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 1u);
     EXPECT_EQ(hero_.facing, 0);
     DeleteQueuedObjects();
 }
@@ -291,7 +291,7 @@ TEST_F(PlayerAttackTest, AThrowFacesTheMonsterAndAWeaponWithoutAMissileThrowsNot
         EXPECT_EQ(stack->count, c.count);
         EXPECT_EQ(monster->health, 1000);
         EXPECT_EQ(Logged("You have run out of throwing weaponry!"), c.runsOut);
-        EXPECT_EQ(QueuedDeletionCount(), c.runsOut ? 1u : 0u);
+        EXPECT_EQ(QueuedDeletionCountForTests(), c.runsOut ? 1u : 0u);
         QueueObjectDeletion(monster);
         DeleteQueuedObjects();
         if (!c.runsOut) delete stack;

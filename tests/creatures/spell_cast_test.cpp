@@ -357,9 +357,9 @@ TEST_F(SpellCastTest, ACorpseSpellTakesTheCorpseAwayUnlessItsFirstEffectRaisesIt
             effect.kind = SpellEffectKindFromWord(word);
             spell->effects.push_back(effect);
         }
-        const size_t queued = QueuedDeletionCount();
+        const size_t queued = QueuedDeletionCountForTests();
         EXPECT_EQ(CastSpell(spell, 1, 1, x, 5, nullptr, false, true), 1);
-        EXPECT_EQ(QueuedDeletionCount() > queued, c.corpseTaken);
+        EXPECT_EQ(QueuedDeletionCountForTests() > queued, c.corpseTaken);
         EXPECT_EQ(corpse->dead == 0, c.raised);
         DeleteQueuedObjects();
     }

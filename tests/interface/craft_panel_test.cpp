@@ -66,7 +66,7 @@ TEST_F(CraftPanelTest, CraftingFromThePanelNeedsTheToolAndTheIngredientsAndUsesT
     }
     EXPECT_TRUE(made);
     EXPECT_EQ(FindToolkitWindow("alchemy")->output, nullptr) << "the made item left the window";
-    EXPECT_EQ(QueuedDeletionCount(), 0u) << "deletions are carried out at once";
+    EXPECT_EQ(QueuedDeletionCountForTests(), 0u) << "deletions are carried out at once";
 }
 
 TEST_F(CraftPanelTest, TheCraftButtonWithNoRecipeInTheMiddleRowDoesNothing) {

@@ -254,7 +254,7 @@ TEST_F(FrameScene, FinishedEffectsInViewAreDeletedButLinkedPicturesAreNot) {
 
     DrawGameScreen();
     AdvanceFrame();
-    EXPECT_TRUE(cell->OwnsDecoration(effect)) << "not finished yet";
+    EXPECT_TRUE(cell->OwnsDecorationForTests(effect)) << "not finished yet";
     effect->finished = true;
     DrawGameScreen();
     AdvanceFrame();

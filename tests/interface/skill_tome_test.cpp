@@ -210,13 +210,13 @@ TEST_F(SkillTomeTest, ThePickerOffersKnownCastableAbilitiesAndFillsTheSlot) {
     hero_.abilitySlots[3] = old;
     SelectedSkillItem = old;
     ActiveItem = old;
-    const size_t queued = QueuedDeletionCount();
+    const size_t queued = QueuedDeletionCountForTests();
     PutAbilityInBeltSlot(3, Ability(3));
     ASSERT_NE(hero_.abilitySlots[3], nullptr);
     EXPECT_EQ(static_cast<SkillItem*>(hero_.abilitySlots[3])->ability, Ability(3));
     EXPECT_EQ(SelectedSkillItem, hero_.abilitySlots[3]);
     EXPECT_NE(ActiveItem, old);
-    EXPECT_EQ(QueuedDeletionCount(), queued + 1) << "the replaced item goes through the deletion queue";
+    EXPECT_EQ(QueuedDeletionCountForTests(), queued + 1) << "the replaced item goes through the deletion queue";
 }
 
 // The window, with everything the tome draws or takes clicks on inside it, stays clear of the

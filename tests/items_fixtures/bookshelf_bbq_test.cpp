@@ -262,11 +262,11 @@ TEST_F(FixtureRulesTest, BarbecueTable) {
         EXPECT_EQ(CountSound("flame"), 1);
         if (c.onCursor) {
             EXPECT_EQ(GetCursorItem(), nullptr);
-            EXPECT_EQ(QueuedDeletionCount(), 1u) << "the raw stack goes";
+            EXPECT_EQ(QueuedDeletionCountForTests(), 1u) << "the raw stack goes";
         } else if (c.count == 1) {
             // Grilling never copies food: the last raw steak leaves the pack.
             EXPECT_EQ(Carried(c.item), nullptr);
-            EXPECT_EQ(QueuedDeletionCount(), 1u);
+            EXPECT_EQ(QueuedDeletionCountForTests(), 1u);
         } else {
             EXPECT_EQ(raw->count, c.count - 1) << "one raw steak is used up";
         }
@@ -288,7 +288,7 @@ TEST_F(FixtureRulesTest, WithoutAGrilledKindTheGrillDoesNothing) {
     SetCursorItem(raw);
     EXPECT_EQ(grill.UseItemOn(raw), 0);
     EXPECT_EQ(GetCursorItem(), raw);
-    EXPECT_EQ(QueuedDeletionCount(), 0u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 0u);
     ClearCursorItem();
     delete raw;
 }

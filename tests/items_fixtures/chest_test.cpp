@@ -123,7 +123,7 @@ TEST_F(ChestTest, ActivationTable) {
             case kPurse:
                 EXPECT_EQ(chest->content, nullptr);
                 EXPECT_EQ(hero_.zorkmids, 40);
-                EXPECT_EQ(QueuedDeletionCount(), 1u);
+                EXPECT_EQ(QueuedDeletionCountForTests(), 1u);
                 break;
             case kOnSquare:
                 EXPECT_EQ(chest->content, nullptr);
@@ -165,7 +165,7 @@ TEST_F(ChestTest, TheBeltIsSearchedBeforeTheBackpackAndAUsedUpPickLeavesNoRefere
     EXPECT_EQ(chest->Activate(), 1);
     EXPECT_EQ(hero_.quickSlots[6], nullptr) << "the single belt pick is used up and its slot emptied";
     EXPECT_EQ(InventoryGrid.At(0, 0), pack);
-    EXPECT_EQ(QueuedDeletionCount(), 1u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 1u);
     (void)belt;
     Chest* second = MakeChest(true, false);
     second->PlaceOnLevel(5, 4, level_.get(), 0);
@@ -231,7 +231,7 @@ TEST_F(ChestTest, ASingleDroppedLockpickLeavesTheCursor) {
     Chest* chest = MakeChest(true, false);
     EXPECT_EQ(chest->UseItemOn(pick), 1);
     EXPECT_EQ(GetCursorItem(), nullptr);
-    EXPECT_EQ(QueuedDeletionCount(), 1u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 1u);
 }
 
 TEST_F(ChestTest, NewChestsAreLockedOnOneChanceInTwo) {

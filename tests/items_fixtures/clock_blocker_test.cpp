@@ -115,9 +115,9 @@ TEST_F(ClockTest, ATimedBlockerGoesAfterItsLastTurnAndLeavesTheBlockerList) {
 
     wall->Update();
     pillar->Update();
-    EXPECT_EQ(QueuedDeletionCount(), 0u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 0u);
     wall->Update();
-    EXPECT_EQ(QueuedDeletionCount(), 1u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 1u);
     DeleteQueuedObjects();
     EXPECT_FALSE(level_->HasObjectAt(4, 4));
     EXPECT_EQ(level_->customBlockers, std::vector<GameObj*>({pillar}));

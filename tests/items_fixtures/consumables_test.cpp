@@ -321,7 +321,7 @@ TEST_F(ConsumablesTest, EatingAndDrinkingTable) {
         EXPECT_EQ(target->boozeRegenLeft, c.booze);
         if (c.countAfter == 0) {
             EXPECT_EQ(hero_.quickSlots[4], nullptr) << "the last one leaves its belt slot";
-            EXPECT_EQ(QueuedDeletionCount(), 1u);
+            EXPECT_EQ(QueuedDeletionCountForTests(), 1u);
             DeleteQueuedObjects();
         } else {
             EXPECT_EQ(item->count, c.countAfter);

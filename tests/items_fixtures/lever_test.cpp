@@ -171,7 +171,7 @@ TEST_F(LeverTest, APassageLeverOpensItsWallSquare) {
     EXPECT_EQ(Sounds(), std::vector<std::string>{"lever3"});
     EXPECT_EQ(TickerLogForTests(), (std::vector<std::string>{"You pull the lever.", "You hear the sounds of machinery."}));
     // The rebuilt square has its tile layers again.
-    EXPECT_TRUE(level_->HasSquareMaps());
+    EXPECT_TRUE(level_->HasSquareMapsForTests());
 }
 
 TEST_F(LeverTest, ATrapLeverSpringsTrapsByItsDraws) {

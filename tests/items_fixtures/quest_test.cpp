@@ -601,7 +601,7 @@ TEST_F(QuestTest, AbandoningClearsEveryReferenceBeforeTheRecordGoes) {
     // A pick-up of the former quest item is an ordinary pick-up.
     EXPECT_EQ(floorItem->Activate(), 1);
     EXPECT_EQ(other->stage, 0);
-    EXPECT_EQ(QueuedDeletionCount(), 0u);  // it was taken, not swallowed by a quest
+    EXPECT_EQ(QueuedDeletionCountForTests(), 0u);  // it was taken, not swallowed by a quest
     if (GetCursorItem() == floorItem) {
         ClearCursorItem();
         delete floorItem;
@@ -672,7 +672,7 @@ TEST_F(QuestTest, AnAbandonedQuestsItemLetsGoOfItWhereverItLies) {
         if (item->quest == nullptr) {
             // The hero takes it back and uses it on its shrine: an ordinary item now.
             EXPECT_EQ(shrine->UseItemOn(item), 1);
-            EXPECT_EQ(QueuedDeletionCount(), 0u);
+            EXPECT_EQ(QueuedDeletionCountForTests(), 0u);
             EXPECT_TRUE(gRewardsShown.empty());
         }
         delete item;

@@ -261,7 +261,7 @@ TEST_F(ItemPictureTest, MoneyPilesShowTheirSizeAndCollectingShowsTheFloater) {
     pile->PlayerEntered();
     EXPECT_EQ(hero_.zorkmids, gold + 25);
     EXPECT_EQ(EyeCandyCount(), before + 2);  // the number and its shadow
-    EXPECT_EQ(QueuedDeletionCount(), 1u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 1u);
     DeleteQueuedObjects();
 }
 

@@ -84,7 +84,7 @@ TEST_F(WeaponFiringTest, AFiredBoltStrikesTheCreatureAndTheLastOneEndsTheStack) 
     EXPECT_EQ(CountSound("bow"), 1);
     EXPECT_EQ(bolts->UseOn(diggle, &hero_), 1);
     EXPECT_TRUE(Logged("You have run out of ammunition!"));
-    EXPECT_EQ(QueuedDeletionCount(), 1u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 1u);
     EXPECT_LT(diggle->health, 1000) << "the bolts struck";
     DeleteQueuedObjects();
 }

@@ -246,7 +246,7 @@ TEST_F(TutorialTest, RemoveBlockerRemovesTheFirstBlockerOfThatNameOnly) {
     RunTutorialStep();
     ASSERT_EQ(level->customBlockers.size(), 1u) << "deleted at once, and the list forgets it";
     EXPECT_EQ(level->customBlockers[0], b);
-    EXPECT_EQ(QueuedDeletionCount(), 0u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 0u);
 }
 
 TEST_F(TutorialTest, NamedReportsAreKeptWithABoundAndAdvanceTheScript) {
