@@ -61,7 +61,7 @@ void MonsterDatabase(const uint8_t* data, size_t size) {
 }
 
 void SkillDatabase(const uint8_t* data, size_t size) {
-    SkillDBLoadFromText(Text(data), size, "skillDB.xml");
+    SkillDBLoadFromTextForTests(Text(data), size, "skillDB.xml");
     ResetSkillDB();
 }
 
@@ -91,7 +91,7 @@ void TextDatabase(const uint8_t* data, size_t size) {
 }
 
 void ManeuverTemplates(const uint8_t* data, size_t size) {
-    LoadManeuverTemplatesFromText(Text(data), size, "manTemplateDB.xml");
+    LoadManeuverTemplatesFromTextForTests(Text(data), size, "manTemplateDB.xml");
     ClearManeuverTemplates();
 }
 
@@ -101,7 +101,7 @@ void QuestDatabase(const uint8_t* data, size_t size) {
 }
 
 void SpeechDatabase(const uint8_t* data, size_t size) {
-    LoadSpeechDBFromText(Text(data), size, "speech.xml");
+    LoadSpeechDBFromTextForTests(Text(data), size, "speech.xml");
     ClearSpeechDB();
 }
 

@@ -370,7 +370,7 @@ TEST_F(SpellCastTest, TemplateSquaresTurnWithTheHerosFacing) {
         "<templates><template name=\"4\" width=\"3\" height=\"3\"><row text=\"@@@\"/><row text=\".#.\"/>"
         "<row text=\"...\"/></template><template name=\"5\" width=\"3\" height=\"3\" affectsPlayer=\"1\">"
         "<row text=\"@@@\"/><row text=\".#.\"/><row text=\"...\"/></template></templates>";
-    ASSERT_TRUE(LoadManeuverTemplatesFromText(xml.data(), xml.size(), "manTemplateDB.xml"));
+    ASSERT_TRUE(LoadManeuverTemplatesFromTextForTests(xml.data(), xml.size(), "manTemplateDB.xml"));
     ScopedTestLevel level(20, 20, SquareType::Floor);
     Spell* spell = AddSpell("Sweep", SpellTarget::Template);
     spell->templateID = 4;

@@ -279,7 +279,7 @@ TEST_F(TutorialTest, OurTutorialsUseEveryReportedCodeAndNameOnlyWhatExists) {
     testing::internal::CaptureStderr();
     const bool roomsRead = LoadRoomTemplatesFromBuffer(rooms.data(), rooms.size(), "rooms.xml");
     const bool itemsRead = itemDBLoadText(items, "itemDB.xml");
-    const bool skillsRead = SkillDBLoadFromText(skills.data(), skills.size(), "skillDB.xml");
+    const bool skillsRead = SkillDBLoadFromTextForTests(skills.data(), skills.size(), "skillDB.xml");
     testing::internal::GetCapturedStdout();
     testing::internal::GetCapturedStderr();
     ASSERT_TRUE(roomsRead && itemsRead && skillsRead);

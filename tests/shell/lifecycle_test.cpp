@@ -474,7 +474,7 @@ TEST_F(LifecycleTest, GoingBackToTheDifficultyScreenKeepsTheExpansionChoice) {
     std::string skills = "<skills>";
     for (int i = 0; i < 10; ++i) skills += "<skill name=\"S" + std::to_string(i) + "\" id=\"" + std::to_string(i) + "\"/>";
     skills += "</skills>";
-    ASSERT_TRUE(SkillDBLoadFromText(skills.data(), skills.size(), "test//skillDB.xml"));
+    ASSERT_TRUE(SkillDBLoadFromTextForTests(skills.data(), skills.size(), "test//skillDB.xml"));
     AddDummySkills();
     // Difficulty: the expansion row toggled, Done; skills: Back; difficulty: Done; skills:
     // "Random Skills", Done; hero: a name, Done.
@@ -500,7 +500,7 @@ TEST_F(LifecycleTest, TheDefaultHeroDrawsSevenSkillsAndStartsWithItsDerivedLife)
     std::string skills = "<skills>";
     for (int i = 0; i < 10; ++i) skills += "<skill name=\"S" + std::to_string(i) + "\" id=\"" + std::to_string(i) + "\"/>";
     skills += "</skills>";
-    ASSERT_TRUE(SkillDBLoadFromText(skills.data(), skills.size(), "test//skillDB.xml"));
+    ASSERT_TRUE(SkillDBLoadFromTextForTests(skills.data(), skills.size(), "test//skillDB.xml"));
     testing::internal::CaptureStdout();
     Player* hero = MakeDefaultHeroForTests();
     testing::internal::GetCapturedStdout();
