@@ -71,8 +71,8 @@ void ItemDatabase(const uint8_t* data, size_t size) {
 }
 
 void CraftDatabase(const uint8_t* data, size_t size) {
-    craftDBLoadText(std::string(Text(data), size), "craftDB.xml");
-    ClearRecipes();
+    craftDBLoadTextForTests(std::string(Text(data), size), "craftDB.xml");
+    ClearRecipesForTests();
 }
 
 void BranchDatabase(const uint8_t* data, size_t size) {
@@ -97,7 +97,7 @@ void ManeuverTemplates(const uint8_t* data, size_t size) {
 
 void QuestDatabase(const uint8_t* data, size_t size) {
     LoadQuestDBFromText(Text(data), size, "quests.xml");
-    ClearQuestDB();
+    ClearQuestDBForTests();
 }
 
 void SpeechDatabase(const uint8_t* data, size_t size) {

@@ -55,9 +55,9 @@ protected:
     void SetUp() override {
         FightTest::SetUp();
         ClearItemDB();
-        ClearRecipes();
+        ClearRecipesForTests();
         ASSERT_TRUE(itemDBLoadText(kItems, "test items"));
-        ASSERT_TRUE(craftDBLoadText(kRecipes, "test recipes"));
+        ASSERT_TRUE(craftDBLoadTextForTests(kRecipes, "test recipes"));
         InventoryGrid.Clear();
         ClearCursorItem();
         Dialogs = &dialogs_;
@@ -80,7 +80,7 @@ protected:
             cell = nullptr;
         }
         FightTest::TearDown();
-        ClearRecipes();
+        ClearRecipesForTests();
         ClearItemDB();
     }
     Bookshelf* Shelf(int32_t x, int32_t y) {
@@ -150,8 +150,8 @@ TEST_F(FixtureRulesTest, BookshelfSearchTable) {
 
 TEST_F(FixtureRulesTest, NinetyNineKnownDrawsFindNothingAndAnEmptyListFindsNothing) {
     // Only plain recipes, all known: every draw is rejected.
-    ClearRecipes();
-    ASSERT_TRUE(craftDBLoadText("<craftdb><craft><tool tag=\"alchemy\"/><output name=\"Elixir\"/></craft></craftdb>", "x"));
+    ClearRecipesForTests();
+    ASSERT_TRUE(craftDBLoadTextForTests("<craftdb><craft><tool tag=\"alchemy\"/><output name=\"Elixir\"/></craft></craftdb>", "x"));
     hero_.knownRecipes[0] = {0};
     CSRand(3);
     EXPECT_EQ(ChooseBookshelfRecipe(""), -1);
@@ -162,7 +162,7 @@ TEST_F(FixtureRulesTest, NinetyNineKnownDrawsFindNothingAndAnEmptyListFindsNothi
     CSRand(3);
     ChooseBookshelfRecipe("");
     EXPECT_EQ(CRand(), after99);
-    ClearRecipes();
+    ClearRecipesForTests();
     EXPECT_EQ(ChooseBookshelfRecipe(""), -1) << "an empty list draws nothing";
 }
 

@@ -164,14 +164,14 @@ TEST_F(ChestTest, TheBeltIsSearchedBeforeTheBackpackAndAUsedUpPickLeavesNoRefere
     Chest* chest = MakeChest(true, false);
     EXPECT_EQ(chest->Activate(), 1);
     EXPECT_EQ(hero_.quickSlots[6], nullptr) << "the single belt pick is used up and its slot emptied";
-    EXPECT_EQ(InventoryGrid.At(0, 0), pack);
+    EXPECT_EQ(InventoryGrid.AtForTests(0, 0), pack);
     EXPECT_EQ(QueuedDeletionCountForTests(), 1u);
     (void)belt;
     Chest* second = MakeChest(true, false);
     second->PlaceOnLevel(5, 4, level_.get(), 0);
     hero_.PlaceOnLevel(5, 3, level_.get(), 1);
     EXPECT_EQ(second->Activate(), 1);
-    EXPECT_EQ(InventoryGrid.At(0, 0), nullptr) << "the backpack cell is emptied";
+    EXPECT_EQ(InventoryGrid.AtForTests(0, 0), nullptr) << "the backpack cell is emptied";
 }
 
 TEST_F(ChestTest, ADroppedLockpick) {

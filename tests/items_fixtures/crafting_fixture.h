@@ -63,10 +63,10 @@ protected:
     void SetUp() override {
         FightTest::SetUp();
         ClearItemDB();
-        ClearRecipes();
+        ClearRecipesForTests();
         ToolkitWindows.clear();
         ASSERT_TRUE(itemDBLoadText(kCraftingItems, "test items"));
-        ASSERT_TRUE(craftDBLoadText(kCraftingRecipes, "test recipes"));
+        ASSERT_TRUE(craftDBLoadTextForTests(kCraftingRecipes, "test recipes"));
         InventoryGrid.Clear();
         ClearCursorItem();
         CraftPanel = CraftPanelState();
@@ -99,7 +99,7 @@ protected:
         FightTest::TearDown();
         SteamAPI_ShutdownForTests();
         ToolkitWindows.clear();
-        ClearRecipes();
+        ClearRecipesForTests();
         ClearItemDB();
         CraftPanel = CraftPanelState();
     }

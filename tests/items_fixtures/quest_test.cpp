@@ -96,7 +96,7 @@ protected:
         gRewardNames.clear();
         savedShrines_ = QuestBlockerTypes;
         savedItems_ = QuestItemTypes;
-        ClearQuestDB();
+        ClearQuestDBForTests();
         QuestBlockerTypes.assign(3, QuestBlockerType());
         QuestBlockerTypes[0].name = "Mellow Shrine";
         QuestBlockerTypes[1].name = "Monolith";
@@ -191,7 +191,7 @@ protected:
 TEST(QuestData, BlockersAndItemsAreReadInOrderAndBrokenXmlKeepsWhatCameBefore) {
     const std::vector<QuestBlockerType> savedShrines = QuestBlockerTypes;
     const std::vector<QuestItemType> savedItems = QuestItemTypes;
-    ClearQuestDB();
+    ClearQuestDBForTests();
     const std::string good =
         "<quests><blocker name=\"Mellow Shrine\" sprite=\"a.png\" text=\"Calm.\" extra=\"x\"/>"
         "<Blocker name=\"ignored\"/><item name=\"Orb\" sprite=\"orb.png\"/><blocker sprite=\"b.png\"/>"
@@ -224,7 +224,7 @@ TEST(QuestData, BlockersAndItemsAreReadInOrderAndBrokenXmlKeepsWhatCameBefore) {
 TEST(QuestData, OurQuestFileHasTheTwoKnownShrinesOneOfOurOwnAndItemPictures) {
     const std::vector<QuestBlockerType> savedShrines = QuestBlockerTypes;
     const std::vector<QuestItemType> savedItems = QuestItemTypes;
-    ClearQuestDB();
+    ClearQuestDBForTests();
     std::vector<char> text;
     {
         const std::string path = std::string(VAULTMERE_SOURCE_DIR) + "/data/game/quests.xml";

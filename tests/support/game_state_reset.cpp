@@ -69,13 +69,13 @@ void ResetTestGameState() {
     ResetSkillDB();
     ClearSpeechDB();
     ClearItemDB();
-    ClearRecipes();
+    ClearRecipesForTests();
     // The toolkit windows follow the item database's layouts; a save's hero record holds one
     // entry per window, so a window left over shifts every load after it.
     ToolkitWindows.clear();
     ToolkitWindowDragging = false;
     CraftPanel = CraftPanelState();
-    ClearQuestDB();
+    ClearQuestDBForTests();
     ClearBranches();
     ClearRoomTemplates();
     ClearTutorials();
