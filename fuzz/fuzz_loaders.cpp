@@ -128,7 +128,7 @@ void Configuration(const uint8_t* data, size_t size) {
     ParseConfigText(Text(data), size);
     BuildConfigText();
     LoadMods();  // forgets the configured mod names
-    ResetConfigToDefaults();
+    ResetConfigToDefaultsForTests();
     InitKeyBindings();
 }
 

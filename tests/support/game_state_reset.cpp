@@ -101,7 +101,7 @@ void ResetTestGameState() {
     ResetInputLogForTests();
     // An answer set for the file chooser would answer the next test's question too.
     ResetOpenFileAnswersForTests();
-    ResetConfigToDefaults();
+    ResetConfigToDefaultsForTests();
 }
 
 namespace {
