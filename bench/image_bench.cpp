@@ -1,5 +1,5 @@
 // Picture loading benchmarks: the seventeen notice backgrounds that start-up decodes, loaded
-// one by one with LoadImage and as one batch with LoadImages on 1, 2, 4 and 8 threads. Each
+// one by one with LoadImage and as one batch with LoadImagesForTests on 1, 2, 4 and 8 threads. Each
 // reports the megapixels decoded per second ("mpix_per_s").
 //
 // Runs in the assembled game folder: the folder "game" beside this program, or the one named
@@ -33,7 +33,7 @@ struct NoticeFiles {
         }
         MountDataTree();
         names.assign(kNoticePictureFiles, kNoticePictureFiles + kNoticePictureCount);
-        for (SDL_Surface* s : LoadImages(names, 1)) {
+        for (SDL_Surface* s : LoadImagesForTests(names, 1)) {
             if (s == nullptr) {
                 std::fprintf(stderr, "image_bench: a notice picture is missing\n");
                 names.clear();
@@ -80,7 +80,7 @@ void BM_NoticePicturesBatch(benchmark::State& state) {
     }
     const unsigned threads = static_cast<unsigned>(state.range(0));
     for (auto _ : state) {
-        for (SDL_Surface* s : LoadImages(files.names, threads)) SDL_FreeSurface(s);
+        for (SDL_Surface* s : LoadImagesForTests(files.names, threads)) SDL_FreeSurface(s);
     }
     Report(state);
 }

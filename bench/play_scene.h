@@ -114,7 +114,7 @@ public:
         AddText("Somewhere a door slams shut.", true);
 
         // The fixed frame clock, and the pointer where the setup puts it.
-        ResetInputLog();
+        ResetInputLogForTests();
         OpenInputScriptText("move " + std::to_string(setup.mouseX) + " " + std::to_string(setup.mouseY) + "\n");
         SDL_Event event;
         while (LoggedPollEvent(&event) != 0) {
@@ -144,7 +144,7 @@ public:
         if (!open_) return;
         open_ = false;
         ok_ = false;
-        ResetInputLog();
+        ResetInputLogForTests();
         CursorBob.sprite = nullptr;
         delete level_;  // the hero goes with the level's objects
         level_ = nullptr;

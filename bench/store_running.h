@@ -42,7 +42,7 @@ inline bool StartTheStore(const char* benchName) {
         std::atexit(RemoveStoreDir);
         setenv("VAULTMERE_STORE_DIR", pattern.c_str(), 1);
         enableSteamCloud = 1;
-        ResetCloudStorageLookup();
+        ResetCloudStorageLookupForTests();
         if (!SteamAPI_Init()) return false;
         bool clear = false;
         InitSteamCloud(clear);

@@ -114,7 +114,7 @@ void RunHuntingTurns(benchmark::State& state, int32_t monsterCount) {
     TurnCalls = savedCalls;
     ClearMonsterDB();
     ClearTicker();
-    ClearTickerLog();
+    ClearTickerLogForTests();
 }
 void BM_TurnWithAHundredHuntingMonsters(benchmark::State& state) { RunHuntingTurns(state, 100); }
 BENCHMARK(BM_TurnWithAHundredHuntingMonsters)->Unit(benchmark::kMicrosecond);

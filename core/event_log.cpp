@@ -40,7 +40,7 @@ void AddCollectedStat(const char* name, int32_t amount) {
     AddSaturating(gCollected[name], amount);  // sums of prices must not wrap round
 }
 
-int32_t GetCollectedStat(const std::string& name) {
+int32_t GetCollectedStatForTests(const std::string& name) {
     auto it = gCollected.find(name);
     return it == gCollected.end() ? 0 : it->second;
 }

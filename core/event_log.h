@@ -20,5 +20,5 @@ void LogEvent(const char* text);
 // Adds the amount to the named counter (a new name starts at 0); nothing while no log is open.
 void AddCollectedStat(const char* name, int32_t amount);
 // The named counter, 0 when unknown.
-int32_t GetCollectedStat(const std::string& name);
+int32_t GetCollectedStatForTests(const std::string& name);
 const std::map<std::string, int32_t>& CollectedStatsForTests();

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <new>
 #include <sstream>
 #include <vector>
 
@@ -426,10 +427,12 @@ bool InputScriptActive() {
     return s.replaying && !s.script.empty();
 }
 
-void ResetInputLog() {
+void ResetInputLogForTests() {
     CloseInputLog();
+    // Made again in place: the state is a static object that nothing else replaces.
     InputLogState& s = State();
-    s = InputLogState();
+    s.~InputLogState();
+    new (&s) InputLogState();
     s.initialised = true;
     terminationFlag = 0;
     scriptSource = nullptr;

@@ -20,7 +20,7 @@ SDL_Surface* AbilityRecord::LargeIconPicture() const {
     return largeIconPicture_;
 }
 
-void AbilityRecord::SetIconPicture(SDL_Surface* picture) {
+void AbilityRecord::SetIconPictureForTests(SDL_Surface* picture) {
     if (iconPicture_ != nullptr) SDL_FreeSurface(iconPicture_);
     if (largeIconPicture_ != nullptr) SDL_FreeSurface(largeIconPicture_);
     largeIconPicture_ = nullptr;

@@ -79,7 +79,7 @@ struct AbilityRecord {
     void KeepIconFile(std::vector<char> bytes) { iconFile_ = std::move(bytes); }
     bool IconDecoded() const { return iconPicture_ != nullptr; }
     // Gives the record a picture made elsewhere in place of its file's (it takes ownership).
-    void SetIconPicture(SDL_Surface* picture);
+    void SetIconPictureForTests(SDL_Surface* picture);
 
 private:
     mutable SDL_Surface* iconPicture_ = nullptr;

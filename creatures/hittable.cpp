@@ -112,15 +112,6 @@ void Hittable::ReadBlock(SaveReader& in) {
 
 void Hittable::RecalculateStats() {}
 
-void Hittable::FormCurrentStats(bool heroRules) {
-    for (int32_t i = 0; i < kPrimaryStatCount; ++i) {
-        primary[i] = CurrentStatValue(primaryBase[i], primaryBonus[i], primaryPercent[i], false);
-    }
-    for (int32_t i = 0; i < kSecondaryStatCount; ++i) {
-        stat[i] = CurrentStatValue(statBase[i], statBonus[i], statPercent[i], heroRules && HeroKeepsNegativeStat(i));
-    }
-}
-
 const char* Hittable::LosingAllHealthCause() {
     const bool female = CurrentPlayer != nullptr && CurrentPlayer->female != 0;
     return female ? "by losing all her health" : "by losing all his health";

@@ -65,10 +65,6 @@ public:
     // Sets off the spell mines on the creature's square.
     void TriggerSpellMines();
 
-    // Forms `primary` and then `stat` from base, bonus and percentage; a negative value
-    // becomes 0 except, when heroRules is set, life and mana regeneration.
-    void FormCurrentStats(bool heroRules);
-
     int32_t dead = 0;  // set on death (and for the hero on drowning); not saved here
     // Set while a load puts saved buffs back: AddBuff then only applies the modifiers.
     // Health and maximum are whole again once every buff is back, so no step on the way

@@ -103,7 +103,7 @@ void LoadManeuverTemplates(const char* file) {
     delete st.current;
 }
 
-bool LoadManeuverTemplatesFromText(const char* text, size_t length, const char* file) {
+bool LoadManeuverTemplatesFromTextForTests(const char* text, size_t length, const char* file) {
     TemplateParse st;
     const bool ok = ParseDatabase(text, length, kLabel, file, TemplateStart, TemplateEnd, &st.db);
     delete st.current;

@@ -27,7 +27,7 @@ extern std::vector<ManeuverTemplate*> ManeuverTemplateTable;
 // Appends the templates of one file; an absent file does nothing.
 void LoadManeuverTemplates(const char* file);
 // The same for text in memory; false on a parse error (the templates read before it stay).
-bool LoadManeuverTemplatesFromText(const char* text, size_t length, const char* file);
+bool LoadManeuverTemplatesFromTextForTests(const char* text, size_t length, const char* file);
 // The template a spell's number names: -1 a random one (C generator over the table size),
 // otherwise the last template with that id; null when there is none (or the table is empty).
 const ManeuverTemplate* FindManeuverTemplate(int32_t id);

@@ -244,7 +244,7 @@ void SkillDBLoad(const char* file) {
     FinishParse(st);
 }
 
-bool SkillDBLoadFromText(const char* text, size_t length, const char* file) {
+bool SkillDBLoadFromTextForTests(const char* text, size_t length, const char* file) {
     SkillParse st;
     const bool ok = ParseDatabase(text, length, kLabel, file, SkillStart, SkillEnd, &st.db);
     FinishParse(st);

@@ -52,7 +52,7 @@ void AttachSkillTomeLearnSprite();
 void SkillDBLoad(const char* file);
 // The same from text in memory; `file` names it in diagnostics. False on a parse error (the
 // records read before it are kept).
-bool SkillDBLoadFromText(const char* text, size_t length, const char* file);
+bool SkillDBLoadFromTextForTests(const char* text, size_t length, const char* file);
 // Appends "Last Choice" and "Random Skills" and loads the skill tome's learn animation.
 void AddDummySkills();
 

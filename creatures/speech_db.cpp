@@ -55,7 +55,7 @@ void LoadSpeechDB() {
     delete st.current;
 }
 
-bool LoadSpeechDBFromText(const char* text, size_t length, const char* file) {
+bool LoadSpeechDBFromTextForTests(const char* text, size_t length, const char* file) {
     SpeechParse st;
     const bool ok = ParseDatabase(text, length, kLabel, file, SpeechStart, SpeechEnd, &st.db);
     delete st.current;

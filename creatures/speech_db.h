@@ -19,7 +19,7 @@ extern std::vector<SpeechProfile*> SpeechProfileList;
 // Reads "game//speech.xml"; a missing file leaves the list empty.
 void LoadSpeechDB();
 // The same for text in memory; false on a parse error (the profiles read before it stay).
-bool LoadSpeechDBFromText(const char* text, size_t length, const char* file);
+bool LoadSpeechDBFromTextForTests(const char* text, size_t length, const char* file);
 // The first profile, or null when there is none.
 SpeechProfile* DefaultSpeechProfile();
 void ClearSpeechDB();

@@ -61,7 +61,7 @@ void MonsterDatabase(const uint8_t* data, size_t size) {
 }
 
 void SkillDatabase(const uint8_t* data, size_t size) {
-    SkillDBLoadFromText(Text(data), size, "skillDB.xml");
+    SkillDBLoadFromTextForTests(Text(data), size, "skillDB.xml");
     ResetSkillDB();
 }
 
@@ -71,8 +71,8 @@ void ItemDatabase(const uint8_t* data, size_t size) {
 }
 
 void CraftDatabase(const uint8_t* data, size_t size) {
-    craftDBLoadText(std::string(Text(data), size), "craftDB.xml");
-    ClearRecipes();
+    craftDBLoadTextForTests(std::string(Text(data), size), "craftDB.xml");
+    ClearRecipesForTests();
 }
 
 void BranchDatabase(const uint8_t* data, size_t size) {
@@ -91,17 +91,17 @@ void TextDatabase(const uint8_t* data, size_t size) {
 }
 
 void ManeuverTemplates(const uint8_t* data, size_t size) {
-    LoadManeuverTemplatesFromText(Text(data), size, "manTemplateDB.xml");
+    LoadManeuverTemplatesFromTextForTests(Text(data), size, "manTemplateDB.xml");
     ClearManeuverTemplates();
 }
 
 void QuestDatabase(const uint8_t* data, size_t size) {
     LoadQuestDBFromText(Text(data), size, "quests.xml");
-    ClearQuestDB();
+    ClearQuestDBForTests();
 }
 
 void SpeechDatabase(const uint8_t* data, size_t size) {
-    LoadSpeechDBFromText(Text(data), size, "speech.xml");
+    LoadSpeechDBFromTextForTests(Text(data), size, "speech.xml");
     ClearSpeechDB();
 }
 
@@ -128,7 +128,7 @@ void Configuration(const uint8_t* data, size_t size) {
     ParseConfigText(Text(data), size);
     BuildConfigText();
     LoadMods();  // forgets the configured mod names
-    ResetConfigToDefaults();
+    ResetConfigToDefaultsForTests();
     InitKeyBindings();
 }
 
@@ -156,9 +156,9 @@ void ModDescription(const uint8_t* data, size_t size) {
 }
 
 void InputScript(const uint8_t* data, size_t size) {
-    ResetInputLog();
+    ResetInputLogForTests();
     OpenInputScriptText(std::string(Text(data), size));
-    ResetInputLog();
+    ResetInputLogForTests();
 }
 
 namespace {
@@ -228,7 +228,7 @@ void StoreFiles(const uint8_t* data, size_t size) {
     WorkshopPublished.reset();
     PublishedModList.clear();
     ModList.clear();
-    SteamAPI_Shutdown();
+    SteamAPI_ShutdownForTests();
 }
 
 // ---------------------------------------------------------------- pictures and sounds

@@ -350,18 +350,6 @@ MinimapPicture kept;
 // How many times a map has been converted to the screen's format, for MinimapMapConversionsForTests.
 uint64_t mapConversions = 0;
 
-void ForgetMinimapPicture() {
-    SDL_FreeSurface(kept.map);
-    kept.map = nullptr;
-    SDL_FreeSurface(kept.plainMap);
-    kept.plainMap = nullptr;
-    kept.valid = false;
-    kept.icons.clear();
-    kept.uncovered.clear();
-    kept.uncoveredOf = nullptr;
-    kept.mapPixels.clear();
-}
-
 // The background's pixels left showing by the map, whose 8-bit picture (colour 0 clear) lies
 // at (mapX, mapY) of the background.
 void FindUncoveredBackground(const SDL_Surface* background, const SDL_Surface* map, int32_t mapX, int32_t mapY,
@@ -700,7 +688,15 @@ void DrawMinimap() {
 }
 
 void FreeMinimapForTests() {
-    ForgetMinimapPicture();
+    SDL_FreeSurface(kept.map);
+    kept.map = nullptr;
+    SDL_FreeSurface(kept.plainMap);
+    kept.plainMap = nullptr;
+    kept.valid = false;
+    kept.icons.clear();
+    kept.uncovered.clear();
+    kept.uncoveredOf = nullptr;
+    kept.mapPixels.clear();
     for (int32_t i = 0; i < 4; ++i) {
         SDL_FreeSurface(mapSurfaces[i]);
         mapSurfaces[i] = nullptr;

@@ -154,7 +154,7 @@ int32_t CraftingLevel(const Player* hero, const std::string& tag) {
     return hero->stat[CraftingStatOfTag(tag)];
 }
 
-bool craftDBLoadText(const std::string& text, const char* file) {
+bool craftDBLoadTextForTests(const std::string& text, const char* file) {
     CraftParse st;
     const bool ok = ParseDatabase(text.data(), text.size(), kLabel, file, StartElement, EndElement, &st.db);
     SyncToolkitWindows();
@@ -168,7 +168,7 @@ void craftDBLoad(const char* file) {
     SyncToolkitWindows();
 }
 
-void ClearRecipes() {
+void ClearRecipesForTests() {
     Recipes.clear();
     CraftPanel.current = -1;
 }

@@ -49,8 +49,8 @@ int32_t CraftingLevel(const Player* hero, const std::string& tag);
 // prints the file, line, column and the parser's message; recipes read before it stay.
 void craftDBLoad(const char* file);
 // The same from text in memory; false on a parse error.
-bool craftDBLoadText(const std::string& text, const char* file);
-void ClearRecipes();
+bool craftDBLoadTextForTests(const std::string& text, const char* file);
+void ClearRecipesForTests();
 
 // A new game: every recipe that is not hidden, into the known list of its tool type.
 void LearnDefaultRecipes();

@@ -64,7 +64,7 @@ void StoreInCell(int32_t entry, Item* item) {
 
 }  // namespace
 
-Item* InventoryGridState::At(int32_t column, int32_t row) const {
+Item* InventoryGridState::AtForTests(int32_t column, int32_t row) const {
     if (column < 0 || row < 0 || column >= kInventoryColumns || row >= kInventoryRows) return nullptr;
     return cells[row * kInventoryColumns + column];
 }

@@ -16,7 +16,7 @@ struct InventoryGridState {
     Item* cells[kInventoryCells] = {};
 
     // The item in a cell; null outside the grid.
-    Item* At(int32_t column, int32_t row) const;
+    Item* AtForTests(int32_t column, int32_t row) const;
     // Empties every cell that holds the item.
     void Remove(const Item* item);
     // Empties every cell (the items are not destroyed).

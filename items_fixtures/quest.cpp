@@ -79,7 +79,7 @@ void LoadQuestDB(const char* file) {
     LoadQuestDBFromText(data.data(), data.size(), file);
 }
 
-void ClearQuestDB() {
+void ClearQuestDBForTests() {
     QuestBlockerTypes.clear();
     QuestItemTypes.clear();
 }

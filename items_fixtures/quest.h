@@ -85,7 +85,7 @@ void LoadQuestDB(const char* file);
 // XML, keeping the entries read before the fault.
 bool LoadQuestDBFromText(const char* data, size_t length, const char* fileName);
 // Empties both tables (tests and shutdown).
-void ClearQuestDB();
+void ClearQuestDBForTests();
 // Destroys every active quest (before a new game or tutorial).
 void ClearActiveQuests();
 // Removes the quest from the active list and destroys it; every item and monster that pointed

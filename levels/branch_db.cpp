@@ -24,7 +24,7 @@ bool BranchTileRange::IsValid() const {
     return startX >= 0 && startY >= 0 && endX >= startX && endY >= startY;
 }
 
-bool BranchTileRange::FitsImage(int32_t cellsAcross, int32_t cellsDown) const {
+bool BranchTileRange::FitsImageForTests(int32_t cellsAcross, int32_t cellsDown) const {
     if (!IsValid()) return false;
     const int64_t frames = numframes > 1 ? numframes : 1;
     const int64_t lastX = static_cast<int64_t>(endX) + (frames - 1) * static_cast<int64_t>(skip);
@@ -35,11 +35,6 @@ bool BranchTileRange::FitsImage(int32_t cellsAcross, int32_t cellsDown) const {
 BranchRecord::~BranchRecord() { delete tilesetImage; }
 
 BranchTileRange* BranchRecord::FindTile(const std::string& tileName) {
-    auto it = tiles.find(tileName);
-    return it == tiles.end() ? nullptr : &it->second;
-}
-
-const BranchTileRange* BranchRecord::FindTile(const std::string& tileName) const {
     auto it = tiles.find(tileName);
     return it == tiles.end() ? nullptr : &it->second;
 }

@@ -33,8 +33,8 @@ struct BranchTileRange {
     // or after their starts.
     bool IsValid() const;
     // True when every cell of the range, every animation frame included, lies inside an
-    // image of that many cells across and down.
-    bool FitsImage(int32_t cellsAcross, int32_t cellsDown) const;
+    // image of that many cells across and down (the check of the shipped tilesets).
+    bool FitsImageForTests(int32_t cellsAcross, int32_t cellsDown) const;
 };
 
 struct BranchMapEntry {
@@ -117,7 +117,6 @@ struct BranchRecord {
 
     // The tile of that name (exact), or null.
     BranchTileRange* FindTile(const std::string& tileName);
-    const BranchTileRange* FindTile(const std::string& tileName) const;
     // Range-checked access to the fixture lists (indices come from saves and from data):
     // null when the index is outside the list.
     const BreakableDef* GetBreakable(int32_t index) const;

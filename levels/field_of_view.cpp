@@ -159,7 +159,7 @@ double FovInverseSlope(double ax, double ay, double bx, double by) {
     return 1.0 / slope;
 }
 
-void Level::ClearVisibility() {
+void Level::ClearVisibilityForTests() {
     NoteLevelSeenChange(this);
     for (LevelCell& cell : squares) cell.flags &= static_cast<uint8_t>(~kPerTurnBits);
     sightBox = SightBox();
@@ -167,7 +167,7 @@ void Level::ClearVisibility() {
     sightBox.count = squares.size();
 }
 
-void Level::MarkSquareSeen(int32_t x, int32_t y) {
+void Level::MarkSquareSeenForTests(int32_t x, int32_t y) {
     LevelCell* cell = GetCell(x, y);
     if (cell == nullptr) return;
     cell->flags |= kSeenBits;

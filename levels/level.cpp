@@ -113,10 +113,6 @@ void Level::SetSize(int32_t newWidth, int32_t newHeight) {
 
 // ---- square queries ------------------------------------------------------------------
 
-bool Level::LacksWallTop(int32_t x, int32_t y) const {
-    return IsInside(x, y) && TopTile(x, y) == nullptr;
-}
-
 bool Level::IsClearFloor3x3(int32_t x, int32_t y) const {
     if (!IsInside(x, y)) return false;
     for (int32_t dy = -1; dy <= 1; ++dy) {
@@ -239,7 +235,7 @@ void Level::EnsureSquareMaps() {
     if (highlightMap.size() != count) highlightMap.assign(count, 0);
 }
 
-bool Level::HasSquareMaps() const {
+bool Level::HasSquareMapsForTests() const {
     size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     return drawnMap.size() == count && fluidVisibleMap.size() == count &&
            baseTileMap.size() == count && wallTileMap.size() == count &&

@@ -90,7 +90,6 @@ public:
         return IsInside(x, y) && IsLiquidSquareType(squares[Index(x, y)].type);
     }
     bool IsNotLiquidSquare(int32_t x, int32_t y) const { return !IsLiquidSquare(x, y); }  // true outside
-    bool LacksWallTop(int32_t x, int32_t y) const;       // false outside
     // (x, y) and each of its neighbours inside the grid are plain floor; false outside.
     bool IsClearFloor3x3(int32_t x, int32_t y) const;
     // Inside, and of kind 1, 3, 4, 6, 13 or 14 (walkable, the floor variant excepted).
@@ -117,7 +116,7 @@ public:
     BranchRecord* GetBranchRecord() const;
     // Creates whichever per-square maps are still missing (tile layers empty, draw maps 0).
     void EnsureSquareMaps();
-    bool HasSquareMaps() const;
+    bool HasSquareMapsForTests() const;
     // Tile of a layer at (x, y); null outside the grid or without maps.
     BranchTileRange* BaseTile(int32_t x, int32_t y) const { return LayerTile(baseTileMap, x, y); }
     BranchTileRange* WallTile(int32_t x, int32_t y) const { return LayerTile(wallTileMap, x, y); }
@@ -197,21 +196,23 @@ public:
     // ---- sight (field_of_view.cpp) ----------------------------------------------------
     // The pass clears the per-turn sight bits (InSight, Visible, Lit) only inside the box
     // where they may be set (sightBox) and works out the drawing bits only around what it
-    // marked. Whatever else sets those bits goes through MarkSquareSeen or RevealMap, which
+    // marked. Whatever else sets those bits goes through MarkSquareSeenForTests or RevealMap, which
     // widen the box; a fresh grid (SetSize) starts with the whole level in it.
     void UpdateFieldOfView(int32_t x, int32_t y, int32_t radius);
     // Clears the per-turn sight bits of every square.
-    void ClearVisibility();
-    void MarkSquareSeen(int32_t x, int32_t y);
+    void ClearVisibilityForTests();
+    void MarkSquareSeenForTests(int32_t x, int32_t y);
     bool BlocksSight(int32_t x, int32_t y) const;
     void RevealMap();
 
     // ---- drawing (level_draw.cpp) ------------------------------------------------------
+    // The two layers DrawMap paints, each alone and straight onto the screen, without the
+    // kept picture: the tests' reference for what DrawMap shows.
     // The liquid underlay and the base layer of the view; fills fluidVisibleMap.
-    void DrawFluids(const MapView& view);
+    void DrawFluidsForTests(const MapView& view);
     // The top layer of mapped squares, the shading and the objects on visible squares.
-    void Draw(const MapView& view);
-    // Clears the screen's clip rectangle to black and paints DrawFluids and Draw with nothing
+    void DrawForTests(const MapView& view);
+    // Clears the screen's clip rectangle to black and paints the liquids and the base layer, then the tops, shading and objects, with nothing
     // between them. The map's picture is kept: a frame that paints the same tiles and shades
     // as the last one copies it instead of painting it again.
     void DrawMap(const MapView& view);
@@ -286,7 +287,7 @@ private:
     size_t Index(int32_t x, int32_t y) const {
         return static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(width);
     }
-    // The painting steps behind DrawFluids, Draw and DrawMap (level_draw.cpp); `painter`
+    // The painting steps behind DrawMap and the two layers of the tests (level_draw.cpp); `painter`
     // says where the blits go.
     void PaintFluids(const MapView& view, void* painter);
     bool PaintTopsAndShading(const MapView& view, void* painter);

@@ -55,7 +55,7 @@ Bob* LevelCell::AdoptDecoration(std::unique_ptr<Bob> bob) {
     return adopted;
 }
 
-bool LevelCell::OwnsDecoration(const Bob* bob) const {
+bool LevelCell::OwnsDecorationForTests(const Bob* bob) const {
     for (const std::unique_ptr<Bob>& owned : decorations) {
         if (owned.get() == bob) return true;
     }

@@ -94,7 +94,7 @@ public:
     // them to itself for drawing and is the only one to delete them - when they are reaped
     // or with itself. Returns the Bob, now owned here (null for null).
     Bob* AdoptDecoration(std::unique_ptr<Bob> bob);
-    bool OwnsDecoration(const Bob* bob) const;
+    bool OwnsDecorationForTests(const Bob* bob) const;
     // Deletes the owned decorations that are marked delete-when-done and finished. Bobs
     // merely linked here (an object's own Bob, say) are never deleted, whatever their
     // flags. Returns how many were deleted.

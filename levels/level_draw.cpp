@@ -357,7 +357,7 @@ constexpr int32_t kBesideDrawnFrame = 13;
 
 }  // namespace
 
-// The liquid underlay and the base layer (Level::DrawFluids), through a painter.
+// The liquid underlay and the base layer (the first layer of DrawMap), through a painter.
 void Level::PaintFluids(const MapView& view, void* painterPtr) {
     MapPainter& painter = *static_cast<MapPainter*>(painterPtr);
     if (width <= 0 || height <= 0) return;
@@ -420,7 +420,7 @@ void Level::PaintFluids(const MapView& view, void* painterPtr) {
     }
 }
 
-// The tops and the shading (the first two steps of Level::Draw), through a painter; false
+// The tops and the shading (the first two steps of the second layer of DrawMap), through a painter; false
 // when the level draws nothing (no tileset, no squares or no square in view).
 bool Level::PaintTopsAndShading(const MapView& view, void* painterPtr) {
     MapPainter& painter = *static_cast<MapPainter*>(painterPtr);
@@ -812,12 +812,12 @@ const SDL_Surface* BaseLayer(SDL_Surface* screen, size_t baseBlits) {
 
 }  // namespace
 
-void Level::DrawFluids(const MapView& view) {
+void Level::DrawFluidsForTests(const MapView& view) {
     MapPainter painter(ScreenSurface, nullptr);
     PaintFluids(view, &painter);
 }
 
-void Level::Draw(const MapView& view) {
+void Level::DrawForTests(const MapView& view) {
     ReapFinishedEffects();
     MapPainter painter(ScreenSurface, nullptr);
     if (!PaintTopsAndShading(view, &painter)) return;

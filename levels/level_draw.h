@@ -1,5 +1,5 @@
 #pragma once
-// Painting the level each frame (Level::DrawFluids, then Level::Draw): the animated liquid
+// Painting the level each frame (Level::DrawMap: the liquids and the base layer, then the tops and the objects): the animated liquid
 // underlay, the base layer, the tops of walls and rock, the shading of unseen squares and
 // the objects on visible squares. Only the squares in view (plus one row above and one
 // column left) are touched; nothing is allocated per frame.
@@ -53,6 +53,6 @@ int32_t DrawLevelTileForTests(SDL_Surface* tileset, const BranchTileRange& tile,
 // Level::DrawMap with pictures that lie between the base layer and the tops (the glints):
 // the kept map is copied, then only inside each of the areas the map is painted again with
 // `between` called after its base layer; the objects come last. The pixels are those of
-// clearing the screen, Level::DrawFluids, `between` and Level::Draw.
+// clearing the screen, the liquids and the base layer, `between`, then the tops and the objects.
 void DrawMapWithInlays(Level& level, const MapView& view, const std::vector<SDL_Rect>& areas,
                        void (*between)(void*), void* context);

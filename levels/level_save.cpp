@@ -705,6 +705,8 @@ bool Level::Save(SaveWriter& out) {
 }
 
 bool Level::SaveParts(SaveWriter& out) {
+    // What each class's objects need for their records, learnt once for the level: every
+    // square's LevelCell::Save below finds it active.
     ObjectClassFactsCache classFacts(out.version);
     bool ok = out.WriteInt32(static_cast<int32_t>(rooms.size()));
     for (size_t i = 0; i < rooms.size(); ++i) {
@@ -725,7 +727,7 @@ bool Level::SaveParts(SaveWriter& out) {
             if (IsBareSquare(cell)) {
                 ok = bare.Add(cell, markedWall);
             } else {
-                ok = bare.Flush() && SaveSquareWithObjects(cell, out, &classFacts, markedWall);
+                ok = bare.Flush() && cell.Save(out);
             }
         }
     }

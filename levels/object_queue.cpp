@@ -202,7 +202,7 @@ void ApplyDeferredObjectMoves() {
     ApplyQueuedMoves();
 }
 
-size_t QueuedDeletionCount() {
+size_t QueuedDeletionCountForTests() {
     return DeletionQueue.size();
 }
 

@@ -33,7 +33,7 @@ void DropQueuedMovesTo(const Level* level);
 // moves under way, so that nothing reaches it again (the turn engine's destroy hook).
 void DropFromObjectQueues(GameObj* obj);
 // For tests and the level teardown.
-size_t QueuedDeletionCount();
+size_t QueuedDeletionCountForTests();
 // True while the object waits in the deletion queue, or in a deletion batch under way.
 bool IsQueuedForDeletion(const GameObj* obj);
 // True while a move of the object is pending or under way.

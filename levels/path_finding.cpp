@@ -402,7 +402,7 @@ aiNode** PathSearch::GetPath(int32_t* length) {
 
 // ---- wrappers ------------------------------------------------------------------------
 
-PathSearch* CreatePathSearch() { return new PathSearch(PathPoolCapacityFor(CurrentLevel)); }
+PathSearch* CreatePathSearchForTests() { return new PathSearch(PathPoolCapacityFor(CurrentLevel)); }
 
 void SetPathSearchEnds(PathSearch* search, aiNode* start, aiNode* goal) {
     if (search != nullptr) search->SetStartAndGoal(start, goal);
@@ -418,7 +418,7 @@ aiNode** GetPathSearchResult(PathSearch* search, int32_t* length) {
     return search->GetPath(length);
 }
 
-void DestroyPathSearch(PathSearch* search) { delete search; }
+void DestroyPathSearchForTests(PathSearch* search) { delete search; }
 
 aiNode** FindPath(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t* length, GameObj* mover) {
     Level* level = CurrentLevel;

@@ -175,12 +175,12 @@ private:
 
 // Wrapper operations; each tolerates a null search.
 // A new search in state 0 whose pool fits the current level (PathPoolCapacityFor).
-PathSearch* CreatePathSearch();
+PathSearch* CreatePathSearchForTests();
 void SetPathSearchEnds(PathSearch* search, aiNode* start, aiNode* goal);
 // True when the search has ended (and for a null search).
 bool StepPathSearch(PathSearch* search);
 aiNode** GetPathSearchResult(PathSearch* search, int32_t* length);
-void DestroyPathSearch(PathSearch* search);
+void DestroyPathSearchForTests(PathSearch* search);
 
 // Searches the current level from (x0, y0) to (x1, y1) for the mover (the hero passes
 // itself, monsters pass null). Returns a new array of the squares from start to goal, both
@@ -196,7 +196,7 @@ aiNode** FindPath(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t* lengt
 // may exist, also when the budget ran out first. Costs no more than `budget` squares, where
 // a failing FindPath walks every square the start can reach. It marks the squares it walks
 // with the search marks the searches use, so it must not run while a search made with
-// CreatePathSearch is still being stepped (FindPath's own search ends before it returns).
+// CreatePathSearchForTests is still being stepped (FindPath's own search ends before it returns).
 bool PathSurelyMissing(int32_t x0, int32_t y0, int32_t x1, int32_t y1, GameObj* mover, int32_t budget);
 
 // Gives every square's node of the current level its own coordinates.

@@ -1,6 +1,6 @@
 #pragma once
 // A stamp for what a level's remembered squares show: it changes whenever they may have
-// changed (every sight pass, RevealMap, MarkSquareSeen, ClearVisibility, a magic map), each
+// changed (every sight pass, RevealMap, MarkSquareSeenForTests, ClearVisibilityForTests, a magic map), each
 // time to a value no level has had before. A picture made from those squares (the minimap)
 // is kept while the stamp stays.
 #include <cstdint>

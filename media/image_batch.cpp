@@ -149,7 +149,7 @@ std::vector<SDL_Surface*> PictureBatch::Finish() {
     return out;
 }
 
-std::vector<SDL_Surface*> LoadImages(const std::vector<std::string>& names, unsigned threads) {
+std::vector<SDL_Surface*> LoadImagesForTests(const std::vector<std::string>& names, unsigned threads) {
     PictureBatch batch;
     batch.Begin(names, threads, false);
     return batch.Finish();

@@ -269,8 +269,8 @@ uint32_t SoundSourceNameForTests(int index) {
     return SoundSources[index];
 }
 
-void SetSFXRequestObserver(SFXRequestObserver observer) { requestObserver = observer; }
+void SetSFXRequestObserverForTests(SFXRequestObserver observer) { requestObserver = observer; }
 
-const std::string& LastRequestedSFX() {
+const std::string& LastRequestedSFXForTests() {
     return lastRequested;
 }

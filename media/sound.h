@@ -59,7 +59,7 @@ int NextSoundSourceIndexForTests();
 // OpenAL name of source `index` (0 while the sources do not exist or index is out of range).
 uint32_t SoundSourceNameForTests(int index);
 // The name given to the last PlaySFX call while sound was on (empty before any).
-const std::string& LastRequestedSFX();
+const std::string& LastRequestedSFXForTests();
 // Called with the name of every PlaySFX request made while sound is on (null: none).
 using SFXRequestObserver = void (*)(const char* name);
-void SetSFXRequestObserver(SFXRequestObserver observer);
+void SetSFXRequestObserverForTests(SFXRequestObserver observer);

@@ -152,7 +152,7 @@ public:
         index_.clear();
         bytes_ = 0;
     }
-    size_t Size() const { return order_.size(); }
+    size_t SizeForTests() const { return order_.size(); }
 
     static constexpr size_t kMaxEntries = 512;
     static constexpr size_t kMaxBytes = 16u << 20;
@@ -788,5 +788,5 @@ void KeepRecentTextsOnly() {
 }
 
 size_t TextCacheSizeForTests() {
-    return Cache().Size();
+    return Cache().SizeForTests();
 }

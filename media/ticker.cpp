@@ -217,7 +217,7 @@ std::vector<std::string> TickerLogForTests() {
     return lines;
 }
 
-void ClearTickerLog() {
+void ClearTickerLogForTests() {
     TickerLogState& log = Log();
     log.lines.clear();
     log.pending.clear();

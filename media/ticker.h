@@ -64,13 +64,13 @@ void ClearTicker();
 
 // The lines now in the ticker, as plain text (icons as "[name]").
 std::vector<std::string> TickerLinesForTests();
-// Every line posted since the start or the last ClearTickerLog, the unfinished one last
+// Every line posted since the start or the last ClearTickerLogForTests, the unfinished one last
 // (when it holds anything). At most the newest kTickerLogLimit lines are kept in memory.
 std::vector<std::string> TickerLogForTests();
 constexpr size_t kTickerLogLimit = 10000;
 // Empties the log. Without an open log file, VAULTMERE_TICKER_LOG is read again at the
 // next use of the ticker.
-void ClearTickerLog();
+void ClearTickerLogForTests();
 // Writes every finished line to the file from now on (the file is started afresh).
 bool OpenTickerLogFile(const std::string& path);
 // Writes out the unfinished line and closes the file.

@@ -86,15 +86,3 @@ bool ParseWav(const void* bytes, uint64_t length, WavSamples* out) {
     return false;
 }
 
-bool ParseWav(const void* bytes, uint64_t length, int32_t* format, const void** samples,
-              uint32_t* size, int32_t* rate) {
-    WavSamples wav;
-    if (!ParseWav(bytes, length, &wav)) {
-        return false;
-    }
-    if (format != nullptr) *format = wav.format;
-    if (samples != nullptr) *samples = wav.samples;
-    if (size != nullptr) *size = wav.size;
-    if (rate != nullptr) *rate = wav.rate;
-    return true;
-}

@@ -24,7 +24,3 @@ struct WavSamples {
 // not a whole number of sample frames is cut down to one; no frame at all is refused.
 // Every offset is computed in 64 bits. False (and `out` untouched) for anything else.
 bool ParseWav(const void* bytes, uint64_t length, WavSamples* out);
-
-// The same with separate out-values.
-bool ParseWav(const void* bytes, uint64_t length, int32_t* format, const void** samples,
-              uint32_t* size, int32_t* rate);

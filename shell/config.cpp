@@ -492,7 +492,7 @@ std::vector<int32_t> ExchangeAutoLoot(const std::vector<int32_t>& values) {
     return previous;
 }
 
-void ResetConfigToDefaults() {
+void ResetConfigToDefaultsForTests() {
     for (const IntSetting& s : kIntSettings) *s.value = s.start;
     completedATutorial = 0;
     for (int32_t& v : AutoLootSwitches) v = 0;

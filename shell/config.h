@@ -86,4 +86,4 @@ int32_t ConfiguredMusicVolume();
 std::string XmlEscapeAttribute(const std::string& text);
 
 // Puts every setting back to its start value and forgets that the file was read (tests).
-void ResetConfigToDefaults();
+void ResetConfigToDefaultsForTests();

@@ -177,7 +177,7 @@ StoreRemoteStorage* GetCloudStorage() {
     return CachedStorage;
 }
 
-void ResetCloudStorageLookup() {
+void ResetCloudStorageLookupForTests() {
     WaitForCloudWork();
     LookupDone = false;
     CachedStorage = nullptr;
@@ -392,8 +392,6 @@ CloudCopyBuilder::CloudCopyBuilder() {
 }
 
 CloudCopyBuilder::~CloudCopyBuilder() = default;
-
-bool CloudCopyBuilder::Active() const { return state_ != nullptr && !failed_ && !done_; }
 
 CloudFileHash CloudCopyBuilder::Hash() const {
     CloudFileHash hash;

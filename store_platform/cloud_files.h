@@ -33,7 +33,7 @@ extern int32_t enableSteamCloud;
 // for the rest of the process.
 StoreRemoteStorage* GetCloudStorage();
 // Tests: the next GetCloudStorage decides again.
-void ResetCloudStorageLookup();
+void ResetCloudStorageLookupForTests();
 
 // The cloud form of `data`; false when compression fails.
 bool EncodeCloudFile(const std::string& data, std::string* cloud);
@@ -85,8 +85,6 @@ public:
     CloudCopyBuilder(const CloudCopyBuilder&) = delete;
     CloudCopyBuilder& operator=(const CloudCopyBuilder&) = delete;
 
-    // Whether the copy is being made (storage, and nothing failed so far).
-    bool Active() const;
     // Whether the bytes added are hashed (with storage, even when the copy failed).
     bool Hashes() const { return state_ != nullptr; }
     // The hash of the bytes added so far (see Hashes).

@@ -3,7 +3,6 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -26,7 +25,6 @@ struct Worker {
     bool taking = false;   // the thread takes jobs (it leaves once the queue is empty)
     bool held = false;
     size_t queuedBytes = 0;
-    double waitedMs = 0.0;
     // The last thread started, joined by whoever next waits for the work or starts a thread.
     std::thread thread;
     // The process the thread and the jobs belong to.
@@ -113,12 +111,9 @@ void WaitUntil(Done done, bool join) {
     {
         std::unique_lock<std::mutex> guard(w.lock);
         if (!done()) {
-            const auto start = std::chrono::steady_clock::now();
             w.held = false;
             w.changed.notify_all();
             w.changed.wait(guard, done);
-            w.waitedMs +=
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         }
         if (join && !w.taking) finished = std::move(w.thread);
     }
@@ -152,21 +147,15 @@ void WaitForCloudWorkBelow(size_t bytes) {
 
 bool OnCloudWorker() { return IsWorkerThread; }
 
-bool CloudWorkPending() {
+bool CloudWorkPendingForTests() {
     Worker& w = TheWorker();
     std::lock_guard<std::mutex> guard(w.lock);
     return !w.jobs.empty() || w.running;
 }
 
-void HoldCloudWork(bool held) {
+void HoldCloudWorkForTests(bool held) {
     Worker& w = TheWorker();
     std::lock_guard<std::mutex> guard(w.lock);
     w.held = held;
     w.changed.notify_all();
-}
-
-double CloudWorkWaitMilliseconds() {
-    Worker& w = TheWorker();
-    std::lock_guard<std::mutex> guard(w.lock);
-    return w.waitedMs;
 }

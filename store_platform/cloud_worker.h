@@ -31,10 +31,7 @@ void WaitForCloudWorkBelow(size_t bytes);
 // Whether the calling thread is the worker.
 bool OnCloudWorker();
 // Whether any job is queued or running.
-bool CloudWorkPending();
+bool CloudWorkPendingForTests();
 // Tests: while held, the worker starts no further job (WaitForCloudWork then lifts the hold,
 // so that nothing waits for ever).
-void HoldCloudWork(bool held);
-// The milliseconds the main thread has spent waiting for the worker since the start (a
-// benchmark's figure of what the player waited for).
-double CloudWorkWaitMilliseconds();
+void HoldCloudWorkForTests(bool held);

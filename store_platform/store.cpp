@@ -259,7 +259,7 @@ bool SteamAPI_Init() {
     return true;
 }
 
-void SteamAPI_Shutdown() {
+void SteamAPI_ShutdownForTests() {
     // The cloud copies still being written finish before the store goes.
     WaitForCloudWork();
     if (UserStats) UserStats->WritePendingDurably();
@@ -269,7 +269,7 @@ void SteamAPI_Shutdown() {
     Running = false;
 }
 
-void SetStoreFaults(const StoreFaults& faults) { Faults = faults; }
+void SetStoreFaultsForTests(const StoreFaults& faults) { Faults = faults; }
 
 size_t PendingStoreRecords() { return Pending.size(); }
 
@@ -340,13 +340,13 @@ bool StoreUserStats::SetAchievement(const char* name) {
     return true;
 }
 
-bool StoreUserStats::ClearAchievement(const char* name) {
+bool StoreUserStats::ClearAchievementForTests(const char* name) {
     if (!ValidName(name)) return false;
     if (achievements_.erase(name) != 0) statsDirty_ = true;
     return true;
 }
 
-bool StoreUserStats::GetAchievement(const char* name, bool* achieved) {
+bool StoreUserStats::GetAchievementForTests(const char* name, bool* achieved) {
     if (!ValidName(name) || !achieved) return false;
     *achieved = achievements_.count(name) != 0;
     return true;
@@ -558,7 +558,7 @@ SteamAPICall_t StoreUserStats::UploadLeaderboardScore(SteamLeaderboard_t board, 
     return call;
 }
 
-bool StoreUserStats::GetLeaderboardScore(const char* name, int32_t* score) const {
+bool StoreUserStats::GetLeaderboardScoreForTests(const char* name, int32_t* score) const {
     if (name == nullptr || score == nullptr) return false;
     auto it = boards_.find(name);
     if (it == boards_.end()) return false;

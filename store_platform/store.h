@@ -54,7 +54,7 @@ constexpr uint32_t kLocalAppId = 0x5641u;
 constexpr int kStoreBoardCount = 6;
 extern const char* const kStoreBoardNames[kStoreBoardCount];
 
-// Faults a test injects (faults.txt, or SetStoreFaults in process).
+// Faults a test injects (faults.txt, or SetStoreFaultsForTests in process).
 struct StoreFaults {
     int32_t delayPumps = 0;
     int32_t receivedResult = kResultOK;
@@ -86,16 +86,16 @@ StoreFaults ParseStoreFaults(const std::string& text, const std::string& source)
 bool SteamAPI_Init();
 // Ends the store platform: writes what is pending, drops undelivered records; the interfaces
 // are null until the next SteamAPI_Init.
-void SteamAPI_Shutdown();
+void SteamAPI_ShutdownForTests();
 // The callback pump: writes pending statistics, then delivers the records that are due.
 void SteamAPI_RunCallbacks();
 // Replaces the faults for the next requests (tests).
-void SetStoreFaults(const StoreFaults& faults);
+void SetStoreFaultsForTests(const StoreFaults& faults);
 // The number of records waiting for a pump.
 size_t PendingStoreRecords();
 // The faults in force.
 const StoreFaults& CurrentStoreFaults();
-// True between SteamAPI_Init and SteamAPI_Shutdown.
+// True between SteamAPI_Init and SteamAPI_ShutdownForTests.
 bool StoreRunning();
 // Queues the answer of a new asynchronous call (its id and bytes) and returns the call handle.
 SteamAPICall_t QueueStoreCallResult(int32_t id, const void* record, size_t size, bool ioFailure);
@@ -109,8 +109,8 @@ class StoreUserStats {
 public:
     // Names are non-empty and hold no blanks or control characters; others are refused.
     bool SetAchievement(const char* name);
-    bool ClearAchievement(const char* name);
-    bool GetAchievement(const char* name, bool* achieved);
+    bool ClearAchievementForTests(const char* name);
+    bool GetAchievementForTests(const char* name, bool* achieved);
     bool SetStat(const char* name, int32_t value);
     bool SetStatFloat(const char* name, float value);
     bool GetStat(const char* name, int32_t* value);
@@ -132,7 +132,7 @@ public:
     SteamAPICall_t UploadLeaderboardScore(SteamLeaderboard_t board, int32_t method, int32_t score,
                                           const int32_t* details, int32_t detailCount);
     // The score a board holds (tests and tools); false when it holds none or is unknown.
-    bool GetLeaderboardScore(const char* name, int32_t* score) const;
+    bool GetLeaderboardScoreForTests(const char* name, int32_t* score) const;
 
     // Where the values are kept.
     static std::string StatsFilePath();

@@ -22,7 +22,7 @@ TEST(EventLog, WritesEventsAndCountsStatisticsOnlyWhileOpen) {
     CloseEventLog();
     LogEvent("before");
     AddCollectedStat("Fountains", 2);
-    EXPECT_EQ(GetCollectedStat("Fountains"), 0);
+    EXPECT_EQ(GetCollectedStatForTests("Fountains"), 0);
 
     ASSERT_TRUE(OpenEventLog(path));
     LogEvent("Player drank from fountain");
@@ -30,9 +30,9 @@ TEST(EventLog, WritesEventsAndCountsStatisticsOnlyWhileOpen) {
     AddCollectedStat("Bookshelves perused", 2);
     AddCollectedStat("Total Purchases", -5);
     EXPECT_EQ(Contents(path), "EVENT: Player drank from fountain\n");  // flushed at once
-    EXPECT_EQ(GetCollectedStat("Bookshelves perused"), 3);
-    EXPECT_EQ(GetCollectedStat("Total Purchases"), -5);
-    EXPECT_EQ(GetCollectedStat("Unknown"), 0);
+    EXPECT_EQ(GetCollectedStatForTests("Bookshelves perused"), 3);
+    EXPECT_EQ(GetCollectedStatForTests("Total Purchases"), -5);
+    EXPECT_EQ(GetCollectedStatForTests("Unknown"), 0);
     CloseEventLog();
     LogEvent("after");
     EXPECT_EQ(Contents(path), "EVENT: Player drank from fountain\n");
@@ -52,12 +52,12 @@ TEST(EventLog, ACollectedSumStopsAtTheEndsOfItsRange) {
     ASSERT_TRUE(OpenEventLog(testing::TempDir() + "events_sum_test.log"));
     AddCollectedStat("Total Purchases", 2147483520);
     AddCollectedStat("Total Purchases", 2147483520);
-    EXPECT_EQ(GetCollectedStat("Total Purchases"), top);
+    EXPECT_EQ(GetCollectedStatForTests("Total Purchases"), top);
     AddCollectedStat("Total Purchases", -5);
-    EXPECT_EQ(GetCollectedStat("Total Purchases"), top - 5);
+    EXPECT_EQ(GetCollectedStatForTests("Total Purchases"), top - 5);
     AddCollectedStat("Refunds", bottom + 1);
     AddCollectedStat("Refunds", -2);
-    EXPECT_EQ(GetCollectedStat("Refunds"), bottom);
+    EXPECT_EQ(GetCollectedStatForTests("Refunds"), bottom);
     CloseEventLog();
 }
 

@@ -21,8 +21,8 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 
 class InputLogTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetInputLog(); }
-    void TearDown() override { ResetInputLog(); }
+    void SetUp() override { ResetInputLogForTests(); }
+    void TearDown() override { ResetInputLogForTests(); }
 
     // Polls until nothing is pending, presenting a (surface-less) frame after each empty poll,
     // for at most the given number of frames.
@@ -110,7 +110,7 @@ TEST_F(InputLogTest, AScriptSourceIsAskedOnlyWhileNoScriptPlaysAndItsAnswerPlays
     EXPECT_EQ(LoggedPollEvent(&e), 0);
     EXPECT_EQ(SourceCalls, 3);
     // A reset turns the source off.
-    ResetInputLog();
+    ResetInputLogForTests();
     EXPECT_EQ(LoggedPollEvent(&e), 0);
     EXPECT_EQ(SourceCalls, 3);
 }
@@ -136,7 +136,7 @@ TEST_F(InputLogTest, BadScriptLinesAreRefused) {
                             "frames\n", "frames 16x0\n", "frames 16x\n", "frames 9y2\n",
                             // times past what the clock holds: not cut down to some other time
                             "wait 4294967296\n", "wait 99999999999999999999\n", "frames 4294967296\n"}) {
-        ResetInputLog();
+        ResetInputLogForTests();
         EXPECT_FALSE(OpenInputScriptText(bad)) << bad;
         EXPECT_FALSE(InputScriptActive()) << bad;
     }
@@ -167,7 +167,7 @@ TEST_F(InputLogTest, ScriptFilesThatNeverEndOrAreTooLargeAreRefusedWithAReason) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        ResetInputLog();
+        ResetInputLogForTests();
         testing::internal::CaptureStdout();
         EXPECT_EQ(OpenInputScript(c.path), c.accepted);
         const std::string said = testing::internal::GetCapturedStdout();
@@ -180,7 +180,7 @@ TEST_F(InputLogTest, ScriptFilesThatNeverEndOrAreTooLargeAreRefusedWithAReason) 
         }
     }
     // A script handed over as text meets the same limits.
-    ResetInputLog();
+    ResetInputLogForTests();
     testing::internal::CaptureStdout();
     EXPECT_FALSE(OpenInputScriptText(longest + "x\n"));
     EXPECT_NE(testing::internal::GetCapturedStdout().find("line 1 is longer than 4096 bytes"), std::string::npos);
@@ -251,7 +251,7 @@ TEST_F(InputLogTest, RecordingReplaysToTheSameEvents) {
     std::vector<SDL_Event> first = Drain(20);
     CloseInputLog();
 
-    ResetInputLog();
+    ResetInputLogForTests();
     SetFixedFrameTime(16);
     ASSERT_TRUE(OpenInputScript(dir.file("rec.txt"))) << ReadWholeFile(dir.file("rec.txt"));
     std::vector<SDL_Event> second = Drain(20);
@@ -323,7 +323,7 @@ TEST_F(InputLogTest, ModifiersFollowTheKeyEvents) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        ResetInputLog();
+        ResetInputLogForTests();
         ASSERT_TRUE(OpenInputScriptText(c.script));
         SDL_Event e;
         for (size_t i = 0; i < c.held.size(); ++i) {
@@ -447,7 +447,7 @@ TEST_F(RealInputTest, ARecordedRealSessionReplaysWithItsSeedClockAndInput) {
     CloseInputLog();
     const std::string recording = ReadWholeFile(dir.file("rec.txt"));
 
-    ResetInputLog();
+    ResetInputLogForTests();
     ASSERT_TRUE(OpenInputScript(dir.file("rec.txt"))) << recording;
     SeedRandomGenerators();
     EXPECT_EQ(MTRandom32(), firstDraw) << recording;

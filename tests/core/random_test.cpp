@@ -280,7 +280,7 @@ TEST(RandomTest, SeedRandomGeneratorsSeedsBothFromTheLoggedClock) {
     const int c2 = CRand();
     const uint32_t m1 = MTRandom32();
     SetFixedFrameTime(0);
-    ResetInputLog();
+    ResetInputLogForTests();
 
     CSRand(ticks);
     EXPECT_EQ(c1, CRand());

@@ -20,7 +20,7 @@
 
 inline void ResetRunState() {
     CmdLine = CommandLineState();
-    ResetConfigToDefaults();
+    ResetConfigToDefaultsForTests();
     SoundEnabled = 1;
     MusicFlag = 1;
     SetSFXVolume(100);

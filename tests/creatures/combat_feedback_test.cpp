@@ -42,7 +42,7 @@ protected:
     void SetUp() override {
         CurrentPlayer = &hero_;
         ClearTicker();
-        ClearTickerLog();
+        ClearTickerLogForTests();
         ClearEyeCandy();
         CSRand(1);
         PresentationSeed(1);
@@ -50,7 +50,7 @@ protected:
     void TearDown() override {
         CurrentPlayer = nullptr;
         ClearTicker();
-        ClearTickerLog();
+        ClearTickerLogForTests();
         ClearEyeCandy();
     }
     // Damage with only base amounts.

@@ -78,7 +78,7 @@ TEST_F(CombatTest, MeleePrecedenceOfTheFourRolls) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ClearTickerLog();
+        ClearTickerLogForTests();
         Hittable* attacker = c.heroAttacks ? static_cast<Hittable*>(&hero_) : diggle_;
         Hittable* defender = c.heroAttacks ? static_cast<Hittable*>(diggle_) : &hero_;
         for (Hittable* creature : {attacker, defender}) {
@@ -151,7 +151,7 @@ TEST_F(CombatTest, OnlyCommonCreaturesTakeAnArticle) {
         monster->stat[kStatMeleePower] = 3;
         EXPECT_EQ(AttackCause(monster), c.cause);
         hero_.health = 40;
-        ClearTickerLog();
+        ClearTickerLogForTests();
         ResolveMeleeAttack(monster, &hero_);
         EXPECT_TRUE(lineStarts(c.itAttacks)) << Log();
         monster->noticed = false;
@@ -319,7 +319,7 @@ TEST_F(CombatTest, TheBreakdownAfterABlockAddsUpToTheDamageDealt) {
         hero_.damageBonus[kDamageConflagratory] = c.fire;
         diggle_->stat[kStatBlock] = 100;
         diggle_->health = 1000;
-        ClearTickerLog();
+        ClearTickerLogForTests();
         ResolveMeleeAttack(&hero_, diggle_);
         const int32_t dealt = 1000 - diggle_->health;
         EXPECT_EQ(dealt, c.meleePower / 4 + (c.piercing + c.toxic + c.fire) / 2);
@@ -347,7 +347,7 @@ TEST_F(CombatTest, TheBreakdownShowsTheOtherTypesOfTheBlowAndOfTheShot) {
     hero_.stat[kStatMeleePower] = 2;
     hero_.damageBonus[kDamageToxic] = 3;
     diggle_->resistance[kDamageToxic] = 1;
-    ClearTickerLog();
+    ClearTickerLogForTests();
     ResolveMeleeAttack(&hero_, diggle_);
     EXPECT_TRUE(Logged("the Diggle! ([icon] 2 crushing, [icon] 2 toxic)")) << Log();
     EXPECT_EQ(diggle_->health, 996);
@@ -357,7 +357,7 @@ TEST_F(CombatTest, TheBreakdownShowsTheOtherTypesOfTheBlowAndOfTheShot) {
     boltDef.itemClass = kWeaponAmmunition;
     boltDef.damage[kDamageVoltaic] = 4;
     Weapon bolt(&boltDef);
-    ClearTickerLog();
+    ClearTickerLogForTests();
     ResolveRangedAttack(&hero_, diggle_, &bolt);
     EXPECT_TRUE(Logged("You shoot the Diggle! ([icon] 4 voltaic, [icon] 2 toxic)")) << Log();
     EXPECT_EQ(diggle_->health, 990);
@@ -410,7 +410,7 @@ TEST_F(CombatTest, TheHerosWeaponSkillDamageIsDealtByItsOwnForm) {
         hero_.rangedSkillDamage[kDamageHyperborean] = c.rangedCold;
         diggle_->resistance[kDamageConflagratory] = c.fireResistance;
         diggle_->health = 1000;
-        ClearTickerLog();
+        ClearTickerLogForTests();
         if (c.shot) {
             ResolveRangedAttack(&hero_, diggle_, &bolt);
         } else {

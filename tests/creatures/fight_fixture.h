@@ -42,7 +42,7 @@ protected:
         savedSound_ = SoundEnabled;
         SoundEnabled = 1;
         Sounds().clear();
-        SetSFXRequestObserver([](const char* name) { FightTest::Sounds().push_back(name); });
+        SetSFXRequestObserverForTests([](const char* name) { FightTest::Sounds().push_back(name); });
         savedHero_ = CurrentPlayer;
         CurrentPlayer = &hero_;
         hero_.stat[kStatLife] = 40;
@@ -50,7 +50,7 @@ protected:
         spellCalls_ = SpellCallLog();
         SpellCallRecorder = &spellCalls_;
         ClearTicker();
-        ClearTickerLog();
+        ClearTickerLogForTests();
         CSRand(1);
         MTSeed(1);
     }
@@ -61,12 +61,12 @@ protected:
         DeleteQueuedObjects();
         hero_.PlaceOnLevel(0, 0, nullptr, 0);
         CurrentPlayer = savedHero_;
-        SetSFXRequestObserver(nullptr);
+        SetSFXRequestObserverForTests(nullptr);
         SoundEnabled = savedSound_;
         ClearMonsterDB();
         ClearTweakVals();
         ClearTicker();
-        ClearTickerLog();
+        ClearTickerLogForTests();
         SpellCallRecorder = nullptr;
         ExperienceTable.swap(savedExperience_);
     }

@@ -8,6 +8,7 @@
 
 #include "core/class_registry.h"
 #include "core/random.h"
+#include "creatures/damage_type.h"
 #include "creatures/player.h"
 #include "creatures/spell.h"
 #include "items_fixtures/item.h"
@@ -27,12 +28,20 @@ struct DamageCall {
     std::string cause;
 };
 
-// A creature that forms its current values by the monster rule and records its damage.
+// A creature that forms its current values from base, bonus and percentage (none kept
+// negative) and records its damage.
 class TestCreature : public Hittable {
 public:
     TestCreature() = default;
     explicit TestCreature(SaveReader& in) : Hittable(in) {}
-    void RecalculateStats() override { FormCurrentStats(false); }
+    void RecalculateStats() override {
+        for (int32_t i = 0; i < kPrimaryStatCount; ++i) {
+            primary[i] = CurrentStatValue(primaryBase[i], primaryBonus[i], primaryPercent[i], false);
+        }
+        for (int32_t i = 0; i < kSecondaryStatCount; ++i) {
+            stat[i] = CurrentStatValue(statBase[i], statBonus[i], statPercent[i], false);
+        }
+    }
     int32_t TakeDamage(int32_t amount, GameObj* source, const std::string& cause, int32_t, int32_t) override {
         damage.push_back({amount, source, cause});
         return amount;
@@ -90,27 +99,6 @@ TEST_F(HittableTest, ConstructionDefaults) {
     EXPECT_TRUE(h.CanBeStunned());
     h.AddStunTurns(3);
     EXPECT_EQ(h.stunTurns, 3);
-}
-
-TEST_F(HittableTest, FormCurrentStatsFollowsTheRuleAndKeepsTheHerosNegativeRegeneration) {
-    Hittable h;
-    h.statBase[kStatLife] = 3;
-    h.statPercent[kStatLife] = 50;
-    h.statBase[kStatLifeRegen] = -4;
-    h.statBase[kStatManaRegen] = -2;
-    h.statBase[kStatDodge] = -6;
-    h.statBonus[kStatDodge] = 1;
-    h.primaryBase[kPrimarySavvy] = 4;
-    h.primaryBonus[kPrimarySavvy] = -9;
-    h.FormCurrentStats(false);
-    EXPECT_EQ(h.stat[kStatLife], 1);
-    EXPECT_EQ(h.stat[kStatLifeRegen], 0);
-    EXPECT_EQ(h.stat[kStatDodge], 0);
-    EXPECT_EQ(h.primary[kPrimarySavvy], 0);
-    h.FormCurrentStats(true);
-    EXPECT_EQ(h.stat[kStatLifeRegen], -4);
-    EXPECT_EQ(h.stat[kStatManaRegen], -2);
-    EXPECT_EQ(h.stat[kStatDodge], 0) << "only the two regenerations stay negative";
 }
 
 TEST_F(HittableTest, ALifeBuffRaisesHealthAndMaximumAndRemovingItPutsThemBack) {
@@ -382,7 +370,7 @@ TEST_F(HittableTest, SurvivingThaumiteConsumptionWritesTheAchievement) {
         hero.TickSpellTriggers();
     }
     EXPECT_FALSE(FileExists(other.file("store/stats.txt")));
-    SteamAPI_Shutdown();
+    SteamAPI_ShutdownForTests();
 }
 
 TEST_F(HittableTest, SpellMinesGoOffUnderALivingCreatureAndOnlyPermanentOnesStay) {

@@ -400,7 +400,7 @@ TEST_F(MonsterAiTest, TheftWithForcedRolls) {
         {0, 0, "A creature has stolen a Dart(100) from your belt!", true},
     };
     for (const Case& c : cases) {
-        ClearTickerLog();
+        ClearTickerLogForTests();
         Monster* thief = Add(3, 8);
         hero_.stat[kStatDodge] = c.dodge;
         hero_.stat[kStatBlock] = c.block;
@@ -416,7 +416,7 @@ TEST_F(MonsterAiTest, TheftWithForcedRolls) {
     }
     TooltipItem = nullptr;
     EXPECT_NE(ReadWholeFile(user.file("store/stats.txt")).find("ACHIEVEMENT_KLEPTOMANIA"), std::string::npos);
-    SteamAPI_Shutdown();
+    SteamAPI_ShutdownForTests();
 }
 
 TEST_F(MonsterAiTest, AnOnHitSpellWithoutItsChanceNeverGoesOff) {
@@ -503,7 +503,7 @@ TEST_F(MonsterAiTest, EachSpellKindCastsAtItsTargetAndAnnouncesIt) {
         spell->aiHint = c.kind;
         corpse->corpseTurns = c.corpseTurns;
         spellCalls_ = SpellCallLog();
-        ClearTickerLog();
+        ClearTickerLogForTests();
         EXPECT_EQ(caster->CastRandomSpell(), c.turnUsed);
         ASSERT_EQ(spellCalls_.casts.size(), c.casts);
         for (const CastSpellCall& cast : spellCalls_.casts) {
@@ -570,7 +570,7 @@ TEST_F(MonsterAiTest, ABlowAtTheHeroWaitsForHisSlideToEnd) {
     SetFixedFrameTime(16);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetInputLog();
+        ResetInputLogForTests();
         HeroAt(4, 8);
         hero_.health = 1000;
         Monster* diggle = Add(5, 8);
@@ -605,7 +605,7 @@ TEST_F(MonsterAiTest, ABlowAtTheHeroWaitsForHisSlideToEnd) {
         if (ally != nullptr) QueueObjectDeletion(ally);
         DeleteQueuedObjects();
     }
-    ResetInputLog();
+    ResetInputLogForTests();
     SetFixedFrameTime(0);
 }
 
@@ -652,9 +652,9 @@ TEST_F(MonsterAiTest, SporesOnACorpseSproutAMushroomAfterFiveTurns) {
     EXPECT_EQ(spores.count, 1);
     EXPECT_TRUE(corpse->sprouts);
     for (int32_t turn = 1; turn <= 4; ++turn) corpse->Update();
-    EXPECT_EQ(QueuedDeletionCount(), 0u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 0u);
     corpse->Update();
-    EXPECT_EQ(QueuedDeletionCount(), 1u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 1u);
     EXPECT_TRUE(IsQueuedMoveTarget(room_->get(), 6, 6)) << "the mushroom grows where the corpse lay";
     ApplyDeferredObjectMoves();
     DeleteQueuedObjects();
@@ -670,9 +670,9 @@ TEST_F(MonsterAiTest, ACorpseGoesWhenItsTimerRunsOut) {
     corpse->dead = 1;
     corpse->record->corpseTimer = 3;
     for (int32_t turn = 1; turn <= 3; ++turn) corpse->Update();
-    EXPECT_EQ(QueuedDeletionCount(), 0u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 0u);
     corpse->Update();
-    EXPECT_EQ(QueuedDeletionCount(), 1u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 1u);
     EXPECT_EQ(corpse->health, 0);
 }
 

@@ -95,7 +95,7 @@ TEST_F(MonsterDamageTest, KillsCountInTheStoreStatistics) {
     sneak->TakeDamage(2000, &hero_, "by the player", 0, 0);
     ASSERT_TRUE(SteamUserStats()->GetStat("STAT_DIGGLES_KILLED", &killed));
     EXPECT_EQ(killed, 10) << "only the Diggle kinds count";
-    SteamAPI_Shutdown();
+    SteamAPI_ShutdownForTests();
 }
 
 TEST_F(MonsterDamageTest, TheKillLineEndsByTheGameGeneratorsCoin) {
@@ -113,7 +113,7 @@ TEST_F(MonsterDamageTest, TheKillLineEndsByTheGameGeneratorsCoin) {
     const Case cases[] = {{tails, "The Diggle collapses in a pile of goo."},
                           {heads, "The Diggle collapses in a pile of goo and goo!"}};
     for (const Case& c : cases) {
-        ClearTickerLog();
+        ClearTickerLogForTests();
         Monster* diggle = AddMonster("Diggle", 6, 6);
         MTSeed(c.seed);
         diggle->TakeDamage(1000, &hero_, "by the player", 0, 0);
@@ -229,7 +229,7 @@ TEST_F(MonsterDamageTest, TheFightingClearsEveryStatusNearbyAndReportsSleepersOu
         {asleepAndConfused, false, 6, 11, asleepAndConfused, false},  // squared distance 25
     };
     for (const Case& c : cases) {
-        ClearTickerLog();
+        ClearTickerLogForTests();
         Monster* target = AddMonster("Diggle", 6, 6);
         target->noticed = true;
         level_->GetCell(c.x, c.y)->type = c.onZooFloor ? SquareType::ZooFloor : SquareType::Floor;
@@ -350,7 +350,7 @@ TEST_F(MonsterDamageTest, KillingTheFinalBossWinsAfterOneMouseRelease) {
         EXPECT_EQ(hero_.bob.sprite, &vanish);
         EXPECT_EQ(hero_.bob.frame, 1);
         EXPECT_TRUE(hero_.bob.finished);
-        ResetInputLog();
+        ResetInputLogForTests();
     }
     VictoryFlag = false;
     ForgetRunEndRecord();

@@ -33,13 +33,13 @@ protected:
     }
     static bool LoadMonsters(const std::string& xml) { return monDBLoadFromText(xml.data(), xml.size(), "monDB.xml"); }
     static bool LoadTemplates(const std::string& xml) {
-        return LoadManeuverTemplatesFromText(xml.data(), xml.size(), "manTemplateDB.xml");
+        return LoadManeuverTemplatesFromTextForTests(xml.data(), xml.size(), "manTemplateDB.xml");
     }
 };
 
 TEST_F(MonsterDbTest, ABareRecordGetsTheDefaults) {
     const std::string speech = "<speech><profile name=\"first\"/><profile name=\"second\"/></speech>";
-    LoadSpeechDBFromText(speech.data(), speech.size(), "speech.xml");
+    LoadSpeechDBFromTextForTests(speech.data(), speech.size(), "speech.xml");
     ASSERT_TRUE(LoadMonsters("<monDB><monster name=\"A\"/></monDB>"));
     ASSERT_EQ(MonsterTable.size(), 1u);
     const MonsterRecord& r = *MonsterTable[0];
@@ -167,7 +167,7 @@ TEST_F(MonsterDbTest, SpeechProfilesKeepFileOrderAndKnownTypes) {
         "<speech type=\"insult\" text=\"a\"/><speech type=\"injured\" text=\"b\"/><speech type=\"dead\" text=\"c\"/>"
         "<speech type=\"other\" text=\"d\"/></profile><profile name=\"Q\"/></speech>";
     EXPECT_EQ(DefaultSpeechProfile(), nullptr);
-    ASSERT_TRUE(LoadSpeechDBFromText(xml.data(), xml.size(), "speech.xml"));
+    ASSERT_TRUE(LoadSpeechDBFromTextForTests(xml.data(), xml.size(), "speech.xml"));
     ASSERT_EQ(SpeechProfileList.size(), 2u);
     const SpeechProfile& p = *SpeechProfileList[0];
     EXPECT_EQ(p.insults, std::vector<std::string>{"a"});

@@ -130,7 +130,7 @@ protected:
         defender->stat[kStatDodge] = 0;
         defender->stat[kStatCounter] = 0;
         defender->health = 100000;
-        ClearTickerLog();
+        ClearTickerLogForTests();
         ResolveMeleeAttack(attacker, defender);
         const int32_t taken = 100000 - defender->health;
         attacker->stat[kStatCrit] = crit;
@@ -175,7 +175,7 @@ TEST_F(MonsterMatchTest, EveryMonsterHurtsAStartingHeroInAnyGarment) {
             SCOPED_TRACE(record->name);
             Monster* monster = Plain(record);
             hero_.health = hero_.stat[kStatLife] = 1000;
-            ClearTickerLog();
+            ClearTickerLogForTests();
             ResolveMeleeAttack(monster, &hero_);
             EXPECT_LT(hero_.health, 1000) << Log();
         }
@@ -192,7 +192,7 @@ TEST_F(MonsterMatchTest, AStartingHeroWithAnyKitWeaponHurtsEveryMonster) {
         for (MonsterRecord* record : MonsterTable) {
             SCOPED_TRACE(record->name);
             Monster* monster = Plain(record);
-            ClearTickerLog();
+            ClearTickerLogForTests();
             ResolveMeleeAttack(&hero_, monster);
             EXPECT_LT(monster->health, 1000) << Log();
         }

@@ -216,7 +216,7 @@ TEST_F(PlayerAttackTest, TheFruitfulStaffDropsAFruitForEveryStrikeOnTheSlain) {
     }
     EXPECT_EQ(fruits, 3);
     EXPECT_NE(ReadWholeFile(user.file("store/stats.txt")).find("ACHIEVEMENT_FRUIT"), std::string::npos);
-    SteamAPI_Shutdown();
+    SteamAPI_ShutdownForTests();
 }
 
 TEST_F(PlayerAttackTest, AThrowHitsOnlyWhenTheMissileStopsOnTheMonstersSquare) {
@@ -264,7 +264,7 @@ TEST_F(PlayerAttackTest, TheLastPieceThrownEndsTheStackOnceItsFlightHasBeenShown
     EXPECT_EQ(darts->count, 1);
     EXPECT_EQ(monster->health, 1000);
     EXPECT_TRUE(TickerLogForTests().empty()) << Log();
-    EXPECT_EQ(QueuedDeletionCount(), 0u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 0u);
     PlayScreenEvents();
     EXPECT_EQ(LoggedGetTicks() - start, 3u * 2 * 10) << "three squares, two frames each";
     EXPECT_EQ(darts->count, 0);
@@ -272,7 +272,7 @@ TEST_F(PlayerAttackTest, TheLastPieceThrownEndsTheStackOnceItsFlightHasBeenShown
     const std::vector<std::string> lines = TickerLogForTests();
     ASSERT_GE(lines.size(), 2u) << Log();
     EXPECT_EQ(lines.back(), "You have run out of throwing weaponry!") << "struck first, then the stack is empty";
-    EXPECT_EQ(QueuedDeletionCount(), 1u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 1u);
     EXPECT_EQ(hero_.facing, 0);
     DeleteQueuedObjects();
     SetFixedFrameTime(0);
@@ -299,7 +299,7 @@ TEST_F(PlayerAttackTest, AThrowFacesTheMonsterAndAWeaponWithoutAMissileThrowsNot
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.monsterX) + "," + std::to_string(c.monsterY));
-        ClearTickerLog();
+        ClearTickerLogForTests();
         Sounds().clear();
         Monster* monster = AddMonster("Diggle", c.monsterX, c.monsterY);
         Weapon* stack = new Weapon(&plain);
@@ -310,7 +310,7 @@ TEST_F(PlayerAttackTest, AThrowFacesTheMonsterAndAWeaponWithoutAMissileThrowsNot
         EXPECT_EQ(stack->count, c.count);
         EXPECT_EQ(monster->health, 1000);
         EXPECT_EQ(Logged("You have run out of throwing weaponry!"), c.runsOut);
-        EXPECT_EQ(QueuedDeletionCount(), c.runsOut ? 1u : 0u);
+        EXPECT_EQ(QueuedDeletionCountForTests(), c.runsOut ? 1u : 0u);
         QueueObjectDeletion(monster);
         DeleteQueuedObjects();
         if (!c.runsOut) delete stack;

@@ -191,7 +191,7 @@ TEST_F(PlayerDamageTest, EachCauseOfDeathSetsItsAchievement) {
         }
         EXPECT_EQ(achievements, 1u) << stats;
         EXPECT_NE(stats.find(cause.second), std::string::npos) << stats;
-        SteamAPI_Shutdown();
+        SteamAPI_ShutdownForTests();
     }
 }
 
@@ -239,7 +239,7 @@ TEST_F(PlayerDamageTest, ASecondFirstFloorDeathOfTheLastBuildHasItsAchievement) 
         }
         const std::string stats = ReadWholeFile(user.file("store/stats.txt"));
         EXPECT_EQ(stats.find("ACHIEVEMENT_NORMANDY") != std::string::npos, c.granted) << stats;
-        SteamAPI_Shutdown();
+        SteamAPI_ShutdownForTests();
     }
     level_->depth = 0;
 }

@@ -45,7 +45,7 @@ protected:
         CurrentPlayer = saved_;
         ResetSkillDB();
         ExperienceTable.clear();
-        ResetInputLog();
+        ResetInputLogForTests();
         SetFixedFrameTime(0);
     }
     static void AddSkill(int32_t id, int32_t type) {
@@ -173,7 +173,7 @@ TEST_F(PlayerStatsTest, TheExperienceTableGrowsByTriangleNumbersAndLevelsOnceAbo
     EXPECT_EQ(hero_.level, 0) << "exactly the threshold does not level";
     EXPECT_EQ(hero_.score, 40);
     // The level-up notice waits for its Enter.
-    ResetInputLog();
+    ResetInputLogForTests();
     SetFixedFrameTime(16);
     ASSERT_TRUE(OpenInputScriptText("wait 40\nkey return"));
     hero_.health = 1;
@@ -393,7 +393,7 @@ TEST_F(PlayerGearStatsTest, AMatchingSetEarnsItsAchievementOnlyWithTheStatistics
     ASSERT_TRUE(SteamAPI_Init());
     hero_.RecalculateStats();
     const std::string stats = ReadWholeFile(user.file("store/stats.txt"));
-    SteamAPI_Shutdown();
+    SteamAPI_ShutdownForTests();
     EXPECT_NE(stats.find("ACHIEVEMENT_DUBIOUS_ID"), std::string::npos) << stats;
     EXPECT_EQ(stats.find("ACHIEVEMENT_CANADIAN_PRIDE"), std::string::npos) << stats;
 }

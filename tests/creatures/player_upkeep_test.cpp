@@ -57,7 +57,7 @@ protected:
         hero_.difficulty = 0;
         hero_.statBonus[kStatLife] = 100;
         hero_.statBonus[kStatMana] = 100;
-        ResetInputLog();
+        ResetInputLogForTests();
         SetFixedFrameTime(16);
     }
     void TearDown() override {
@@ -245,16 +245,16 @@ TEST_F(PlayerUpkeepTest, TheFiftiethInvisibleTurnSetsItsAchievementOnce) {
     hero_.AddBuff(cloak);
     bool achieved = false;
     for (int32_t i = 0; i < 49; ++i) Turn();
-    ASSERT_TRUE(SteamUserStats()->GetAchievement("ACHIEVEMENT_NOTHING_TO_SEE_HERE", &achieved));
+    ASSERT_TRUE(SteamUserStats()->GetAchievementForTests("ACHIEVEMENT_NOTHING_TO_SEE_HERE", &achieved));
     EXPECT_FALSE(achieved);
     Turn();
-    ASSERT_TRUE(SteamUserStats()->GetAchievement("ACHIEVEMENT_NOTHING_TO_SEE_HERE", &achieved));
+    ASSERT_TRUE(SteamUserStats()->GetAchievementForTests("ACHIEVEMENT_NOTHING_TO_SEE_HERE", &achieved));
     EXPECT_TRUE(achieved);
-    SteamUserStats()->ClearAchievement("ACHIEVEMENT_NOTHING_TO_SEE_HERE");
+    SteamUserStats()->ClearAchievementForTests("ACHIEVEMENT_NOTHING_TO_SEE_HERE");
     Turn();
-    ASSERT_TRUE(SteamUserStats()->GetAchievement("ACHIEVEMENT_NOTHING_TO_SEE_HERE", &achieved));
+    ASSERT_TRUE(SteamUserStats()->GetAchievementForTests("ACHIEVEMENT_NOTHING_TO_SEE_HERE", &achieved));
     EXPECT_FALSE(achieved) << "the 51st turn does not set it again";
-    SteamAPI_Shutdown();
+    SteamAPI_ShutdownForTests();
 }
 
 TEST_F(PlayerUpkeepTest, APolymorphStashesTheBeltAndTheSecondOneIsIgnored) {

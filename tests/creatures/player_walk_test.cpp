@@ -68,13 +68,13 @@ protected:
                                     Nothing,       Nothing,        Nothing, CountTurn};
         savedHero_ = CurrentPlayer;
         TurnsRun = 0;
-        ResetInputLog();
+        ResetInputLogForTests();
         SetFixedFrameTime(16);
     }
     void TearDown() override {
         TurnCalls = savedCalls_;
         CurrentPlayer = savedHero_;
-        ResetInputLog();
+        ResetInputLogForTests();
         SetFixedFrameTime(0);
     }
     // A hero on the level (the level owns it).
@@ -116,9 +116,9 @@ TEST_F(PlayerWalkTest, FourStepsSoundFoot1NothingFoot2Nothing) {
     const int32_t savedSound = SoundEnabled;
     SoundEnabled = 1;
     FootstepsByTurn.clear();
-    SetSFXRequestObserver(HearFootstep);
+    SetSFXRequestObserverForTests(HearFootstep);
     EXPECT_EQ(hero->WalkPathTo(5, 1), 0);
-    SetSFXRequestObserver(nullptr);
+    SetSFXRequestObserverForTests(nullptr);
     SoundEnabled = savedSound;
     EXPECT_EQ(TurnsRun, 4);
     FootstepsByTurn.resize(4, "-");
@@ -156,7 +156,7 @@ TEST_F(PlayerWalkTest, WalksStopsAndRefusesAsTheSquaresOnTheWayDecide) {
             trap->discovered = 1;
             trap->PlaceOnLevel(2, 1, level.get(), 0);
         }
-        ResetInputLog();
+        ResetInputLogForTests();
         if (c.input[0] != '\0') {
             ASSERT_TRUE(OpenInputScriptText(c.input));
         }
@@ -210,7 +210,7 @@ TEST_F(PlayerWalkTest, DrowningKillsTheHeroWithTheDeathMusicAndItsAchievement) {
     EXPECT_EQ(CurrentMusicIntro(), "tunes/death-open.ogg");
     EXPECT_EQ(CurrentMusicLoop(), "tunes/death-repeat.ogg");
     EXPECT_NE(ReadWholeFile(user.file("store/stats.txt")).find("ACHIEVEMENT_DROWNING"), std::string::npos);
-    SteamAPI_Shutdown();
+    SteamAPI_ShutdownForTests();
     StopMusic();
 }
 
@@ -357,7 +357,7 @@ TEST_F(PlayerWalkTest, ASwingPlaysTheGroupsAttackTowardANeighbourThenTheHitSound
     };
     const int32_t savedSound = SoundEnabled;
     SoundEnabled = 1;
-    SetSFXRequestObserver(HearSound);
+    SetSFXRequestObserverForTests(HearSound);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         hero->firstHandWeapon = static_cast<Weapon*>(c.first);
@@ -376,7 +376,7 @@ TEST_F(PlayerWalkTest, ASwingPlaysTheGroupsAttackTowardANeighbourThenTheHitSound
     hero->firstHandWeapon = hero->secondHandWeapon = nullptr;
     PlayerSwingAt(1, 1, nullptr);
     EXPECT_EQ(hero->bob.sprite, &idleLeft);
-    SetSFXRequestObserver(nullptr);
+    SetSFXRequestObserverForTests(nullptr);
     SoundEnabled = savedSound;
     hero->firstHandWeapon = hero->secondHandWeapon = nullptr;
     std::fill(std::begin(hero->heroAnimations), std::end(hero->heroAnimations), nullptr);

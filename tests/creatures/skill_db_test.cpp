@@ -33,7 +33,7 @@ protected:
     // Loads text as a skill file; returns what went to standard error.
     static std::string Load(const std::string& text, const char* file = "test//skillDB.xml") {
         testing::internal::CaptureStderr();
-        SkillDBLoadFromText(text.data(), text.size(), file);
+        SkillDBLoadFromTextForTests(text.data(), text.size(), file);
         return testing::internal::GetCapturedStderr();
     }
     static void LoadSpells(const std::string& text) {
@@ -258,7 +258,7 @@ TEST_F(AbilityIconTest, AnIconIsDecodedWhenFirstDrawnNotWhenTheDatabaseLoads) {
     testing::internal::CaptureStderr();
     const std::string text = "<skills><ability name=\"Lunge\" icon=\"skills/lunge.png\"/>"
                              "<ability name=\"Gone\" icon=\"skills/gone.png\"/></skills>";
-    SkillDBLoadFromText(text.data(), text.size(), "test//skillDB.xml");
+    SkillDBLoadFromTextForTests(text.data(), text.size(), "test//skillDB.xml");
     const std::string errors = testing::internal::GetCapturedStderr();
     ASSERT_EQ(AbilityList.size(), 2u);
     const AbilityRecord& lunge = *AbilityList[0];
@@ -308,7 +308,7 @@ TEST_F(AbilityIconTest, AnIconShowsTheFileAsItWasWhenItsRecordWasRead) {
     MountDataTree();
     const std::string text = "<skills><ability name=\"Lunge\" icon=\"skills/lunge.png\"/>"
                              "<ability name=\"Cracked\" icon=\"skills/cracked.png\"/></skills>";
-    SkillDBLoadFromText(text.data(), text.size(), "test//skillDB.xml");
+    SkillDBLoadFromTextForTests(text.data(), text.size(), "test//skillDB.xml");
     ASSERT_EQ(AbilityList.size(), 2u);
     const std::string later = tmp_.file("later");
     ASSERT_NE(PHYSFS_mount(later.c_str(), "/", 0), 0);

@@ -54,7 +54,7 @@ TEST_F(SpellCastTest, RefusedCastsCostNothingAndPassNoTurn) {
     hero->mana = 5;
     PlayerCastSelectedSpell();
     EXPECT_EQ(LastTicker(), "You have insufficient magic to cast that spell!");
-    EXPECT_EQ(LastRequestedSFX().compare(0, 7, "manalow"), 0) << LastRequestedSFX();
+    EXPECT_EQ(LastRequestedSFXForTests().compare(0, 7, "manalow"), 0) << LastRequestedSFXForTests();
     EXPECT_EQ(hero->mana, 5);
 
     hero->mana = 6;
@@ -109,12 +109,12 @@ TEST_F(SpellCastTest, AMultiAttackCastsEachTimeWithOneComboSoundAndOneTurn) {
     const std::string events = testing::TempDir() + "spell_cast_events.txt";
     ASSERT_TRUE(OpenEventLog(events));
     PlayerCastSelectedSpell();
-    EXPECT_EQ(GetCollectedStat("Player Cast [Flurry]"), 3);
+    EXPECT_EQ(GetCollectedStatForTests("Player Cast [Flurry]"), 3);
     CloseEventLog();
     std::remove(events.c_str());
     EXPECT_EQ(log.casts.size(), 3u);
     EXPECT_EQ(log.effects.size(), 3u);
-    EXPECT_EQ(LastRequestedSFX(), "combo");
+    EXPECT_EQ(LastRequestedSFXForTests(), "combo");
     EXPECT_EQ(CountedTurns(), 1);
     EXPECT_EQ(spell->castCount, 3);
     // The cost is paid once (three payments would leave 94); the turn may regenerate a point.
@@ -361,9 +361,9 @@ TEST_F(SpellCastTest, ACorpseSpellTakesTheCorpseAwayUnlessItsFirstEffectRaisesIt
             effect.kind = SpellEffectKindFromWord(word);
             spell->effects.push_back(effect);
         }
-        const size_t queued = QueuedDeletionCount();
+        const size_t queued = QueuedDeletionCountForTests();
         EXPECT_EQ(CastSpell(spell, 1, 1, x, 5, nullptr, false, true), 1);
-        EXPECT_EQ(QueuedDeletionCount() > queued, c.corpseTaken);
+        EXPECT_EQ(QueuedDeletionCountForTests() > queued, c.corpseTaken);
         EXPECT_EQ(corpse->dead == 0, c.raised);
         DeleteQueuedObjects();
     }
@@ -374,7 +374,7 @@ TEST_F(SpellCastTest, TemplateSquaresTurnWithTheHerosFacing) {
         "<templates><template name=\"4\" width=\"3\" height=\"3\"><row text=\"@@@\"/><row text=\".#.\"/>"
         "<row text=\"...\"/></template><template name=\"5\" width=\"3\" height=\"3\" affectsPlayer=\"1\">"
         "<row text=\"@@@\"/><row text=\".#.\"/><row text=\"...\"/></template></templates>";
-    ASSERT_TRUE(LoadManeuverTemplatesFromText(xml.data(), xml.size(), "manTemplateDB.xml"));
+    ASSERT_TRUE(LoadManeuverTemplatesFromTextForTests(xml.data(), xml.size(), "manTemplateDB.xml"));
     ScopedTestLevel level(20, 20, SquareType::Floor);
     Spell* spell = AddSpell("Sweep", SpellTarget::Template);
     spell->templateID = 4;
@@ -444,7 +444,7 @@ int32_t& BampfCount() {
 TEST_F(SpellCastTest, AMissileSpellLandsOnceItsFlightHasBeenShown) {
     const int32_t savedSound = SoundEnabled;
     SoundEnabled = 1;
-    SetSFXRequestObserver([](const char* name) { BampfCount() += std::string(name) == "bampf" ? 1 : 0; });
+    SetSFXRequestObserverForTests([](const char* name) { BampfCount() += std::string(name) == "bampf" ? 1 : 0; });
     struct Case {
         const char* what;
         int32_t reflection;
@@ -476,7 +476,7 @@ TEST_F(SpellCastTest, AMissileSpellLandsOnceItsFlightHasBeenShown) {
         EXPECT_EQ(Square(log.effects[0].x, log.effects[0].y), c.lands);
         EXPECT_EQ(BampfCount(), c.reflection > 0 ? 1 : 0);
     }
-    SetSFXRequestObserver(nullptr);
+    SetSFXRequestObserverForTests(nullptr);
     SoundEnabled = savedSound;
 }
 
@@ -527,7 +527,7 @@ TEST_F(SpellCastTest, APictureOverSquaresOrTheScreenIsShownBeforeTheSpellStrikes
     const std::string xml =
         "<templates><template name=\"4\" width=\"3\" height=\"3\"><row text=\"@@@\"/><row text=\".#.\"/>"
         "<row text=\"...\"/></template></templates>";
-    ASSERT_TRUE(LoadManeuverTemplatesFromText(xml.data(), xml.size(), "manTemplateDB.xml"));
+    ASSERT_TRUE(LoadManeuverTemplatesFromTextForTests(xml.data(), xml.size(), "manTemplateDB.xml"));
     const char* const kPicture = "tests/spell picture";
     struct Case {
         const char* what;

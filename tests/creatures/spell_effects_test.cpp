@@ -207,11 +207,11 @@ TEST_F(SpellEffectsTest, ASecondSummonBeyondTheLimitDismissesTheOldOnes) {
     ASSERT_EQ(hero->summonedCreatures.size(), 3u) << "two, then a third joins";
     EXPECT_TRUE(hero->summonedCreatures[0]->tame);
     EXPECT_TRUE(hero->summonedCreatures[0]->charmedByHero);
-    const size_t queued = QueuedDeletionCount();
+    const size_t queued = QueuedDeletionCountForTests();
     Apply(spell, 8, 8);
     ASSERT_EQ(hero->summonedCreatures.size(), 1u);
     EXPECT_EQ(hero->summonedCreatures[0]->x, 8);
-    EXPECT_EQ(QueuedDeletionCount(), queued + 3);
+    EXPECT_EQ(QueuedDeletionCountForTests(), queued + 3);
     DeleteQueuedObjects();
 
     Spell* unknown = EffectSpell("Call Nothing", SpellEffectKindFromWord("summonhostile"));

@@ -159,7 +159,7 @@ TEST_F(SpellItemEffectsTest, CorruptionCursesOneWornArtifactAndKeepsItsBuffOnThe
         {"again", 4, 4, 0, 2, true},
     };
     for (const Case& c : cases) {
-        ClearTickerLog();
+        ClearTickerLogForTests();
         hero->statBonus[kStatMagicResistance] = c.magicResistance;
         hero->RecalculateStats();
         ApplySpellEffects(spell, c.x, c.y, hero, false, nullptr, nullptr, true);
@@ -243,7 +243,7 @@ TEST_F(SpellItemEffectsTest, ItemKindsLeaveOtherItemsAlone) {
     EXPECT_EQ(dialogs_[0].text, "Sadly, you are now lost in your own museum.");
     EXPECT_EQ(dialogs_[0].firstArt, "ui/dialog_but_ok");
     EXPECT_FALSE(dialogs_[0].twoButtons);
-    EXPECT_EQ(QueuedDeletionCount(), 0u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 0u);
 }
 
 TEST_F(SpellItemEffectsTest, ASacrificedArtifactPaysExperienceByLevelAndQualityOnlyAfterYea) {
@@ -260,7 +260,7 @@ TEST_F(SpellItemEffectsTest, ASacrificedArtifactPaysExperienceByLevelAndQualityO
     CastOnItem("sacrificeartifact", maul);
     EXPECT_EQ(hero->experience, 0);
     EXPECT_EQ(hero->EquippedAt(kSlotFirstHand), maul);
-    EXPECT_EQ(QueuedDeletionCount(), 0u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 0u);
 
     DialogAnswer = 0;  // Yea
     CastOnItem("sacrificeartifact", maul);
@@ -272,7 +272,7 @@ TEST_F(SpellItemEffectsTest, ASacrificedArtifactPaysExperienceByLevelAndQualityO
     EXPECT_EQ(hero->EquippedAt(kSlotFirstHand), nullptr) << "taken off before it goes";
     EXPECT_EQ(hero->firstHandWeapon, nullptr);
     EXPECT_EQ(Copies(hero, granted), 0) << "its buff leaves the hero";
-    EXPECT_EQ(QueuedDeletionCount(), 1u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 1u);
     DeleteQueuedObjects();
 }
 
@@ -289,7 +289,7 @@ TEST_F(SpellItemEffectsTest, ASacrificedArtifactLeavesThePackAndTheBelt) {
     EXPECT_EQ(hero->experience, 5 * 2 * 3 + 5 * 2 * 2);
     for (Item* cell : InventoryGrid.cells) EXPECT_NE(cell, inPack);
     EXPECT_EQ(hero->quickSlots[2], nullptr);
-    EXPECT_EQ(QueuedDeletionCount(), 2u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 2u);
     DeleteQueuedObjects();
 }
 

@@ -42,7 +42,7 @@ protected:
         SpellCallRecorder = &log;
         SetFixedFrameTime(10);
         ClearTicker();
-        ClearTickerLog();
+        ClearTickerLogForTests();
         ClearQueuedAnimations();
         CSRand(1);
         MTSeed(1);
@@ -57,7 +57,7 @@ protected:
         SetFixedFrameTime(0);
         ClearQueuedAnimations();
         ClearTicker();
-        ClearTickerLog();
+        ClearTickerLogForTests();
         ClearManeuverTemplates();
         ClearMonsterDB();
         ClearSpellTable();

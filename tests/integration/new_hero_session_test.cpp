@@ -96,7 +96,7 @@ std::string TestaScript() {
 std::set<int32_t> SkillIdsOf(const std::vector<int32_t>& positions) {
     const std::string xml = ReadWholeFile(std::string(VAULTMERE_SOURCE_DIR) + "/data/game/skillDB.xml");
     ResetSkillDB();
-    EXPECT_TRUE(SkillDBLoadFromText(xml.data(), xml.size(), "game//skillDB.xml"));
+    EXPECT_TRUE(SkillDBLoadFromTextForTests(xml.data(), xml.size(), "game//skillDB.xml"));
     std::set<int32_t> ids;
     for (int32_t p : positions) {
         if (p >= 0 && static_cast<size_t>(p) < SkillDB.size()) ids.insert(SkillDB[static_cast<size_t>(p)].id);

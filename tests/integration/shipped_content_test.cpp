@@ -53,7 +53,7 @@ protected:
         ClearMonsterDB();
         ClearSpellTable();
         ClearItemDB();
-        ClearRecipes();
+        ClearRecipesForTests();
         ToolkitWindows.clear();
         monsters_ = Source("data/game/monDB.xml");
         rooms_ = Source("data/game/rooms.xml");
@@ -63,7 +63,7 @@ protected:
         const std::string spells = Source("data/game/spellDB.xml");
         const bool spellsRead = spellDBLoadFromText(spells.data(), spells.size(), "spellDB.xml");
         const bool itemsRead = itemDBLoadText(Source("data/game/itemDB.xml"), "itemDB.xml");
-        const bool recipesRead = craftDBLoadText(Source("data/game/craftDB.xml"), "craftDB.xml");
+        const bool recipesRead = craftDBLoadTextForTests(Source("data/game/craftDB.xml"), "craftDB.xml");
         const bool monstersRead = monDBLoadFromText(monsters_.data(), monsters_.size(), "monDB.xml");
         testing::internal::GetCapturedStdout();
         testing::internal::GetCapturedStderr();
@@ -71,7 +71,7 @@ protected:
     }
     void TearDown() override {
         ToolkitWindows.clear();
-        ClearRecipes();
+        ClearRecipesForTests();
         ClearMonsterDB();
         ClearItemDB();
         ClearSpellTable();

@@ -203,8 +203,8 @@ TEST(WorkshopSession, TheAutosaveOfAVisitLoadsAndSavesAgainToTheSameBytes) {
     InProcessGame game(user.path());
     ASSERT_TRUE(game.loaded());
     // The recipes as the game reads them, before the hero's known ones are read back.
-    ClearRecipes();
-    ASSERT_TRUE(craftDBLoadText(ReadWholeFile(VAULTMERE_SOURCE_DIR "/data/game/craftDB.xml"), "craftDB.xml"));
+    ClearRecipesForTests();
+    ASSERT_TRUE(craftDBLoadTextForTests(ReadWholeFile(VAULTMERE_SOURCE_DIR "/data/game/craftDB.xml"), "craftDB.xml"));
     std::string printed;
     ASSERT_TRUE(game.Load("workshop.sav", &printed)) << TailOf(printed);
     ASSERT_NE(CurrentPlayer, nullptr);
@@ -229,7 +229,7 @@ TEST(WorkshopSession, TheAutosaveOfAVisitLoadsAndSavesAgainToTheSameBytes) {
     ASSERT_GE(taught, 0);
     const std::vector<int32_t>& known = CurrentPlayer->knownRecipes[ToolTypeOfTag("alchemy")];
     EXPECT_NE(std::find(known.begin(), known.end(), taught), known.end()) << "the shelf's hidden recipe is known";
-    ClearRecipes();
+    ClearRecipesForTests();
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ protected:
         SetHudDrawRecorderForTests(nullptr);
         for (Item*& slot : hero_->equipSlots) slot = nullptr;
         hero_.reset();
-        ResetInputLog();
+        ResetInputLogForTests();
     }
 
     ScopedHudState hudState_;

@@ -45,14 +45,14 @@ protected:
         MenuScreenTest::SetUp();
         if (IsSkipped()) return;
         Sounds.clear();
-        SetSFXRequestObserver(NoteSound);
+        SetSFXRequestObserverForTests(NoteSound);
         const char* tweaks =
             "<tweaks><tweak name=\"store sell price scaler\" ival=\"0\" fval=\"0.79\"/>"
             "<tweak name=\"store buy price scaler\" ival=\"1\" fval=\"1.5\"/></tweaks>";
         ASSERT_TRUE(LoadTweakValsFromBuffer(tweaks, strlen(tweaks)));
     }
     void TearDown() override {
-        SetSFXRequestObserver(nullptr);
+        SetSFXRequestObserverForTests(nullptr);
         FreeNoticePictures();
         ClearTweakVals();
         if (!IsSkipped()) LoadTweakVals();

@@ -53,10 +53,10 @@ protected:
         SaveOnLeaveFlag = false;
         MenuBarHover = false;
         QuestUIArtLoad();
-        SetSFXRequestObserver(NoteSound);
+        SetSFXRequestObserverForTests(NoteSound);
     }
     void TearDown() override {
-        SetSFXRequestObserver(nullptr);
+        SetSFXRequestObserverForTests(nullptr);
         ClearActiveQuests();
         FreeQuestUIArtForTests();
         SaveOnLeaveFlag = false;

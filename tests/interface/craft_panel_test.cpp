@@ -66,7 +66,7 @@ TEST_F(CraftPanelTest, CraftingFromThePanelNeedsTheToolAndTheIngredientsAndUsesT
     }
     EXPECT_TRUE(made);
     EXPECT_EQ(FindToolkitWindow("alchemy")->output, nullptr) << "the made item left the window";
-    EXPECT_EQ(QueuedDeletionCount(), 0u) << "deletions are carried out at once";
+    EXPECT_EQ(QueuedDeletionCountForTests(), 0u) << "deletions are carried out at once";
 }
 
 TEST_F(CraftPanelTest, TheCraftButtonWithNoRecipeInTheMiddleRowDoesNothing) {
@@ -234,7 +234,7 @@ TEST_F(CraftPanelTest, EveryControlIsDrawnWhereItAnswersClicksAtThePanelsPlaces)
     const Press presses[] = {{408, 232}, {600, 320}, {540, 276}, {520, 250}, {590, 236}, {540, 240, false}, {540, 310, false}};
     for (const Press& p : presses) {
         SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
-        ClearTickerLog();
+        ClearTickerLogForTests();
         CraftPanel.scroll = -2;
         ClickCraftPanel(100 + p.x, 100 + p.y);
         EXPECT_EQ(Logged("You are missing a craft tool!"), p.crafts);

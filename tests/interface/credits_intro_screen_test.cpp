@@ -228,7 +228,7 @@ void CountPlea(const char* name) {
 }
 
 TEST_F(MenuScreensTest, QuitScreenPleadsAboutOneVisitInFive) {
-    SetSFXRequestObserver(CountPlea);
+    SetSFXRequestObserverForTests(CountPlea);
     PleaCount = 0;
     MTSeed(2026);
     constexpr int kVisits = 200;
@@ -236,7 +236,7 @@ TEST_F(MenuScreensTest, QuitScreenPleadsAboutOneVisitInFive) {
         Script("click 1 10 10\n");
         ASSERT_EQ(ShowQuitScreen(), 0);
     }
-    SetSFXRequestObserver(nullptr);
+    SetSFXRequestObserverForTests(nullptr);
     EXPECT_GT(PleaCount, 25);
     EXPECT_LT(PleaCount, 55);
 }

@@ -48,7 +48,7 @@ protected:
         CursorBob.SetSprite(nullptr);
         CursorVisible = true;
         FreeLevelDrawArt();
-        ResetInputLog();
+        ResetInputLogForTests();
     }
 
     ScopedHudState hudState_;

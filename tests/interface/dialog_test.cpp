@@ -24,7 +24,7 @@ protected:
         PlaySFX(kNoSound);  // an unknown name: plays nothing, but marks "no sound since"
         Script(input);
         const int32_t answer = ShowDialog("Are you quite sure about this?", first, second);
-        *sound = LastRequestedSFX();
+        *sound = LastRequestedSFXForTests();
         return answer;
     }
 };

@@ -27,11 +27,11 @@ protected:
         ScreenSurface = nullptr;
         CurrentPlayer = nullptr;
         CurrentLevel = nullptr;
-        ResetInputLog();
+        ResetInputLogForTests();
         SetFixedFrameTime(16);
     }
     void TearDown() override {
-        ResetInputLog();
+        ResetInputLogForTests();
         SetFixedFrameTime(0);
         ScreenSurface = savedScreen_;
         CurrentPlayer = savedPlayer_;
@@ -81,7 +81,7 @@ TEST_F(FinalBossScreenTest, TheHeldFrameEndsAtAMouseReleaseOrAQuitButNotAtAKeyOr
             }
         }
         EXPECT_EQ(left, (std::vector<Uint8>{SDL_KEYDOWN, SDL_KEYUP}));
-        ResetInputLog();
+        ResetInputLogForTests();
         SetFixedFrameTime(16);
     }
 }

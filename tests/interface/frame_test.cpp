@@ -78,7 +78,7 @@ protected:
         level_.reset();  // deletes the hero with the level's objects
         FreeLevelDrawArt();
         SDL_FreeSurface(tileset_);
-        ResetInputLog();
+        ResetInputLogForTests();
     }
 
     // Makes a w x h floor level current with the hero standing on (x, y).
@@ -254,7 +254,7 @@ TEST_F(FrameScene, FinishedEffectsInViewAreDeletedButLinkedPicturesAreNot) {
 
     DrawGameScreen();
     AdvanceFrame();
-    EXPECT_TRUE(cell->OwnsDecoration(effect)) << "not finished yet";
+    EXPECT_TRUE(cell->OwnsDecorationForTests(effect)) << "not finished yet";
     effect->finished = true;
     DrawGameScreen();
     AdvanceFrame();

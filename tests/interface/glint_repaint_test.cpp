@@ -113,9 +113,9 @@ TEST(GlintRepaint, OnlyTheSquaresUnderGlintsArePaintedAgainAndThePictureIsTheWho
             const std::vector<uint8_t> repainted = Pixels(screen);
 
             SDL_FillRect(screen, nullptr, 0);
-            level.DrawFluids(Layout.view);
+            level.DrawFluidsForTests(Layout.view);
             DrawGlintsInView(nullptr);
-            level.Draw(Layout.view);
+            level.DrawForTests(Layout.view);
             const std::vector<uint8_t> whole = Pixels(screen);
             EXPECT_TRUE(repainted == whole) << "the glints' squares differ from a whole repaint";
         }
@@ -126,8 +126,8 @@ TEST(GlintRepaint, OnlyTheSquaresUnderGlintsArePaintedAgainAndThePictureIsTheWho
         EXPECT_FALSE(Pixels(screen) == black) << "glints draw nothing";
         // The glints are really in the picture: without them it differs.
         SDL_FillRect(screen, nullptr, 0);
-        level.DrawFluids(Layout.view);
-        level.Draw(Layout.view);
+        level.DrawFluidsForTests(Layout.view);
+        level.DrawForTests(Layout.view);
         const std::vector<uint8_t> bare = Pixels(screen);
         DrawMapWithInlays(level, Layout.view, areas, DrawGlintsInView, nullptr);
         EXPECT_FALSE(Pixels(screen) == bare);
@@ -141,9 +141,9 @@ TEST(GlintRepaint, OnlyTheSquaresUnderGlintsArePaintedAgainAndThePictureIsTheWho
         DrawGameScreen();
         const std::vector<uint8_t> frameShown = Pixels(screen);
         SDL_FillRect(screen, nullptr, 0);
-        level.DrawFluids(Layout.view);
+        level.DrawFluidsForTests(Layout.view);
         DrawGlintsInView(nullptr);
-        level.Draw(Layout.view);
+        level.DrawForTests(Layout.view);
         for (GameObj* obj : level.objects) {
             const LevelCell* cell = level.GetCell(obj->x, obj->y);
             if (cell != nullptr && cell->HasFlag(SquareFlag::Visible)) obj->DrawOverlay(Layout.view);

@@ -87,7 +87,7 @@ protected:
         InstallMenuScreenHooks();
         ForgetRunEndRecord();
         storeEnv_.reset(new ScopedEnv("VAULTMERE_STORE_DIR", ""));
-        SteamAPI_Shutdown();
+        SteamAPI_ShutdownForTests();
         SteamAPI_Init();
         InitSteamStats();
         SteamAPI_RunCallbacks();
@@ -112,11 +112,11 @@ protected:
             delete hero_;
             delete level_;
             Leaderboards.clear();
-            SteamAPI_Shutdown();
+            SteamAPI_ShutdownForTests();
             InitSteamStats();
             // A death removes the hero's cloud copies too; the storage it looked up belonged
             // to the store that was just shut down.
-            ResetCloudStorageLookup();
+            ResetCloudStorageLookupForTests();
             ClearHighScores();
         }
         storeEnv_.reset();
@@ -216,7 +216,7 @@ TEST_F(EndOfRunScreenTest, DeathWaitsForAMouseReleaseAndEntersTheRunOnce) {
     EXPECT_EQ(table, "Bob the Adventurer\n1234\nby a giant rat\n");
     int32_t score = -1;
     ASSERT_NE(SteamUserStats(), nullptr);
-    EXPECT_TRUE(SteamUserStats()->GetLeaderboardScore("Dwarven Moderation + Permadeath", &score));
+    EXPECT_TRUE(SteamUserStats()->GetLeaderboardScoreForTests("Dwarven Moderation + Permadeath", &score));
     EXPECT_EQ(score, 1234);
     // The same run again is a duplicate: the file stays byte for byte.
     Script("wait 40\nclick 1 10 10\nwait 40\nclick 1 10 10\n");
@@ -241,7 +241,7 @@ TEST_F(EndOfRunScreenTest, AnEndTheScreensNeverShowedIsRecordedAsTheyRecordIt) {
         SCOPED_TRACE(c.label);
         ForgetRunEndRecord();
         Leaderboards.clear();
-        SteamAPI_Shutdown();
+        SteamAPI_ShutdownForTests();
         SteamAPI_Init();
         InitSteamStats();
         CreateLeaderboards();
@@ -259,10 +259,10 @@ TEST_F(EndOfRunScreenTest, AnEndTheScreensNeverShowedIsRecordedAsTheyRecordIt) {
         EXPECT_EQ(ReadWholeFile(user_.file("hiscores.txt")), std::string("Bob the Adventurer\n1234\n") + c.text + "\n");
         int32_t score = -1;
         ASSERT_NE(SteamUserStats(), nullptr);
-        EXPECT_TRUE(SteamUserStats()->GetLeaderboardScore("Elvishly Easy + Permadeath", &score));
+        EXPECT_TRUE(SteamUserStats()->GetLeaderboardScoreForTests("Elvishly Easy + Permadeath", &score));
         EXPECT_EQ(score, 1234);
         bool easy = false;
-        SteamUserStats()->GetAchievement("ACHIEVEMENT_KILL_ZARNOCH_EASY_PERMADEATH", &easy);
+        SteamUserStats()->GetAchievementForTests("ACHIEVEMENT_KILL_ZARNOCH_EASY_PERMADEATH", &easy);
         EXPECT_EQ(easy, c.victory);
         EXPECT_EQ(FileExists(user_.file("Bob.sav")), c.savesKept);
         EXPECT_EQ(FileExists(user_.file("autosave.sav")), c.savesKept);
@@ -466,7 +466,7 @@ TEST_F(EndOfRunScreenTest, TheVictoryScreensDoNotRecordARunRecordedAsTheBossFell
     CompleteVictoryRecord();
     EXPECT_EQ(ReadWholeFile(user_.file("hiscores.txt")), "Bob the Adventurer\n1234\nVanquished Lord Zarnoch!\n");
     int32_t score = -1;
-    ASSERT_TRUE(SteamUserStats()->GetLeaderboardScore("Going Rogue", &score));
+    ASSERT_TRUE(SteamUserStats()->GetLeaderboardScoreForTests("Going Rogue", &score));
     EXPECT_EQ(score, 1234);
     // Written again, the table would come back; posted again, the board would hold the new score.
     std::remove(user_.file("hiscores.txt").c_str());
@@ -477,7 +477,7 @@ TEST_F(EndOfRunScreenTest, TheVictoryScreensDoNotRecordARunRecordedAsTheBossFell
     Script(script);
     ShowVictoryScreen();
     EXPECT_FALSE(FileExists(user_.file("hiscores.txt")));
-    ASSERT_TRUE(SteamUserStats()->GetLeaderboardScore("Going Rogue", &score));
+    ASSERT_TRUE(SteamUserStats()->GetLeaderboardScoreForTests("Going Rogue", &score));
     EXPECT_EQ(score, 1234);
     EXPECT_EQ(hero_->deathCause, "Vanquished Lord Zarnoch!");
 }
@@ -497,16 +497,16 @@ TEST_F(EndOfRunScreenTest, VictoryGrantsPlaysWaitsAndRecords) {
     EXPECT_EQ(CurrentMusicIntro(), "tunes/victory-intro.ogg");
     EXPECT_EQ(CurrentMusicLoop(), "tunes/victory-repeat.ogg");
     bool hard = false, hardPermadeath = false, random = true;
-    SteamUserStats()->GetAchievement("ACHIEVEMENT_KILL_ZARNOCH_HARD", &hard);
-    SteamUserStats()->GetAchievement("ACHIEVEMENT_KILL_ZARNOCH_HARD_PERMADEATH", &hardPermadeath);
-    SteamUserStats()->GetAchievement("ACHIEVEMENT_RANDOM_SKILLS_BUILD", &random);
+    SteamUserStats()->GetAchievementForTests("ACHIEVEMENT_KILL_ZARNOCH_HARD", &hard);
+    SteamUserStats()->GetAchievementForTests("ACHIEVEMENT_KILL_ZARNOCH_HARD_PERMADEATH", &hardPermadeath);
+    SteamUserStats()->GetAchievementForTests("ACHIEVEMENT_RANDOM_SKILLS_BUILD", &random);
     EXPECT_TRUE(hard);
     EXPECT_TRUE(hardPermadeath);
     EXPECT_FALSE(random);
     EXPECT_EQ(hero_->deathCause, "Vanquished Lord Zarnoch!");
     EXPECT_EQ(ReadWholeFile(user_.file("hiscores.txt")), "Bob the Adventurer\n1234\nVanquished Lord Zarnoch!\n");
     int32_t score = -1;
-    EXPECT_TRUE(SteamUserStats()->GetLeaderboardScore("Going Rogue + Permadeath", &score));
+    EXPECT_TRUE(SteamUserStats()->GetLeaderboardScoreForTests("Going Rogue + Permadeath", &score));
     EXPECT_EQ(score, 1234);
 }
 

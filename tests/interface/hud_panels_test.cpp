@@ -98,7 +98,7 @@ protected:
         ownHero_.reset();
         level_.reset();
         ClearTweakVals();
-        ResetInputLog();
+        ResetInputLogForTests();
     }
     void UseLarge(bool large) {
         Layout.largeInterface = large ? 1 : 0;

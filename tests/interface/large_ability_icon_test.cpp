@@ -43,7 +43,7 @@ protected:
         UpdateScreenLayout();
         CurrentPlayer = &hero_;
         zap_.name = "Zap";
-        zap_.SetIconPicture(RedIcon());
+        zap_.SetIconPictureForTests(RedIcon());
         item_ = new SkillItem(&zap_);
         hero_.abilitySlots[2] = item_;
     }

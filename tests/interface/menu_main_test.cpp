@@ -101,7 +101,7 @@ TEST_F(MainMenuTest, ScreenshotShowsTheTitleAndTheSixButtonsWithTheHoveredOneLit
     // Point at "High Scores", take a screenshot with F12, then leave with Escape.
     Script("wait 50\nmove 1000 350\nwait 100\nkey f12\nwait 50\nkey escape\n");
     EXPECT_EQ(MainMenu(), kMenuQuit);
-    EXPECT_EQ(LastRequestedSFX(), "turnpage");
+    EXPECT_EQ(LastRequestedSFXForTests(), "turnpage");
 
     const std::string shot = user_.file("bitmap_0.bmp");
     ASSERT_TRUE(FileExists(shot));
@@ -178,7 +178,7 @@ TEST_F(MainMenuTest, ReleasesChooseTheRowUnderThePointer) {
     for (const Case& c : cases) {
         Script(std::string("wait 40\n") + c.input + "\nwait 40\nkey escape\n");
         EXPECT_EQ(MainMenu(), c.result) << c.input;
-        EXPECT_EQ(LastRequestedSFX(), c.sound) << c.input;
+        EXPECT_EQ(LastRequestedSFXForTests(), c.sound) << c.input;
     }
 }
 
@@ -194,7 +194,7 @@ TEST_F(MainMenuTest, SplashEndsOnAReleaseAndShowsOnlyOnce) {
     // Shown again: no splash, the first click chooses, and "turnpage" plays again.
     Script("wait 40\nmove 100 100\nwait 40\nkey escape\n");
     EXPECT_EQ(MainMenu(), kMenuQuit);
-    EXPECT_EQ(LastRequestedSFX(), "turnpage");
+    EXPECT_EQ(LastRequestedSFXForTests(), "turnpage");
     Script("wait 40\nclick 1 960 266\nwait 40\nkey escape\n");
     EXPECT_EQ(MainMenu(), kMenuNewGame);
 }

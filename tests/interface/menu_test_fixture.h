@@ -92,11 +92,11 @@ protected:
         CmdLine.splashShown = true;
         savedSound_ = SoundEnabled;
         SoundEnabled = 1;
-        ResetInputLog();
+        ResetInputLogForTests();
     }
 
     void TearDown() override {
-        ResetInputLog();
+        ResetInputLogForTests();
         if (cwd_ && cwd_->ok()) {
             FreeFonts();
             PHYSFS_deinit();
@@ -119,7 +119,7 @@ protected:
 
     // Replays the script on the fixed 16 ms frame clock.
     static void Script(const std::string& text) {
-        ResetInputLog();
+        ResetInputLogForTests();
         SetFixedFrameTime(16);
         ASSERT_TRUE(OpenInputScriptText(text)) << text;
     }

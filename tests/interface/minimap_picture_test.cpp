@@ -155,7 +155,7 @@ TEST(MinimapPicture, EveryFrameShowsTheMinimapAsDrawnAfresh) {
                 }
             }
             ASSERT_GE(markX, 0);
-            level.MarkSquareSeen(markX, markY);
+            level.MarkSquareSeenForTests(markX, markY);
             ExpectFreshPicture(screen, "one square marked seen", &now);
             EXPECT_FALSE(now == before) << "the marked square is not shown";
 
@@ -183,7 +183,7 @@ TEST(MinimapPicture, TheMapCoversTheBackgroundAsIfItWereBlendedWhole) {
         // Half the level seen: seen squares beside unseen ones in every row.
         for (int32_t y = 0; y < level.height; ++y) {
             for (int32_t x = 0; x < level.width; ++x) {
-                if ((x / 3 + y / 2) % 2 == 0) level.MarkSquareSeen(x, y);
+                if ((x / 3 + y / 2) % 2 == 0) level.MarkSquareSeenForTests(x, y);
             }
         }
         auto corner = [screen](bool clipped) {

@@ -115,13 +115,13 @@ protected:
         TutorialFlag = false;
         SaveOnLeaveFlag = false;
         MenuBarHover = false;
-        SetSFXRequestObserver(&CountSound);
+        SetSFXRequestObserverForTests(&CountSound);
         Sounds().clear();
         savedAutoLoot_ = AutoLoot;
         saved2x_ = use2XUI;
     }
     void TearDown() override {
-        SetSFXRequestObserver(nullptr);
+        SetSFXRequestObserverForTests(nullptr);
         AutoLoot = savedAutoLoot_;
         use2XUI = saved2x_;
         TutorialFlag = false;

@@ -39,7 +39,7 @@ protected:
             xml += "<skill name=\"Knack " + std::to_string(i) + "\" id=\"" + std::to_string(i) + "\"/>";
         }
         xml += "</skills>";
-        ASSERT_TRUE(SkillDBLoadFromText(xml.data(), xml.size(), "test//skillDB.xml"));
+        ASSERT_TRUE(SkillDBLoadFromTextForTests(xml.data(), xml.size(), "test//skillDB.xml"));
         AddDummySkills();
     }
     void TearDown() override {

@@ -79,13 +79,13 @@ protected:
         hero_.skillPoints = 0;
         savedSound_ = SoundEnabled;
         SoundEnabled = 1;
-        SetSFXRequestObserver(&KeepSound);
+        SetSFXRequestObserverForTests(&KeepSound);
         Sounds().clear();
         EquipLog().clear();
         TomeScroll = 0;
     }
     void TearDown() override {
-        SetSFXRequestObserver(nullptr);
+        SetSFXRequestObserverForTests(nullptr);
         SoundEnabled = savedSound_;
         for (Item*& slot : hero_.abilitySlots) {
             delete slot;
@@ -143,9 +143,9 @@ TEST_F(SkillTomeTest, LearningSpendsAPointRaisesTheSkillAndPutsTheWeaponsBackAro
     EXPECT_EQ(static_cast<SkillItem*>(hero_.abilitySlots[0])->ability, Ability(1));
     bool achieved = true;
     ASSERT_TRUE(SteamAPI_Init());
-    ASSERT_TRUE(SteamUserStats()->GetAchievement(kMastery, &achieved));
+    ASSERT_TRUE(SteamUserStats()->GetAchievementForTests(kMastery, &achieved));
     EXPECT_FALSE(achieved) << "a higher ability of the skill is still to come";
-    SteamAPI_Shutdown();
+    SteamAPI_ShutdownForTests();
 }
 
 TEST_F(SkillTomeTest, TheLastAbilityOfASkillAwardsItsAchievement) {
@@ -154,9 +154,9 @@ TEST_F(SkillTomeTest, TheLastAbilityOfASkillAwardsItsAchievement) {
     hero_.skillPoints = 1;
     ASSERT_TRUE(LearnAbility(Ability(2)));
     bool achieved = false;
-    ASSERT_TRUE(SteamUserStats()->GetAchievement(kMastery, &achieved));
+    ASSERT_TRUE(SteamUserStats()->GetAchievementForTests(kMastery, &achieved));
     EXPECT_TRUE(achieved);
-    SteamAPI_Shutdown();
+    SteamAPI_ShutdownForTests();
 }
 
 TEST_F(SkillTomeTest, AFullBeltStillLearnsButAddsNoItem) {
@@ -210,13 +210,13 @@ TEST_F(SkillTomeTest, ThePickerOffersKnownCastableAbilitiesAndFillsTheSlot) {
     hero_.abilitySlots[3] = old;
     SelectedSkillItem = old;
     ActiveItem = old;
-    const size_t queued = QueuedDeletionCount();
+    const size_t queued = QueuedDeletionCountForTests();
     PutAbilityInBeltSlot(3, Ability(3));
     ASSERT_NE(hero_.abilitySlots[3], nullptr);
     EXPECT_EQ(static_cast<SkillItem*>(hero_.abilitySlots[3])->ability, Ability(3));
     EXPECT_EQ(SelectedSkillItem, hero_.abilitySlots[3]);
     EXPECT_NE(ActiveItem, old);
-    EXPECT_EQ(QueuedDeletionCount(), queued + 1) << "the replaced item goes through the deletion queue";
+    EXPECT_EQ(QueuedDeletionCountForTests(), queued + 1) << "the replaced item goes through the deletion queue";
 }
 
 // The window, with everything the tome draws or takes clicks on inside it, stays clear of the

@@ -98,7 +98,7 @@ protected:
         Tutorials[0]->skills = {100, 101};
         Tutorials[1]->skills = {102};
         // The player's own settings, written to and read from config.xml.
-        ResetConfigToDefaults();
+        ResetConfigToDefaultsForTests();
         InitKeyBindings();
         WriteWholeFile(user_.file("config.xml"),
                        "<config>\n<keybinding pos=\"0\" value=\"105\" mod=\"0\"/>\n"
@@ -114,7 +114,7 @@ protected:
             ClearTutorials();
             SkillDB = savedSkills_;
             MenuHooks = MenuScreenHooks();
-            ResetConfigToDefaults();
+            ResetConfigToDefaultsForTests();
             InitKeyBindings();
             ClearAutoLoot();
             TutorialFlag = false;

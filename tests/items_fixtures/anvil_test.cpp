@@ -66,7 +66,7 @@ protected:
         hero_ = new Player();
         hero_->PlaceOnLevel(3, 2, level_.get(), 0);
         CurrentPlayer = hero_;
-        SteamAPI_Shutdown();
+        SteamAPI_ShutdownForTests();
         testing::internal::CaptureStdout();
         SteamAPI_Init();
         InitSteamStats();
@@ -74,7 +74,7 @@ protected:
         testing::internal::GetCapturedStdout();
     }
     void TearDown() override {
-        SteamAPI_Shutdown();
+        SteamAPI_ShutdownForTests();
         InitSteamStats();
         AnvilDialogs = savedDialogs_;
         ClearItemDB();
@@ -88,7 +88,7 @@ protected:
     bool Achieved(const char* name) {
         bool achieved = false;
         StoreUserStats* stats = SteamUserStats();
-        return stats != nullptr && stats->GetAchievement(name, &achieved) && achieved;
+        return stats != nullptr && stats->GetAchievementForTests(name, &achieved) && achieved;
     }
     // Drops the item on a fresh anvil with the forced curse roll.
     void Drop(Item* item, uint32_t roll) {

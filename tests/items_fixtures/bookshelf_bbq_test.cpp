@@ -55,9 +55,9 @@ protected:
     void SetUp() override {
         FightTest::SetUp();
         ClearItemDB();
-        ClearRecipes();
+        ClearRecipesForTests();
         ASSERT_TRUE(itemDBLoadText(kItems, "test items"));
-        ASSERT_TRUE(craftDBLoadText(kRecipes, "test recipes"));
+        ASSERT_TRUE(craftDBLoadTextForTests(kRecipes, "test recipes"));
         InventoryGrid.Clear();
         ClearCursorItem();
         Dialogs = &dialogs_;
@@ -80,7 +80,7 @@ protected:
             cell = nullptr;
         }
         FightTest::TearDown();
-        ClearRecipes();
+        ClearRecipesForTests();
         ClearItemDB();
     }
     Bookshelf* Shelf(int32_t x, int32_t y) {
@@ -127,7 +127,7 @@ TEST_F(FixtureRulesTest, BookshelfSearchTable) {
         ASSERT_TRUE(OpenInputScriptText("keydown return\n"));
         EXPECT_EQ(shelf->Activate(), 1);
         EXPECT_EQ(InputScriptActive(), c.learned == -1) << "the notice shows only when a recipe is found";
-        ResetInputLog();
+        ResetInputLogForTests();
         EXPECT_TRUE(shelf->searched);
         EXPECT_EQ(shelf->bob.frame, 0);
         EXPECT_EQ(CountSound("turnpage"), 1);
@@ -150,8 +150,8 @@ TEST_F(FixtureRulesTest, BookshelfSearchTable) {
 
 TEST_F(FixtureRulesTest, NinetyNineKnownDrawsFindNothingAndAnEmptyListFindsNothing) {
     // Only plain recipes, all known: every draw is rejected.
-    ClearRecipes();
-    ASSERT_TRUE(craftDBLoadText("<craftdb><craft><tool tag=\"alchemy\"/><output name=\"Elixir\"/></craft></craftdb>", "x"));
+    ClearRecipesForTests();
+    ASSERT_TRUE(craftDBLoadTextForTests("<craftdb><craft><tool tag=\"alchemy\"/><output name=\"Elixir\"/></craft></craftdb>", "x"));
     hero_.knownRecipes[0] = {0};
     CSRand(3);
     EXPECT_EQ(ChooseBookshelfRecipe(""), -1);
@@ -162,7 +162,7 @@ TEST_F(FixtureRulesTest, NinetyNineKnownDrawsFindNothingAndAnEmptyListFindsNothi
     CSRand(3);
     ChooseBookshelfRecipe("");
     EXPECT_EQ(CRand(), after99);
-    ClearRecipes();
+    ClearRecipesForTests();
     EXPECT_EQ(ChooseBookshelfRecipe(""), -1) << "an empty list draws nothing";
 }
 
@@ -200,14 +200,14 @@ TEST_F(FixtureRulesTest, OnlyASearchIsLoggedAndCountedAsAPerusal) {
     EXPECT_EQ(near->Activate(), 0);
     delete GetCursorItem();
     ClearCursorItem();
-    EXPECT_EQ(GetCollectedStat("Bookshelves perused"), 0) << "a refused search is no perusal";
+    EXPECT_EQ(GetCollectedStatForTests("Bookshelves perused"), 0) << "a refused search is no perusal";
     hero_.knownRecipes[0] = {0, 1, 2};  // nothing left to find: no notice to wait for
     EXPECT_EQ(near->Activate(), 1);
     EXPECT_EQ(near->Activate(), 0);
-    EXPECT_EQ(GetCollectedStat("Bookshelves perused"), 1);
+    EXPECT_EQ(GetCollectedStatForTests("Bookshelves perused"), 1);
     Bookshelf* other = Shelf(2, 3);
     EXPECT_EQ(other->Activate(), 1);
-    EXPECT_EQ(GetCollectedStat("Bookshelves perused"), 2);
+    EXPECT_EQ(GetCollectedStatForTests("Bookshelves perused"), 2);
     CloseEventLog();
     EXPECT_EQ(ReadWholeFile(events), "EVENT: Player used bookshelf\nEVENT: Player used bookshelf\n");
     std::remove(events.c_str());
@@ -235,7 +235,7 @@ TEST_F(FixtureRulesTest, BarbecueTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ClearTickerLog();
+        ClearTickerLogForTests();
         Sounds().clear();
         BBQ grill;
         Item* raw = CreateItemByName(c.item);
@@ -262,11 +262,11 @@ TEST_F(FixtureRulesTest, BarbecueTable) {
         EXPECT_EQ(CountSound("flame"), 1);
         if (c.onCursor) {
             EXPECT_EQ(GetCursorItem(), nullptr);
-            EXPECT_EQ(QueuedDeletionCount(), 1u) << "the raw stack goes";
+            EXPECT_EQ(QueuedDeletionCountForTests(), 1u) << "the raw stack goes";
         } else if (c.count == 1) {
             // Grilling never copies food: the last raw steak leaves the pack.
             EXPECT_EQ(Carried(c.item), nullptr);
-            EXPECT_EQ(QueuedDeletionCount(), 1u);
+            EXPECT_EQ(QueuedDeletionCountForTests(), 1u);
         } else {
             EXPECT_EQ(raw->count, c.count - 1) << "one raw steak is used up";
         }
@@ -288,7 +288,7 @@ TEST_F(FixtureRulesTest, WithoutAGrilledKindTheGrillDoesNothing) {
     SetCursorItem(raw);
     EXPECT_EQ(grill.UseItemOn(raw), 0);
     EXPECT_EQ(GetCursorItem(), raw);
-    EXPECT_EQ(QueuedDeletionCount(), 0u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 0u);
     ClearCursorItem();
     delete raw;
 }
@@ -316,7 +316,7 @@ TEST_F(FixtureRulesTest, SearchingTheGrill) {
     int32_t finds = 0;
     for (uint32_t seed = 0; seed < 40; ++seed) {
         MTSeed(seed);
-        ClearTickerLog();
+        ClearTickerLogForTests();
         grill->searched = false;
         grill->Activate();
         if (Logged("You find some food in the BBQ.")) ++finds;

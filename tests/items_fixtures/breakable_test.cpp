@@ -164,7 +164,7 @@ TEST_F(BreakableTest, TheFiveHundredthStatueSetsTheCritic) {
     };
     for (const Case& c : {Case{499, true}, Case{500, false}}) {
         SCOPED_TRACE(c.already);
-        SteamAPI_Shutdown();
+        SteamAPI_ShutdownForTests();
         std::remove((tmp_.path() + "/store/stats.txt").c_str());
         ASSERT_TRUE(SteamAPI_Init());
         InitSteamStats();
@@ -215,9 +215,9 @@ TEST_F(BreakableTest, ShatterAndDestroyEffectsOnEachFixture) {
         effect.kind = c.effect;
         effect.resistable = false;
         spell.effects.push_back(effect);
-        const size_t queuedBefore = QueuedDeletionCount();
+        const size_t queuedBefore = QueuedDeletionCountForTests();
         ApplySpellEffects(&spell, 4, 3, &hero_, false, nullptr, nullptr, true);
-        EXPECT_EQ(QueuedDeletionCount() > queuedBefore, c.queued);
+        EXPECT_EQ(QueuedDeletionCountForTests() > queuedBefore, c.queued);
         if (auto* b = dynamic_cast<Breakable*>(obj)) {
             EXPECT_EQ(b->IsBroken(), c.broken);
         }

@@ -87,7 +87,7 @@ TEST_F(ChestTest, ActivationTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Sounds().clear();
-        ClearTickerLog();
+        ClearTickerLogForTests();
         DialogTexts().clear();
         DialogAnswer() = c.answer;
         GiveLockSkill(c.skill);
@@ -123,7 +123,7 @@ TEST_F(ChestTest, ActivationTable) {
             case kPurse:
                 EXPECT_EQ(chest->content, nullptr);
                 EXPECT_EQ(hero_.zorkmids, 40);
-                EXPECT_EQ(QueuedDeletionCount(), 1u);
+                EXPECT_EQ(QueuedDeletionCountForTests(), 1u);
                 break;
             case kOnSquare:
                 EXPECT_EQ(chest->content, nullptr);
@@ -164,14 +164,14 @@ TEST_F(ChestTest, TheBeltIsSearchedBeforeTheBackpackAndAUsedUpPickLeavesNoRefere
     Chest* chest = MakeChest(true, false);
     EXPECT_EQ(chest->Activate(), 1);
     EXPECT_EQ(hero_.quickSlots[6], nullptr) << "the single belt pick is used up and its slot emptied";
-    EXPECT_EQ(InventoryGrid.At(0, 0), pack);
-    EXPECT_EQ(QueuedDeletionCount(), 1u);
+    EXPECT_EQ(InventoryGrid.AtForTests(0, 0), pack);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 1u);
     (void)belt;
     Chest* second = MakeChest(true, false);
     second->PlaceOnLevel(5, 4, level_.get(), 0);
     hero_.PlaceOnLevel(5, 3, level_.get(), 1);
     EXPECT_EQ(second->Activate(), 1);
-    EXPECT_EQ(InventoryGrid.At(0, 0), nullptr) << "the backpack cell is emptied";
+    EXPECT_EQ(InventoryGrid.AtForTests(0, 0), nullptr) << "the backpack cell is emptied";
 }
 
 TEST_F(ChestTest, ADroppedLockpick) {
@@ -193,7 +193,7 @@ TEST_F(ChestTest, ADroppedLockpick) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ClearTickerLog();
+        ClearTickerLogForTests();
         hero_.experience = 0;
         Misc* pick = new Misc(0);
         pick->count = 3;
@@ -231,7 +231,7 @@ TEST_F(ChestTest, ASingleDroppedLockpickLeavesTheCursor) {
     Chest* chest = MakeChest(true, false);
     EXPECT_EQ(chest->UseItemOn(pick), 1);
     EXPECT_EQ(GetCursorItem(), nullptr);
-    EXPECT_EQ(QueuedDeletionCount(), 1u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 1u);
 }
 
 TEST_F(ChestTest, NewChestsAreLockedOnOneChanceInTwo) {

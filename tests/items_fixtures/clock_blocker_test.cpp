@@ -24,7 +24,7 @@ protected:
         hero_ = new Player();
         hero_->PlaceOnLevel(1, 1, level_.get(), 0);
         CurrentPlayer = hero_;
-        ClearTickerLog();
+        ClearTickerLogForTests();
     }
     void TearDown() override {
         DeleteQueuedObjects();
@@ -64,7 +64,7 @@ TEST_F(ClockTest, AClockStartedAtThreeTicksDownInTheHerosRoomThenFallsSilent) {
         {"The timer ticks down to 0!", {"updated", "stopped", "expired"}},
     };
     for (const Turn& t : turns) {
-        ClearTickerLog();
+        ClearTickerLogForTests();
         clock->Update();
         const std::vector<std::string> log = TickerLogForTests();
         ASSERT_EQ(log.size(), 1u) << t.line;
@@ -72,7 +72,7 @@ TEST_F(ClockTest, AClockStartedAtThreeTicksDownInTheHerosRoomThenFallsSilent) {
         EXPECT_EQ(EventsOf(clock), t.events) << t.line;
     }
     EXPECT_TRUE(clock->IsStopped());
-    ClearTickerLog();
+    ClearTickerLogForTests();
     for (int i = 0; i < 3; ++i) clock->Update();
     EXPECT_TRUE(TickerLogForTests().empty());
     EXPECT_EQ(EventsOf(clock), Events());
@@ -115,9 +115,9 @@ TEST_F(ClockTest, ATimedBlockerGoesAfterItsLastTurnAndLeavesTheBlockerList) {
 
     wall->Update();
     pillar->Update();
-    EXPECT_EQ(QueuedDeletionCount(), 0u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 0u);
     wall->Update();
-    EXPECT_EQ(QueuedDeletionCount(), 1u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 1u);
     DeleteQueuedObjects();
     EXPECT_FALSE(level_->HasObjectAt(4, 4));
     EXPECT_EQ(level_->customBlockers, std::vector<GameObj*>({pillar}));

@@ -67,7 +67,7 @@ protected:
         Dialogs = &dialogs_;
         savedDialog_ = ShowItemDialog;
         ShowItemDialog = RecordDialog;
-        SteamAPI_Shutdown();
+        SteamAPI_ShutdownForTests();
         ASSERT_TRUE(SteamAPI_Init());
         InitSteamStats();
         // Statistics count once the stored values have been received.
@@ -84,7 +84,7 @@ protected:
         }
         ActiveItem = nullptr;
         FightTest::TearDown();
-        SteamAPI_Shutdown();
+        SteamAPI_ShutdownForTests();
         ClearItemDB();
         ClearSpellTable();
         AbilityList.clear();
@@ -321,7 +321,7 @@ TEST_F(ConsumablesTest, EatingAndDrinkingTable) {
         EXPECT_EQ(target->boozeRegenLeft, c.booze);
         if (c.countAfter == 0) {
             EXPECT_EQ(hero_.quickSlots[4], nullptr) << "the last one leaves its belt slot";
-            EXPECT_EQ(QueuedDeletionCount(), 1u);
+            EXPECT_EQ(QueuedDeletionCountForTests(), 1u);
             DeleteQueuedObjects();
         } else {
             EXPECT_EQ(item->count, c.countAfter);
@@ -388,7 +388,7 @@ TEST_F(ConsumablesTest, NamedFoodsCountTowardTheirAchievementsTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.food);
-        SteamAPI_Shutdown();
+        SteamAPI_ShutdownForTests();
         std::remove((tmp_.path() + "/store/stats.txt").c_str());
         ASSERT_TRUE(SteamAPI_Init());
         InitSteamStats();

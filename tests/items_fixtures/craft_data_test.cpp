@@ -25,18 +25,18 @@ protected:
     void SetUp() override {
         ClearSpellTable();
         ClearItemDB();
-        ClearRecipes();
+        ClearRecipesForTests();
         ToolkitWindows.clear();
         testing::internal::CaptureStderr();
         const std::string spells = ReadSourceFile("data/game/spellDB.xml");
         ASSERT_TRUE(spellDBLoadFromText(spells.data(), spells.size(), "spellDB.xml"));
         ASSERT_TRUE(itemDBLoadText(ReadSourceFile("data/game/itemDB.xml"), "itemDB.xml"));
-        ASSERT_TRUE(craftDBLoadText(ReadSourceFile("data/game/craftDB.xml"), "craftDB.xml"));
+        ASSERT_TRUE(craftDBLoadTextForTests(ReadSourceFile("data/game/craftDB.xml"), "craftDB.xml"));
         errors_ = testing::internal::GetCapturedStderr();
     }
     void TearDown() override {
         ToolkitWindows.clear();
-        ClearRecipes();
+        ClearRecipesForTests();
         ClearItemDB();
         ClearSpellTable();
     }

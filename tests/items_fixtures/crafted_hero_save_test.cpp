@@ -35,11 +35,11 @@ TEST(CraftedHeroSave, PackRecipesAndWandChargesSurviveTheSaveStream) {
     Player* savedHero = CurrentPlayer;
     testing::internal::CaptureStderr();  // the hero's art is not mounted here
     ClearItemDB();
-    ClearRecipes();
+    ClearRecipesForTests();
     ToolkitWindows.clear();
     ResetSkillDB();
     ASSERT_TRUE(itemDBLoadText(kItems, "items"));
-    ASSERT_TRUE(craftDBLoadText(kRecipes, "recipes"));
+    ASSERT_TRUE(craftDBLoadTextForTests(kRecipes, "recipes"));
     InventoryGrid.Clear();
     auto hero = std::make_unique<Player>();
     CurrentPlayer = hero.get();
@@ -103,7 +103,7 @@ TEST(CraftedHeroSave, PackRecipesAndWandChargesSurviveTheSaveStream) {
     CurrentPlayer = savedHero;
     testing::internal::GetCapturedStderr();
     ToolkitWindows.clear();
-    ClearRecipes();
+    ClearRecipesForTests();
     ClearItemDB();
 }
 

@@ -63,14 +63,14 @@ protected:
     void SetUp() override {
         FightTest::SetUp();
         ClearItemDB();
-        ClearRecipes();
+        ClearRecipesForTests();
         ToolkitWindows.clear();
         ASSERT_TRUE(itemDBLoadText(kCraftingItems, "test items"));
-        ASSERT_TRUE(craftDBLoadText(kCraftingRecipes, "test recipes"));
+        ASSERT_TRUE(craftDBLoadTextForTests(kCraftingRecipes, "test recipes"));
         InventoryGrid.Clear();
         ClearCursorItem();
         CraftPanel = CraftPanelState();
-        SteamAPI_Shutdown();
+        SteamAPI_ShutdownForTests();
         ASSERT_TRUE(SteamAPI_Init());
         InitSteamStats();
         // Statistics count once the stored values have been received.
@@ -97,9 +97,9 @@ protected:
             }
         }
         FightTest::TearDown();
-        SteamAPI_Shutdown();
+        SteamAPI_ShutdownForTests();
         ToolkitWindows.clear();
-        ClearRecipes();
+        ClearRecipesForTests();
         ClearItemDB();
         CraftPanel = CraftPanelState();
     }

@@ -25,9 +25,9 @@ namespace {
 class CraftingTest : public CraftingFixture {};
 
 TEST_F(CraftingTest, TheLoaderReadsRecipesWhateverTheCaseOfItsNames) {
-    ClearRecipes();
+    ClearRecipesForTests();
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(craftDBLoadText(R"(<CraftDB>
+    ASSERT_TRUE(craftDBLoadTextForTests(R"(<CraftDB>
       <output name="Stray" skill="1"/>
       <input name="Stray Input"/>
       <CRAFT HIDDEN="2"><Input NAME="Newt Eye"/><INPUT name="Bat Wing"/><input name="Newt Eye"/>
@@ -57,7 +57,7 @@ TEST_F(CraftingTest, TheLoaderReadsRecipesWhateverTheCaseOfItsNames) {
     craftDBLoad("no/such/craftDB.xml");
     EXPECT_EQ(Recipes.size(), 2u);
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(craftDBLoadText("<craftdb><craft><input name=\"Newt Eye\"/><tool tag=\"alchemy\"/></craft>\n<craft>", "broken.xml"));
+    EXPECT_FALSE(craftDBLoadTextForTests("<craftdb><craft><input name=\"Newt Eye\"/><tool tag=\"alchemy\"/></craft>\n<craft>", "broken.xml"));
     const std::string error = testing::internal::GetCapturedStderr();
     EXPECT_EQ(Recipes.size(), 3u);
     EXPECT_NE(error.find("broken.xml"), std::string::npos) << error;
@@ -67,10 +67,10 @@ TEST_F(CraftingTest, TheLoaderReadsRecipesWhateverTheCaseOfItsNames) {
 
 TEST_F(CraftingTest, InputsAndOutputsResolveToTheFirstDefinitionOfTheirName) {
     ClearItemDB();
-    ClearRecipes();
+    ClearRecipesForTests();
     ASSERT_TRUE(itemDBLoadText("<itemdb><item name=\"Twin\"><price amount=\"1\"/></item>"
                                "<item name=\"Twin\"><price amount=\"2\"/></item></itemdb>", "twins"));
-    ASSERT_TRUE(craftDBLoadText("<craftdb><craft><input name=\"Twin\"/><output name=\"Twin\"/></craft></craftdb>", "x"));
+    ASSERT_TRUE(craftDBLoadTextForTests("<craftdb><craft><input name=\"Twin\"/><output name=\"Twin\"/></craft></craftdb>", "x"));
     EXPECT_EQ(Recipes[0].inputDefs[0], FindItemDefByName("Twin"));
     EXPECT_EQ(Recipes[0].outputs[0].def, FindItemDefByName("Twin"));
     EXPECT_EQ(Recipes[0].inputDefs[0]->price, 1);
@@ -168,7 +168,7 @@ TEST_F(CraftingTest, EachKindOfOutputCountsTowardItsOwnAchievementTable) {
   <item name="Tin Cap"><armour level="1"/></item>
 </itemdb>)", "more items"));
     const size_t first = Recipes.size();
-    ASSERT_TRUE(craftDBLoadText(R"(<craftdb>
+    ASSERT_TRUE(craftDBLoadTextForTests(R"(<craftdb>
   <craft><input name="Bat Wing"/><tool tag="tinkerer"/><output name="Wand of Mending" skill="0"/></craft>
   <craft><input name="Bat Wing"/><tool tag="still"/><output name="Diggle Nog" skill="0"/></craft>
   <craft><input name="Bat Wing"/><tool tag="smithing"/><output name="Tin Cap" skill="0"/></craft>
@@ -314,7 +314,7 @@ TEST_F(CraftingTest, UnpaidGoodsAreNoIngredientAndThePanelSaysSo) {
     hero_.quickSlots[3] = Make("Alchemy Kit");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ClearTickerLog();
+        ClearTickerLogForTests();
         int32_t cell = 0;
         for (const auto& entry : c.pack) {
             Pack(cell, entry.first);

@@ -104,8 +104,8 @@ Picture DrawMap(const std::vector<std::string>& map, int32_t depth, DoorState st
         MTSeed(7);
         GenLevelGFXRep(&level, 0, 0, level.width, level.height);
         const MapView view;  // 64-pixel squares from the top-left one
-        level.DrawFluids(view);
-        level.Draw(view);
+        level.DrawFluidsForTests(view);
+        level.DrawForTests(view);
     }
     DeleteQueuedObjects();
     ScreenSurface = savedScreen;

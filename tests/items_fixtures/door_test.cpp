@@ -128,7 +128,7 @@ TEST_F(DoorTest, PickingTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BuildDoor(2);
-        ClearTickerLog();
+        ClearTickerLogForTests();
         Sounds().clear();
         hero_.experience = 0;
         GiveLockSkill(c.skill);
@@ -139,7 +139,7 @@ TEST_F(DoorTest, PickingTable) {
         EXPECT_EQ(parts_[1]->Activate(), 1);
         EXPECT_EQ(TickerLogForTests(), c.lines);
         EXPECT_EQ(hero_.quickSlots[5] != nullptr ? hero_.quickSlots[5]->count : 0, c.beltAfter);
-        EXPECT_EQ(InventoryGrid.At(1, 1) != nullptr ? InventoryGrid.At(1, 1)->count : 0, c.packAfter);
+        EXPECT_EQ(InventoryGrid.AtForTests(1, 1) != nullptr ? InventoryGrid.AtForTests(1, 1)->count : 0, c.packAfter);
         EXPECT_EQ(hero_.experience, c.experience);
         if (c.opens) {
             EXPECT_EQ(State(), "open/open open/open open/open ");
@@ -259,7 +259,7 @@ TEST_F(DoorTest, TheHeroKicksTowardTheDoorFromEverySide) {
         EXPECT_EQ(hero_.facing, c.facing);
         ASSERT_FALSE(TickerLogForTests().empty());
         EXPECT_EQ(TickerLogForTests().front(), "You kick the door but it resists your efforts!");
-        ClearTickerLog();
+        ClearTickerLogForTests();
     }
     for (Sprite*& anim : hero_.heroAnimations) anim = nullptr;
     hero_.bob.sprite = nullptr;

@@ -117,10 +117,10 @@ TEST_F(RingTest, ARingOfThreeTurnsGoesAtTheEndOfTheThirdTurn) {
     ring->PlaceOnLevel(2, 2, level_.get(), 0);
     for (int32_t turn = 1; turn <= 2; ++turn) {
         ring->Update();
-        EXPECT_EQ(QueuedDeletionCount(), 0u) << "turn " << turn;
+        EXPECT_EQ(QueuedDeletionCountForTests(), 0u) << "turn " << turn;
     }
     ring->Update();
-    EXPECT_EQ(QueuedDeletionCount(), 1u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 1u);
     DeleteQueuedObjects();
     EXPECT_FALSE(level_->HasObjectAt(2, 2));
 }
@@ -152,7 +152,7 @@ TEST_F(RingTest, ARingReadFromASaveGoesAtItsFirstUpdate) {
     loaded->PlaceOnLevel(1, 1, level_.get(), 0);
     EXPECT_TRUE(loaded->ShowsPicture());
     loaded->Update();
-    EXPECT_EQ(QueuedDeletionCount(), 1u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 1u);
 }
 
 TEST(FloorFixtures, ACoffinOpensOnlyForAnOrthogonalNeighbour) {

@@ -40,7 +40,7 @@ protected:
         InventoryGrid.Clear();
         ClearCursorItem();
         InventoryFullReported = false;
-        ClearTickerLog();
+        ClearTickerLogForTests();
     }
     void TearDown() override {
         for (Item*& cell : InventoryGrid.cells) {

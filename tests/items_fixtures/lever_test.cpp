@@ -74,7 +74,7 @@ TEST_F(LeverTest, PullTable) {
     Tutorial tutorial;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ClearTickerLog();
+        ClearTickerLogForTests();
         Sounds().clear();
         Lever* lever = MakeLever(c.kind);
         lever->activated = c.activatedBefore ? 1 : 0;
@@ -134,7 +134,7 @@ TEST_F(LeverTest, AChestLeverWhoseChestIsDestroyedForgetsItAndKeepsItsLastSquare
     const Case cases[] = {{"destroyed by a spell", true}, {"deleted", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ClearTickerLog();
+        ClearTickerLogForTests();
         UberChest* chest = new UberChest();
         chest->PlaceOnLevel(8, 8, level_.get(), 0);
         Lever* lever = MakeLever(3);
@@ -171,7 +171,7 @@ TEST_F(LeverTest, APassageLeverOpensItsWallSquare) {
     EXPECT_EQ(Sounds(), std::vector<std::string>{"lever3"});
     EXPECT_EQ(TickerLogForTests(), (std::vector<std::string>{"You pull the lever.", "You hear the sounds of machinery."}));
     // The rebuilt square has its tile layers again.
-    EXPECT_TRUE(level_->HasSquareMaps());
+    EXPECT_TRUE(level_->HasSquareMapsForTests());
 }
 
 TEST_F(LeverTest, ATrapLeverSpringsTrapsByItsDraws) {
@@ -196,7 +196,7 @@ TEST_F(LeverTest, ATrapLeverSpringsTrapsByItsDraws) {
         });
         MTSeed(77);
         ResetGaussianCache();
-        ClearTickerLog();
+        ClearTickerLogForTests();
         Lever* lever = MakeLever(2);
         PlaceHero(4, 2);
         EXPECT_EQ(lever->Activate(), 1);

@@ -49,7 +49,7 @@ protected:
             DialogArt().push_back(std::string(first) + "|" + (second != nullptr ? second : ""));
             return DialogAnswer();
         };
-        SteamAPI_Shutdown();
+        SteamAPI_ShutdownForTests();
         ASSERT_TRUE(SteamAPI_Init());
         InitSteamStats();
         SteamAPI_RunCallbacks();  // statistics count once their values have come
@@ -72,7 +72,7 @@ protected:
             cell = nullptr;
         }
         FightTest::TearDown();
-        SteamAPI_Shutdown();
+        SteamAPI_ShutdownForTests();
     }
 
     // Error-box text printed so far (the capture restarts).

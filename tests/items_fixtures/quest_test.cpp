@@ -96,7 +96,7 @@ protected:
         gRewardNames.clear();
         savedShrines_ = QuestBlockerTypes;
         savedItems_ = QuestItemTypes;
-        ClearQuestDB();
+        ClearQuestDBForTests();
         QuestBlockerTypes.assign(3, QuestBlockerType());
         QuestBlockerTypes[0].name = "Mellow Shrine";
         QuestBlockerTypes[1].name = "Monolith";
@@ -111,7 +111,7 @@ protected:
         FillLevelFromMap(*level_, rows);
         CurrentLevel = level_.get();
         hero_.PlaceOnLevel(2, 2, level_.get(), 0);
-        ClearTickerLog();
+        ClearTickerLogForTests();
         ClearActiveQuests();
         MTSeed(5);
     }
@@ -191,7 +191,7 @@ protected:
 TEST(QuestData, BlockersAndItemsAreReadInOrderAndBrokenXmlKeepsWhatCameBefore) {
     const std::vector<QuestBlockerType> savedShrines = QuestBlockerTypes;
     const std::vector<QuestItemType> savedItems = QuestItemTypes;
-    ClearQuestDB();
+    ClearQuestDBForTests();
     const std::string good =
         "<quests><blocker name=\"Mellow Shrine\" sprite=\"a.png\" text=\"Calm.\" extra=\"x\"/>"
         "<Blocker name=\"ignored\"/><item name=\"Orb\" sprite=\"orb.png\"/><blocker sprite=\"b.png\"/>"
@@ -224,7 +224,7 @@ TEST(QuestData, BlockersAndItemsAreReadInOrderAndBrokenXmlKeepsWhatCameBefore) {
 TEST(QuestData, OurQuestFileHasTheTwoKnownShrinesOneOfOurOwnAndItemPictures) {
     const std::vector<QuestBlockerType> savedShrines = QuestBlockerTypes;
     const std::vector<QuestItemType> savedItems = QuestItemTypes;
-    ClearQuestDB();
+    ClearQuestDBForTests();
     std::vector<char> text;
     {
         const std::string path = std::string(VAULTMERE_SOURCE_DIR) + "/data/game/quests.xml";
@@ -601,7 +601,7 @@ TEST_F(QuestTest, AbandoningClearsEveryReferenceBeforeTheRecordGoes) {
     // A pick-up of the former quest item is an ordinary pick-up.
     EXPECT_EQ(floorItem->Activate(), 1);
     EXPECT_EQ(other->stage, 0);
-    EXPECT_EQ(QueuedDeletionCount(), 0u);  // it was taken, not swallowed by a quest
+    EXPECT_EQ(QueuedDeletionCountForTests(), 0u);  // it was taken, not swallowed by a quest
     if (GetCursorItem() == floorItem) {
         ClearCursorItem();
         delete floorItem;
@@ -672,7 +672,7 @@ TEST_F(QuestTest, AnAbandonedQuestsItemLetsGoOfItWhereverItLies) {
         if (item->quest == nullptr) {
             // The hero takes it back and uses it on its shrine: an ordinary item now.
             EXPECT_EQ(shrine->UseItemOn(item), 1);
-            EXPECT_EQ(QueuedDeletionCount(), 0u);
+            EXPECT_EQ(QueuedDeletionCountForTests(), 0u);
             EXPECT_TRUE(gRewardsShown.empty());
         }
         delete item;

@@ -615,17 +615,17 @@ TEST_F(ShopTest, UnpaidGoodsAreNoOfferingToTheFixturesThatUseThemUp) {
             dirt.planted = 0;
             const int32_t taken = c.taker->UseItemOn(goods);
             // The statue takes the whole stack (and may answer at once with its gift).
-            const bool used = corpse->sprouts || dirt.planted != 0 || QueuedDeletionCount() > 0;
+            const bool used = corpse->sprouts || dirt.planted != 0 || QueuedDeletionCountForTests() > 0;
             if (unpaid != 0) {
                 EXPECT_EQ(taken, 0);
                 EXPECT_FALSE(used);
                 EXPECT_EQ(goods->count, 3);
-                EXPECT_EQ(QueuedDeletionCount(), 0u);
+                EXPECT_EQ(QueuedDeletionCountForTests(), 0u);
             } else {
                 EXPECT_EQ(taken, 1);
                 EXPECT_TRUE(used);
             }
-            if (QueuedDeletionCount() == 0) delete goods;
+            if (QueuedDeletionCountForTests() == 0) delete goods;
             DeleteQueuedObjects();
         }
     }

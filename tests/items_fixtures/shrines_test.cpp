@@ -129,10 +129,10 @@ TEST_F(ShrinesTest, LutefiskGoesIntoTheTitheAndAnythingElseGetsARefusalLine) {
         if (RandomInt(500) >= 5) break;
     }
     CSRand(seed);
-    const size_t queued = QueuedDeletionCount();
+    const size_t queued = QueuedDeletionCountForTests();
     EXPECT_EQ(statue->UseItemOn(fish), 1);
     EXPECT_EQ(hero_->lutefiskTithe, 5);
-    EXPECT_EQ(QueuedDeletionCount(), queued + 1);  // the whole stack is taken
+    EXPECT_EQ(QueuedDeletionCountForTests(), queued + 1);  // the whole stack is taken
     ASSERT_EQ(gTithes.size(), 1u);
     EXPECT_EQ(gTithes[0], 5);
     EXPECT_TRUE(gGifts.empty());
@@ -149,7 +149,7 @@ TEST_F(ShrinesTest, LutefiskGoesIntoTheTitheAndAnythingElseGetsARefusalLine) {
         EXPECT_EQ(statue->UseItemOn(apple.get()), 1);
         ASSERT_EQ(gAsked.size(), 1u);
         EXPECT_EQ(gAsked[0], kLutefiskRefusals[line]);
-        EXPECT_EQ(QueuedDeletionCount(), 0u) << "refused items stay with the hero";
+        EXPECT_EQ(QueuedDeletionCountForTests(), 0u) << "refused items stay with the hero";
         EXPECT_EQ(hero_->lutefiskTithe, 5);
     }
     EXPECT_EQ(std::string(kLutefiskRefusals[0]), "The Vededuve Rez is silent.");

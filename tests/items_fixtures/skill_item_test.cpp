@@ -48,7 +48,7 @@ protected:
         ability->name = spellName;
         ability->spell = spellDBFindByName(spellName);
         ability->icon = icon;
-        ability->SetIconPicture(SDL_CreateRGBSurface(SDL_SWSURFACE, 64, 64, 32, 0xFF0000, 0xFF00, 0xFF, 0));
+        ability->SetIconPictureForTests(SDL_CreateRGBSurface(SDL_SWSURFACE, 64, 64, 32, 0xFF0000, 0xFF00, 0xFF, 0));
         AbilityList.push_back(ability);
         return ability;
     }

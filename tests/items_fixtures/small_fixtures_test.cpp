@@ -41,7 +41,7 @@ protected:
         hero_ = new Player();
         hero_->PlaceOnLevel(3, 2, level_.get(), 0);
         CurrentPlayer = hero_;
-        ClearTickerLog();
+        ClearTickerLogForTests();
         ClearCursorItem();
     }
     void TearDown() override {
@@ -211,7 +211,7 @@ TEST_F(SmallFixtures, SporesInDirtGrowAMushroomAfterFiveTurns) {
     EXPECT_EQ(dirt->AcceptsItem(picks), 0);
     EXPECT_EQ(dirt->UseItemOn(picks), 0);
     EXPECT_EQ(dirt->UseItemOn(spores), 1);
-    EXPECT_EQ(QueuedDeletionCount(), 1u);  // a stack of one is used up
+    EXPECT_EQ(QueuedDeletionCountForTests(), 1u);  // a stack of one is used up
     Misc more(1);
     EXPECT_EQ(dirt->UseItemOn(&more), 0);  // already planted
     EXPECT_EQ(more.count, 1);
@@ -226,7 +226,7 @@ TEST_F(SmallFixtures, SporesInDirtGrowAMushroomAfterFiveTurns) {
     dirt->Update();
     EXPECT_EQ(dirt->planted, 0);
     EXPECT_EQ(QueuedMoveCount(), 1u);
-    EXPECT_EQ(QueuedDeletionCount(), 1u);  // no skill: the dirt is used up
+    EXPECT_EQ(QueuedDeletionCountForTests(), 1u);  // no skill: the dirt is used up
     ApplyDeferredObjectMoves();
     bool mushroom = false;
     for (GameObj* obj : level_->GetCell(3, 3)->contents) mushroom = mushroom || dynamic_cast<Mushroom*>(obj) != nullptr;
@@ -237,10 +237,10 @@ TEST_F(SmallFixtures, ARiftGoesWhenItsLifetimeFallsBelowZero) {
     Rift* rift = Place(new Rift(2), 2, 2);
     for (int turn = 1; turn <= 2; ++turn) {
         rift->Update();
-        EXPECT_EQ(QueuedDeletionCount(), 0u) << turn;
+        EXPECT_EQ(QueuedDeletionCountForTests(), 0u) << turn;
     }
     rift->Update();
-    EXPECT_EQ(QueuedDeletionCount(), 1u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 1u);
 }
 
 TEST_F(SmallFixtures, TeleportersMoveTheHeroOnlyOntoPlainFloor) {
@@ -302,7 +302,7 @@ TEST_F(SmallFixtures, StairsAndPortalsAskForTheirLevelChanges) {
     EXPECT_EQ(TravelCalls.back().kind, TravelCall::kPortal);
     EXPECT_EQ(TravelCalls.size(), 3u);
     PassageTravelActions = saved;
-    EXPECT_EQ(QueuedDeletionCount(), 1u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 1u);
     DeleteQueuedObjects();
     EXPECT_FALSE(level_->HasObjectAt(2, 2));
     CloseEventLog();

@@ -289,7 +289,7 @@ TEST_F(TrapTest, DisarmingAHigherTrapAsksFirst) {
         SCOPED_TRACE(c.name);
         DialogTexts().clear();
         DialogArt().clear();
-        ClearTickerLog();
+        ClearTickerLogForTests();
         spellCalls_ = SpellCallLog();
         hero_.experience = 0;
         DialogAnswer() = c.answer;

@@ -73,12 +73,12 @@ TEST_F(UseFromPackTest, HandWeaponsFillTheHandsThenSwapAndTheOldOneTakesTheNewOn
     second.Use();
     EXPECT_EQ(hero_.EquippedAt(2), &second);
     EXPECT_FALSE(second.inBackpack);
-    EXPECT_EQ(InventoryGrid.At(3, 2), nullptr);
+    EXPECT_EQ(InventoryGrid.AtForTests(3, 2), nullptr);
     // Both hands hold weapons: the third swaps with the weapon of slot 1, which takes its cell.
     ASSERT_TRUE(PlaceItemInGridCell(5, 4, &third));
     third.Use();
     EXPECT_EQ(hero_.EquippedAt(1), &third);
-    EXPECT_EQ(InventoryGrid.At(5, 4), &first);
+    EXPECT_EQ(InventoryGrid.AtForTests(5, 4), &first);
     EXPECT_TRUE(first.inBackpack);
     EXPECT_EQ(hero_.firstHandWeapon == &first || hero_.secondHandWeapon == &first, false);
 }
@@ -118,7 +118,7 @@ TEST_F(UseFromPackTest, ACrossbowGoesToSlotEightAndSwapsWithTheHeldOne) {
     b.Use();
     EXPECT_EQ(hero_.crossbow, &b);
     EXPECT_EQ(hero_.EquippedAt(kSlotAmmunition), &b);
-    EXPECT_EQ(InventoryGrid.At(7, 5), &a);
+    EXPECT_EQ(InventoryGrid.AtForTests(7, 5), &a);
 }
 
 TEST_F(UseFromPackTest, ThrowingWeaponsBecomeTheActiveItemAndClearTheSelectedAbility) {
@@ -261,7 +261,7 @@ TEST_F(ItemPictureTest, MoneyPilesShowTheirSizeAndCollectingShowsTheFloater) {
     pile->PlayerEntered();
     EXPECT_EQ(hero_.zorkmids, gold + 25);
     EXPECT_EQ(EyeCandyCount(), before + 2);  // the number and its shadow
-    EXPECT_EQ(QueuedDeletionCount(), 1u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 1u);
     DeleteQueuedObjects();
 }
 

@@ -89,7 +89,7 @@ TEST_F(WeaponFiringTest, AFiredBoltStrikesTheCreatureAndTheLastOneEndsTheStack) 
     EXPECT_EQ(bolts->UseOn(diggle, &hero_), 1);
     PlayScreenEvents();
     EXPECT_TRUE(Logged("You have run out of ammunition!"));
-    EXPECT_EQ(QueuedDeletionCount(), 1u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 1u);
     EXPECT_LT(diggle->health, 1000) << "the bolts struck";
     DeleteQueuedObjects();
 }
@@ -112,7 +112,7 @@ TEST_F(WeaponFiringTest, AShotStrikesOnceItsFlightHasBeenShown) {
     SetFixedFrameTime(10);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ClearTickerLog();
+        ClearTickerLogForTests();
         hero_.crossbow = &bow;
         PlaceHero(2, 4);
         Monster* diggle = AddMonster("Diggle", 6, 4);
@@ -131,7 +131,7 @@ TEST_F(WeaponFiringTest, AShotStrikesOnceItsFlightHasBeenShown) {
         const std::vector<std::string> lines = TickerLogForTests();
         ASSERT_GE(lines.size(), 2u) << Log();
         EXPECT_EQ(lines.front(), "You have run out of ammunition!") << "the piece is spent, then it strikes";
-        EXPECT_EQ(QueuedDeletionCount(), 1u) << "the emptied stack goes";
+        EXPECT_EQ(QueuedDeletionCountForTests(), 1u) << "the emptied stack goes";
         QueueObjectDeletion(diggle);
         DeleteQueuedObjects();  // the stack with it
     }

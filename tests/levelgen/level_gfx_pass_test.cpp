@@ -191,7 +191,7 @@ TEST(LevelGfxPass, ALevelWithoutBranchGetsEmptyLayers) {
             EXPECT_EQ(level.WallTile(x, y), nullptr);
             EXPECT_EQ(level.TopTile(x, y), nullptr);
         }
-    EXPECT_TRUE(level.HasSquareMaps());
+    EXPECT_TRUE(level.HasSquareMapsForTests());
 }
 
 TEST(LevelGfxPass, FloorsAndWallDecorationAreDrawnFromTheirLists) {

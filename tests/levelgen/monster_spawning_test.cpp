@@ -197,7 +197,7 @@ TEST_F(MonsterSpawningTest, DiscoveringRoomsFillsThemAndAnnouncesAZooOnceATurn) 
     ASSERT_TRUE(SteamAPI_Init());
     RoomTemplate zoo("zoo", 8, 7);
     zoo.zoo = 1;
-    ClearTickerLog();
+    ClearTickerLogForTests();
     ZooBannerMs = 0;
     {
         ScopedTestLevel level(Map('z'), 1);
@@ -242,7 +242,7 @@ TEST_F(MonsterSpawningTest, DiscoveringRoomsFillsThemAndAnnouncesAZooOnceATurn) 
         const std::vector<std::string> last = TickerLogForTests();
         EXPECT_EQ(std::count(last.begin(), last.end(), kZooLine), 2);
     }
-    SteamAPI_Shutdown();
+    SteamAPI_ShutdownForTests();
 }
 
 // Discovering a zoo marks the level's zoo discovered (discovering a plain room does not), and
@@ -251,7 +251,7 @@ TEST_F(MonsterSpawningTest, DiscoveringRoomsFillsThemAndAnnouncesAZooOnceATurn) 
 // neighbours. A square of another room seen inside that rectangle discovers only its own room:
 // each room is announced once, by its own name, and filled when a square of its own is seen.
 TEST_F(MonsterSpawningTest, ARoomIsDiscoveredOnlyThroughItsOwnSquares) {
-    ClearTickerLog();
+    ClearTickerLogForTests();
     ScopedTestLevel level(Map('.'), 1);
     AddTwoRooms(*level, nullptr, nullptr);
     // The second room's rectangle reaches two columns into the first room.
@@ -299,7 +299,7 @@ TEST_F(MonsterSpawningTest, DiscoveringAZooMarksItDiscoveredAndWakesItsSleepers)
     sleeper->sleepTurns = 0;
     sleeper->Update();
     EXPECT_EQ(sleeper->statusFlags, 0u) << "a discovered zoo's sleeper wakes";
-    SteamAPI_Shutdown();
+    SteamAPI_ShutdownForTests();
 }
 
 // The hero placed between turns where he sees into a room nobody has seen yet: the sight pass
@@ -328,7 +328,7 @@ TEST_F(MonsterSpawningTest, PlacingTheHeroInSightOfANewRoomDiscoversItWithoutATu
     for (const Placement& p : placements) {
         SCOPED_TRACE(p.name);
         InitMonsterSpawning();
-        ClearTickerLog();
+        ClearTickerLogForTests();
         ScopedTestLevel other({"...", "...", "..."}, 1);
         ScopedTestLevel level(Map('.'), 1);
         AddTwoRooms(*level, nullptr, nullptr);
@@ -408,7 +408,7 @@ TEST_F(MonsterSpawningTest, AStepAndItsTurnDiscoverAndFillANewRoomOnce) {
     const std::string walkers = "<monDB><monster name=\"Newt\" level=\"0\"/><monster name=\"Toad\" level=\"1\"/></monDB>";
     monDBLoadFromText(walkers.data(), walkers.size(), "monDB.xml");
     InitMonsterTables();
-    ClearTickerLog();
+    ClearTickerLogForTests();
     ScopedTestLevel level(Map('.'), 1);
     AddTwoRooms(*level, nullptr, nullptr);
     level->GetCell(9, 4)->type = SquareType::Floor;  // the one open square between the rooms

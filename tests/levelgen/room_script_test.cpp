@@ -302,11 +302,11 @@ TEST_F(RoomScriptTest, ObjectActionsChangeTheLabelledObjectAndWarnOnEveryRun) {
         ReadAction({"on", "success", "action_type", "move", "id", "nobody", "x", "0", "y", "0"});
     ExecuteRoomAction(*moveNobody, 0);  // nothing happens
 
-    const size_t before = QueuedDeletionCount();
+    const size_t before = QueuedDeletionCountForTests();
     std::unique_ptr<RoomAction> remove = ReadAction({"on", "success", "action_type", "remove", "id", "crate"});
     ExecuteRoomAction(*remove, 0);
     ExecuteRoomAction(*remove, 0);
-    EXPECT_EQ(QueuedDeletionCount(), before + 1);
+    EXPECT_EQ(QueuedDeletionCountForTests(), before + 1);
 
     std::unique_ptr<RoomAction> ticker = ReadAction({"on", "success", "action_type", "ticker", "text", "A bell rings."});
     ExecuteRoomAction(*ticker, 0);

@@ -84,7 +84,7 @@ TEST_F(TileLayersGolden, GeneratedLevelsGetTheRecordedTiles) {
         CurrentLevel = level.get();
         GenLevelGFXRep(level.get(), 0, 0, level->width, level->height);
         testing::internal::GetCapturedStdout();
-        ASSERT_TRUE(level->HasSquareMaps());
+        ASSERT_TRUE(level->HasSquareMapsForTests());
         int32_t unknown = 0;
         const uint64_t sum = LayerChecksum(*level, &unknown);
         EXPECT_EQ(unknown, 0);

@@ -54,7 +54,7 @@ TEST_F(BranchDBTest, ReadsEveryFieldWithElementNamesInAnyCase) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "");
     ASSERT_EQ(Branches.size(), 1u);
-    const BranchRecord& b = *Branches[0];
+    BranchRecord& b = *Branches[0];
     EXPECT_EQ(b.id, 7);
     EXPECT_EQ(b.name, "Later Vault");  // the later attribute of the same name wins
     EXPECT_EQ(b.depth, 3);
@@ -126,16 +126,16 @@ TEST_F(BranchDBTest, TileRangesAreCheckedAgainstTheImageWithTheirAnimation) {
     t.startY = 1;
     t.endX = 3;
     t.endY = 1;
-    EXPECT_TRUE(t.FitsImage(4, 2));
-    EXPECT_FALSE(t.FitsImage(3, 2));
-    EXPECT_FALSE(t.FitsImage(4, 1));
+    EXPECT_TRUE(t.FitsImageForTests(4, 2));
+    EXPECT_FALSE(t.FitsImageForTests(3, 2));
+    EXPECT_FALSE(t.FitsImageForTests(4, 1));
     t.numframes = 3;
     t.skip = 1;  // frames at columns 2-3, 3-4, 4-5
-    EXPECT_FALSE(t.FitsImage(5, 2));
-    EXPECT_TRUE(t.FitsImage(6, 2));
+    EXPECT_FALSE(t.FitsImageForTests(5, 2));
+    EXPECT_TRUE(t.FitsImageForTests(6, 2));
     t.skip = -1;  // frames reaching left past column 0
     t.startX = 1;
-    EXPECT_FALSE(t.FitsImage(6, 2));
+    EXPECT_FALSE(t.FitsImageForTests(6, 2));
 }
 
 TEST_F(BranchDBTest, OverlappingRangesTakeTheEarlierRecordAndIdsTheFirst) {
@@ -379,11 +379,11 @@ TEST_F(BranchDBTest, OurBranchFileLoadsQuietlyAndDressesEveryDepth) {
         std::snprintf(digits, sizeof digits, "%04d", static_cast<int>(number));
         return series + digits + ".png";
     };
-    for (const BranchRecord* b : Branches) {
+    for (BranchRecord* b : Branches) {
         SCOPED_TRACE(b->name);
         EXPECT_EQ(FindBranchById(b->id), b);  // ids are unique
         EXPECT_TRUE(present(b->tileset)) << b->tileset;
-        SDL_Surface* sheet = const_cast<BranchRecord*>(b)->GetTilesetImage();
+        SDL_Surface* sheet = b->GetTilesetImage();
         ASSERT_NE(sheet, nullptr) << b->tileset;
         // 8 x 8 cells of 64 pixels once doubled: walls, floors and a cell for each shore piece.
         EXPECT_EQ(sheet->w, 8 * 64);
@@ -396,12 +396,12 @@ TEST_F(BranchDBTest, OurBranchFileLoadsQuietlyAndDressesEveryDepth) {
         for (const char* name : kTileNames) {
             const BranchTileRange* t = b->FindTile(name);
             ASSERT_NE(t, nullptr) << name;
-            EXPECT_TRUE(t->FitsImage(8, 8)) << name;
+            EXPECT_TRUE(t->FitsImageForTests(8, 8)) << name;
         }
         EXPECT_FALSE(b->floors.empty());
         EXPECT_FALSE(b->wallDecor.empty());
-        for (const BranchTileRange& t : b->floors) EXPECT_TRUE(t.FitsImage(8, 8));
-        for (const BranchTileRange& t : b->wallDecor) EXPECT_TRUE(t.FitsImage(8, 8));
+        for (const BranchTileRange& t : b->floors) EXPECT_TRUE(t.FitsImageForTests(8, 8));
+        for (const BranchTileRange& t : b->wallDecor) EXPECT_TRUE(t.FitsImageForTests(8, 8));
         EXPECT_FALSE(b->breakables.empty());
         EXPECT_FALSE(b->blockers.empty());
         // Every branch has a breakable with its own break and broken art, and one

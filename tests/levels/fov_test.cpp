@@ -499,7 +499,7 @@ TEST_F(FovTest, RevealMapMarksEverySquare) {
     const std::vector<std::string> all = {"ooo", "ooo"};
     EXPECT_EQ(Mask(*level, SquareFlag::Mapped), all);
     EXPECT_EQ(Mask(*level, SquareFlag::InSight), all);
-    level->ClearVisibility();
+    level->ClearVisibilityForTests();
     EXPECT_EQ(Mask(*level, SquareFlag::InSight), (std::vector<std::string>{"...", "..."}));
     EXPECT_EQ(Mask(*level, SquareFlag::Mapped), all);
 }

@@ -71,8 +71,8 @@ protected:
     }
     void DrawBoth(Level& level, int vx, int vy, int ox, int oy) {
         const MapView view = View(vx, vy, ox, oy);
-        level.DrawFluids(view);
-        level.Draw(view);
+        level.DrawFluidsForTests(view);
+        level.DrawForTests(view);
     }
     // Pixels inside [x0, x1) x [y0, y1) that are not the sentinel, and outside it that are.
     void ExpectPaintedExactly(int x0, int y0, int x1, int y1) {
@@ -409,7 +409,7 @@ TEST_F(LevelDrawTest, ObjectsAreDrawnOnVisibleSquaresOnly) {
     EXPECT_EQ(alsoSeen.draws, 1);
     EXPECT_EQ(hidden.draws, 0);
     // The objects place themselves from the same view.
-    level.Draw(View(-3, 2, 5, 6));
+    level.DrawForTests(View(-3, 2, 5, 6));
     EXPECT_EQ(seen.lastView.originX, -3);
     EXPECT_EQ(seen.lastView.originY, 2);
     EXPECT_EQ(seen.lastView.pixelX, 5);

@@ -121,8 +121,8 @@ void DrawShippedLevel(const std::string& pictureName, Check check) {
             }
             GenLevelGFXRep(&level, 0, 0, level.width, level.height);
             const MapView view;  // 64-pixel tiles from the top-left square
-            level.DrawFluids(view);
-            level.Draw(view);
+            level.DrawFluidsForTests(view);
+            level.DrawForTests(view);
             check(level, screen);
         }
         FreeLevelDrawArt();
@@ -208,13 +208,13 @@ TEST(LevelGfxPicture, ShippedMonstersStandOnTheirSquaresWithTheSleepOverlay) {
         Monster* awake = new Monster(monDBFindByName("Thrusty"));
         awake->PlaceOnLevel(8, 4, &level, 0);
         const MapView view;
-        level.DrawFluids(view);
-        level.Draw(view);
+        level.DrawFluidsForTests(view);
+        level.DrawForTests(view);
         const Rgb awakeDiggle = SquareColour(screen, 3, 3);
         EXPECT_GT(Distance(awakeDiggle, emptyFloor), 20.0) << "the diggle";
         sleeper->statusFlags |= Monster::kStatusAsleep;
-        level.DrawFluids(view);
-        level.Draw(view);
+        level.DrawFluidsForTests(view);
+        level.DrawForTests(view);
         EXPECT_GT(Distance(SquareColour(screen, 3, 3), awakeDiggle), 3.0) << "its sleep overlay";
         StatusOverlays.sleep.SetSprite(nullptr);
         delete sleeper;
@@ -248,8 +248,8 @@ struct RippleStage {
     }
 
     std::vector<Uint32> Drawn() {
-        level.DrawFluids(view);
-        level.Draw(view);
+        level.DrawFluidsForTests(view);
+        level.DrawForTests(view);
         std::vector<Uint32> pixels;
         for (int y = 0; y < screen->h; ++y)
             for (int x = 0; x < screen->w; ++x)

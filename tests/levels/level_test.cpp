@@ -83,7 +83,6 @@ TEST(LevelQueries, AnswersForSquaresOutsideTheGridWithoutReadingThem) {
         SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
         EXPECT_FALSE(level->IsLiquidSquare(p.x, p.y));
         EXPECT_TRUE(level->IsNotLiquidSquare(p.x, p.y));
-        EXPECT_FALSE(level->LacksWallTop(p.x, p.y));
         EXPECT_FALSE(level->IsClearFloor3x3(p.x, p.y));
         EXPECT_FALSE(level->IsOpenSquare(p.x, p.y));
         EXPECT_TRUE(level->IsSquareBlocked(p.x, p.y, true, true));
@@ -96,8 +95,6 @@ TEST(LevelQueries, AnswersForSquaresOutsideTheGridWithoutReadingThem) {
     }
     EXPECT_TRUE(level->IsLiquidSquare(0, 0));
     EXPECT_FALSE(level->IsNotLiquidSquare(0, 0));
-    // Without tile maps no square has a wall top.
-    EXPECT_TRUE(level->LacksWallTop(1, 1));
 }
 
 TEST(LevelQueries, ClearFloorBlockIgnoresNeighboursOutsideTheGrid) {
@@ -464,8 +461,8 @@ TEST(LevelDecorations, ASquareOwnsOnlyTheBobsHandedToIt) {
     ASSERT_NE(effect, nullptr);
     effect->deleteWhenDone = true;
     LinkBobToTile(effect, 3, 0);  // drawn over two squares, owned by one
-    EXPECT_TRUE(level->GetCell(2, 0)->OwnsDecoration(effect));
-    EXPECT_FALSE(level->GetCell(3, 0)->OwnsDecoration(effect));
+    EXPECT_TRUE(level->GetCell(2, 0)->OwnsDecorationForTests(effect));
+    EXPECT_FALSE(level->GetCell(3, 0)->OwnsDecorationForTests(effect));
     EXPECT_EQ(level->AdoptEffectBob(nullptr, 3, 0), nullptr);
 
     EXPECT_EQ(level->ReapFinishedEffects(), 0);  // the effect still plays
@@ -510,7 +507,7 @@ TEST(LevelDecorations, EveryOwnedBobIsFreedOnceByItsSquare) {
         // even where the allocator hands out the same address again.
         Bob* again = level->AdoptEffectBob(std::make_unique<CountedBob>(), 0, 0);
         ASSERT_NE(again, nullptr);
-        EXPECT_TRUE(level->GetCell(0, 0)->OwnsDecoration(again));
+        EXPECT_TRUE(level->GetCell(0, 0)->OwnsDecorationForTests(again));
     }
     // The level took the three it still owned with it, each once.
     EXPECT_EQ(CountedBob::destroyed, 5);
@@ -578,7 +575,7 @@ TEST(LevelShops, ShopkeepersRunToTheAlertSquareAndBackHome) {
 TEST(LevelShops, AngryShopkeepersTurnHostileAndTheGoodsArePaid) {
     TempDir tmp;
     ScopedEnv user("VAULTMERE_USER_DIR", tmp.path().c_str());
-    SteamAPI_Shutdown();
+    SteamAPI_ShutdownForTests();
     ScopedTestLevel level({"$$"});
     Player* hero = PlaceNew<Player>(level.get(), 0, 0);
     ScopedHero heroScope(hero);
@@ -598,9 +595,9 @@ TEST(LevelShops, AngryShopkeepersTurnHostileAndTheGoodsArePaid) {
     InitSteamStats();
     AngerShopkeepers(level.get());
     bool achieved = false;
-    ASSERT_TRUE(SteamUserStats()->GetAchievement("ACHIEVEMENT_ACCIDENTS_HAPPEN", &achieved));
+    ASSERT_TRUE(SteamUserStats()->GetAchievementForTests("ACHIEVEMENT_ACCIDENTS_HAPPEN", &achieved));
     EXPECT_TRUE(achieved);
-    SteamAPI_Shutdown();
+    SteamAPI_ShutdownForTests();
     hero->quickSlots[2] = nullptr;
 }
 

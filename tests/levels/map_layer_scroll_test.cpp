@@ -110,8 +110,8 @@ TEST_P(MapLayerScroll, EveryFrameAfterMovesAndSightChangesIsTheWholeRepaint) {
             const std::vector<uint8_t> kept = Pixels(screen);
 
             SDL_FillRect(screen, nullptr, 0);
-            level.DrawFluids(view);
-            level.Draw(view);
+            level.DrawFluidsForTests(view);
+            level.DrawForTests(view);
             const std::vector<uint8_t> whole = Pixels(screen);
             ASSERT_TRUE(kept == whole) << "the kept map differs from a whole repaint from row "
                                        << FirstDifferentRow(kept, whole, screen);

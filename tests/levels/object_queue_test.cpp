@@ -60,7 +60,7 @@ TEST_F(ObjectQueueTest, TheLayersAboveHearOfEveryQueuingAndOfEachDeletionBeforeI
     QueueObjectDeletion(a);
     QueueObjectDeletion(nullptr);
     EXPECT_EQ(Log, (std::vector<std::string>{"queued a", "queued b", "queued a"}));
-    EXPECT_EQ(QueuedDeletionCount(), 2u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 2u);
     Log.clear();
     DeleteQueuedObjects();
     EXPECT_EQ(Log, (std::vector<std::string>{"forget a", "a deleted", "forget b", "b deleted"}));
@@ -81,7 +81,7 @@ TEST_F(ObjectQueueTest, WithoutHooksTheQueuesStillMoveAndDelete) {
     ApplyDeferredObjectMoves();
     EXPECT_EQ(Log, (std::vector<std::string>{"doomed deleted"}));
     EXPECT_EQ(mover->cell, level->GetCell(4, 5));
-    EXPECT_EQ(QueuedDeletionCount(), 0u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 0u);
     EXPECT_EQ(QueuedMoveCount(), 0u);
 }
 

@@ -298,16 +298,16 @@ TEST(PathFinding, TheRecordPoolHoldsEverySquareOfTheLevel) {
     ScopedTestLevel small(10, 10, SquareType::Floor);
     EXPECT_EQ(PathPoolCapacityFor(small.get()), kPathPoolSize);
     ScopedTestLevel large(100, 100, SquareType::Floor);
-    PathSearch* search = CreatePathSearch();
+    PathSearch* search = CreatePathSearchForTests();
     EXPECT_EQ(search->pool.capacity, 100 * 100 + kPathSpareRecords);
-    DestroyPathSearch(search);
+    DestroyPathSearchForTests(search);
 }
 
 TEST(PathSearchObject, AResetPoolIsChainedAsANewOne) {
     // Only the records a search handed out are reset; the pool must still look new: every
     // record free, zeroed and chained in storage order.
     ScopedTestLevel level(40, 40, SquareType::Floor);
-    PathSearch* search = CreatePathSearch();
+    PathSearch* search = CreatePathSearchForTests();
     for (int32_t round = 0; round < 2; ++round) {
         SetPathSearchEnds(search, &level->GetCell(0, 0)->pathNode, &level->GetCell(39, 39)->pathNode);
         while (!StepPathSearch(search)) {
@@ -325,7 +325,7 @@ TEST(PathSearchObject, AResetPoolIsChainedAsANewOne) {
         EXPECT_EQ(index, search->pool.capacity);
         EXPECT_EQ(search->pool.usedHead, nullptr);
     }
-    DestroyPathSearch(search);
+    DestroyPathSearchForTests(search);
 }
 
 TEST(PathFinding, LiquidSquaresCarryTheirOwnCoordinates) {
@@ -350,12 +350,12 @@ TEST(PathSearchObject, WrappersTolerateANullSearch) {
     int32_t length = 7;
     EXPECT_EQ(GetPathSearchResult(nullptr, &length), nullptr);
     EXPECT_EQ(length, 0);
-    DestroyPathSearch(nullptr);
+    DestroyPathSearchForTests(nullptr);
 }
 
 TEST(PathSearchObject, RunsThroughItsStatesAndReturnsEveryRecord) {
     ScopedTestLevel level({".....", "....."});
-    PathSearch* search = CreatePathSearch();
+    PathSearch* search = CreatePathSearchForTests();
     ASSERT_NE(search, nullptr);
     EXPECT_EQ(search->state, kSearchNotStarted);
     EXPECT_EQ(search->nodesInUse, 0);
@@ -378,24 +378,24 @@ TEST(PathSearchObject, RunsThroughItsStatesAndReturnsEveryRecord) {
     EXPECT_TRUE(StepPathSearch(search));
     GetPathSearchResult(search, &length);
     EXPECT_EQ(length, 6);
-    DestroyPathSearch(search);
+    DestroyPathSearchForTests(search);
 
     // A search with nothing to search fails at once.
-    search = CreatePathSearch();
+    search = CreatePathSearchForTests();
     EXPECT_TRUE(StepPathSearch(search));
     EXPECT_EQ(search->state, kSearchFailed);
     EXPECT_EQ(GetPathSearchResult(search, &length), nullptr);
     EXPECT_EQ(length, 0);
-    DestroyPathSearch(search);
+    DestroyPathSearchForTests(search);
 }
 
 TEST(PathSearchObject, AFailedSearchFreesItsRecords) {
     ScopedTestLevel level({"..#.."});
-    PathSearch* search = CreatePathSearch();
+    PathSearch* search = CreatePathSearchForTests();
     SetPathSearchEnds(search, &level->GetCell(0, 0)->pathNode, &level->GetCell(4, 0)->pathNode);
     while (!StepPathSearch(search)) {
     }
     EXPECT_EQ(search->state, kSearchFailed);
     EXPECT_EQ(search->nodesInUse, 0);
-    DestroyPathSearch(search);
+    DestroyPathSearchForTests(search);
 }

@@ -246,7 +246,7 @@ TEST_F(TutorialTest, RemoveBlockerRemovesTheFirstBlockerOfThatNameOnly) {
     RunTutorialStep();
     ASSERT_EQ(level->customBlockers.size(), 1u) << "deleted at once, and the list forgets it";
     EXPECT_EQ(level->customBlockers[0], b);
-    EXPECT_EQ(QueuedDeletionCount(), 0u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 0u);
 }
 
 TEST_F(TutorialTest, NamedReportsAreKeptWithABoundAndAdvanceTheScript) {
@@ -279,7 +279,7 @@ TEST_F(TutorialTest, OurTutorialsUseEveryReportedCodeAndNameOnlyWhatExists) {
     testing::internal::CaptureStderr();
     const bool roomsRead = LoadRoomTemplatesFromBuffer(rooms.data(), rooms.size(), "rooms.xml");
     const bool itemsRead = itemDBLoadText(items, "itemDB.xml");
-    const bool skillsRead = SkillDBLoadFromText(skills.data(), skills.size(), "skillDB.xml");
+    const bool skillsRead = SkillDBLoadFromTextForTests(skills.data(), skills.size(), "skillDB.xml");
     testing::internal::GetCapturedStdout();
     testing::internal::GetCapturedStderr();
     ASSERT_TRUE(roomsRead && itemsRead && skillsRead);

@@ -69,7 +69,7 @@ TEST_F(ImageBatchTest, EveryKindOfFileComesOutAsLoadImageGivesItInOrder) {
 
     for (unsigned threads : {1u, 3u, 0u}) {
         testing::internal::CaptureStdout();
-        const std::vector<SDL_Surface*> batch = LoadImages(names, threads);
+        const std::vector<SDL_Surface*> batch = LoadImagesForTests(names, threads);
         const std::string batchOut = testing::internal::GetCapturedStdout();
         // The same messages (the damaged files), in the same order.
         EXPECT_EQ(batchOut, singleOut) << threads << " threads";
@@ -87,7 +87,7 @@ TEST_F(ImageBatchTest, EveryKindOfFileComesOutAsLoadImageGivesItInOrder) {
 
 TEST_F(ImageBatchTest, AnEmptyListGivesNothing) {
     Mount();
-    EXPECT_TRUE(LoadImages({}).empty());
+    EXPECT_TRUE(LoadImagesForTests({}).empty());
 }
 
 TEST_F(ImageBatchTest, ABackgroundBatchHandsOverItsPicturesOnceAndLeavesNothingBehind) {

@@ -15,16 +15,16 @@ protected:
     void SetUp() override {
         GameFontTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ResetInputLog();
+        ResetInputLogForTests();
         SetFixedFrameTime(16);
         ClearTicker();
-        ClearTickerLog();
+        ClearTickerLogForTests();
     }
     void TearDown() override {
         CloseTickerLogFile();
         ClearTicker();
-        ClearTickerLog();
-        ResetInputLog();
+        ClearTickerLogForTests();
+        ResetInputLogForTests();
         GameFontTest::TearDown();
     }
     // "word0 word1 ..." of n words.

@@ -446,7 +446,7 @@ TEST_F(TickerTest, LogKeepsEveryLinePostedThroughScrollingAndClearing) {
     AddText("Next game.", true);
     expected.push_back("Next game.");
     EXPECT_EQ(TickerLogForTests(), expected);
-    ClearTickerLog();
+    ClearTickerLogForTests();
     EXPECT_TRUE(TickerLogForTests().empty());
 }
 
@@ -472,7 +472,7 @@ TEST_F(TickerTest, LogFileNamedByTheEnvironment) {
     const std::string path = tmp.file("from_env.txt");
     {
         ScopedEnv env("VAULTMERE_TICKER_LOG", path.c_str());
-        ClearTickerLog();
+        ClearTickerLogForTests();
         ClearTicker();  // a new game opens the file
     }
     EXPECT_TRUE(FileExists(path));

@@ -64,18 +64,6 @@ TEST(WavParse, AcceptedLayouts) {
     }
 }
 
-TEST(WavParse, SeparateOutValues) {
-    const std::string bytes = SimpleWav(4, 16000);
-    int32_t format = 0, rate = 0;
-    const void* samples = nullptr;
-    uint32_t size = 0;
-    ASSERT_TRUE(ParseWav(bytes.data(), bytes.size(), &format, &samples, &size, &rate));
-    EXPECT_EQ(format, 0x1101);
-    EXPECT_EQ(samples, bytes.data() + 44);
-    EXPECT_EQ(size, 8u);
-    EXPECT_EQ(rate, 16000);
-}
-
 struct RejectCase {
     const char* label;
     std::string bytes;

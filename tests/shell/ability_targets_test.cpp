@@ -171,7 +171,7 @@ TEST_F(AbilityTargetsTest, UsingTheAbilityChecksTheSquareTheTargetAndTheCooldown
 
     // A touch ability out of reach says so.
     spell_.targetType = SpellTarget::Adjacent;
-    ClearTickerLog();
+    ClearTickerLogForTests();
     UseSelectedAbilityAt(PX(8), PX(5));
     EXPECT_EQ(calls.casts.size(), 2u);
     const std::vector<std::string> log = TickerLogForTests();
@@ -277,7 +277,7 @@ TEST_F(AbilityTargetsTest, AnItemAbilityRefusesUnpaidGoodsOnTheBeltAsInTheBackpa
         EXPECT_TRUE(calls.casts.empty()) << "no ability is used on shop goods";
         EXPECT_EQ(SelectedAbility, &ability_) << "the ability stays chosen";
         EXPECT_EQ(c.item->uses, 1) << "the plain use follows";
-        ResetInputLog();
+        ResetInputLogForTests();
     }
 }
 

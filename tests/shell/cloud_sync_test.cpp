@@ -51,17 +51,17 @@ std::string CloudText(const std::string& name) {
 class CloudSyncTest : public testing::Test {
 protected:
     void SetUp() override {
-        SteamAPI_Shutdown();
+        SteamAPI_ShutdownForTests();
         savedSwitch_ = enableSteamCloud;
         enableSteamCloud = 1;
-        ResetCloudStorageLookup();
+        ResetCloudStorageLookupForTests();
         // The saves here are made-up bytes: each counts as one that loads whole.
         SetCloudSaveCheckForTests([](const std::string&) { return true; });
         ASSERT_TRUE(SteamAPI_Init());
     }
     void TearDown() override {
-        SteamAPI_Shutdown();
-        ResetCloudStorageLookup();
+        SteamAPI_ShutdownForTests();
+        ResetCloudStorageLookupForTests();
         SetCloudSaveCheckForTests(nullptr);
         enableSteamCloud = savedSwitch_;
         SaveSlots.clear();
@@ -193,9 +193,9 @@ TEST_F(CloudSyncTest, ALocalFileChangedSinceTheLastCopyIsUploadedNotReplaced) {
         if (c.refused) {
             StoreFaults faults;
             faults.cloudRefuseWrite = true;
-            SetStoreFaults(faults);
+            SetStoreFaultsForTests(faults);
             EXPECT_FALSE(UploadCloudFile(Local(c.file).c_str(), c.file));
-            SetStoreFaults(StoreFaults());
+            SetStoreFaultsForTests(StoreFaults());
         }
         Sync();
         EXPECT_EQ(ReadWholeFile(Local(c.file)), c.contents) << c.file << (c.refused ? " (refused)" : " (killed)");
@@ -211,9 +211,9 @@ TEST_F(CloudSyncTest, ASaveMadeWhileTheCloudRefusedWritesSurvivesTheNextStart) {
     // The second run saves a second hero while every cloud write is refused.
     StoreFaults faults;
     faults.cloudRefuseWrite = true;
-    SetStoreFaults(faults);
+    SetStoreFaultsForTests(faults);
     SaveHero("Sefton.sav", "Sefton's save");
-    SetStoreFaults(StoreFaults());
+    SetStoreFaultsForTests(StoreFaults());
     ASSERT_EQ(IndexedSaves(), (std::vector<std::string>{"Sefton.sav", "Morwen.sav"}));
     const std::string index = ReadWholeFile(Local("loadsave.dat"));
     // A plain third run.
@@ -244,14 +244,14 @@ TEST_F(CloudSyncTest, TwoUserFoldersOnOneCloudCarryChangesAndDeletions) {
     inOther([&] {
         StoreFaults faults;
         faults.cloudRefuseWrite = true;
-        SetStoreFaults(faults);
+        SetStoreFaultsForTests(faults);
         ASSERT_TRUE(WriteFileAtomically(other.file("Aldith.sav"), "Aldith's save"));
         ReadSaveIndex(nullptr);
         SaveSlot slot;
         slot.fileName = "Aldith.sav";
         SaveSlots.insert(SaveSlots.begin(), slot);
         WriteSaveIndex();
-        SetStoreFaults(StoreFaults());
+        SetStoreFaultsForTests(StoreFaults());
         SetAge(other.file("loadsave.dat"), 60);
         testing::internal::CaptureStdout();
         bool request = false;
@@ -459,16 +459,16 @@ TEST_F(CloudSyncTest, AStartThatChangesNothingWritesNoRecordOfTheCopies) {
 
 TEST_F(CloudSyncTest, WithTheSwitchOffNothingMovesAndNoQuestionIsAsked) {
     enableSteamCloud = 0;
-    ResetCloudStorageLookup();
+    ResetCloudStorageLookupForTests();
     WritePlayerFiles();
     TempDir other;
     ASSERT_TRUE(MakeFileWithParents(other.file("x"), "cloud copy"));
     {
         enableSteamCloud = 1;
-        ResetCloudStorageLookup();
+        ResetCloudStorageLookupForTests();
         ASSERT_TRUE(UploadCloudFile(other.file("x").c_str(), "Other.sav"));
         enableSteamCloud = 0;
-        ResetCloudStorageLookup();
+        ResetCloudStorageLookupForTests();
     }
     Sync(true);  // would block in the question without a screen if it were asked
     ExpectPlayerFiles();
@@ -484,15 +484,15 @@ protected:
         MenuScreenTest::SetUp();
         if (IsSkipped()) return;
         storeEnv_.reset(new ScopedEnv("VAULTMERE_STORE_DIR", store_.path().c_str()));
-        SteamAPI_Shutdown();
+        SteamAPI_ShutdownForTests();
         savedSwitch_ = enableSteamCloud;
         enableSteamCloud = 1;
-        ResetCloudStorageLookup();
+        ResetCloudStorageLookupForTests();
         ASSERT_TRUE(SteamAPI_Init());
     }
     void TearDown() override {
-        SteamAPI_Shutdown();
-        ResetCloudStorageLookup();
+        SteamAPI_ShutdownForTests();
+        ResetCloudStorageLookupForTests();
         enableSteamCloud = savedSwitch_;
         storeEnv_.reset();
         MenuScreenTest::TearDown();
@@ -849,14 +849,14 @@ TEST_F(CloudSaveSumTest, SavesTheGameWroteAndSavesOfOlderBuildsSyncBothWays) {
     {
         StoreFaults faults;
         faults.cloudRefuseWrite = true;
-        SetStoreFaults(faults);
+        SetStoreFaultsForTests(faults);
         ScopedEnv user("VAULTMERE_USER_DIR", user_.path().c_str());
         ASSERT_TRUE(WriteFileAtomically(user_.file("Ada.sav"), Save("Ada on floor 4")));
         CloudFileHash hash;
         ASSERT_TRUE(HashLocalFile(user_.file("Ada.sav"), &hash));
         ASSERT_TRUE(NoteSaveWritten("Ada.sav", hash));
         EXPECT_FALSE(UploadWrittenSave("Ada.sav"));
-        SetStoreFaults(StoreFaults());
+        SetStoreFaultsForTests(StoreFaults());
     }
     EXPECT_EQ(SyncIn(user_.path()), "");
     EXPECT_EQ(SyncIn(other_.path()), "");
@@ -899,14 +899,14 @@ TEST_F(CloudSaveSumTest, SavesCutShortBeforeTheirBytesLandNeverMakeTheLastSaveLo
     {
         StoreFaults faults;
         faults.cloudRefuseWrite = true;
-        SetStoreFaults(faults);
+        SetStoreFaultsForTests(faults);
         ScopedEnv user("VAULTMERE_USER_DIR", user_.path().c_str());
         ASSERT_TRUE(WriteFileAtomically(user_.file("Ada.sav"), onDisk));
         CloudFileHash hash;
         ASSERT_TRUE(HashLocalFile(user_.file("Ada.sav"), &hash));
         ASSERT_TRUE(NoteSaveWritten("Ada.sav", hash));
         EXPECT_FALSE(UploadWrittenSave("Ada.sav"));
-        SetStoreFaults(StoreFaults());
+        SetStoreFaultsForTests(StoreFaults());
     }
     for (int cut = 1; cut <= 2; ++cut) {
         ScopedEnv user("VAULTMERE_USER_DIR", user_.path().c_str());

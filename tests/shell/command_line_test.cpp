@@ -231,7 +231,7 @@ protected:
         std::string skills = "<skills>";
         for (int i = 0; i < 20; ++i) skills += "<skill name=\"S" + std::to_string(i) + "\" id=\"" + std::to_string(i) + "\"/>";
         skills += "</skills>";
-        SkillDBLoadFromText(skills.data(), skills.size(), "test//skillDB.xml");
+        SkillDBLoadFromTextForTests(skills.data(), skills.size(), "test//skillDB.xml");
         savedGender_ = currentGenderChoice;
         currentGenderChoice = 0;
         CurrentPlayer = nullptr;

@@ -71,7 +71,7 @@ std::string Replace(std::string text, const std::string& from, const std::string
 }
 
 void ReloadAndWrite() {
-    ResetConfigToDefaults();
+    ResetConfigToDefaultsForTests();
     InitKeyBindings();
     LoadConfig();
     WriteConfig();
@@ -420,7 +420,7 @@ TEST_F(UserConfigTest, EveryReadableLineOfABrokenFileIsRecoveredAndEachSkippedLi
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         ResetRunState();
-        ResetConfigToDefaults();
+        ResetConfigToDefaultsForTests();
         InitKeyBindings();
         std::remove(UserFile("config.xml.bad").c_str());
         WriteUserFile("config.xml", c.broken);
@@ -463,7 +463,7 @@ TEST_F(UserConfigTest, AFileLargerThanSixteenMebibytesIsMovedAsideUnreadAndTheDe
     {
         SCOPED_TRACE("exactly the limit");
         ResetRunState();
-        ResetConfigToDefaults();
+        ResetConfigToDefaultsForTests();
         std::remove(UserFile("config.xml.bad").c_str());
         WriteUserFile("config.xml", fileOf(limit));
         LoadConfig();

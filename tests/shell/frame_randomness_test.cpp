@@ -140,7 +140,7 @@ TEST(FrameRandomness, WhatTheScreenShowsLeavesTheGameGeneratorsWhereTheyWere) {
                  Misc extra(0);
                  InventoryFullReported = false;
                  EXPECT_FALSE(AddItemToInventory(&extra, 1));
-                 EXPECT_EQ(LastRequestedSFX().compare(0, 13, "fullinventory"), 0) << LastRequestedSFX();
+                 EXPECT_EQ(LastRequestedSFXForTests().compare(0, 13, "fullinventory"), 0) << LastRequestedSFXForTests();
                  for (Item*& cell : InventoryGrid.cells) {
                      delete cell;
                      cell = nullptr;
@@ -177,7 +177,7 @@ TEST(FrameRandomness, WhatTheScreenShowsLeavesTheGameGeneratorsWhereTheyWere) {
 // A replayed session shows the same pictures: start-up seeds the picture and sound generator
 // with the game's seed, and after that it keeps its own state.
 TEST(FrameRandomness, StartUpSeedsThePictureGeneratorWithTheGameSeed) {
-    ResetInputLog();
+    ResetInputLogForTests();
     ASSERT_TRUE(OpenInputScriptText("seed 4711\nwait 10\n"));
     SeedRandomGenerators();
     std::vector<int> shown;
@@ -189,7 +189,7 @@ TEST(FrameRandomness, StartUpSeedsThePictureGeneratorWithTheGameSeed) {
     for (int i = 0; i < 4; ++i) expected.push_back(PresentationRand());
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(c, CRand()) << "the pictures' draws moved the game's generator";
-    ResetInputLog();
+    ResetInputLogForTests();
 }
 
 // The ranges, as the C-style generator's: r(n) = draw / (32767 / n + 1), and the chance 1 in n

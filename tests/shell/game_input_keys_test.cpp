@@ -150,7 +150,7 @@ TEST_F(GameInputKeysTest, AMoveKeyDuringAClickWalkStopsThePathAndIsThenTakenAsAK
         Frames(10);
         MoveKeyQueue.clear();
         for (bool& f : StepFlags) f = false;
-        ResetInputLog();
+        ResetInputLogForTests();
     }
 }
 

@@ -13,7 +13,7 @@ namespace {
 class GameInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetInputLog();
+        ResetInputLogForTests();
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         level_ = new Level(0, 0);
         level_->SetSize(12, 12);
@@ -33,7 +33,7 @@ protected:
         CurrentLevel = nullptr;
         delete level_;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        ResetInputLog();
+        ResetInputLogForTests();
     }
     static void PushActivation(Uint8 state, Uint8 gain) {
         SDL_Event event;

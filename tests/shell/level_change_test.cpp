@@ -49,7 +49,7 @@ protected:
     void SetUp() override {
         env_ = std::make_unique<ScopedEnv>("VAULTMERE_USER_DIR", user_.path().c_str());
         InstallTurnEngineHooks();
-        ResetInputLog();
+        ResetInputLogForTests();
         SetFixedFrameTime(16);
         TutorialFlag = false;
         HeldTrackFlag = false;
@@ -64,7 +64,7 @@ protected:
         SaveSlots.clear();
         TutorialFlag = false;
         HeldTrackFlag = false;
-        ResetInputLog();
+        ResetInputLogForTests();
         if (screenOwned_) {
             ScreenSurface = savedScreen_;
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -211,7 +211,7 @@ TEST_F(LevelChangeTest, EveryFailedStaircaseAutosaveSaysSo) {
     StartOn(top, 3, 3);
     // A folder where the file should be: no autosave can be written.
     ASSERT_TRUE(MakeDirectoryTree(user_.file("autosave.sav")));
-    ClearTickerLog();
+    ClearTickerLogForTests();
     testing::internal::CaptureStdout();
     for (int i = 0; i < 3; ++i) {
         DescendStairs(0, top->branchId, 1);
@@ -223,13 +223,13 @@ TEST_F(LevelChangeTest, EveryFailedStaircaseAutosaveSaysSo) {
 
     // Written again: no line.
     ASSERT_EQ(rmdir(user_.file("autosave.sav").c_str()), 0);
-    ClearTickerLog();
+    ClearTickerLogForTests();
     testing::internal::CaptureStdout();
     DescendStairs(0, top->branchId, 1);
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(FileExists(user_.file("autosave.sav")));
     EXPECT_EQ(TickerLogForTests(), std::vector<std::string>());
-    ClearTickerLog();
+    ClearTickerLogForTests();
 }
 
 TEST_F(LevelChangeTest, ATutorialStaircaseNeverWritesTheAutosave) {

@@ -69,10 +69,10 @@ protected:
     void SetUp() override {
         env_ = std::make_unique<ScopedEnv>("VAULTMERE_USER_DIR", user_.path().c_str());
         InstallTurnEngineHooks();
-        ResetInputLog();
+        ResetInputLogForTests();
         SetFixedFrameTime(16);
         ClearTicker();
-        ClearTickerLog();
+        ClearTickerLogForTests();
         savedCmdLine_ = CmdLine;
         savedWelcome_ = completedATutorial;
         completedATutorial = 1;
@@ -88,8 +88,8 @@ protected:
         completedATutorial = savedWelcome_;
         TutorialFlag = false;
         HeldTrackFlag = false;
-        ResetInputLog();
-        ClearTickerLog();
+        ResetInputLogForTests();
+        ClearTickerLogForTests();
         if (screenOwned_) {
             ScreenSurface = savedScreen_;
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -285,7 +285,7 @@ TEST_F(LifecycleTest, TheSaveNamedOnTheCommandLineIsReadFromTheDiskOnce) {
     ScopedEnv storeEnv("VAULTMERE_STORE_DIR", store.path().c_str());
     const int32_t savedSwitch = enableSteamCloud;
     enableSteamCloud = 1;
-    ResetCloudStorageLookup();
+    ResetCloudStorageLookupForTests();
     ASSERT_TRUE(SteamAPI_Init());
     const uint64_t before = SaveFileReadsForTests();
     bool clearCloud = false;
@@ -301,8 +301,8 @@ TEST_F(LifecycleTest, TheSaveNamedOnTheCommandLineIsReadFromTheDiskOnce) {
     const uint64_t readsAfterChange = SaveFileReadsForTests() - before;
     HoldSaveBytes(false);
     testing::internal::GetCapturedStdout();
-    SteamAPI_Shutdown();
-    ResetCloudStorageLookup();
+    SteamAPI_ShutdownForTests();
+    ResetCloudStorageLookupForTests();
     enableSteamCloud = savedSwitch;
     EXPECT_TRUE(tried);
     EXPECT_TRUE(checkedAndCopied) << "the sync did not copy the new save";
@@ -375,7 +375,7 @@ TEST_F(LifecycleTest, ANewGameLevelIsSeventyFiveSquaresForAQuickGameElseAHundred
     LoadOurGenerationData();
     for (int quick : {1, 0}) {
         SCOPED_TRACE(quick);
-        ClearTickerLog();
+        ClearTickerLogForTests();
         Player* hero = new Player();
         hero->quickie = quick;
         CurrentPlayer = hero;
@@ -474,7 +474,7 @@ TEST_F(LifecycleTest, GoingBackToTheDifficultyScreenKeepsTheExpansionChoice) {
     std::string skills = "<skills>";
     for (int i = 0; i < 10; ++i) skills += "<skill name=\"S" + std::to_string(i) + "\" id=\"" + std::to_string(i) + "\"/>";
     skills += "</skills>";
-    ASSERT_TRUE(SkillDBLoadFromText(skills.data(), skills.size(), "test//skillDB.xml"));
+    ASSERT_TRUE(SkillDBLoadFromTextForTests(skills.data(), skills.size(), "test//skillDB.xml"));
     AddDummySkills();
     // Difficulty: the expansion row toggled, Done; skills: Back; difficulty: Done; skills:
     // "Random Skills", Done; hero: a name, Done.
@@ -500,7 +500,7 @@ TEST_F(LifecycleTest, TheDefaultHeroDrawsSevenSkillsAndStartsWithItsDerivedLife)
     std::string skills = "<skills>";
     for (int i = 0; i < 10; ++i) skills += "<skill name=\"S" + std::to_string(i) + "\" id=\"" + std::to_string(i) + "\"/>";
     skills += "</skills>";
-    ASSERT_TRUE(SkillDBLoadFromText(skills.data(), skills.size(), "test//skillDB.xml"));
+    ASSERT_TRUE(SkillDBLoadFromTextForTests(skills.data(), skills.size(), "test//skillDB.xml"));
     testing::internal::CaptureStdout();
     Player* hero = MakeDefaultHeroForTests();
     testing::internal::GetCapturedStdout();

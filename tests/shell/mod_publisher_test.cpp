@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         UserConfigTest::SetUp();
         storeEnv_.reset(new ScopedEnv("VAULTMERE_STORE_DIR", store_.path().c_str()));
-        SteamAPI_Shutdown();
+        SteamAPI_ShutdownForTests();
         ASSERT_TRUE(SteamAPI_Init());
         storage_ = SteamRemoteStorage();
         enableSteamWorkshop = 1;
@@ -40,7 +40,7 @@ protected:
         WorkshopSubscribed.reset();
         WorkshopPublished.reset();
         PublishedModList.clear();
-        SteamAPI_Shutdown();
+        SteamAPI_ShutdownForTests();
         storeEnv_.reset();
         UserConfigTest::TearDown();
     }
@@ -136,7 +136,7 @@ TEST_F(PublisherTest, PublishThenUpdateThroughTheStore) {
 TEST_F(PublisherTest, AFailedPublicationKeepsItsTemporaryFiles) {
     for (const char* kind : {"publish", "update"}) {
         SCOPED_TRACE(kind);
-        SetStoreFaults(ParseStoreFaults(std::string("io-failure ") + kind, "test"));
+        SetStoreFaultsForTests(ParseStoreFaults(std::string("io-failure ") + kind, "test"));
         if (std::string(kind) == "publish") {
             WorkshopPublished->PublishMod(UserFile("up/mod.zip"), preview_, "Lantern Row", "x");
         } else {
@@ -152,7 +152,7 @@ TEST_F(PublisherTest, AFailedPublicationKeepsItsTemporaryFiles) {
         const std::vector<std::string> names = CloudNames();
         EXPECT_EQ(names.size(), 2u);
         for (const std::string& n : names) storage_->FileDelete(n.c_str());
-        SetStoreFaults(StoreFaults());
+        SetStoreFaultsForTests(StoreFaults());
     }
     // An update of a file the store does not know fails at once.
     WorkshopFileEntry unknown;
@@ -226,7 +226,7 @@ TEST_F(PublisherTest, ReleasesClickOnlyWhereTheyDoSomething) {
     };
     const int32_t savedSound = SoundEnabled;
     SoundEnabled = 1;
-    SetSFXRequestObserver(&HearSound);
+    SetSFXRequestObserverForTests(&HearSound);
     for (const Case& c : cases) {
         PublishedModList.clear();
         for (int32_t i = 0; i < c.mods; ++i) {
@@ -243,7 +243,7 @@ TEST_F(PublisherTest, ReleasesClickOnlyWhereTheyDoSomething) {
         EXPECT_EQ(static_cast<int32_t>(HeardSounds.size()), c.clicks) << c.name;
         for (const std::string& sound : HeardSounds) EXPECT_EQ(sound, "click") << c.name;
     }
-    SetSFXRequestObserver(nullptr);
+    SetSFXRequestObserverForTests(nullptr);
     SoundEnabled = savedSound;
     PublishedModList.clear();
 }

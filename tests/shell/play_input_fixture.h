@@ -79,13 +79,13 @@ class PlayInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetPlayWindowReplacementForTests(&LeaveFromEveryWindow);
-        ResetInputLog();
+        ResetInputLogForTests();
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         savedCalls_ = TurnCalls;
         QuietTurnCalls([] { ++TurnCount; });
         TurnCount = 0;
         Sounds.clear();
-        SetSFXRequestObserver([](const char* name) { Sounds.push_back(name); });
+        SetSFXRequestObserverForTests([](const char* name) { Sounds.push_back(name); });
         TutorialFlag = false;
         level = new Level(0, 0);
         level->SetSize(10, 10);
@@ -154,7 +154,7 @@ protected:
     void TearDown() override {
         ToolkitWindows.clear();
         SetPlayWindowReplacementForTests(nullptr);
-        SetSFXRequestObserver(nullptr);
+        SetSFXRequestObserverForTests(nullptr);
         SetClickObserverForTests(nullptr);
         ClearCursorItem();
         InventoryGrid.Clear();
@@ -185,7 +185,7 @@ protected:
         HeroInShopFlag = 0;
         TurnCalls = savedCalls_;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        ResetInputLog();
+        ResetInputLogForTests();
     }
 
     // An item the fixture deletes (it never enters the level).

@@ -302,7 +302,7 @@ TEST_F(PlayRoutinesTest, TheBeltNeverMixesPaidAndUnpaidGoods) {
             EXPECT_EQ(held->unpaid, c.heldUnpaid) << label;
             EXPECT_TRUE(PlayerHasUnpaidItem()) << label;
         }
-        EXPECT_EQ(QueuedDeletionCount(), 0u) << label;
+        EXPECT_EQ(QueuedDeletionCountForTests(), 0u) << label;
         if (hero->quickSlots[0] == held || GetCursorItem() == held) delete held;
         hero->quickSlots[0] = nullptr;
         ClearCursorItem();

@@ -38,10 +38,10 @@ protected:
     void SetUp() override {
         env_ = std::make_unique<ScopedEnv>("VAULTMERE_USER_DIR", user_.path().c_str());
         InstallTurnEngineHooks();
-        ResetInputLog();
+        ResetInputLogForTests();
         SetFixedFrameTime(16);
         ClearTicker();
-        ClearTickerLog();
+        ClearTickerLogForTests();
         TutorialFlag = false;
         VictoryFlag = false;
         LeaveGameFlag = false;
@@ -70,8 +70,8 @@ protected:
         VictoryFlag = false;
         SaveOnLeaveFlag = false;
         HeldTrackFlag = false;
-        ResetInputLog();
-        ClearTickerLog();
+        ResetInputLogForTests();
+        ClearTickerLogForTests();
         SaveSlots.clear();
         if (screenOwned_) {
             ScreenSurface = savedScreen_;
@@ -289,7 +289,7 @@ protected:
         savedEnabled_ = MusicEnabled;
         MusicFlag = 1;
         MusicEnabled = 1;
-        ResetInputLog();
+        ResetInputLogForTests();
         SetFixedFrameTime(16);
         HeldTrackFlag = false;
         SetLastMusicChoiceTimeForTests(LoggedGetTicks());
@@ -301,7 +301,7 @@ protected:
         MusicFlag = savedFlag_;
         MusicEnabled = savedEnabled_;
         HeldTrackFlag = false;
-        ResetInputLog();
+        ResetInputLogForTests();
     }
     // The index the next rotation draws after seeding with the seed.
     static int32_t NextDraw(uint32_t seed) {

@@ -78,7 +78,7 @@ protected:
         // Saves of the user folder alone: no cloud copies, whatever an earlier test left.
         savedCloudSwitch_ = enableSteamCloud;
         enableSteamCloud = 0;
-        ResetCloudStorageLookup();
+        ResetCloudStorageLookupForTests();
         Level* level = new Level(0, 0);
         level->SetSize(10, 10);
         GameLevels.push_back(level);
@@ -97,7 +97,7 @@ protected:
         SaveSlots.clear();
         env_.reset();
         enableSteamCloud = savedCloudSwitch_;
-        ResetCloudStorageLookup();
+        ResetCloudStorageLookupForTests();
     }
     std::string Read(const std::string& name) const { return ReadWholeFile(user_.file(name)); }
 
@@ -121,15 +121,15 @@ std::string CloudCopy(const std::string& name) {
 // The store with its cloud switched on, over a store folder of the test's.
 struct CloudOn {
     explicit CloudOn(const std::string& store) : env("VAULTMERE_STORE_DIR", store.c_str()) {
-        SteamAPI_Shutdown();
+        SteamAPI_ShutdownForTests();
         enableSteamCloud = 1;
-        ResetCloudStorageLookup();
+        ResetCloudStorageLookupForTests();
         initialised = SteamAPI_Init();
     }
     ~CloudOn() {
-        SteamAPI_Shutdown();
+        SteamAPI_ShutdownForTests();
         enableSteamCloud = 0;
-        ResetCloudStorageLookup();
+        ResetCloudStorageLookupForTests();
     }
     ScopedEnv env;
     bool initialised = false;
@@ -653,7 +653,7 @@ TEST_F(SavedGamesTest, ARebuiltIndexKeepsEveryFullRecordItCanFindAndNeverSpoilsT
     }
     // Without the cloud, the records read before the damage are kept whole.
     enableSteamCloud = 0;
-    ResetCloudStorageLookup();
+    ResetCloudStorageLookupForTests();
     WriteWholeFile(user_.file("loadsave.dat"), cases[2].index);
     testing::internal::CaptureStderr();
     ReadSaveIndex(nullptr);
@@ -807,7 +807,7 @@ TEST_F(SavedGamesTest, WithTheCloudOnAKillBetweenTheStepsOfASaveLosesNothing) {
             {
                 testing::internal::CaptureStdout();
                 SetAtomicWriteHookForTests(KillOnOneFile);
-                HoldCloudWork(c.held);
+                HoldCloudWorkForTests(c.held);
                 SaveGame("kept.sav");
                 // The exit waits for the cloud worker's steps (the kill comes among them).
                 std::exit(0);
@@ -849,10 +849,10 @@ TEST_F(SavedGamesTest, WithTheCloudOnTheCopiesAreWrittenAfterTheSaveAndTheNextSa
     // while it makes the missing one, and that look waits for the worker).
     WriteWholeFile(user_.file("loadsave.dat"), kOldIndex);
     // The worker is held: the first save returns with its cloud copies still to be written.
-    HoldCloudWork(true);
+    HoldCloudWorkForTests(true);
     testing::internal::CaptureStdout();
     const bool first = SaveGame("first.sav");
-    EXPECT_TRUE(CloudWorkPending()) << "the save waited for its cloud copies";
+    EXPECT_TRUE(CloudWorkPendingForTests()) << "the save waited for its cloud copies";
     EXPECT_FALSE(CloudHoldsNow("first.sav"));
     EXPECT_FALSE(CloudHoldsNow("loadsave.dat"));
     // The next save waits for them before it writes anything.
@@ -913,13 +913,13 @@ TEST_F(SavedGamesTest, WithTheCloudOnTheSaveReplacedIsLetGoAfterTheSaveAndALoadR
     // The worker is held: the save returns with the old file's blocks not yet given back (the
     // file system frees a large file's blocks where its last reference goes, which is then the
     // worker, after the frame), and the old save is no longer in the folder.
-    HoldCloudWork(true);
+    HoldCloudWorkForTests(true);
     CurrentPlayer->name = "After";
     testing::internal::CaptureStdout();
     const bool saved = SaveGame("replaced.sav");
     testing::internal::GetCapturedStdout();
     ASSERT_TRUE(saved);
-    ASSERT_TRUE(CloudWorkPending());
+    ASSERT_TRUE(CloudWorkPendingForTests());
     struct stat now;
     ASSERT_EQ(stat(user_.file("replaced.sav").c_str(), &now), 0);
     EXPECT_NE(now.st_ino, old.st_ino);
@@ -945,10 +945,10 @@ TEST_F(SavedGamesTest, WithTheCloudOnTheExitWaitsForTheCloudCopiesOfTheLastSave)
     EXPECT_EXIT(
         {
             testing::internal::CaptureStdout();
-            HoldCloudWork(true);
+            HoldCloudWorkForTests(true);
             const bool saved = SaveGame("leaving.sav");
             // Nothing of the copies is written yet when the program leaves.
-            std::exit(saved && CloudWorkPending() && !CloudHoldsNow("leaving.sav") ? 0 : 3);
+            std::exit(saved && CloudWorkPendingForTests() && !CloudHoldsNow("leaving.sav") ? 0 : 3);
         },
         ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(CloudCopy("leaving.sav"), Read("leaving.sav"));
@@ -969,12 +969,12 @@ TEST_F(SavedGamesTest, WithTheCloudOnNoWorkerThreadOutlivesTheCopiesOfASave) {
     // it is gone, and each later save has one of its own while its copies are written.
     for (const char* name : {"one.sav", "two.sav"}) {
         SCOPED_TRACE(name);
-        HoldCloudWork(true);
+        HoldCloudWorkForTests(true);
         testing::internal::CaptureStdout();
         const bool saved = SaveGame(name);
         testing::internal::GetCapturedStdout();
         ASSERT_TRUE(saved);
-        ASSERT_TRUE(CloudWorkPending());
+        ASSERT_TRUE(CloudWorkPendingForTests());
         const int working = ThreadsNow();
         WaitForCloudWork();
         EXPECT_EQ(working - ThreadsNow(), 1) << "threads while the copies were held: " << working;
@@ -990,23 +990,23 @@ TEST_F(SavedGamesTest, WithTheCloudOnAProcessForkedRightAfterASaveLeavesAtOnceWi
     // The save's copies are still to be written when the process forks: the fork comes after
     // them, so the child has no worker of its parent's to wait for (nor one a leak check could
     // find stopped half way), and its exit, which waits for its own cloud work, leaves at once.
-    HoldCloudWork(true);
+    HoldCloudWorkForTests(true);
     testing::internal::CaptureStdout();
     const bool saved = SaveGame("forked.sav");
     testing::internal::GetCapturedStdout();
     ASSERT_TRUE(saved);
-    ASSERT_TRUE(CloudWorkPending());
+    ASSERT_TRUE(CloudWorkPendingForTests());
     EXPECT_EXIT(
         {
             alarm(10);
             int code = 0;
-            if (CloudWorkPending()) code |= 1;
+            if (CloudWorkPendingForTests()) code |= 1;
             if (!CloudHoldsNow("forked.sav")) code |= 2;
             if (ThreadsNow() != 1) code |= 4;
             std::exit(code);
         },
         ::testing::ExitedWithCode(0), "");
-    EXPECT_FALSE(CloudWorkPending());
+    EXPECT_FALSE(CloudWorkPendingForTests());
     EXPECT_EQ(CloudCopy("forked.sav"), Read("forked.sav"));
 }
 

@@ -162,7 +162,7 @@ protected:
         for (Spell* s : SpellList) delete s;
         SpellList.clear();
         TutorialFlag = false;
-        ResetInputLog();
+        ResetInputLogForTests();
         SetFixedFrameTime(0);
     }
     Recorder* Add(const std::string& name, int x, int y) {
@@ -237,7 +237,7 @@ TEST_F(TurnEngineTest, ATurnRunsItsStepsInOrder) {
         spell->cooldownCounter = 1;
 
         // The level-up notice waits for its Enter.
-        ResetInputLog();
+        ResetInputLogForTests();
         SetFixedFrameTime(16);
         ASSERT_TRUE(OpenInputScriptText("wait 40\nkey return"));
         Log.clear();
@@ -318,7 +318,7 @@ TEST_F(TurnEngineTest, AnObjectQueuedTwiceIsDeletedOnceAndItsMovesAreDropped) {
     QueueObjectDeletion(r);
     QueueObjectMove(r, 7, 7, level);
     QueueObjectMove(r, 8, 8, level);
-    EXPECT_EQ(QueuedDeletionCount(), 1u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 1u);
     EXPECT_EQ(QueuedMoveCount(), 2u);
     ApplyDeferredObjectMoves();
     EXPECT_EQ(Only(":deleted"), (std::vector<std::string>{"r:deleted"}));
@@ -379,7 +379,7 @@ TEST_F(TurnEngineTest, AMoveOutsideTheLevelDropsTheObjectAtTheNextDeletionPoint)
     ApplyDeferredObjectMoves();
     EXPECT_TRUE(Log.empty());
     EXPECT_EQ(QueuedMoveCount(), 0u);
-    EXPECT_EQ(QueuedDeletionCount(), 1u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 1u);
     EXPECT_EQ(r->x, 2);
     EXPECT_EQ(r->cell, level->GetCell(2, 2));
 
@@ -392,7 +392,7 @@ TEST_F(TurnEngineTest, AMoveOutsideTheLevelDropsTheObjectAtTheNextDeletionPoint)
     AdvanceTurn();
     EXPECT_EQ(Only(":deleted"), (std::vector<std::string>{"s:deleted"}));
     EXPECT_EQ(Only(":update"), std::vector<std::string>{});
-    EXPECT_EQ(QueuedDeletionCount(), 0u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 0u);
 }
 
 TEST_F(TurnEngineTest, TheHeroIsNeverMovedOutsideTheLevel) {
@@ -408,7 +408,7 @@ TEST_F(TurnEngineTest, TheHeroIsNeverMovedOutsideTheLevel) {
     EXPECT_EQ(CurrentPlayer, hero);
     EXPECT_EQ(hero->x, 5);
     EXPECT_EQ(hero->y, 5);
-    EXPECT_EQ(QueuedDeletionCount(), 0u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 0u);
     // A square inside is still fine.
     QueueObjectMove(hero, 6, 5, level);
     ApplyDeferredObjectMoves();
@@ -427,7 +427,7 @@ TEST_F(TurnEngineTest, AnObjectDestroyedByAnotherOfItsBatchIsDeletedOnce) {
     for (Recorder* r : {a, b, c, d}) QueueObjectDeletion(r);
     DeleteQueuedObjects();
     EXPECT_EQ(Only(":deleted"), (std::vector<std::string>{"a:deleted", "b:deleted", "c:deleted", "d:deleted"}));
-    EXPECT_EQ(QueuedDeletionCount(), 0u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 0u);
     Log.clear();
     AdvanceTurn();
     EXPECT_TRUE(Only(":deleted").empty());
@@ -443,7 +443,7 @@ TEST(TurnEngineStartDeathTest, DestroyedObjectsLeaveTheQueuesFromTheStart) {
             QueueObjectDeletion(obj);
             QueueObjectMove(obj, 1, 1, nullptr);
             delete obj;
-            std::exit(QueuedDeletionCount() == 0 && QueuedMoveCount() == 0 ? 0 : 1);
+            std::exit(QueuedDeletionCountForTests() == 0 && QueuedMoveCount() == 0 ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }
@@ -454,7 +454,7 @@ TEST_F(TurnEngineTest, ADeletedObjectLeavesNoPendingWorkBehind) {
     QueueObjectDeletion(r);
     QueueObjectMove(r, 3, 3, level);
     delete r;
-    EXPECT_EQ(QueuedDeletionCount(), 0u);
+    EXPECT_EQ(QueuedDeletionCountForTests(), 0u);
     EXPECT_EQ(QueuedMoveCount(), 0u);
     DeleteQueuedObjects();
     EXPECT_EQ(Only(":deleted").size(), 1u);
@@ -560,7 +560,7 @@ TEST_F(TurnEngineTest, AmbientLinesAreDrawnRarelyAndThePoolEmptiesEveryTurn) {
     EXPECT_LT(shown, 30);
 
     // Never in a tutorial.
-    ClearTickerLog();
+    ClearTickerLogForTests();
     TutorialFlag = true;
     for (int turn = 0; turn < 5000; ++turn) {
         AddAmbientMessage("A drip echoes somewhere.");

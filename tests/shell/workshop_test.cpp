@@ -27,7 +27,7 @@ protected:
     void SetUp() override {
         UserConfigTest::SetUp();
         storeEnv_.reset(new ScopedEnv("VAULTMERE_STORE_DIR", store_.path().c_str()));
-        SteamAPI_Shutdown();
+        SteamAPI_ShutdownForTests();
         ASSERT_TRUE(SteamAPI_Init());
         storage_ = SteamRemoteStorage();
         ASSERT_NE(storage_, nullptr);
@@ -37,7 +37,7 @@ protected:
         WorkshopSubscribed.reset();
         WorkshopPublished.reset();
         PublishedModList.clear();
-        SteamAPI_Shutdown();
+        SteamAPI_ShutdownForTests();
         storeEnv_.reset();
         UserConfigTest::TearDown();
     }
@@ -98,7 +98,7 @@ TEST_F(WorkshopTest, SubscriptionsArePagedDownloadedAndListed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.subscriptions);
-        SteamAPI_Shutdown();
+        SteamAPI_ShutdownForTests();
         storeEnv_.reset();
         storeEnv_.reset(new ScopedEnv("VAULTMERE_STORE_DIR", (store_.path() + "/case" + std::to_string(c.subscriptions)).c_str()));
         ASSERT_TRUE(SteamAPI_Init());
@@ -202,7 +202,7 @@ TEST_F(WorkshopTest, AConfiguredModStaysConfiguredUntilTheWholeListIsKnown) {
         LoadConfig();
         const PublishedFileId_t id = Subscribe("Far Shore", 5000);
         if (!c.subscribed) storage_->Unsubscribe(id, false);
-        SetStoreFaults(ParseStoreFaults(c.faults, "test"));
+        SetStoreFaultsForTests(ParseStoreFaults(c.faults, "test"));
         Start();
         if (c.pumps > 0) PumpUntilIdle(c.pumps);
         ASSERT_TRUE(WriteConfig());
@@ -213,7 +213,7 @@ TEST_F(WorkshopTest, AConfiguredModStaysConfiguredUntilTheWholeListIsKnown) {
         if (first != std::string::npos) {
             EXPECT_EQ(config.find("Far Shore", first + line.size()), std::string::npos) << "written once: " << config;
         }
-        SetStoreFaults(StoreFaults());
+        SetStoreFaultsForTests(StoreFaults());
         storage_->Unsubscribe(id, false);
         WorkshopSubscribed.reset();
         WorkshopPublished.reset();
@@ -285,7 +285,7 @@ TEST_F(WorkshopTest, InjectedFaultsEndIdleWithoutABadFile) {
             ASSERT_TRUE(FileExists(DatFile(id, 4000))) << printed_;
             ModList.clear();
         }
-        SetStoreFaults(ParseStoreFaults(c.faults, "test"));
+        SetStoreFaultsForTests(ParseStoreFaults(c.faults, "test"));
         Start();
         PumpUntilIdle(200);
         EXPECT_LT(pumps_, 200) << printed_;
@@ -293,7 +293,7 @@ TEST_F(WorkshopTest, InjectedFaultsEndIdleWithoutABadFile) {
         EXPECT_EQ(GetWorkshopStatus(), "");
         EXPECT_EQ(FileExists(DatFile(id, 4000)), c.downloaded);
         storage_->Unsubscribe(id, false);
-        SetStoreFaults(StoreFaults());
+        SetStoreFaultsForTests(StoreFaults());
     }
 }
 
@@ -305,11 +305,11 @@ TEST_F(WorkshopTest, DisabledOrWithoutStorageThereIsNoHolder) {
     enableSteamWorkshop = 1;
     StoreFaults faults;
     faults.noRemoteStorage = true;
-    SetStoreFaults(faults);
+    SetStoreFaultsForTests(faults);
     InitSteamWorkshop();
     EXPECT_EQ(WorkshopPublished, nullptr);
     EXPECT_EQ(GetWorkshopStatus(), "Disabled");
-    SetStoreFaults(StoreFaults());
+    SetStoreFaultsForTests(StoreFaults());
 }
 
 TEST(WorkshopNames, PreviewExtensionComesAfterTheLastDot) {

@@ -26,17 +26,17 @@ namespace {
 class CloudFilesTest : public testing::Test {
 protected:
     void SetUp() override {
-        SteamAPI_Shutdown();
+        SteamAPI_ShutdownForTests();
         savedSwitch_ = enableSteamCloud;
         enableSteamCloud = 1;
         ASSERT_TRUE(SteamAPI_Init());
-        ResetCloudStorageLookup();
+        ResetCloudStorageLookupForTests();
         storage_ = GetCloudStorage();
         ASSERT_NE(storage_, nullptr);
     }
     void TearDown() override {
-        SteamAPI_Shutdown();
-        ResetCloudStorageLookup();
+        SteamAPI_ShutdownForTests();
+        ResetCloudStorageLookupForTests();
         enableSteamCloud = savedSwitch_;
     }
     std::string Local(const std::string& name) const { return user_.path() + "/" + name; }
@@ -174,28 +174,28 @@ TEST_F(CloudFilesTest, RefusedWritesShortReadsAndTheSwitchReportFailure) {
     ASSERT_TRUE(MakeFileWithParents(Local("hiscores.txt"), std::string(4000, 'h')));
     StoreFaults faults;
     faults.cloudRefuseWrite = true;
-    SetStoreFaults(faults);
+    SetStoreFaultsForTests(faults);
     EXPECT_FALSE(UploadCloudFile(Local("hiscores.txt").c_str(), "hiscores.txt"));
     faults = StoreFaults();
     faults.cloudQuota = 10;
-    SetStoreFaults(faults);
+    SetStoreFaultsForTests(faults);
     EXPECT_FALSE(UploadCloudFile(Local("hiscores.txt").c_str(), "hiscores.txt"));
     EXPECT_FALSE(storage_->FileExists("hiscores.txt"));
-    SetStoreFaults(StoreFaults());
+    SetStoreFaultsForTests(StoreFaults());
     ASSERT_TRUE(UploadCloudFile(Local("hiscores.txt").c_str(), "hiscores.txt"));
 
     faults = StoreFaults();
     faults.shortRead = true;
-    SetStoreFaults(faults);
+    SetStoreFaultsForTests(faults);
     EXPECT_FALSE(DownloadCloudFile("hiscores.txt", Local("copy.txt").c_str(), nullptr));
     EXPECT_FALSE(FileExists(Local("copy.txt")));
-    SetStoreFaults(StoreFaults());
+    SetStoreFaultsForTests(StoreFaults());
 
     EXPECT_TRUE(DeleteCloudFile("hiscores.txt"));
     EXPECT_FALSE(DeleteCloudFile("hiscores.txt"));
 
     // The switch is read once, at the first use.
-    ResetCloudStorageLookup();
+    ResetCloudStorageLookupForTests();
     enableSteamCloud = 0;
     EXPECT_EQ(GetCloudStorage(), nullptr);
     enableSteamCloud = 1;
@@ -340,7 +340,7 @@ TEST_F(CloudFilesTest, ACopyMadeFromThePiecesWrittenIsTheCopyOfTheFile) {
         SCOPED_TRACE(c.label);
         ASSERT_TRUE(MakeFileWithParents(Local("hiscores.txt"), c.bytes));
         CloudCopyBuilder copy;
-        ASSERT_TRUE(copy.Active());
+        ASSERT_TRUE(copy.Hashes());
         for (size_t at = 0; at < c.bytes.size(); at += c.piece) {
             copy.Add(c.bytes.data() + at, std::min(c.piece, c.bytes.size() - at));
         }
@@ -369,10 +369,10 @@ TEST_F(CloudFilesTest, ACopyMadeFromThePiecesWrittenIsTheCopyOfTheFile) {
     const std::string before = CloudBytes("hiscores.txt");
     StoreFaults faults;
     faults.cloudRefuseWrite = true;
-    SetStoreFaults(faults);
+    SetStoreFaultsForTests(faults);
     CloudCopyBuilder refused;
     refused.Add("refused", 7);
     EXPECT_FALSE(refused.Upload(Local("hiscores.txt").c_str(), "hiscores.txt"));
-    SetStoreFaults(StoreFaults());
+    SetStoreFaultsForTests(StoreFaults());
     EXPECT_EQ(CloudBytes("hiscores.txt"), before);
 }

@@ -14,10 +14,10 @@ namespace {
 
 class LeaderboardsTest : public testing::Test {
 protected:
-    void SetUp() override { SteamAPI_Shutdown(); }
+    void SetUp() override { SteamAPI_ShutdownForTests(); }
     void TearDown() override {
         Leaderboards.clear();
-        SteamAPI_Shutdown();
+        SteamAPI_ShutdownForTests();
     }
     void Start(const std::string& faults) {
         if (!faults.empty()) MakeFileWithParents(tmp_.file("store/faults.txt"), faults);
@@ -26,7 +26,7 @@ protected:
     }
     int32_t Score(const char* board) {
         int32_t score = -1;
-        return SteamUserStats()->GetLeaderboardScore(board, &score) ? score : -1;
+        return SteamUserStats()->GetLeaderboardScoreForTests(board, &score) ? score : -1;
     }
     SteamLeaderboard_t Handle(size_t i) const { return Leaderboards[i]->handle; }
 
@@ -64,7 +64,7 @@ TEST_F(LeaderboardsTest, SixFindsStartInOrderAndAnEarlyUploadIsSkipped) {
 
     // The next run sees the kept score.
     Leaderboards.clear();
-    SteamAPI_Shutdown();
+    SteamAPI_ShutdownForTests();
     Start("");
     EXPECT_EQ(Score("Going Rogue"), 121);
 }

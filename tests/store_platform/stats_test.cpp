@@ -20,9 +20,9 @@ size_t CountOf(const std::string& text, const std::string& part) {
 
 class StatsTest : public testing::Test {
 protected:
-    void SetUp() override { SteamAPI_Shutdown(); }
+    void SetUp() override { SteamAPI_ShutdownForTests(); }
     void TearDown() override {
-        SteamAPI_Shutdown();
+        SteamAPI_ShutdownForTests();
         InitSteamStats();  // a holder with nothing received, for the tests that follow
     }
 
@@ -44,7 +44,7 @@ protected:
     bool Achieved(const char* name) {
         bool achieved = false;
         StoreUserStats* stats = SteamUserStats();
-        return stats != nullptr && stats->GetAchievement(name, &achieved) && achieved;
+        return stats != nullptr && stats->GetAchievementForTests(name, &achieved) && achieved;
     }
 
     TempDir tmp_;
@@ -82,7 +82,7 @@ TEST_F(StatsTest, ThresholdsAwardOnTheExactCountOnly) {
     EXPECT_NE(ReadWholeFile(tmp_.file("store/stats.txt")).find("achievement ACHIEVEMENT_ORNITHOLOGIST"),
               std::string::npos)
         << "a new achievement is written at once";
-    SteamUserStats()->ClearAchievement("ACHIEVEMENT_ORNITHOLOGIST");
+    SteamUserStats()->ClearAchievementForTests("ACHIEVEMENT_ORNITHOLOGIST");
     CountStatEvent("STAT_DIGGLES_KILLED", diggles, 2);
     EXPECT_EQ(GetStatInt("STAT_DIGGLES_KILLED"), 11);
     EXPECT_FALSE(Achieved("ACHIEVEMENT_ORNITHOLOGIST")) << "10 to 11 awards nothing";
@@ -117,7 +117,7 @@ TEST_F(StatsTest, StoreAndRequestResults) {
         {"stored-result 17\n", "StoreStats - failed, 17\n", 0},
     };
     for (const Case& c : cases) {
-        SteamAPI_Shutdown();
+        SteamAPI_ShutdownForTests();
         MakeFileWithParents(tmp_.file("store/faults.txt"), c.faults);
         MakeFileWithParents(tmp_.file("store/stats.txt"), "");
         const std::string started = Start(c.faults);
@@ -145,7 +145,7 @@ TEST_F(StatsTest, RecordsThatDoNotCountMeanNothingIsEverCounted) {
         {"absent utils\n", ""},
     };
     for (const Case& c : cases) {
-        SteamAPI_Shutdown();
+        SteamAPI_ShutdownForTests();
         MakeFileWithParents(tmp_.file("store/stats.txt"), "stat STAT_DEATHS 7\n");
         const std::string printed = Start(c.faults, 3);
         EXPECT_EQ(printed.find("Received"), std::string::npos) << c.faults << printed;
@@ -158,7 +158,7 @@ TEST_F(StatsTest, RecordsThatDoNotCountMeanNothingIsEverCounted) {
         // Achievements need only the user-statistics interface.
         AwardAchievement("ACHIEVEMENT_DROWNING");
         EXPECT_TRUE(Achieved("ACHIEVEMENT_DROWNING")) << c.faults;
-        SteamAPI_Shutdown();
+        SteamAPI_ShutdownForTests();
         EXPECT_NE(ReadWholeFile(tmp_.file("store/stats.txt")).find("stat STAT_DEATHS 7"), std::string::npos)
             << c.faults << ": the stored value is kept";
     }
@@ -172,7 +172,7 @@ TEST_F(StatsTest, WithoutTheUserStatisticsInterfaceNothingHappens) {
     AwardAchievement("ACHIEVEMENT_DROWNING");
     CountStatEvent("STAT_DEATHS");
     EXPECT_EQ(GetStatInt("STAT_DEATHS"), 0);
-    SteamAPI_Shutdown();
+    SteamAPI_ShutdownForTests();
     EXPECT_FALSE(FileExists(tmp_.file("store/stats.txt")));
 }
 
@@ -197,7 +197,7 @@ TEST_F(StatsTest, ManyEventsInOneTurnWriteTheFileOnceAtThePump) {
     EXPECT_NE(ReadWholeFile(tmp_.file("store/stats.txt")).find("stat STAT_MONSTERS_KILLED 200\n"), std::string::npos);
     // And at shutdown when no pump came.
     CountStatEvent("STAT_MONSTERS_KILLED");
-    SteamAPI_Shutdown();
+    SteamAPI_ShutdownForTests();
     EXPECT_NE(ReadWholeFile(tmp_.file("store/stats.txt")).find("stat STAT_MONSTERS_KILLED 201\n"), std::string::npos);
 }
 
@@ -206,7 +206,7 @@ TEST_F(StatsTest, TheStoreFolderCanBeSharedByTwoUserFolders) {
     ScopedEnv store("VAULTMERE_STORE_DIR", shared.path().c_str());
     Start("");
     AwardAchievement("ACHIEVEMENT_FRUIT");
-    SteamAPI_Shutdown();
+    SteamAPI_ShutdownForTests();
     EXPECT_NE(ReadWholeFile(shared.file("stats.txt")).find("achievement ACHIEVEMENT_FRUIT"), std::string::npos);
     EXPECT_FALSE(FileExists(tmp_.file("store/stats.txt")));
     TempDir otherUser;
@@ -220,12 +220,12 @@ TEST_F(StatsTest, HeroesOfBothGendersAcrossRunsAwardTheirAchievement) {
     NoteHeroGenderBuilt(false);
     NoteHeroGenderBuilt(false);
     EXPECT_FALSE(Achieved("ACHIEVEMENT_BOTH_GENDERS"));
-    SteamAPI_Shutdown();
+    SteamAPI_ShutdownForTests();
     // The next run builds a heroine.
     Start("");
     NoteHeroGenderBuilt(true);
     EXPECT_TRUE(Achieved("ACHIEVEMENT_BOTH_GENDERS"));
-    SteamAPI_Shutdown();
+    SteamAPI_ShutdownForTests();
     const std::string file = ReadWholeFile(tmp_.file("store/stats.txt"));
     EXPECT_NE(file.find("achievement ACHIEVEMENT_BOTH_GENDERS"), std::string::npos) << file;
 }

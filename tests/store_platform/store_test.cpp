@@ -19,8 +19,8 @@ namespace {
 
 class LocalStoreTest : public testing::Test {
 protected:
-    void SetUp() override { SteamAPI_Shutdown(); }
-    void TearDown() override { SteamAPI_Shutdown(); }
+    void SetUp() override { SteamAPI_ShutdownForTests(); }
+    void TearDown() override { SteamAPI_ShutdownForTests(); }
     TempDir tmp_;
     ScopedEnv user_{"VAULTMERE_USER_DIR", tmp_.path().c_str()};
 };
@@ -36,7 +36,7 @@ TEST_F(LocalStoreTest, AchievementsAndStatsAreStoredInTheUserFolderAndReloaded) 
     EXPECT_EQ(StoreUserStats::StatsFilePath(), tmp_.path() + "/store/stats.txt");
 
     bool achieved = true;
-    ASSERT_TRUE(stats->GetAchievement("ACHIEVEMENT_CRASH_GAME", &achieved));
+    ASSERT_TRUE(stats->GetAchievementForTests("ACHIEVEMENT_CRASH_GAME", &achieved));
     EXPECT_FALSE(achieved);
     EXPECT_TRUE(stats->SetAchievement("ACHIEVEMENT_CRASH_GAME"));
     EXPECT_TRUE(stats->SetAchievement("ACHIEVEMENT_ACCIDENTS_HAPPEN"));
@@ -52,16 +52,16 @@ TEST_F(LocalStoreTest, AchievementsAndStatsAreStoredInTheUserFolderAndReloaded) 
               "stat STAT_GOLD 2147483647\n");
 
     // A later run sees the same values.
-    SteamAPI_Shutdown();
+    SteamAPI_ShutdownForTests();
     EXPECT_EQ(SteamUserStats(), nullptr);
     ASSERT_TRUE(SteamAPI_Init());
     InitSteamStats();
     stats = SteamUserStats();
     ASSERT_NE(stats, nullptr);
     achieved = false;
-    ASSERT_TRUE(stats->GetAchievement("ACHIEVEMENT_CRASH_GAME", &achieved));
+    ASSERT_TRUE(stats->GetAchievementForTests("ACHIEVEMENT_CRASH_GAME", &achieved));
     EXPECT_TRUE(achieved);
-    ASSERT_TRUE(stats->GetAchievement("ACHIEVEMENT_GUESS_WHOS_COMING_TO_DINNER", &achieved));
+    ASSERT_TRUE(stats->GetAchievementForTests("ACHIEVEMENT_GUESS_WHOS_COMING_TO_DINNER", &achieved));
     EXPECT_FALSE(achieved);
     int32_t value = 0;
     ASSERT_TRUE(stats->GetStat("STAT_DEATHS", &value));
@@ -81,8 +81,8 @@ TEST_F(LocalStoreTest, BadNamesAreRefusedAndABrokenFileLoadsOnlyItsGoodLines) {
         EXPECT_FALSE(stats->SetStat(bad, 1)) << bad;
     }
     EXPECT_FALSE(stats->SetAchievement(nullptr));
-    EXPECT_FALSE(stats->GetAchievement(nullptr, &achieved));
-    EXPECT_FALSE(stats->GetAchievement("A", nullptr));
+    EXPECT_FALSE(stats->GetAchievementForTests(nullptr, &achieved));
+    EXPECT_FALSE(stats->GetAchievementForTests("A", nullptr));
     EXPECT_FALSE(stats->GetStat("A", nullptr));
 
     ASSERT_TRUE(MakeFileWithParents(tmp_.path() + "/store/stats.txt",
@@ -102,11 +102,11 @@ TEST_F(LocalStoreTest, BadNamesAreRefusedAndABrokenFileLoadsOnlyItsGoodLines) {
     std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_NE(printed.find("stats.txt:2:"), std::string::npos) << printed;
 
-    ASSERT_TRUE(stats->GetAchievement("GOOD_ONE", &achieved));
+    ASSERT_TRUE(stats->GetAchievementForTests("GOOD_ONE", &achieved));
     EXPECT_TRUE(achieved);
-    ASSERT_TRUE(stats->GetAchievement("LAST_ONE", &achieved));
+    ASSERT_TRUE(stats->GetAchievementForTests("LAST_ONE", &achieved));
     EXPECT_TRUE(achieved);
-    ASSERT_TRUE(stats->GetAchievement("TOO", &achieved));
+    ASSERT_TRUE(stats->GetAchievementForTests("TOO", &achieved));
     EXPECT_FALSE(achieved);
     ASSERT_TRUE(stats->GetStat("FINE", &value));
     EXPECT_EQ(value, 42);
@@ -114,12 +114,12 @@ TEST_F(LocalStoreTest, BadNamesAreRefusedAndABrokenFileLoadsOnlyItsGoodLines) {
 }
 
 TEST_F(LocalStoreTest, WithoutARunningStoreTheCloudIsUnavailable) {
-    ResetCloudStorageLookup();
+    ResetCloudStorageLookupForTests();
     ASSERT_TRUE(MakeFileWithParents(tmp_.path() + "/hiscores.txt", "scores"));
     EXPECT_EQ(SteamRemoteStorage(), nullptr);
     EXPECT_FALSE(UploadCloudFile((tmp_.path() + "/hiscores.txt").c_str(), "hiscores.txt"));
     EXPECT_FALSE(DeleteCloudFile("hiscores.txt"));
-    ResetCloudStorageLookup();
+    ResetCloudStorageLookupForTests();
 
     // The remote storage can be absent from a running store.
     ASSERT_TRUE(MakeFileWithParents(tmp_.path() + "/store/faults.txt", "absent remote-storage\ncloud-quota 12\n"));
@@ -127,7 +127,7 @@ TEST_F(LocalStoreTest, WithoutARunningStoreTheCloudIsUnavailable) {
     EXPECT_EQ(SteamRemoteStorage(), nullptr);
     EXPECT_EQ(CurrentStoreFaults().cloudQuota, 12);
     EXPECT_FALSE(UploadCloudFile((tmp_.path() + "/hiscores.txt").c_str(), "hiscores.txt"));
-    ResetCloudStorageLookup();
+    ResetCloudStorageLookupForTests();
 }
 
 TEST_F(LocalStoreTest, TheRootIsNoStoreFolderForAnyPartOfTheStore) {
@@ -143,7 +143,7 @@ TEST_F(LocalStoreTest, TheRootIsNoStoreFolderForAnyPartOfTheStore) {
         ASSERT_NE(stats, nullptr);
         EXPECT_TRUE(stats->SetAchievement("ACHIEVEMENT_CRASH_GAME"));
         EXPECT_FALSE(stats->StoreStats()) << root;
-        SteamAPI_Shutdown();
+        SteamAPI_ShutdownForTests();
         const std::string printed = testing::internal::GetCapturedStdout();
         EXPECT_NE(printed.find("(it is the root folder)"), std::string::npos) << root << ": " << printed;
         EXPECT_EQ(StoreRemoteStorage::CloudFolder(), "") << root;
@@ -257,7 +257,7 @@ TEST_F(LocalStoreTest, CountedStatisticsReachTheFileAtEachPumpAndTheDiskAtTheEnd
     ASSERT_TRUE(stats->SetStat("STAT_MONSTERS_KILLED", 7));
     SteamAPI_RunCallbacks();
     EXPECT_EQ(StatsSteps.syncs, 1);
-    SteamAPI_Shutdown();
+    SteamAPI_ShutdownForTests();
     EXPECT_EQ(StatsSteps.syncs, 2) << "what the pumps wrote never reached the disk";
     EXPECT_EQ(StatsSteps.folderSyncs, 2);
     SetAtomicWriteHookForTests(nullptr);
@@ -269,7 +269,7 @@ TEST_F(LocalStoreTest, CountedStatisticsReachTheFileAtEachPumpAndTheDiskAtTheEnd
     StatsSteps = StatsWriteSteps();
     SetAtomicWriteHookForTests(CountStatsSteps);
     SteamAPI_RunCallbacks();
-    SteamAPI_Shutdown();
+    SteamAPI_ShutdownForTests();
     SetAtomicWriteHookForTests(nullptr);
     EXPECT_EQ(StatsSteps.syncs + StatsSteps.folderSyncs + StatsSteps.renames, 0);
 }

@@ -62,7 +62,7 @@ void ResetTestGameState() {
     ClearQueuedAnimations();
     ClearScreenEvents();
     ClearEyeCandy();
-    ClearTickerLog();
+    ClearTickerLogForTests();
     // The data tables.
     ClearSpellTable();
     ClearMonsterDB();
@@ -72,13 +72,13 @@ void ResetTestGameState() {
     ResetSkillDB();
     ClearSpeechDB();
     ClearItemDB();
-    ClearRecipes();
+    ClearRecipesForTests();
     // The toolkit windows follow the item database's layouts; a save's hero record holds one
     // entry per window, so a window left over shifts every load after it.
     ToolkitWindows.clear();
     ToolkitWindowDragging = false;
     CraftPanel = CraftPanelState();
-    ClearQuestDB();
+    ClearQuestDBForTests();
     ClearBranches();
     ClearRoomTemplates();
     ClearTutorials();
@@ -96,15 +96,15 @@ void ResetTestGameState() {
     FreeCharPanelArt();
     // The sprite table last: what the tables above kept of it goes first.
     SpriteMgr_FreeAll();
-    SteamAPI_Shutdown();
+    SteamAPI_ShutdownForTests();
     // The music thread, the sound effects and the audio device: a test that opened the device
     // and left it open decided whether the next one could open a device of another name.
     ShutdownAudio();
-    SetStoreFaults(StoreFaults());
-    ResetInputLog();
+    SetStoreFaultsForTests(StoreFaults());
+    ResetInputLogForTests();
     // An answer set for the file chooser would answer the next test's question too.
     ResetOpenFileAnswersForTests();
-    ResetConfigToDefaults();
+    ResetConfigToDefaultsForTests();
 }
 
 namespace {
