@@ -8,7 +8,7 @@ Starts BUILD_DIR/vaultmere (default: build-rel, else build) in BUILD_DIR/game, h
 fresh user folder and a fresh store folder (so that the cloud copies are made), and an input
 script that plays as a player with the debug keys would:
 
-  1. makes a hero with a random build (the script's seed, default 1, fixes hero and dungeon);
+  1. makes a hero with a random build (the script's seed, default 4, fixes hero and dungeon);
   2. takes the debug trapdoor (p) F floors down (default 9, so that the game holds ten levels)
      and back up (shift+p) to the first floor;
   3. boosts the hero's level (debug key l). The boost opens the "Level Up!" notice, closed with
@@ -20,11 +20,11 @@ script that plays as a player with the debug keys would:
      from the title menu, so that the process ends by itself.
 
 The hero must outlive his rest: where the trapdoor puts him back on the first floor depends on
-the seed, and with seed 7 or 8 a monster finds him there and he dies after some 110 turns (the
-boost raises his level, not his health), and with seeds 2 and 3 after some 275; with seed 1 and
-4 nothing reaches him in 300 turns. Hence the default seed 1, chosen for the default floors and
-turns: other floors put him back elsewhere (with 8, seed 1 loses him after 246 turns), so that
-another F or T may need another --seed. Should the game change so that he no longer lives, the
+the seed and on the game's random stream, which moves with the game's content and rules. Since
+what is only seen or heard stopped drawing from that stream, seeds 1, 2, 3, 5 and 6 lose him after
+55 to 206 turns of the rest, and with seed 4 nothing reaches him in 300. Hence the default seed 4
+for the rest, chosen for the default floors and turns, so that another F or T may need another
+--seed. Should the game change so that he no longer lives, the
 run fails (below) instead of measuring something else.
 
 Each run is checked, and a run that did not go as planned fails the bench (exit code 1) with
@@ -235,7 +235,7 @@ def main():
     parser.add_argument("--floors", type=int, default=9)
     parser.add_argument("--turns", type=int, help="rests (default 300; 100 with --death)")
     parser.add_argument("--runs", type=int, default=3)
-    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--seed", type=int, help="the script's seed (default 4; 1 with --death)")
     parser.add_argument("--time-limit", type=float, default=90.0)
     parser.add_argument("--plant-open-notices", action="store_true")
     parser.add_argument("--death", action="store_true")
@@ -243,6 +243,8 @@ def main():
     args = parser.parse_args()
     if args.turns is None:
         args.turns = 100 if args.death else 300
+    if args.seed is None:
+        args.seed = 1 if args.death else 4
     build = find_build(args.build)
     sides = [("base", args.base), ("head", build)] if args.base else [(build, build)]
     results = {label: [] for label, _ in sides}
