@@ -26,6 +26,9 @@ bool Contains(const std::string& text, const std::string& part) {
 
 // A hall with the hero's start at (9, 6), Lord Zarnoch on the square west of it and a lever on
 // the square east of it. Each pull of the lever casts the room's own judgement on the boss.
+// The same hall as a cell: Lord Zarnoch walled in on all eight sides at (8, 6), out of the
+// reach and sight of a hero on (10, 6), whose lever at (11, 6) casts the judgement from his own
+// square onto him.
 const char* const kThroneRooms =
     "<roomdb>\n"
     "  <room name=\"Throne Test\" width=\"17\" height=\"9\">\n"
@@ -43,6 +46,23 @@ const char* const kThroneRooms =
     "    <lever at=\"2\" id=\"judgement\"/>\n"
     "    <script repeat=\"-1\"><condition condition_type=\"activated_changed\" id=\"judgement\"/>"
     "<action on=\"success\" action_type=\"spell\" casts=\"Throne Judgement\" targetat=\"1\"/></script>\n"
+    "  </room>\n"
+    "  <room name=\"Throne Cell\" width=\"17\" height=\"9\">\n"
+    "    <flags byname=\"1\" quest=\"1\" minLevel=\"99\" maxLevel=\"99\"/>\n"
+    "    <row text=\"#################\"/>\n"
+    "    <row text=\"#...............#\"/>\n"
+    "    <row text=\"#...............#\"/>\n"
+    "    <row text=\"#...............#\"/>\n"
+    "    <row text=\"#...............#\"/>\n"
+    "    <row text=\"#......###......#\"/>\n"
+    "    <row text=\"#......#1#.2....#\"/>\n"
+    "    <row text=\"#......###......#\"/>\n"
+    "    <row text=\"#################\"/>\n"
+    "    <monster at=\"1\" name=\"Lord Zarnoch\"/>\n"
+    "    <lever at=\"2\" id=\"judgement\"/>\n"
+    "    <script repeat=\"-1\"><condition condition_type=\"activated_changed\" id=\"judgement\"/>"
+    "<action on=\"success\" action_type=\"spell\" casts=\"Throne Judgement\" sourceat=\"1\" targetat=\"1\"/>"
+    "</script>\n"
     "  </room>\n"
     "</roomdb>\n";
 
@@ -70,8 +90,8 @@ void FurnishUserFolder(const TempDir& user) {
 
 // A permadeath hero of normal difficulty and a random build, on the throne room's start (or
 // further east along its row: out of the boss's reach while a game is only saved).
-std::vector<std::string> ThroneArgs(const std::string& name, int x = 9) {
-    return {"-no-initial-config", "-player-random-build", "-player-name=" + name, "-testroom", "Throne Test",
+std::vector<std::string> ThroneArgs(const std::string& name, int x = 9, const std::string& room = "Throne Test") {
+    return {"-no-initial-config", "-player-random-build", "-player-name=" + name, "-testroom", room,
             "-x",                 std::to_string(x),      "-y",                   "6"};
 }
 
@@ -79,10 +99,10 @@ const char* const kClick = "click 1 640 360\nwait 300\n";
 
 // The hero pulls the lever and Lord Zarnoch falls. The level the kill brings is announced
 // (Enter) and the skill tome opened (Escape closes it); one click ends the boss's fall, and
-// the victory picture shows and waits for the next click. Whether the boss strikes before the
-// lever is pulled, and how hard, is the game's draw: on seed 2 it does not.
+// the victory picture shows and waits for the next click. The hero plays in the cell, where
+// the walled-in boss can strike no blow and cast nothing at it before the lever is pulled.
 const char* const kKillTheBoss =
-    "seed 2\nwait 300\nkeydown right\nwait 300\nkey return\nwait 300\nkey escape\nwait 300\n"
+    "seed 5\nwait 300\nkeydown right\nwait 300\nkey return\nwait 300\nkey escape\nwait 300\n"
     "click 1 640 360\nwait 300\n";
 
 // The hero strikes Lord Zarnoch with the left arrow, never released (the release of a key or
@@ -204,7 +224,7 @@ TEST(RunEndSession, AWonRunIsRecordedAsTheClickThroughRecordsItHoweverTheProgram
         FurnishUserFolder(user);
         const std::string stats = user.file("store/stats.txt");
         // The signal comes once the closing screen has been photographed.
-        const GameRun run = PlayToTheEnd(user, ThroneArgs("Tess"), kKillTheBoss + c.afterEnd, c.ending,
+        const GameRun run = PlayToTheEnd(user, ThroneArgs("Tess", 10, "Throne Cell"), kKillTheBoss + c.afterEnd, c.ending,
                                          [&](const std::string&) { return FileExists(user.file("bitmap_0.bmp")); });
         EXPECT_EQ(run.exitCode, 0) << run.output;
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -26,18 +27,73 @@ namespace {
 
 const char* const kGolden = "tests/integration/golden/workshop_ticker.txt";
 
+// The visit plays in a bench of the test's own mod: the workshop's room, whose wand always holds
+// two charges and whose diggle is rooted to its square (a monster of water terrain on dry
+// floor takes no step), two squares above the hero, where the zaps reach it on any seed.
+const char* const kBenchItems =
+    "<itemdb>\n"
+    "  <item name=\"Wand of Twin Arcs\" iconFile=\"items/wand_of_arcs.png\">\n"
+    "    <description text=\"A wand charged with a single spell.\"/>\n"
+    "    <price amount=\"120\"/>\n"
+    "    <wand spell=\"Forked Arc\" mincharge=\"2\" maxcharge=\"2\"/>\n"
+    "  </item>\n"
+    "</itemdb>\n";
+const char* const kBenchMonsters =
+    "<monDB>\n"
+    "  <monster name=\"Rooted Diggle\" level=\"0\" special=\"1\" terrain=\"1\">\n"
+    "    <stats numFig=\"1\" xpValue=\"12\"/>\n"
+    "    <damage crushing=\"1\"/>\n"
+    "    <idleSprite right=\"sprites/monsters/sicklydiggle/sicklydiggle_idle_r.spr\" "
+    "left=\"sprites/monsters/sicklydiggle/sicklydiggle_idle_l.spr\" "
+    "up=\"sprites/monsters/sicklydiggle/sicklydiggle_idle_u.spr\" "
+    "down=\"sprites/monsters/sicklydiggle/sicklydiggle_idle_d.spr\"/>"
+    "<attackSprite up=\"sprites/monsters/sicklydiggle/sicklydiggle_atk_u.spr\" "
+    "right=\"sprites/monsters/sicklydiggle/sicklydiggle_atk_r.spr\" "
+    "down=\"sprites/monsters/sicklydiggle/sicklydiggle_atk_d.spr\" "
+    "left=\"sprites/monsters/sicklydiggle/sicklydiggle_atk_l.spr\"/>"
+    "<hitSprite left=\"sprites/monsters/sicklydiggle/sicklydiggle_hit_l.spr\" "
+    "right=\"sprites/monsters/sicklydiggle/sicklydiggle_hit_r.spr\" "
+    "up=\"sprites/monsters/sicklydiggle/sicklydiggle_hit_u.spr\" "
+    "down=\"sprites/monsters/sicklydiggle/sicklydiggle_hit_d.spr\"/>"
+    "<dieSprite name=\"sprites/monsters/sicklydiggle/sicklydiggle_die.spr\"/>\n"
+    "  </monster>\n"
+    "</monDB>\n";
+const char* const kBenchRooms =
+    "<roomdb>\n"
+    "  <room name=\"Workshop Bench\" width=\"13\" height=\"9\">\n"
+    "    <flags byname=\"1\" quest=\"1\" minLevel=\"99\" maxLevel=\"99\"/>\n"
+    "    <row text=\"#############\"/>\n"
+    "    <row text=\"#...........#\"/>\n"
+    "    <row text=\"#.....9.....#\"/>\n"
+    "    <row text=\"#....123....#\"/>\n"
+    "    <row text=\"#....4.5....#\"/>\n"
+    "    <row text=\"#....678....#\"/>\n"
+    "    <row text=\"#...........#\"/>\n"
+    "    <row text=\"#...........#\"/>\n"
+    "    <row text=\"#############\"/>\n"
+    "    <loot at=\"1\" type=\"toolkit\" subtype=\"Alchemy Kit\"/>\n"
+    "    <loot at=\"2\" type=\"reagent\" subtype=\"Bat Wing\"/>\n"
+    "    <loot at=\"2\" type=\"reagent\" subtype=\"Newt Eye\"/>\n"
+    "    <loot at=\"3\" type=\"potion\" subtype=\"Potion of Lesser Mending\"/>\n"
+    "    <loot at=\"3\" type=\"wand\" subtype=\"Wand of Twin Arcs\"/>\n"
+    "    <element at=\"4\" type=\"bookshelf\" contents=\"Potion of Quickened Blood\"/>\n"
+    "    <element at=\"5\" type=\"bbq\"/>\n"
+    "    <loot at=\"6\" type=\"food\" subtype=\"Apple\"/>\n"
+    "    <loot at=\"6\" type=\"food\" subtype=\"Small Beer\"/>\n"
+    "    <loot at=\"7\" type=\"food\" subtype=\"Aged Steak\" amount=\"5\"/>\n"
+    "    <monster at=\"9\" name=\"Rooted Diggle\"/>\n"
+    "  </room>\n"
+    "</roomdb>\n";
+
 // The hero starts on the room's square (6, 4), drawn at (672, 384) to (735, 447) on the
 // 1280 x 720 screen; the room's squares around it:
+//                    (6, 2) the rooted diggle
 //   (5, 3) the kit   (6, 3) bat wing, newt eye   (7, 3) potion, wand
 //   (5, 4) shelf     hero                        (7, 4) BBQ
 //   (5, 5) apple, beer  (6, 5) five aged steaks
 // Shift and a click put an item straight into the pack (potions, wands and food onto the belt
 // when there is no stack to join).
-//
-// What the seed gives the visit: the wand's charges are drawn when the room is made (two to
-// four), and the room's diggle walks and fights by the game's draws. On seed 16 the wand holds
-// two charges and the diggle stands on the square above the hero, alive, at the first zap.
-#define WORKSHOP_SEED "seed 16\n"
+#define WORKSHOP_SEED "seed 5\n"
 const char* const kPickUp =
     WORKSHOP_SEED "wait 400\n"
     "keydown left_shift\n"
@@ -74,8 +130,8 @@ const char* const kDrinkAndEat =
     "key i\nwait 200\nclick 3 826 72\nwait 400\nkey i\nwait 200\n"
     "key 3 shift\nwait 400\n";
 
-// The wand on belt 1, aimed at the diggle, which has come up to the square above the hero.
-const char* const kZap = "key 1 shift\nwait 100\nclick 3 704 352\nwait 800\n";
+// The wand on belt 1, aimed at the diggle two squares above the hero.
+const char* const kZap = "key 1 shift\nwait 100\nclick 3 704 288\nwait 800\n";
 
 // Five minutes of idle frames at a second each: the autosave comes.
 const char* const kIdleForTheAutosave = "frames 1000x310\nwait 305000\n";
@@ -96,11 +152,24 @@ void ReadRecords(const TempDir& user, Visit* v) {
     v->stats = FileExists(user.file("store/stats.txt")) ? ReadWholeFile(user.file("store/stats.txt")) : std::string();
 }
 
+// A user folder with the bench's mod enabled and the welcome notices behind us.
+void FurnishUserFolder(const TempDir& user) {
+    ASSERT_EQ(std::system(("mkdir -p '" + user.file("mods/bench/mod") + "'").c_str()), 0);
+    WriteWholeFile(user.file("mods/bench/mod/mod.xml"),
+                   "<zarnochmod><name text=\"Workshop Bench\"/><author text=\"Ines\"/>"
+                   "<description text=\"A room for tests\"/></zarnochmod>");
+    WriteWholeFile(user.file("mods/bench/mod/itemDB.xml"), kBenchItems);
+    WriteWholeFile(user.file("mods/bench/mod/monDB.xml"), kBenchMonsters);
+    WriteWholeFile(user.file("mods/bench/mod/rooms.xml"), kBenchRooms);
+    WriteWholeFile(user.file("config.xml"), "<config>\n<setting name=\"completedATutorial\" value=\"1\"/>\n"
+                                            "<mod name=\"Workshop Bench\"/>\n</config>\n");
+}
+
 Visit PlayWorkshop(const TempDir& user, const std::string& script) {
-    WriteWholeFile(user.file("config.xml"), "<config>\n<setting name=\"completedATutorial\" value=\"1\"/>\n</config>\n");
+    FurnishUserFolder(user);
     WriteWholeFile(user.file("script.txt"), script);
     Visit v;
-    v.run = RunGame({"-no-initial-config", "-player-random-build", "-testroom", "Tinker's Workshop", "-x", "6", "-y", "4"},
+    v.run = RunGame({"-no-initial-config", "-player-random-build", "-testroom", "Workshop Bench", "-x", "6", "-y", "4"},
                     user.path(),
                     {{"VAULTMERE_INPUT_SCRIPT", user.file("script.txt")},
                      {"VAULTMERE_TICKER_LOG", user.file("ticker.txt")},
