@@ -507,9 +507,15 @@ TEST_F(SpellCastTest, EachRepeatOfAMultiAttackMissileMeetsTheLevelTheOneBeforeLe
     EXPECT_TRUE(log.effects.empty());
     PlayScreenEvents();
     EXPECT_EQ(EffectSquares(), (SquareList{{5, 5}, {8, 5}}));
-    EXPECT_NE(near->dead, 0);
-    EXPECT_NE(far->dead, 0);
     EXPECT_EQ(CountedTurns(), 1);
+    // Both fell to their dart: the turn's end has taken the dead away, and nothing living is
+    // left on either square (the two are not read again: they are deleted).
+    for (const Square& square : {Square{5, 5}, Square{8, 5}}) {
+        for (GameObj* obj : level->GetCell(square.first, square.second)->contents) {
+            EXPECT_FALSE(obj != nullptr && obj->IsMonster() && static_cast<Monster*>(obj)->dead == 0)
+                << "a monster lives on " << square.first << "," << square.second;
+        }
+    }
 }
 
 // A picture of one 1 x 1 frame shown for `delayMs`, kept by the sprite table under `name`,
