@@ -335,7 +335,7 @@ void BM_DrawGameScreenBusy(benchmark::State& state) {
     const uint64_t allocations = PaintFrames(state);
     state.counters["monsters"] = static_cast<double>(crowd.size());
     state.counters["glints"] = static_cast<double>(GlintCount());
-    state.counters["floating_texts"] = static_cast<double>(EyeCandyCount()) / 2.0;
+    state.counters["floating_texts"] = static_cast<double>(EyeCandyCountForTests()) / 2.0;
     WriteFramePng();
     ClearEyeCandy();
     for (GlintSlot& slot : Glints) slot.active = 0;

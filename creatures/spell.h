@@ -7,6 +7,7 @@
 // reaches by its target type and hands each to ApplySpellEffects (creatures/spell_effects.cpp)
 // and to the buff copying.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -222,6 +223,9 @@ int32_t CastSpellWithCause(Spell* spell, int32_t casterX, int32_t casterY, int32
                            Hittable* caster, const char* cause);
 // The cause of the CastSpellWithCause running now, or null.
 const char* CurrentSpellCastCause();
+// Wraps what a cast does later (once its picture has been shown) so that it runs under the
+// cause of the cast now under way; the wrapper keeps its own copy of the text.
+std::function<void()> UnderCastCause(std::function<void()> action);
 // Carries out the effects of a spell on one square: lays its mines and runs each effect. A
 // null caster is the hero; cause is the cause-of-death text (null from a cast).
 void ApplySpellEffects(Spell* spell, int32_t x, int32_t y, Hittable* caster, bool fromMine, Item* targetItem,

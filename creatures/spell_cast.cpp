@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "core/event_log.h"
@@ -40,19 +41,9 @@ Item* (*SpellItemUnderPointer)() = nullptr;
 
 namespace {
 
-// The cause of the cast under way (CastSpellWithCause), kept for what lands later.
+// The cause of the cast under way (CastSpellWithCause). What lands later keeps a copy of it
+// (UnderCastCause): the caller's text is gone by then.
 const char* gCastCause = nullptr;
-
-// What a cast does later, once its picture is over, under the cause the cast had.
-std::function<void()> UnderCastCause(std::function<void()> action) {
-    const char* cause = gCastCause;
-    return [cause, action]() {
-        const char* outer = gCastCause;
-        gCastCause = cause;
-        action();
-        gCastCause = outer;
-    };
-}
 
 const char* const kMustBeNext = "You must be next to your target to use this ability!";
 
@@ -219,16 +210,18 @@ int32_t CastBeamMissile(Spell* spell, int32_t cx, int32_t cy, int32_t tx, int32_
     }
     // Each square is struck as the beam reaches it.
     const SquareList squares = beam.squares;
-    const char* cause = gCastCause;
-    beam.onSquare = [spell, squares, struck, caster, fromMine, cause](size_t index) {
+    auto strikeSquare = std::make_shared<size_t>(0);
+    std::function<void()> strike = UnderCastCause([spell, squares, struck, caster, fromMine, strikeSquare]() {
+        const size_t index = *strikeSquare;
         if (index == 0 || index > struck) return;
         const int32_t x = squares[index].first;
         const int32_t y = squares[index].second;
-        const char* outer = gCastCause;
-        gCastCause = cause;
         ApplySpellEffects(spell, x, y, caster, fromMine, nullptr, nullptr, true);
         ApplySpellBuffsAtSquare(spell, x, y, caster);
-        gCastCause = outer;
+    });
+    beam.onSquare = [strike, strikeSquare](size_t index) {
+        *strikeSquare = index;
+        strike();
     };
     PostScreenEvent(std::move(beam));
     return 1;
@@ -499,6 +492,17 @@ bool MonsterMatchesTaxa(const std::string& taxa, const Monster* monster) {
 
 const char* CurrentSpellCastCause() { return gCastCause; }
 
+std::function<void()> UnderCastCause(std::function<void()> action) {
+    std::shared_ptr<const std::string> cause;
+    if (gCastCause != nullptr) cause = std::make_shared<const std::string>(gCastCause);
+    return [cause, action = std::move(action)]() {
+        const char* outer = gCastCause;
+        gCastCause = cause != nullptr ? cause->c_str() : nullptr;
+        action();
+        gCastCause = outer;
+    };
+}
+
 
 int32_t CastSpellWithCause(Spell* spell, int32_t casterX, int32_t casterY, int32_t targetX, int32_t targetY,
                            Hittable* caster, const char* cause) {
@@ -591,14 +595,10 @@ int32_t CastSpell(Spell* spell, int32_t casterX, int32_t casterY, int32_t target
         {
             if (!OnLevel(targetX, targetY)) return 0;
             // A spell in step with its picture lands once the picture is over.
-            const char* cause = gCastCause;
-            auto land = [spell, targetX, targetY, caster, fromMine, isDirectCast, cause]() {
-                const char* outer = gCastCause;
-                gCastCause = cause;
+            auto land = UnderCastCause([spell, targetX, targetY, caster, fromMine, isDirectCast]() {
                 ApplySpellEffects(spell, targetX, targetY, caster, fromMine, nullptr, nullptr, isDirectCast);
                 ApplySpellBuffsAtSquare(spell, targetX, targetY, caster);
-                gCastCause = outer;
-            };
+            });
             if (SquareVisible(targetX, targetY)) {
                 ShowAt(spell, targetX, targetY, spell->sync, land);
             } else {

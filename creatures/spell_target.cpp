@@ -64,7 +64,7 @@ void ApplyToSquares(Spell* spell, const SquareList& squares, Hittable* caster) {
 }
 
 // The sprite played once on every square goes to the screen queue with `then` waiting behind
-// it; without a sprite `then` is applied at once.
+// it, to run under the cast's cause; without a sprite `then` is applied at once.
 void ShowOverSquares(Sprite* sprite, const SquareList& squares, std::function<void()> then) {
     if (sprite == nullptr) {
         then();
@@ -74,7 +74,7 @@ void ShowOverSquares(Sprite* sprite, const SquareList& squares, std::function<vo
     burst.kind = ScreenEventKind::SquaresBurst;
     burst.sprite = sprite;
     burst.squares = squares;
-    burst.then = std::move(then);
+    burst.then = UnderCastCause(std::move(then));
     PostScreenEvent(std::move(burst));
 }
 

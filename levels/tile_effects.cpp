@@ -161,20 +161,3 @@ void WalkTileLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const std::fun
         if (tx == x1 && ty == y1) return;
     }
 }
-
-void AnimateExplosionLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-    const Level* level = CurrentLevel;
-    if (level == nullptr) return;
-    Sprite* sprite = SpriteMgr_GetOrLoad("sprites/sfx/explode.spr");
-    if (sprite == nullptr || sprite->frameCount == 0) return;
-    ScreenEvent explosion;
-    explosion.kind = ScreenEventKind::SquaresBurst;
-    explosion.sprite = sprite;
-    // The squares do not change while it plays: walked once, up to and with the first one
-    // that stops it.
-    WalkTileLine(x0, y0, x1, y1, [&](int32_t tx, int32_t ty) {
-        explosion.squares.emplace_back(tx, ty);
-        return !StopsFlight(level, tx, ty);
-    });
-    PostScreenEvent(std::move(explosion));
-}

@@ -47,10 +47,6 @@ void PostMissileFlight(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const Mis
 // with fractions (the line's exact point, not rounded to a square).
 void MissileFlightPoint(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t step, double* px, double* py);
 
-// Posts the explosion along the line from (x0, y0) to (x1, y1) to the screen queue: it plays
-// once on each square of the line walk up to the first blocked square or wall (included).
-void AnimateExplosionLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
-
 // The squares of a line from (x0, y0) to (x1, y1), walked in 100 sub-steps of the difference
 // with each coordinate rounded half up; the start square is not visited. Each new square is
 // handed to `visit`, which answers false to end the walk after it; the walk also ends at the

@@ -76,7 +76,7 @@ void StartQueuedAnimations() {
 
 void ClearQueuedAnimations() { Queue().clear(); }
 
-int32_t QueuedAnimationCount() { return static_cast<int32_t>(Queue().size()); }
+int32_t QueuedAnimationCountForTests() { return static_cast<int32_t>(Queue().size()); }
 
 void PlayBobToEnd(Bob* bob, Sprite* sprite) {
     if (bob == nullptr) return;

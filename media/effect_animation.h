@@ -43,7 +43,7 @@ void StartQueuedAnimations();
 // Empties the queue.
 void ClearQueuedAnimations();
 // Pairs waiting in the queue.
-int32_t QueuedAnimationCount();
+int32_t QueuedAnimationCountForTests();
 
 // Plays the sprite once on the Bob and runs the render loop until the Bob has finished;
 // replaying the sprite a Bob already shows starts it again. The Bob loops again afterwards.

@@ -227,7 +227,7 @@ void RemoveEyeCandyOfOwner(Bob* owner) {
     RemoveWhere([owner](EyeCandy* c) { return c->owner == owner; });
 }
 
-size_t EyeCandyCount() { return EyeCandyList != nullptr ? EyeCandyList->size() : 0; }
+size_t EyeCandyCountForTests() { return EyeCandyList != nullptr ? EyeCandyList->size() : 0; }
 
 EyeCandy* EyeCandyAtForTests(size_t index) {
     if (EyeCandyList == nullptr || index >= EyeCandyList->size()) return nullptr;

@@ -72,7 +72,7 @@ void UpdateEyeCandy(uint32_t elapsedMs);
 void DrawEyeCandy();
 // Destroys every entry that follows the owner; every Bob's destructor runs it.
 void RemoveEyeCandyOfOwner(Bob* owner);
-size_t EyeCandyCount();
+size_t EyeCandyCountForTests();
 // The entry at a position of the list, or null.
 EyeCandy* EyeCandyAtForTests(size_t index);
 

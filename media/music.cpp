@@ -489,12 +489,12 @@ void ShutdownAudio() {
     ShutdownAudioDevice();
 }
 
-const std::string& CurrentMusicIntro() {
+const std::string& CurrentMusicIntroForTests() {
     WaitForAudioSetup();
     return RequestedIntro;
 }
 
-const std::string& CurrentMusicLoop() {
+const std::string& CurrentMusicLoopForTests() {
     WaitForAudioSetup();
     return RequestedLoop;
 }

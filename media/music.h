@@ -44,8 +44,8 @@ void ShutdownAudio();
 
 // The track that PlayMusic / PlayMusicOnce last asked for (the loop name is the intro when
 // the intro loops itself, empty for a single play); both empty after StopMusic.
-const std::string& CurrentMusicIntro();
-const std::string& CurrentMusicLoop();
+const std::string& CurrentMusicIntroForTests();
+const std::string& CurrentMusicLoopForTests();
 
 // ---- Test hooks -------------------------------------------------------------------------
 

@@ -34,6 +34,6 @@ bool TakeScreenEvent(ScreenEvent* event) {
     return true;
 }
 
-size_t PendingScreenEventCount() { return Queue().size(); }
+size_t PendingScreenEventCountForTests() { return Queue().size(); }
 
 void ClearScreenEvents() { Queue().clear(); }

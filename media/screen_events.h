@@ -76,6 +76,6 @@ void AfterPostedEvents(std::function<void()> rest);
 // Takes the oldest event out of the queue; false when there is none.
 bool TakeScreenEvent(ScreenEvent* event);
 // Events waiting to be played.
-size_t PendingScreenEventCount();
+size_t PendingScreenEventCountForTests();
 // Drops every waiting event, unplayed and without applying its `then` (a game ending).
 void ClearScreenEvents();

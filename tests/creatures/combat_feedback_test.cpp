@@ -167,12 +167,12 @@ TEST_F(CombatFeedbackTest, InViewTheNumbersAndImpactsRiseOverTheTarget) {
     target->PlaceOnLevel(2, 2, level.get(), 0);
     Target caster;
     Resolve(&caster, *target, {{kDamageCrushing, 4}, {kDamageToxic, 3}});
-    EXPECT_EQ(EyeCandyCount(), 0u) << "out of view nothing shows";
+    EXPECT_EQ(EyeCandyCountForTests(), 0u) << "out of view nothing shows";
     level->GetCell(2, 2)->flags |= SquareFlag::Visible;
     ASSERT_TRUE(IsInView(target));
     for (Sprite*& sprite : ImpactSprites) sprite = nullptr;
     Resolve(&caster, *target, {{kDamageCrushing, 4}, {kDamageToxic, 3}});
-    EXPECT_EQ(EyeCandyCount(), 0u) << "without the font and the impact sprites nothing can show";
+    EXPECT_EQ(EyeCandyCountForTests(), 0u) << "without the font and the impact sprites nothing can show";
 
     Sprite crush;
     Sprite toxic;
@@ -182,13 +182,13 @@ TEST_F(CombatFeedbackTest, InViewTheNumbersAndImpactsRiseOverTheTarget) {
     Sprite* savedResist = EyeCandyIcons.resist;
     EyeCandyIcons.resist = &resist;
     Resolve(&caster, *target, {{kDamageCrushing, 4}, {kDamageToxic, 3}});
-    ASSERT_EQ(EyeCandyCount(), 2u);
+    ASSERT_EQ(EyeCandyCountForTests(), 2u);
     EXPECT_EQ(EyeCandyAtForTests(0)->sprite, &crush);
     EXPECT_EQ(EyeCandyAtForTests(1)->sprite, &toxic);
     EXPECT_EQ(EyeCandyAtForTests(1)->owner, &target->bob);
     target->stat[kStatMagicResistance] = 100;
     Resolve(&caster, *target, {{kDamageToxic, 3}});
-    ASSERT_EQ(EyeCandyCount(), 4u);
+    ASSERT_EQ(EyeCandyCountForTests(), 4u);
     EXPECT_EQ(EyeCandyAtForTests(2)->sprite, &resist) << "the resist icon first";
     EXPECT_EQ(EyeCandyAtForTests(3)->sprite, &toxic);
     ClearEyeCandy();
@@ -209,7 +209,7 @@ TEST_F(CombatFeedbackTest, ResistanceRollsOnlyResistInViewExceptTheHalfRoll) {
     }
     EXPECT_EQ(resistedOutOfView, 0);
     EXPECT_EQ(halfResistedOutOfView, 200) << "50 or more always resists the half roll";
-    EXPECT_EQ(EyeCandyCount(), 0u) << "no icon out of view";
+    EXPECT_EQ(EyeCandyCountForTests(), 0u) << "no icon out of view";
 
     level->GetCell(3, 3)->flags |= SquareFlag::Visible;
     Sprite resist;
@@ -220,7 +220,7 @@ TEST_F(CombatFeedbackTest, ResistanceRollsOnlyResistInViewExceptTheHalfRoll) {
     for (int i = 0; i < 1000; ++i) resisted += RollSpellResistance(target) == 0;
     EXPECT_GT(resisted, 540);
     EXPECT_LT(resisted, 660);
-    EXPECT_EQ(EyeCandyCount(), static_cast<size_t>(resisted)) << "one resist icon each";
+    EXPECT_EQ(EyeCandyCountForTests(), static_cast<size_t>(resisted)) << "one resist icon each";
     ClearEyeCandy();
     EyeCandyIcons.resist = savedResist;
     target->stat[kStatMagicResistance] = 0;
@@ -261,7 +261,7 @@ TEST_F(DamageNumberTest, DigitsAreLargeOutlinedAndColouredByDamageType) {
         ClearEyeCandy();
         Target target;
         ShowFloatingNumber(8, &target, DamageTypeColour[type]);
-        ASSERT_EQ(EyeCandyCount(), 1u) << "one outlined picture, not a shadow and a copy";
+        ASSERT_EQ(EyeCandyCountForTests(), 1u) << "one outlined picture, not a shadow and a copy";
         const Sprite* sprite = EyeCandyAtForTests(0)->sprite;
         ASSERT_NE(sprite, nullptr);
         SDL_Surface* s = sprite->frames[0];
@@ -323,7 +323,7 @@ TEST_F(DamageNumberTest, NumbersOfOneMomentNeverCoverEachOtherAndStayOverTheCrea
             if (c.withName) ShowFloatingText(target.bob, "Rend");
             for (const int32_t amount : c.amounts) ShowFloatingNumberWhite(amount, &target);
             const size_t shown = c.amounts.size() + (c.withName ? 2 : 0);
-            ASSERT_EQ(EyeCandyCount(), shown);
+            ASSERT_EQ(EyeCandyCountForTests(), shown);
             std::vector<ScreenBox> boxes;
             for (size_t i = 0; i < shown; ++i) {
                 const EyeCandy* e = EyeCandyAtForTests(i);
@@ -393,7 +393,7 @@ TEST_F(DamageNumberTest, TheHerosNumbersAndSparkStandOverHisOwnSquare) {
         ClearEyeCandy();
         PresentationSeed(seed);
         ShowFloatingNumberWhite(7, hero);
-        ASSERT_EQ(EyeCandyCount(), 1u);
+        ASSERT_EQ(EyeCandyCountForTests(), 1u);
         const ScreenBox ink = ShownInk(*EyeCandyAtForTests(0));
         EXPECT_TRUE(centreInSquare(ink)) << "number at " << ink.x << "," << ink.y << " " << ink.w << "x" << ink.h;
         EXPECT_GE(ink.y + ink.h / 2, square.y) << "the number reads as the north square's";
@@ -408,14 +408,14 @@ TEST_F(DamageNumberTest, TheHerosNumbersAndSparkStandOverHisOwnSquare) {
     base[kDamageSlashing] = 5;
     ResolveSpellDamage(&caster, hero, base, scale, false, "by a test", -1, kStatMagicPower);
     const EyeCandy* shown = nullptr;
-    for (size_t i = 0; i < EyeCandyCount(); ++i)
+    for (size_t i = 0; i < EyeCandyCountForTests(); ++i)
         if (EyeCandyAtForTests(i)->sprite == &spark) shown = EyeCandyAtForTests(i);
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(centreInSquare(ScreenBox{shown->x, shown->y, 64, 64})) << "spark at " << shown->x << "," << shown->y;
     UpdateEyeCandy(0);
-    ASSERT_GT(EyeCandyCount(), 0u);
+    ASSERT_GT(EyeCandyCountForTests(), 0u);
     shown = nullptr;
-    for (size_t i = 0; i < EyeCandyCount(); ++i)
+    for (size_t i = 0; i < EyeCandyCountForTests(); ++i)
         if (EyeCandyAtForTests(i)->sprite == &spark) shown = EyeCandyAtForTests(i);
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(centreInSquare(ScreenBox{shown->x, shown->y, 64, 64}))
@@ -454,9 +454,9 @@ TEST_F(DamageNumberTest, NumbersInOneRowReadApartAndKeepClearOfSpeech) {
             }
             for (size_t i = 0; i < c.amounts.size(); ++i)
                 ShowFloatingNumberWhite(c.amounts[i], &targets[i % static_cast<size_t>(c.creatures)]);
-            ASSERT_EQ(EyeCandyCount(), c.amounts.size());
+            ASSERT_EQ(EyeCandyCountForTests(), c.amounts.size());
             std::vector<ScreenBox> ink;
-            for (size_t i = 0; i < EyeCandyCount(); ++i) ink.push_back(ShownInk(*EyeCandyAtForTests(i)));
+            for (size_t i = 0; i < EyeCandyCountForTests(); ++i) ink.push_back(ShownInk(*EyeCandyAtForTests(i)));
             for (size_t i = 0; i < ink.size(); ++i) {
                 for (size_t j = 0; j < i; ++j) {
                     EXPECT_FALSE(BoxesOverlap(ink[i], ink[j])) << i << " covers " << j;

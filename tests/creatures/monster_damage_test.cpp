@@ -304,8 +304,8 @@ TEST_F(MonsterDamageTest, TheLastZooMonsterWithNoSuitableArmourGivesNoReward) {
     EXPECT_EQ(hero_.zooMonsterCount, 0);
     EXPECT_NE(out.find("no reward"), std::string::npos);
     // The cleared zoo hands the music back to the dungeon at once.
-    EXPECT_NE(CurrentMusicIntro(), "tunes/shop-open.ogg");
-    EXPECT_EQ(CurrentMusicIntro().rfind("tunes/", 0), 0u) << CurrentMusicIntro();
+    EXPECT_NE(CurrentMusicIntroForTests(), "tunes/shop-open.ogg");
+    EXPECT_EQ(CurrentMusicIntroForTests().rfind("tunes/", 0), 0u) << CurrentMusicIntroForTests();
 }
 
 // The won run is recorded as the boss falls, before the player has clicked on: a program
@@ -344,8 +344,8 @@ TEST_F(MonsterDamageTest, KillingTheFinalBossWinsAfterOneMouseRelease) {
         EXPECT_TRUE(VictoryFlag);
         EXPECT_EQ(ReadWholeFile(user.file("hiscores.txt")),
                   HighScoreName(hero_) + "\n" + std::to_string(hero_.score) + "\nVanquished Lord Zarnoch!\n");
-        EXPECT_EQ(CurrentMusicIntro(), "tunes/orb-unlooped.ogg");
-        EXPECT_EQ(CurrentMusicLoop(), "");
+        EXPECT_EQ(CurrentMusicIntroForTests(), "tunes/orb-unlooped.ogg");
+        EXPECT_EQ(CurrentMusicLoopForTests(), "");
         EXPECT_FALSE(InputScriptActive());
         EXPECT_EQ(hero_.bob.sprite, &vanish);
         EXPECT_EQ(hero_.bob.frame, 1);

@@ -204,7 +204,7 @@ TEST_F(PlayerDamageTest, ABlowRestartsRegenerationAndEveryDeathAsksForNewMusic) 
     EXPECT_FALSE(PendingMusicChange);
     hero_.ApplyDamage(10, "by a test", 0, 0);
     EXPECT_TRUE(PendingMusicChange);
-    EXPECT_EQ(CurrentMusicIntro(), "tunes/death-open.ogg");
+    EXPECT_EQ(CurrentMusicIntroForTests(), "tunes/death-open.ogg");
 
     PendingMusicChange = false;
     hero_.dead = 0;
@@ -336,7 +336,7 @@ TEST_F(PlayerDamageTest, ASurvivedBlowQueuesTheHitOfTheFacing) {
         hero_.bob.SetSprite(nullptr);
         hero_.ApplyDamage(4, "by a test", kDamageCrushing, 0);
         const bool hitQueued = c.afterTurn != c.duringTurn;
-        EXPECT_EQ(QueuedAnimationCount(), hitQueued ? 1 : 0) << "facing " << c.facing << " health " << c.healthBefore;
+        EXPECT_EQ(QueuedAnimationCountForTests(), hitQueued ? 1 : 0) << "facing " << c.facing << " health " << c.healthBefore;
         EXPECT_EQ(hero_.bob.sprite, c.duringTurn) << "facing " << c.facing << " health " << c.healthBefore;
         StartQueuedAnimations();
         EXPECT_EQ(hero_.bob.sprite, c.afterTurn) << "facing " << c.facing << " health " << c.healthBefore;

@@ -207,8 +207,8 @@ TEST_F(PlayerWalkTest, DrowningKillsTheHeroWithTheDeathMusicAndItsAchievement) {
     hero->Drown();
     EXPECT_EQ(hero->health, 0);
     EXPECT_EQ(hero->dead, 1);
-    EXPECT_EQ(CurrentMusicIntro(), "tunes/death-open.ogg");
-    EXPECT_EQ(CurrentMusicLoop(), "tunes/death-repeat.ogg");
+    EXPECT_EQ(CurrentMusicIntroForTests(), "tunes/death-open.ogg");
+    EXPECT_EQ(CurrentMusicLoopForTests(), "tunes/death-repeat.ogg");
     EXPECT_NE(ReadWholeFile(user.file("store/stats.txt")).find("ACHIEVEMENT_DROWNING"), std::string::npos);
     SteamAPI_ShutdownForTests();
     StopMusic();
@@ -289,7 +289,7 @@ TEST_F(PlayerWalkTest, TheHitAnimationFollowsTheFacingUnlessDeadOrPolymorphed) {
     for (int32_t facing = 0; facing < 4; ++facing) {
         hero.facing = facing;
         hero.PlayHitAnimation();
-        EXPECT_EQ(QueuedAnimationCount(), 1) << "queued behind what runs now";
+        EXPECT_EQ(QueuedAnimationCountForTests(), 1) << "queued behind what runs now";
         StartQueuedAnimations();
         EXPECT_EQ(hero.bob.sprite, &hits[facing]) << facing;
         EXPECT_FALSE(hero.bob.loop);
@@ -300,7 +300,7 @@ TEST_F(PlayerWalkTest, TheHitAnimationFollowsTheFacingUnlessDeadOrPolymorphed) {
     hero.isPolymorphed = 0;
     hero.dead = 1;
     hero.PlayHitAnimation();
-    EXPECT_EQ(QueuedAnimationCount(), 0);
+    EXPECT_EQ(QueuedAnimationCountForTests(), 0);
     EXPECT_EQ(hero.bob.sprite, nullptr);
 }
 

@@ -2,8 +2,10 @@
 // missile's flight and reflection, and maneuver templates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -469,7 +471,7 @@ TEST_F(SpellCastTest, AMissileSpellLandsOnceItsFlightHasBeenShown) {
         EXPECT_EQ(LoggedGetTicks(), start) << "the rules draw no frame";
         EXPECT_TRUE(log.effects.empty()) << "nothing lands before the flight is seen";
         EXPECT_EQ(BampfCount(), 0);
-        EXPECT_EQ(PendingScreenEventCount(), 1u);
+        EXPECT_EQ(PendingScreenEventCountForTests(), 1u);
         PlayScreenEvents();
         EXPECT_EQ(LoggedGetTicks() - start, c.flightMs);
         ASSERT_EQ(log.effects.size(), 1u);
@@ -563,14 +565,21 @@ TEST_F(SpellCastTest, APictureOverSquaresOrTheScreenIsShownBeforeTheSpellStrikes
         spell->anchored = 1;
         spell->effects.emplace_back();
         const Uint32 start = LoggedGetTicks();
-        EXPECT_EQ(CastSpell(spell, 6, 7, c.target.first, c.target.second, hero, false, true), 1);
+        // The cause is the caller's text, gone before the picture has been shown: what strikes
+        // later carries its own copy.
+        auto cause = std::make_unique<std::string>("by a picture shown first");
+        EXPECT_EQ(CastSpellWithCause(spell, 6, 7, c.target.first, c.target.second, hero, cause->c_str()), 1);
+        std::fill(cause->begin(), cause->end(), '#');
+        cause.reset();
         EXPECT_EQ(LoggedGetTicks(), start) << "the rules draw no frame";
         EXPECT_TRUE(log.effects.empty()) << "nothing is struck before the picture is shown";
-        EXPECT_EQ(PendingScreenEventCount(), 1u);
+        EXPECT_EQ(PendingScreenEventCountForTests(), 1u);
         PlayScreenEvents();
         EXPECT_GE(LoggedGetTicks() - start, 200u) << "the picture plays to its last image";
         EXPECT_LT(LoggedGetTicks() - start, 400u);
         EXPECT_FALSE(log.effects.empty());
+        for (const SpellEffectsCall& effect : log.effects) EXPECT_EQ(effect.cause, "by a picture shown first");
+        EXPECT_EQ(CurrentSpellCastCause(), nullptr) << "the cause holds while the strike lasts only";
         SquareList expected;
         switch (c.targetType) {
             case SpellTarget::Template: expected = TemplateSquares(spell, 6, 7, 6, 6, 2); break;

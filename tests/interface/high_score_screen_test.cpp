@@ -494,8 +494,8 @@ TEST_F(EndOfRunScreenTest, VictoryGrantsPlaysWaitsAndRecords) {
     Script(script);
     ShowVictoryScreen();
     EXPECT_GE(LoggedGetTicks(), 200u);
-    EXPECT_EQ(CurrentMusicIntro(), "tunes/victory-intro.ogg");
-    EXPECT_EQ(CurrentMusicLoop(), "tunes/victory-repeat.ogg");
+    EXPECT_EQ(CurrentMusicIntroForTests(), "tunes/victory-intro.ogg");
+    EXPECT_EQ(CurrentMusicLoopForTests(), "tunes/victory-repeat.ogg");
     bool hard = false, hardPermadeath = false, random = true;
     SteamUserStats()->GetAchievementForTests("ACHIEVEMENT_KILL_ZARNOCH_HARD", &hard);
     SteamUserStats()->GetAchievementForTests("ACHIEVEMENT_KILL_ZARNOCH_HARD_PERMADEATH", &hardPermadeath);

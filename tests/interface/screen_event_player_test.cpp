@@ -46,11 +46,11 @@ TEST_F(ScreenEventPlayerTest, EventsPlayInTheirOrderAndWhatAConsequencePostsCome
         PostScreenEvent(Noting(&log, "impact", [&log]() { PostScreenEvent(Noting(&log, "fall")); }));
     }));
     PostScreenEvent(Noting(&log, "notice"));
-    EXPECT_EQ(PendingScreenEventCount(), 2u);
+    EXPECT_EQ(PendingScreenEventCountForTests(), 2u);
     EXPECT_TRUE(log.empty()) << "nothing is applied before it is shown";
     PlayScreenEvents();
     EXPECT_EQ(log, (std::vector<std::string>{"missile", "impact", "fall", "notice"}));
-    EXPECT_EQ(PendingScreenEventCount(), 0u);
+    EXPECT_EQ(PendingScreenEventCountForTests(), 0u);
     PlayScreenEvents();
     EXPECT_EQ(log.size(), 4u) << "each event plays once";
 }
@@ -62,7 +62,7 @@ TEST_F(ScreenEventPlayerTest, WhatFollowsThePicturesWaitsBehindTheOnesPostedBefo
     std::vector<std::string> log;
     AfterPostedEvents([&log]() { log.push_back("nothing waits: at once"); });
     EXPECT_EQ(log, (std::vector<std::string>{"nothing waits: at once"}));
-    EXPECT_EQ(PendingScreenEventCount(), 0u);
+    EXPECT_EQ(PendingScreenEventCountForTests(), 0u);
     log.clear();
     PostScreenEvent(Noting(&log, "flight", [&log]() {
         PostScreenEvent(Noting(&log, "hit spell"));
@@ -70,7 +70,7 @@ TEST_F(ScreenEventPlayerTest, WhatFollowsThePicturesWaitsBehindTheOnesPostedBefo
     }));
     AfterPostedEvents([&log]() { log.push_back("turn"); });
     EXPECT_TRUE(log.empty());
-    EXPECT_EQ(PendingScreenEventCount(), 2u);
+    EXPECT_EQ(PendingScreenEventCountForTests(), 2u);
     PlayScreenEvents();
     EXPECT_EQ(log, (std::vector<std::string>{"flight", "hit spell", "strike", "turn"}));
 }
@@ -82,14 +82,14 @@ TEST_F(ScreenEventPlayerTest, ABookPedestalPostsItsReadingWhichHoldsTheScreenUnt
     const Uint32 start = LoggedGetTicks();
     EXPECT_EQ(book.Activate(), 1);
     EXPECT_EQ(LoggedGetTicks(), start) << "the rules ran no frame";
-    ASSERT_EQ(PendingScreenEventCount(), 1u);
+    ASSERT_EQ(PendingScreenEventCountForTests(), 1u);
     // The text shown is the text the rules read, whatever happens to the book meanwhile.
     book.text.clear();
     SDL_FillRect(ScreenSurface, nullptr, SDL_MapRGB(ScreenSurface->format, 0, 0, 0));
     PlayScreenEvents();
     EXPECT_GE(LoggedGetTicks() - start, 100u) << "the reading waited for the key";
     EXPECT_LT(LoggedGetTicks() - start, 200u) << "and ended with its release";
-    EXPECT_EQ(PendingScreenEventCount(), 0u);
+    EXPECT_EQ(PendingScreenEventCountForTests(), 0u);
     // The scroll lies over the middle of the otherwise black screen.
     EXPECT_NE(MenuPixelRgb(ScreenSurface, 640, 360), 0u);
 }

@@ -256,11 +256,11 @@ TEST_F(ItemPictureTest, MoneyPilesShowTheirSizeAndCollectingShowsTheFloater) {
         EXPECT_NE(pile.iconSprite, nullptr);
     }
     Zorkmids* pile = new Zorkmids(25);
-    const size_t before = EyeCandyCount();
+    const size_t before = EyeCandyCountForTests();
     const int32_t gold = hero_.zorkmids;
     pile->PlayerEntered();
     EXPECT_EQ(hero_.zorkmids, gold + 25);
-    EXPECT_EQ(EyeCandyCount(), before + 2);  // the number and its shadow
+    EXPECT_EQ(EyeCandyCountForTests(), before + 2);  // the number and its shadow
     EXPECT_EQ(QueuedDeletionCountForTests(), 1u);
     DeleteQueuedObjects();
 }

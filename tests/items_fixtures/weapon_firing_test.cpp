@@ -123,7 +123,7 @@ TEST_F(WeaponFiringTest, AShotStrikesOnceItsFlightHasBeenShown) {
         EXPECT_EQ(stack->count, 1);
         EXPECT_EQ(diggle->health, 1000);
         EXPECT_TRUE(TickerLogForTests().empty()) << Log();
-        EXPECT_EQ(PendingScreenEventCount(), 1u);
+        EXPECT_EQ(PendingScreenEventCountForTests(), 1u);
         PlayScreenEvents();
         EXPECT_EQ(LoggedGetTicks() - start, 4u * 2 * 10) << "four squares, two frames each";
         EXPECT_EQ(stack->count, 0);

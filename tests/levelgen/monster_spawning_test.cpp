@@ -212,8 +212,8 @@ TEST_F(MonsterSpawningTest, DiscoveringRoomsFillsThemAndAnnouncesAZooOnceATurn) 
         EXPECT_EQ(hero_.lastDiscoveredRoom, 1);
     }
     EXPECT_EQ(ZooBannerMs, 2000);
-    EXPECT_EQ(CurrentMusicIntro(), "tunes/brawl-open.ogg");
-    EXPECT_EQ(CurrentMusicLoop(), "tunes/brawl-repeat.ogg");
+    EXPECT_EQ(CurrentMusicIntroForTests(), "tunes/brawl-open.ogg");
+    EXPECT_EQ(CurrentMusicLoopForTests(), "tunes/brawl-repeat.ogg");
     EXPECT_TRUE(HeldTrackFlag) << "the dungeon rotation must not cut the brawl tune short";
     const std::vector<std::string> log = TickerLogForTests();
     EXPECT_EQ(std::count(log.begin(), log.end(), "You have discovered the Mossy Hall!"), 1);

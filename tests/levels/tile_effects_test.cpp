@@ -55,19 +55,6 @@ TEST(TileEffectsTest, ALineWalkVisitsEachNewSquareOnceUpToTheTarget) {
     EXPECT_EQ(seen.size(), 2u) << "squares outside the level end it";
 }
 
-TEST(TileEffectsTest, AnExplosionLineEndsWithoutItsArt) {
-    ScopedTestLevel level(12, 12, SquareType::Floor);
-    SetFixedFrameTime(10);
-    const Uint32 start = LoggedGetTicks();
-    AnimateExplosionLine(1, 1, 6, 6);
-    // The line goes to the screen, which plays it to its end.
-    PlayScreenEvents();
-    EXPECT_LT(LoggedGetTicks() - start, 10020u);
-    EXPECT_EQ(PendingScreenEventCount(), 0u);
-    ClearScreenEvents();
-    SetFixedFrameTime(0);
-}
-
 // A sprite of one 1 x 1 frame shown for 1000 ms, kept by the sprite table under `name`.
 Sprite* TableSprite(const char* name) {
     if (Sprite* known = SpriteMgr_Find(name)) return known;
@@ -103,7 +90,7 @@ TEST(TileEffectsTest, WhatFollowsAWaitedEffectIsDoneOnceItsPictureIsOver) {
         SCOPED_TRACE(c.what);
         int32_t landed = 0;
         PlayEffectAtTile(c.x, c.y, c.file, 1, 50, false, c.wait, [&landed] { ++landed; });
-        EXPECT_EQ(PendingScreenEventCount(), c.shown ? 1u : 0u);
+        EXPECT_EQ(PendingScreenEventCountForTests(), c.shown ? 1u : 0u);
         EXPECT_EQ(landed, c.shown ? 0 : 1);
         if (c.wait) {
             EXPECT_TRUE(level->GetCell(c.x, c.y)->bobs.empty()) << "nothing stands on the square before it plays";

@@ -49,15 +49,15 @@ TEST_F(EffectAnimationTest, QueuedAnimationsStartTogetherAndLeaveWithTheirBob) {
     QueueAnimation(&first, sprite.get());
     QueueAnimation(second.get(), sprite.get());
     QueueAnimation(second.get(), sprite.get());
-    EXPECT_EQ(QueuedAnimationCount(), 3);
+    EXPECT_EQ(QueuedAnimationCountForTests(), 3);
     UnqueueAnimations(second.get());
-    EXPECT_EQ(QueuedAnimationCount(), 1) << "both pairs of that Bob went";
+    EXPECT_EQ(QueuedAnimationCountForTests(), 1) << "both pairs of that Bob went";
     QueueAnimation(second.get(), sprite.get());
     second.reset();
-    EXPECT_EQ(QueuedAnimationCount(), 1) << "a destroyed Bob leaves the queue";
+    EXPECT_EQ(QueuedAnimationCountForTests(), 1) << "a destroyed Bob leaves the queue";
 
     StartQueuedAnimations();
-    EXPECT_EQ(QueuedAnimationCount(), 0);
+    EXPECT_EQ(QueuedAnimationCountForTests(), 0);
     EXPECT_EQ(first.sprite, sprite.get());
     EXPECT_TRUE(first.playing);
     EXPECT_FALSE(first.loop);

@@ -53,7 +53,7 @@ TEST_F(EyeCandyTest, ARisingIconMovesOnePixelForEveryFull20Ms) {
     EyeCandy* still = SpawnEyeCandy(100, 200, sprite.get(), 0, 0);
     still->Update(300);
     EXPECT_EQ(still->y, 200) << "not rising";
-    EXPECT_EQ(EyeCandyCount(), 3u);
+    EXPECT_EQ(EyeCandyCountForTests(), 3u);
 }
 
 TEST_F(EyeCandyTest, AFloaterLivesForItsFrameDividedByTheAnimationSpeed) {
@@ -64,13 +64,13 @@ TEST_F(EyeCandyTest, AFloaterLivesForItsFrameDividedByTheAnimationSpeed) {
         SCOPED_TRACE(divisor);
         AnimationSpeedDivisor = divisor;
         ShowFloatingText(body, "Ouch");
-        ASSERT_EQ(EyeCandyCount(), 2u);
+        ASSERT_EQ(EyeCandyCountForTests(), 2u);
         const int32_t startY = EyeCandyAtForTests(1)->y;
         UpdateEyeCandy(static_cast<uint32_t>(1000 / divisor - 1));
-        ASSERT_EQ(EyeCandyCount(), 2u);
+        ASSERT_EQ(EyeCandyCountForTests(), 2u);
         EXPECT_EQ(EyeCandyAtForTests(1)->y, startY - (1000 / divisor - 2) / 20) << "one pixel per 20 ms";
         UpdateEyeCandy(1);
-        EXPECT_EQ(EyeCandyCount(), 0u);
+        EXPECT_EQ(EyeCandyCountForTests(), 0u);
     }
 }
 
@@ -82,9 +82,9 @@ TEST_F(EyeCandyTest, DestroyingAnOwnerRemovesItsIconsAtOnce) {
     SpawnEyeCandy(5, 5, sprite.get(), 0, 0);
     SpawnFollowingEyeCandy(&other, sprite.get(), 0, 1);
     SpawnFollowingEyeCandy(owner, sprite.get(), 0, 1);
-    ASSERT_EQ(EyeCandyCount(), 4u);
+    ASSERT_EQ(EyeCandyCountForTests(), 4u);
     delete owner;
-    ASSERT_EQ(EyeCandyCount(), 2u);
+    ASSERT_EQ(EyeCandyCountForTests(), 2u);
     EXPECT_EQ(EyeCandyAtForTests(0)->owner, nullptr);
     EXPECT_EQ(EyeCandyAtForTests(1)->owner, &other);
 }
@@ -139,7 +139,7 @@ TEST_F(EyeCandyTest, FloatingTextsMakeAShadowAndAColourCopyThatOwnTheirSprites) 
     const int r = PresentationRand() / 8192;
     PresentationSeed(7);
     ShowFloatingText(body, "Gotcha");
-    ASSERT_EQ(EyeCandyCount(), 2u);
+    ASSERT_EQ(EyeCandyCountForTests(), 2u);
     EyeCandy* shadow = EyeCandyAtForTests(0);
     EyeCandy* front = EyeCandyAtForTests(1);
     EXPECT_EQ(shadow->ownsSprite, 1);
@@ -152,18 +152,18 @@ TEST_F(EyeCandyTest, FloatingTextsMakeAShadowAndAColourCopyThatOwnTheirSprites) 
     EXPECT_GT(front->FrameWidth(), 0);
 
     ShowFloatingText(body, "");
-    EXPECT_EQ(EyeCandyCount(), 2u) << "empty text shows nothing";
+    EXPECT_EQ(EyeCandyCountForTests(), 2u) << "empty text shows nothing";
     // The medal is the doubled one of the global images.
     auto medal = MakeSprite(24, 24);
     EyeCandyIcons.experienceMedal = medal.get();
     ShowExperienceFloater(body, -12);
     EyeCandyIcons.experienceMedal = nullptr;
-    EXPECT_EQ(EyeCandyCount(), 5u) << "shadow, number and medal";
+    EXPECT_EQ(EyeCandyCountForTests(), 5u) << "shadow, number and medal";
     EXPECT_EQ(EyeCandyAtForTests(4)->sprite, medal.get());
     EXPECT_EQ(EyeCandyAtForTests(4)->x, EyeCandyAtForTests(3)->x - 24) << "left of the number";
     EXPECT_EQ(EyeCandyAtForTests(4)->ownsSprite, 0) << "the medal belongs to the global images";
     ClearEyeCandy();
-    EXPECT_EQ(EyeCandyCount(), 0u);
+    EXPECT_EQ(EyeCandyCountForTests(), 0u);
 }
 
 TEST_F(EyeCandyTest, WithoutTheFontFloatingTextShowsNothing) {
@@ -172,7 +172,7 @@ TEST_F(EyeCandyTest, WithoutTheFontFloatingTextShowsNothing) {
     ShowFloatingText(body, "Nothing");
     ShowExperienceFloater(body, 5);
     SpawnRisingNumberText(0, 0, "12", SDL_Color{255, 0, 0, 0});
-    EXPECT_EQ(EyeCandyCount(), 0u);
+    EXPECT_EQ(EyeCandyCountForTests(), 0u);
 }
 
 TEST_F(EyeCandyTest, TheGlintPoolIgnoresASpawnWhenFullAndReusesTheLowestFreedSlot) {

@@ -178,8 +178,8 @@ TEST_F(MusicTest, AnOpenALErrorOfTheMainThreadNeitherSkipsATrackNorIsSwallowed) 
 TEST_F(MusicTest, ASinglePlayEndsAfterItsLastBufferAndFreesItsChannel) {
     StartWithThread();
     PlayMusicOnce(Fixture("once.ogg").c_str(), kMusicCut);
-    EXPECT_EQ(CurrentMusicIntro(), Fixture("once.ogg"));
-    EXPECT_EQ(CurrentMusicLoop(), "");
+    EXPECT_EQ(CurrentMusicIntroForTests(), Fixture("once.ogg"));
+    EXPECT_EQ(CurrentMusicLoopForTests(), "");
     const MusicChannelState started = Channel(0);
     EXPECT_TRUE(started.active);
     EXPECT_TRUE(started.current);
@@ -340,7 +340,7 @@ TEST_F(MusicTest, StopMusicFadesOutAndDropsTheWaitingTrack) {
     music_test::SetClock(2000);
     PlayMusic(Fixture("once.ogg").c_str(), "", kMusicFadeThenStart);
     StopMusic();
-    EXPECT_EQ(CurrentMusicIntro(), "");
+    EXPECT_EQ(CurrentMusicIntroForTests(), "");
     EXPECT_FALSE(Channel(1).active);
     EXPECT_TRUE(Channel(0).fading);
     music_test::SetClock(2600);
@@ -432,7 +432,7 @@ TEST_F(MusicTest, WithoutADeviceEveryCallIsSafe) {
     InitMusic();
     EXPECT_FALSE(music_test::ThreadRunning());
     PlayMusic(Fixture("loop.ogg").c_str(), "");
-    EXPECT_EQ(CurrentMusicIntro(), Fixture("loop.ogg"));
+    EXPECT_EQ(CurrentMusicIntroForTests(), Fixture("loop.ogg"));
     PlayMusicOnce(Fixture("once.ogg").c_str(), kMusicCut);
     SetMusicVolume(40);
     EXPECT_EQ(GetMusicVolume(), 40);

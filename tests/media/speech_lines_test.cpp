@@ -84,7 +84,7 @@ TEST_F(SpeechLinesTest, ATauntAndRisingNumbersNeverCoverEachOther) {
             ClearSpeechLines();
             const SDL_Rect taunt = PlaceSpeechLine(364, 260 - 24, 150, 22);
             EXPECT_EQ(taunt.x, 364 - 75) << "a taunt moves only up";
-            for (size_t i = 0; i < EyeCandyCount(); ++i) {
+            for (size_t i = 0; i < EyeCandyCountForTests(); ++i) {
                 const EyeCandy* e = EyeCandyAtForTests(i);
                 const SDL_Rect number = {static_cast<Sint16>(e->x), static_cast<Sint16>(e->y), 24, 40};
                 EXPECT_FALSE(Overlap(taunt, number)) << "frame " << frame << " number " << i;
@@ -96,7 +96,7 @@ TEST_F(SpeechLinesTest, ATauntAndRisingNumbersNeverCoverEachOther) {
             }
             UpdateEyeCandy(20);
         }
-        EXPECT_EQ(EyeCandyCount(), 0u) << "numbers last one second";
+        EXPECT_EQ(EyeCandyCountForTests(), 0u) << "numbers last one second";
         ClearSpeechLines();
         EXPECT_EQ(PlaceSpeechLine(364, 236, 150, 22).y, 236) << "with the numbers gone the taunt returns to its place";
     }
@@ -123,8 +123,8 @@ TEST_F(SpeechLinesTest, NumbersAndTauntsByTheScreensEdgesStayInSight) {
         SCOPED_TRACE(spot.where);
         ClearEyeCandy();
         for (int i = 0; i < 4; ++i) spawnNumber(spot.x, spot.y);
-        ASSERT_EQ(EyeCandyCount(), 4u);
-        for (size_t i = 0; i < EyeCandyCount(); ++i) {
+        ASSERT_EQ(EyeCandyCountForTests(), 4u);
+        for (size_t i = 0; i < EyeCandyCountForTests(); ++i) {
             const EyeCandy* e = EyeCandyAtForTests(i);
             EXPECT_TRUE(e->x >= 0 && e->y >= 0 && e->x + 24 <= 1280 && e->y + 40 <= 720)
                 << "number " << i << " at " << e->x << "," << e->y << " is off the screen";

@@ -59,13 +59,13 @@ TEST_F(VolumeTest, SwitchedOffAudioReadsZeroAndIgnoresChanges) {
 
 TEST_F(VolumeTest, MusicRequestsAreKeptOnlyWhileMusicIsOn) {
     PlayMusic("tunes/finaltitle.ogg", "");
-    EXPECT_EQ(CurrentMusicIntro(), "tunes/finaltitle.ogg");
-    EXPECT_EQ(CurrentMusicLoop(), "tunes/finaltitle.ogg");  // an empty loop file loops the intro
+    EXPECT_EQ(CurrentMusicIntroForTests(), "tunes/finaltitle.ogg");
+    EXPECT_EQ(CurrentMusicLoopForTests(), "tunes/finaltitle.ogg");  // an empty loop file loops the intro
     StopMusic();
-    EXPECT_EQ(CurrentMusicIntro(), "");
+    EXPECT_EQ(CurrentMusicIntroForTests(), "");
     MusicFlag = 0;
     PlayMusic("tunes/other.ogg", "tunes/other-loop.ogg");
-    EXPECT_EQ(CurrentMusicIntro(), "");
+    EXPECT_EQ(CurrentMusicIntroForTests(), "");
 }
 
 }  // namespace

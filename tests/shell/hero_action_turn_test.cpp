@@ -110,7 +110,7 @@ TEST_F(HeroActionTurnTest, EachActionThroughAClickIsOneTurnAndEveryMonsterActsOn
         }
         EXPECT_EQ(TurnCount, 1);
         for (CountingMonster* monster : monsters) EXPECT_EQ(monster->acts, 1) << "the monster on (" << monster->x << ", " << monster->y << ")";
-        EXPECT_EQ(PendingScreenEventCount(), 0u);
+        EXPECT_EQ(PendingScreenEventCountForTests(), 0u);
         if (c.clickToMove) {
             EXPECT_EQ(hero->x, c.squareX);
             EXPECT_EQ(hero->y, c.squareY);
@@ -132,7 +132,7 @@ TEST_F(HeroActionTurnTest, ASecondInputInTheSamePassFollowsTheFirstOnesTurn) {
     EXPECT_EQ(gesture->turnsSeen, (std::vector<int32_t>{0, 1}));
     EXPECT_EQ(TurnCount, 2);
     for (CountingMonster* monster : monsters) EXPECT_EQ(monster->acts, 2);
-    EXPECT_EQ(PendingScreenEventCount(), 0u);
+    EXPECT_EQ(PendingScreenEventCountForTests(), 0u);
 }
 
 }  // namespace

@@ -140,7 +140,7 @@ TEST_F(LevelChangeTest, ALevelChangeReplacesAHeldOrDeathTuneAtOnce) {
         HeldTrackFlag = c.held;
         PendingMusicChange = c.pending;
         AfterLevelChange();
-        EXPECT_EQ(CurrentMusicIntro() != "tunes/death-open.ogg", c.replaced) << CurrentMusicIntro();
+        EXPECT_EQ(CurrentMusicIntroForTests() != "tunes/death-open.ogg", c.replaced) << CurrentMusicIntroForTests();
         EXPECT_FALSE(HeldTrackFlag);
         EXPECT_FALSE(PendingMusicChange);
     }
@@ -168,7 +168,7 @@ TEST_F(LevelChangeTest, StairsLeadToTheStaircaseOfTheSameIndexAndBackWithAnAutos
     EXPECT_EQ(hero->y, 2);
     EXPECT_EQ(hero->currentRoom, 5);
     EXPECT_EQ(below->previousRoom, -1);
-    EXPECT_EQ(QueuedAnimationCount(), 0);
+    EXPECT_EQ(QueuedAnimationCountForTests(), 0);
     EXPECT_EQ(HeroInShopFlag, 0);
     EXPECT_FALSE(HeldTrackFlag);
     ASSERT_TRUE(FileExists(user_.file("autosave.sav")));

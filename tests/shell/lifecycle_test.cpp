@@ -202,7 +202,7 @@ TEST_F(LifecycleTest, EndCurrentGameDestroysTheHeroAndEveryLevel) {
     static Bob waiting;  // outlives the game, as a Bob the queue must not keep would not
     QueueAnimation(&waiting, nullptr);
     EndCurrentGame();
-    EXPECT_EQ(QueuedAnimationCount(), 0) << "no queued animation outlives the game";
+    EXPECT_EQ(QueuedAnimationCountForTests(), 0) << "no queued animation outlives the game";
     EXPECT_EQ(CurrentPlayer, nullptr);
     EXPECT_EQ(CurrentLevel, nullptr);
     EXPECT_TRUE(GameLevels.empty());

@@ -114,25 +114,25 @@ TEST_F(PlayRoutinesTest, ShopMusicPlaysOnceOnEntryAndLeavingPaidUpGoesBackToTheD
     level->GetCell(6, 5)->type = SquareType::ShopFloor;
     level->GetCell(7, 5)->type = SquareType::ShopFloor;
     Enter(6, 5);
-    EXPECT_EQ(CurrentMusicIntro(), "tunes/shop-open.ogg");
-    EXPECT_EQ(CurrentMusicLoop(), "tunes/shop-repeat.ogg");
+    EXPECT_EQ(CurrentMusicIntroForTests(), "tunes/shop-open.ogg");
+    EXPECT_EQ(CurrentMusicLoopForTests(), "tunes/shop-repeat.ogg");
     EXPECT_TRUE(HeldTrackFlag);
     EXPECT_EQ(HeroInShopFlag, 1);
     PlayMusic("tunes/marker.ogg", "");
     Enter(7, 5);
-    EXPECT_EQ(CurrentMusicIntro(), "tunes/marker.ogg") << "the shop tune starts once";
+    EXPECT_EQ(CurrentMusicIntroForTests(), "tunes/marker.ogg") << "the shop tune starts once";
     Enter(8, 5);
     EXPECT_EQ(HeroInShopFlag, 0);
     EXPECT_FALSE(HeldTrackFlag);
-    EXPECT_EQ(CurrentMusicIntro().rfind("tunes/", 0), 0u);
-    EXPECT_NE(CurrentMusicIntro(), "tunes/marker.ogg") << "a dungeon tune is forced";
+    EXPECT_EQ(CurrentMusicIntroForTests().rfind("tunes/", 0), 0u);
+    EXPECT_NE(CurrentMusicIntroForTests(), "tunes/marker.ogg") << "a dungeon tune is forced";
     EXPECT_EQ(level->shopkeepersAngry, 0);
 
     // Angry keepers: no shop music on the way back in.
     level->shopkeepersAngry = 1;
     PlayMusic("tunes/marker.ogg", "");
     Enter(7, 5);
-    EXPECT_EQ(CurrentMusicIntro(), "tunes/marker.ogg");
+    EXPECT_EQ(CurrentMusicIntroForTests(), "tunes/marker.ogg");
     EXPECT_EQ(HeroInShopFlag, 0);
 }
 
@@ -151,8 +151,8 @@ TEST_F(PlayRoutinesTest, LeavingTheShopFloorWithUnpaidGoodsIsTheft) {
     Enter(7, 5);
     EXPECT_EQ(level->shopkeepersAngry, 1);
     EXPECT_EQ(goods->unpaid, 0) << "the angry keepers count everything as paid";
-    EXPECT_EQ(CurrentMusicIntro(), "tunes/thief-open.ogg");
-    EXPECT_EQ(CurrentMusicLoop(), "tunes/thief-repeat.ogg");
+    EXPECT_EQ(CurrentMusicIntroForTests(), "tunes/thief-open.ogg");
+    EXPECT_EQ(CurrentMusicLoopForTests(), "tunes/thief-repeat.ogg");
     EXPECT_TRUE(HeldTrackFlag);
     EXPECT_EQ(HeroInShopFlag, 0);
     ScreenSurface = savedScreen;

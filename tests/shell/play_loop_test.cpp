@@ -313,11 +313,11 @@ protected:
     static void ExpectTrack(int32_t index) {
         const DungeonTrack& t = GetDungeonTrackForTests(index);
         if (t.opening != nullptr) {
-            EXPECT_EQ(CurrentMusicIntro(), t.opening);
-            EXPECT_EQ(CurrentMusicLoop(), t.loop);
+            EXPECT_EQ(CurrentMusicIntroForTests(), t.opening);
+            EXPECT_EQ(CurrentMusicLoopForTests(), t.loop);
         } else {
-            EXPECT_EQ(CurrentMusicIntro(), t.loop);
-            EXPECT_EQ(CurrentMusicLoop(), t.loop);  // the track loops itself
+            EXPECT_EQ(CurrentMusicIntroForTests(), t.loop);
+            EXPECT_EQ(CurrentMusicLoopForTests(), t.loop);  // the track loops itself
         }
     }
 
@@ -341,7 +341,7 @@ TEST_F(MusicRotationTest, UnforcedWaitsMoreThanSixMinutes) {
     SetCurrentDungeonTrackIndexForTests((drawn + 1) % 16);
     AdvanceFakeClockForTests(kMusicRotationMs);
     RotateDungeonMusic(false);
-    EXPECT_EQ(CurrentMusicIntro(), "");
+    EXPECT_EQ(CurrentMusicIntroForTests(), "");
     EXPECT_EQ(LastMusicChoiceTimeForTests(), start);
     // Nothing was drawn: the next draw is still the first of the seed.
     EXPECT_EQ(NextDraw(1234), drawn);
@@ -358,7 +358,7 @@ TEST_F(MusicRotationTest, UnforcedDrawOfTheCurrentTrackPlaysNothingButRestartsTh
     SetCurrentDungeonTrackIndexForTests(drawn);
     AdvanceFakeClockForTests(kMusicRotationMs + 5);
     RotateDungeonMusic(false);
-    EXPECT_EQ(CurrentMusicIntro(), "");
+    EXPECT_EQ(CurrentMusicIntroForTests(), "");
     EXPECT_EQ(CurrentDungeonTrackIndexForTests(), drawn);
     EXPECT_EQ(LastMusicChoiceTimeForTests(), LoggedGetTicks());
 }
@@ -370,7 +370,7 @@ TEST_F(MusicRotationTest, AHeldTrackBlocksUnforcedRotationsWithoutRestartingTheW
     HeldTrackFlag = true;
     AdvanceFakeClockForTests(kMusicRotationMs + 100);
     RotateDungeonMusic(false);
-    EXPECT_EQ(CurrentMusicIntro(), "");
+    EXPECT_EQ(CurrentMusicIntroForTests(), "");
     EXPECT_EQ(LastMusicChoiceTimeForTests(), start);
     // A forced change is not held back.
     HeldTrackFlag = true;

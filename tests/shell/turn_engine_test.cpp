@@ -276,7 +276,7 @@ TEST_F(TurnEngineTest, TheScreenCatchesUpBeforeTheTurnAndAfterEachObjectsPart) {
     ASSERT_LT(at("walker's burst shown"), static_cast<std::ptrdiff_t>(Log.size()));
     EXPECT_EQ(at("walker's burst shown"), at("walker:update") + 1);
     EXPECT_LT(at("walker's burst shown"), at("next:update"));
-    EXPECT_EQ(PendingScreenEventCount(), 0u);
+    EXPECT_EQ(PendingScreenEventCountForTests(), 0u);
 }
 
 TEST_F(TurnEngineTest, ObjectsUpdateInListOrderIncludingOnesAddedDuringTheWalk) {
