@@ -172,6 +172,8 @@ void AdvanceTurn() {
     if (hero) {
         hero->UpdateBuffs();
         TurnCalls.tickSpellTriggers(hero);
+        // What the hero's triggered spells strike has landed before the room scripts look.
+        PlayScreenEvents();
     }
     TurnCalls.roomTriggers();
     PlayScreenEvents();

@@ -16,6 +16,7 @@
 #include "media/screen_events.h"
 #include "media/ticker.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -276,6 +277,31 @@ TEST_F(TurnEngineTest, TheScreenCatchesUpBeforeTheTurnAndAfterEachObjectsPart) {
     ASSERT_LT(at("walker's burst shown"), static_cast<std::ptrdiff_t>(Log.size()));
     EXPECT_EQ(at("walker's burst shown"), at("walker:update") + 1);
     EXPECT_LT(at("walker's burst shown"), at("next:update"));
+    EXPECT_EQ(PendingScreenEventCountForTests(), 0u);
+}
+
+// A triggered spell of the hero lands before the room scripts run: its picture is shown and its
+// strike applied right after the trigger fires, and the scripts see the outcome.
+TEST_F(TurnEngineTest, TheHerosTriggeredSpellStrikesBeforeTheRoomScriptsRun) {
+    TurnCalls = RecordingTurnCalls();
+    TurnCalls.tickSpellTriggers = [](Player*) {
+        Note("spell triggers");
+        ScreenEvent strike;
+        strike.kind = ScreenEventKind::SquaresBurst;  // no picture: no frame
+        strike.then = [] {
+            Note("trigger strike shown");
+            AfterPostedEvents([] { Note("trigger strike applied"); });
+        };
+        PostScreenEvent(std::move(strike));
+    };
+    AdvanceTurn();
+    const std::vector<std::string> expected = {"spell triggers", "trigger strike shown", "trigger strike applied",
+                                               "room triggers"};
+    std::vector<std::string> around;
+    for (const std::string& entry : Log) {
+        if (std::find(expected.begin(), expected.end(), entry) != expected.end()) around.push_back(entry);
+    }
+    EXPECT_EQ(around, expected);
     EXPECT_EQ(PendingScreenEventCountForTests(), 0u);
 }
 
