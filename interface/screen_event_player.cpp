@@ -193,8 +193,12 @@ void PlayScreenEvents() {
         std::vector<ScreenEvent> later;
         ScreenEvent waiting;
         while (TakeScreenEvent(&waiting)) later.push_back(std::move(waiting));
+        const uint64_t drops = ScreenQueueDrops();
         Play(event);
         if (event.then) event.then();
+        // A consequence that dropped the queue (the game ended, the level was left) takes what
+        // waited behind it along: none of it is shown or applied afterwards.
+        if (ScreenQueueDrops() != drops) continue;
         for (ScreenEvent& next : later) PostScreenEvent(std::move(next));
     }
 }

@@ -10,6 +10,8 @@ std::deque<ScreenEvent>& Queue() {
     return queue;
 }
 
+uint64_t gDrops = 0;
+
 }  // namespace
 
 void PostScreenEvent(ScreenEvent event) { Queue().push_back(std::move(event)); }
@@ -36,4 +38,9 @@ bool TakeScreenEvent(ScreenEvent* event) {
 
 size_t PendingScreenEventCountForTests() { return Queue().size(); }
 
-void ClearScreenEvents() { Queue().clear(); }
+void ClearScreenEvents() {
+    Queue().clear();
+    ++gDrops;
+}
+
+uint64_t ScreenQueueDrops() { return gDrops; }

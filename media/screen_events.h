@@ -8,7 +8,10 @@
 //   - at the start of a turn, before anything of the turn is done (what the hero's action
 //     posted),
 //   - after each object's part of the turn (what a monster's action posted),
-//   - in the play loop, after the input of a pass has been handled.
+//   - after the hero's triggered spells, before the room scripts run,
+//   - in the play loop, after the input of a pass has been handled,
+//   - when the hero leaves a level, before anything else of the change (what a consequence
+//     under way had set aside then is dropped: it belongs to the level left).
 // What the rules would have done once the picture was over goes into the event's `then`: the
 // player applies it after the event's last frame, so the order the player sees is the order of
 // the rules. Events that `then` posts are played next, before anything posted after them.
@@ -77,5 +80,10 @@ void AfterPostedEvents(std::function<void()> rest);
 bool TakeScreenEvent(ScreenEvent* event);
 // Events waiting to be played.
 size_t PendingScreenEventCountForTests();
-// Drops every waiting event, unplayed and without applying its `then` (a game ending).
+// Drops every waiting event, unplayed and without applying its `then` (a game ending, a level
+// left behind). What a player has set aside behind the event it is playing goes too: it never
+// comes back once the queue has been dropped (ScreenQueueDrops).
 void ClearScreenEvents();
+// How many times the queue has been dropped so far. A player that sets events aside while it
+// applies a `then` posts them again only when the count is still the one it saw before.
+uint64_t ScreenQueueDrops();

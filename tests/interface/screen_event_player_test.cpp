@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,6 +74,56 @@ TEST_F(ScreenEventPlayerTest, WhatFollowsThePicturesWaitsBehindTheOnesPostedBefo
     EXPECT_EQ(PendingScreenEventCountForTests(), 2u);
     PlayScreenEvents();
     EXPECT_EQ(log, (std::vector<std::string>{"flight", "hit spell", "strike", "turn"}));
+}
+
+// A consequence that drops the queue (the game ends under it) takes along what waited behind
+// it, whether it drops the queue itself or through what it posted: nothing of that game is
+// shown or applied afterwards, not even by a later play. What is posted after the drop belongs
+// to what comes next and plays.
+TEST_F(ScreenEventPlayerTest, AConsequenceThatDropsTheQueueTakesWhatWaitedBehindItAlong) {
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<std::string>*)> post;
+        std::vector<std::string> applied;
+    };
+    const Case cases[] = {
+        {"the consequence ends the game",
+         [](std::vector<std::string>* log) {
+             PostScreenEvent(Noting(log, "fatal blow", [] { ClearScreenEvents(); }));
+             PostScreenEvent(Noting(log, "next monster's spell"));
+             AfterPostedEvents([log]() { log->push_back("rest of the turn"); });
+         },
+         {"fatal blow"}},
+        {"what the consequence posted ends it",
+         [](std::vector<std::string>* log) {
+             PostScreenEvent(Noting(log, "flight", [log]() {
+                 PostScreenEvent(Noting(log, "strike", [] { ClearScreenEvents(); }));
+                 PostScreenEvent(Noting(log, "second strike"));
+             }));
+             PostScreenEvent(Noting(log, "next monster's spell"));
+         },
+         {"flight", "strike"}},
+        {"what is posted after the drop plays",
+         [](std::vector<std::string>* log) {
+             PostScreenEvent(Noting(log, "fatal blow", [log]() {
+                 ClearScreenEvents();
+                 PostScreenEvent(Noting(log, "farewell"));
+             }));
+             PostScreenEvent(Noting(log, "next monster's spell"));
+         },
+         {"fatal blow", "farewell"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> log;
+        c.post(&log);
+        PlayScreenEvents();
+        EXPECT_EQ(log, c.applied);
+        EXPECT_EQ(PendingScreenEventCountForTests(), 0u) << "nothing of the ended game waits";
+        PlayScreenEvents();
+        EXPECT_EQ(log, c.applied) << "nor comes back at the next play";
+        ClearScreenEvents();
+    }
 }
 
 TEST_F(ScreenEventPlayerTest, ABookPedestalPostsItsReadingWhichHoldsTheScreenUntilAKeyIsReleased) {
