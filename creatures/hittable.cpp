@@ -1,6 +1,7 @@
 #include "creatures/hittable.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "core/class_registry.h"
 #include "core/random.h"
@@ -9,6 +10,7 @@
 #include "items_fixtures/item.h"
 #include "levels/level.h"
 #include "levels/tile_effects.h"
+#include "media/screen_events.h"
 #include "media/sound.h"
 #include "media/sprite.h"
 #include "store_platform/stats.h"
@@ -205,6 +207,10 @@ void Hittable::Update() {
 void Hittable::TickSpellTriggers() {
     Player* hero = CurrentPlayer;
     const bool isHero = hero != nullptr && static_cast<GameObj*>(hero) == static_cast<GameObj*>(this);
+    // Whether the hero is alive, read once what was posted before has been shown: a cast's
+    // strike may land only after its picture.
+    const auto heroAlive = [hero]() { return CurrentPlayer == hero && hero != nullptr && hero->dead == 0; };
+    bool thaumitesRunOut = false;
     for (auto it = spellTriggers.begin(); it != spellTriggers.end();) {
         SpellTrigger& trigger = *it;
         --trigger.turnsLeft;
@@ -212,24 +218,37 @@ void Hittable::TickSpellTriggers() {
         if (due && PercentRoll() <= trigger.chance && trigger.spell != nullptr) {
             Spell* spell = trigger.spell;
             if (!spell->sfx.empty()) PlaySFX(spell->sfx.c_str());
-            const bool heroWasAlive = hero != nullptr && hero->dead == 0;
+            const bool thaumites = isHero && spell->name == kThaumiteConsumption;
+            auto heroWasAlive = std::make_shared<bool>(false);
+            if (thaumites) AfterPostedEvents([heroWasAlive, heroAlive]() { *heroWasAlive = heroAlive(); });
             const Hittable* from = trigger.caster != nullptr ? trigger.caster : hero;
             CastSpell(spell, from != nullptr ? from->x : x, from != nullptr ? from->y : y, x, y, trigger.caster, false,
                       false);
-            if (isHero && heroWasAlive && hero->dead != 0 && spell->name == kThaumiteConsumption) {
-                GrantAchievement("ACHIEVEMENT_DEATH_BY_THAUMITES");
+            if (thaumites) {
+                AfterPostedEvents([heroWasAlive, heroAlive, hero]() {
+                    if (*heroWasAlive && CurrentPlayer == hero && hero->dead != 0) {
+                        GrantAchievement("ACHIEVEMENT_DEATH_BY_THAUMITES");
+                    }
+                });
             }
         }
         // A trigger whose turns have run out fires once and goes; one that started at 0 or
         // below goes after its single chance too.
         if (trigger.turnsLeft <= 0) {
-            if (isHero && hero->dead == 0 && trigger.spell != nullptr && trigger.spell->name == kThaumiteConsumption) {
-                GrantAchievement("ACHIEVEMENT_SURVIVE_THAUMITES");
+            if (isHero && trigger.spell != nullptr && trigger.spell->name == kThaumiteConsumption) {
+                thaumitesRunOut = true;
             }
             it = spellTriggers.erase(it);
         } else {
             ++it;
         }
+    }
+    // Thaumites that ran out were survived when the hero still lives once every strike of
+    // this pass has landed.
+    if (thaumitesRunOut) {
+        AfterPostedEvents([heroAlive]() {
+            if (heroAlive()) GrantAchievement("ACHIEVEMENT_SURVIVE_THAUMITES");
+        });
     }
 }
 

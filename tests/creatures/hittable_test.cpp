@@ -7,18 +7,22 @@
 #include <memory>
 
 #include "core/class_registry.h"
+#include "core/input_log.h"
 #include "core/random.h"
 #include "creatures/damage_type.h"
 #include "creatures/player.h"
 #include "creatures/spell.h"
+#include "interface/screen_event_player.h"
 #include "items_fixtures/item.h"
 #include "levels/level_test_map.h"
 #include "levels/map_view.h"
+#include "media/screen_events.h"
 #include "media/sprite.h"
 #include "media/sprite_draw_list.h"
 #include "store_platform/store.h"
 #include "support/platform_fixtures.h"
 #include "support/run_game.h"
+#include "tests/interface/frame_test_support.h"
 
 namespace {
 
@@ -371,6 +375,72 @@ TEST_F(HittableTest, SurvivingThaumiteConsumptionWritesTheAchievement) {
     }
     EXPECT_FALSE(FileExists(other.file("store/stats.txt")));
     SteamAPI_ShutdownForTests();
+}
+
+// The thaumites' achievements are earned by what their strike did: with a picture shown before
+// the strike lands, the hero it kills earns the death and not the survival, and the hero it
+// leaves standing the survival and not the death.
+TEST_F(HittableTest, ThaumiteAchievementsFollowTheStrikeShownAfterItsPicture) {
+    const char* const kPicture = "tests/thaumite picture";
+    if (SpriteMgr_Find(kPicture) == nullptr) {
+        ASSERT_TRUE(SpriteMgr_Add(kPicture, MakeSolidSprite(1, 1, 90, 200, 40, 1, 50)));
+    }
+    struct Case {
+        const char* what;
+        int32_t damage;
+        bool dies;
+        const char* earned;
+        const char* notEarned;
+    };
+    const Case cases[] = {
+        {"the strike kills the hero", 50, true, "ACHIEVEMENT_DEATH_BY_THAUMITES", "ACHIEVEMENT_SURVIVE_THAUMITES"},
+        {"the hero lives through it", 5, false, "ACHIEVEMENT_SURVIVE_THAUMITES", "ACHIEVEMENT_DEATH_BY_THAUMITES"},
+    };
+    SetFixedFrameTime(10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir user;
+        ScopedEnv env("VAULTMERE_USER_DIR", user.path().c_str());
+        ASSERT_TRUE(SteamAPI_Init());
+        ScopedTestLevel level(9, 9, SquareType::Floor);
+        Spell* thaumites = AddSpell("Thaumite Consumption");
+        thaumites->targetType = SpellTarget::Area;
+        thaumites->radius = 1;
+        thaumites->animSprite = kPicture;
+        thaumites->animFrames = 1;
+        SpellEffect gnaw;
+        gnaw.damageAmounts[kDamageTransmutative] = c.damage;
+        gnaw.resistable = false;
+        gnaw.affectscaster = 1;
+        thaumites->effects.push_back(gnaw);
+        Player* hero = new Player();  // the level owns it
+        hero->PlaceOnLevel(4, 4, level.get(), 0);
+        CurrentPlayer = hero;
+        hero->stat[kStatLife] = 20;
+        hero->health = 20;
+        SpellTrigger trigger;
+        trigger.turnsLeft = 1;
+        trigger.chance = 100;
+        trigger.spell = thaumites;
+        hero->spellTriggers.push_back(trigger);
+        testing::internal::CaptureStdout();
+        hero->TickSpellTriggers();
+        const size_t waiting = PendingScreenEventCountForTests();
+        const bool aliveBeforeThePicture = hero->dead == 0;
+        PlayScreenEvents();
+        testing::internal::GetCapturedStdout();
+        EXPECT_GT(waiting, 0u) << "the picture waits to be shown";
+        EXPECT_TRUE(aliveBeforeThePicture) << "nothing strikes before the picture is shown";
+        EXPECT_EQ(hero->dead != 0, c.dies);
+        const std::string stats = ReadWholeFile(user.file("store/stats.txt"));
+        EXPECT_NE(stats.find(c.earned), std::string::npos) << stats;
+        EXPECT_EQ(stats.find(c.notEarned), std::string::npos) << stats;
+        ClearScreenEvents();
+        CurrentPlayer = nullptr;
+        ClearSpellTable();
+        SteamAPI_ShutdownForTests();
+    }
+    SetFixedFrameTime(0);
 }
 
 TEST_F(HittableTest, SpellMinesGoOffUnderALivingCreatureAndOnlyPermanentOnesStay) {
