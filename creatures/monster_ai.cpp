@@ -505,7 +505,10 @@ void Monster::AttackCreature(Hittable* target) {
         CastSpell(spell, x, y, hero->x, hero->y, this, false, false);
         break;
     }
-    if (!dead && record->steal != 0 && PercentRoll() < record->stealPercentage) TryToSteal();
+    // The theft comes once the on-hit spell has been shown and has struck.
+    AfterPostedEvents([this]() {
+        if (!dead && record->steal != 0 && PercentRoll() < record->stealPercentage) TryToSteal();
+    });
 }
 
 bool Monster::CastRandomSpell() {

@@ -2,6 +2,7 @@
 // stuns, snoring, allies' targets, theft, on-hit spells and the injury sentence.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -12,11 +13,14 @@
 #include "shell/turn_engine.h"
 #include "creatures/shopkeeper.h"
 #include "interface/play_screen.h"
+#include "interface/screen_event_player.h"
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/item_kinds.h"
 #include "items_fixtures/weapon.h"
 #include "levels/map_view.h"
+#include "media/screen_events.h"
 #include "media/sprite.h"
+#include "media/ticker.h"
 #include "store_platform/store.h"
 #include "support/platform_fixtures.h"
 #include "support/run_game.h"
@@ -437,6 +441,37 @@ TEST_F(MonsterAiTest, AnOnHitSpellWithoutItsChanceNeverGoesOff) {
         EXPECT_EQ(spellCalls_.casts.size(), 20 * c.casts);
     }
     diggle->record->onHitSpells.clear();
+    SpellList.pop_back();
+    delete bite;
+}
+
+// A monster's blow at the hero brings its on-hit spell first and its theft after: the spell's
+// flight is shown and its strike lands before the theft is tried, as the ticker tells.
+TEST_F(MonsterAiTest, AMonstersOnHitSpellLandsBeforeItsTheftIsTried) {
+    HeroAt(2, 8);
+    hero_.stat[kStatDodge] = 100;  // every theft is avoided, and says so
+    Spell* bite = new Spell();
+    bite->name = "Test Bite";
+    bite->targetType = SpellTarget::Missile;
+    bite->effects.emplace_back();  // damage of nothing: "The spell does no damage!"
+    SpellList.push_back(bite);
+    Monster* diggle = Add(3, 8);
+    diggle->record->onHitSpells = {{"Test Bite", 1}};
+    diggle->record->steal = 1;
+    diggle->record->stealPercentage = 101;
+    ClearTickerLogForTests();
+    diggle->AttackCreature(&hero_);
+    PlayScreenEvents();
+    const std::vector<std::string> lines = TickerLogForTests();
+    const auto at = [&lines](const char* text) { return std::find(lines.begin(), lines.end(), text) - lines.begin(); };
+    const std::ptrdiff_t struck = at("The spell does no damage!");
+    const std::ptrdiff_t theft = at("You avoid having something stolen from you!");
+    ASSERT_LT(struck, static_cast<std::ptrdiff_t>(lines.size())) << Log();
+    ASSERT_LT(theft, static_cast<std::ptrdiff_t>(lines.size())) << Log();
+    EXPECT_LT(struck, theft) << Log();
+    diggle->record->onHitSpells.clear();
+    diggle->record->steal = 0;
+    diggle->record->stealPercentage = 0;
     SpellList.pop_back();
     delete bite;
 }
