@@ -15,6 +15,7 @@
 #include "levels/level.h"
 #include "levels/object_queue.h"
 #include "levels/tutorial.h"
+#include "media/screen_events.h"
 #include "media/sound.h"
 #include "media/ticker.h"
 #include "store_platform/stats.h"
@@ -238,6 +239,12 @@ int32_t Wand::Zap(int32_t tx, int32_t ty, GameObj* target, GameObj* user, bool a
     if (unlimited && !atSquare) return 1;
     --charges;
     if (charges > 0) return 1;
+    // The wand burns out once the last zap has been shown and has struck.
+    AfterPostedEvents([this]() { BurnOut(); });
+    return 1;
+}
+
+void Wand::BurnOut() {
     AddText("The wand burns out!", true);
     RemoveItemFromGrid(this);
     RemoveItemFromQuickbar(this);
@@ -251,5 +258,4 @@ int32_t Wand::Zap(int32_t tx, int32_t ty, GameObj* target, GameObj* user, bool a
             delete husk;
         }
     }
-    return 1;
 }

@@ -124,6 +124,8 @@ public:
 
 private:
     int32_t Zap(int32_t tx, int32_t ty, GameObj* target, GameObj* user, bool atSquare);
+    // The last charge spent: the wand leaves the hero's pack, a burnt-out husk takes its place.
+    void BurnOut();
 };
 
 // A uniformly drawn wand definition; none for an empty list.

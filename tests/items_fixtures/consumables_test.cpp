@@ -12,11 +12,14 @@
 #include "creatures/shopkeeper.h"
 #include "items_fixtures/shop_pedestal.h"
 #include "creatures/skill_db.h"
+#include "interface/screen_event_player.h"
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item_creation.h"
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/item_kinds.h"
 #include "items_fixtures/item_pickers.h"
+#include "media/screen_events.h"
+#include "media/ticker.h"
 #include "platform/atomic_file.h"
 #include "store_platform/stats.h"
 #include "store_platform/store.h"
@@ -170,6 +173,32 @@ TEST_F(ConsumablesTest, ZappingSpendsChargesAndTheLastBurnsTheWandOut) {
     EXPECT_TRUE(found) << "a Burnt Out Wand went into the pack";
     DeleteQueuedObjects();
     EXPECT_EQ(ActiveItem, nullptr) << "the deletion sweep forgets the active wand";
+}
+
+// The last charge's spell strikes before the wand burns out: with a flight to show, the hit's
+// line comes first and the burn-out's after it, the husk in the pack once all is over.
+TEST_F(ConsumablesTest, TheLastZapStrikesBeforeTheWandBurnsOut) {
+    Monster* diggle = AddMonster("Diggle", 6, 3);
+    spark_->targetType = SpellTarget::Missile;  // a flight shown before it strikes
+    spark_->effects.emplace_back();             // damage of nothing: "Your spell does no damage!"
+    Wand* wand = new Wand(FindItemDefByName("Wand of Test Sparks"));
+    wand->charges = 1;
+    ASSERT_TRUE(PlaceItemInGridCell(0, 0, wand));
+    ClearTickerLogForTests();
+    EXPECT_EQ(wand->UseOn(diggle, &hero_), 1);
+    PlayScreenEvents();
+    const std::vector<std::string> lines = TickerLogForTests();
+    const auto at = [&lines](const char* text) { return std::find(lines.begin(), lines.end(), text) - lines.begin(); };
+    const std::ptrdiff_t struck = at("Your spell does no damage!");
+    const std::ptrdiff_t burnt = at("The wand burns out!");
+    ASSERT_LT(struck, static_cast<std::ptrdiff_t>(lines.size())) << Log();
+    ASSERT_LT(burnt, static_cast<std::ptrdiff_t>(lines.size())) << Log();
+    EXPECT_LT(struck, burnt) << Log();
+    bool husk = false;
+    for (Item* cell : InventoryGrid.cells) husk = husk || (cell != nullptr && cell->def == FindItemDefByName("Burnt Out Wand"));
+    EXPECT_TRUE(husk);
+    EXPECT_NE(InventoryGrid.cells[0], wand);
+    DeleteQueuedObjects();
 }
 
 TEST_F(ConsumablesTest, BurnOutDropsTheHuskWhenThePackIsFullAndLeavesNothingWithoutADefinition) {
