@@ -21,6 +21,8 @@
 #include "levels/level.h"
 #include "levels/object_queue.h"
 #include "levels/path_finding.h"
+#include "interface/screen_event_player.h"
+#include "media/screen_events.h"
 #include "media/effect_animation.h"
 #include "media/music.h"
 #include "media/sprite.h"
@@ -40,6 +42,12 @@ int32_t LevelSide() {
 // The first steps of every change: queued deletions, then (stairs only) the goods paid and
 // the autosave, then the hero's walk stopped.
 void LeaveCurrentLevel(bool autosave) {
+    // What was posted on this level is over before the hero leaves it: what waits is shown and
+    // applied here, before anything else of the change (the autosave keeps its outcome), and
+    // what a consequence under way had set aside is dropped. Nothing of this level plays or
+    // acts on the next one.
+    PlayScreenEvents();
+    ClearScreenEvents();
     DeleteQueuedObjects();
     // No animation queued on the level left behind plays on the next one.
     ClearQueuedAnimations();

@@ -30,7 +30,9 @@
 #include "levels/room_templates.h"
 #include "media/effect_animation.h"
 #include "media/music.h"
+#include "interface/screen_event_player.h"
 #include "media/screen.h"
+#include "media/screen_events.h"
 #include "media/sprite.h"
 #include "media/ticker.h"
 #include "platform/platform.h"
@@ -420,6 +422,71 @@ TEST_F(LevelChangeTest, TheTrapdoorKeysGoOneLevelDownAndBackToTheSquareLeft) {
     EXPECT_TRUE(TrapdoorStack.empty());
     ChangeDepth(-1);  // an empty trapdoor stack leads nowhere
     EXPECT_EQ(HeroLevel(), top);
+}
+
+// What the rules posted on a level is over before the hero leaves it: what waits to be shown
+// when the change starts is played there, on the level it belongs to (and before the autosave),
+// and what a consequence had set aside when it took the hero away is dropped. Nothing posted on
+// the old level plays, or acts, on the new one.
+TEST_F(LevelChangeTest, NothingPostedOnTheLevelLeftPlaysOnTheNextOne) {
+    struct Way {
+        const char* what;
+        void (*go)();
+    };
+    const Way ways[] = {
+        {"stairs down", [] { DescendStairs(0, 0, 1); }},
+        {"the trapdoor key", [] { ChangeDepth(1); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        Level* top = AddLevel(0);
+        PutStairs(top, 3, 3, SquareType::StairsDown, 0);
+        Level* below = AddLevel(1);
+        PutStairs(below, 2, 9, SquareType::StairsUp, 0);
+        StartOn(top, 3, 3);
+        std::vector<const Level*> shownOn;
+        const auto shown = [&shownOn]() {
+            ScreenEvent event;
+            event.kind = ScreenEventKind::SquaresBurst;  // no picture: no frame
+            event.then = [&shownOn]() { shownOn.push_back(CurrentLevel); };
+            return event;
+        };
+
+        // Posted by the action that takes the hero away, before it does.
+        PostScreenEvent(shown());
+        testing::internal::CaptureStdout();
+        way.go();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(HeroLevel(), below);
+        EXPECT_EQ(shownOn, (std::vector<const Level*>{top})) << "played on the level left, before the change";
+        EXPECT_EQ(PendingScreenEventCountForTests(), 0u);
+        PlayScreenEvents();
+        EXPECT_EQ(shownOn.size(), 1u) << "and never again";
+
+        // A consequence takes the hero away while another event of the old level waits behind it.
+        EndCurrentGame();
+        shownOn.clear();
+        top = AddLevel(0);
+        PutStairs(top, 3, 3, SquareType::StairsDown, 0);
+        below = AddLevel(1);
+        PutStairs(below, 2, 9, SquareType::StairsUp, 0);
+        StartOn(top, 3, 3);
+        ScreenEvent away;
+        away.kind = ScreenEventKind::SquaresBurst;
+        away.then = [&way]() {
+            testing::internal::CaptureStdout();
+            way.go();
+            testing::internal::GetCapturedStdout();
+        };
+        PostScreenEvent(std::move(away));
+        PostScreenEvent(shown());
+        PlayScreenEvents();
+        EXPECT_EQ(HeroLevel(), below);
+        EXPECT_TRUE(shownOn.empty()) << "what waited behind the change played on the level of depth "
+                                     << (shownOn.empty() ? -1 : shownOn.front()->depth);
+        EXPECT_EQ(PendingScreenEventCountForTests(), 0u);
+        EndCurrentGame();
+    }
 }
 
 // The last level holds the final boss; the trapdoor key never leads below it, whether the
