@@ -324,8 +324,21 @@ const QuestTemplate& GetQuestTemplate(int32_t index) {
     return kTemplates[index];
 }
 
+namespace {
+
+int32_t ChosenTemplate = -1;
+
+}  // namespace
+
+void ChooseQuestTemplateForTests(int32_t index) {
+    ChosenTemplate = index >= 0 && index < kQuestTemplateCount ? index : -1;
+}
+
+int32_t ChosenQuestTemplateForTests() { return ChosenTemplate; }
+
 void PickQuestTemplate(int32_t* firstKind, int32_t* secondKind, int32_t* templateIndex) {
-    const int32_t index = CRand() / 2048;
+    const int32_t drawn = CRand() / 2048;
+    const int32_t index = ChosenTemplate >= 0 ? ChosenTemplate : drawn;
     *templateIndex = index;
     *firstKind = kTemplates[index].firstKind;
     *secondKind = kTemplates[index].secondKind;

@@ -104,8 +104,16 @@ struct QuestTemplate {
 constexpr int32_t kQuestTemplateCount = 16;
 const QuestTemplate& GetQuestTemplate(int32_t index);
 
-// Draws the C generator once: template = value / 2048; writes its two objective kinds.
+// Draws the C generator once: template = value / 2048; writes its two objective kinds. With a
+// template chosen by ChooseQuestTemplateForTests the draw is still made, so the generator
+// moves as without it, and the chosen template is written instead.
 void PickQuestTemplate(int32_t* firstKind, int32_t* secondKind, int32_t* templateIndex);
+// Every offer from now on brings template `index` (0 .. kQuestTemplateCount - 1) whatever the
+// generator draws, so that a session can take a quest of its choice on any seed; -1 (or any
+// index outside the range) goes back to the draw. The "-testquest N" option sets it.
+void ChooseQuestTemplateForTests(int32_t index);
+// The template ChooseQuestTemplateForTests chose, or -1 when the offers are drawn.
+int32_t ChosenQuestTemplateForTests();
 
 struct QuestNames {
     std::string monster;

@@ -11,6 +11,7 @@
 #include "shell/startup.h"
 #include "creatures/player.h"
 #include "creatures/skill_db.h"
+#include "items_fixtures/quest.h"
 #include "levels/room_script_docs.h"
 #include "shell/game_lifecycle.h"
 #include "core/user_text.h"
@@ -39,6 +40,20 @@ bool TakeValue(int argc, char** argv, int& i, const char* option) {
 
 void SetDebugFlag(uint32_t bit) {
     CmdLine.debugFlags |= bit;
+}
+
+// "-testquest N": every statue of this run offers quest template N, whatever the seed draws.
+// Anything but a whole number of the templates' range is refused, and the offers stay drawn.
+void ChooseTestQuest(const char* value) {
+    char* end = nullptr;
+    const long index = std::strtol(value, &end, 10);
+    if (end == value || *end != '\0' || index < 0 || index >= kQuestTemplateCount) {
+        printf("-testquest: no quest template \"%s\" (0 to %d); the quests are drawn\n", value,
+               static_cast<int>(kQuestTemplateCount - 1));
+        ChooseQuestTemplateForTests(-1);
+        return;
+    }
+    ChooseQuestTemplateForTests(static_cast<int32_t>(index));
 }
 
 }  // namespace
@@ -74,6 +89,9 @@ bool ParseCommandLine(int argc, char** argv) {
         if (Matches(argv[i], "-testroom") && TakeValue(argc, argv, i, "-testroom")) {
             CmdLine.testRoomName = argv[i];
             CmdLine.testRoom = true;
+        }
+        if (Matches(argv[i], "-testquest") && TakeValue(argc, argv, i, "-testquest")) {
+            ChooseTestQuest(argv[i]);
         }
         if (Matches(argv[i], "-x") && TakeValue(argc, argv, i, "-x")) {
             CmdLine.testRoomX = ParseDecimalInt32(argv[i]);

@@ -150,10 +150,16 @@ TEST(TradeSession, TheStoreQuestionStandsOverTheShop) {
 
 // ---- the quest ----------------------------------------------------------------------------
 
-// The hero stands below the statue; the seed's quest is a lost artifact. The chapel has one
-// square a quest can drop its artifact on, two squares left and one down of the hero, so the
-// artifact lies there whatever the seed.
+// The hero stands below the statue, which offers the lost artifact whatever the seed draws
+// (quest template 2, chosen by "-testquest"). The chapel has one square a quest can drop its
+// artifact on, two squares left and one down of the hero, so the artifact lies there whatever
+// the seed.
 const char* const kQuestSeed = "seed 2\nwait 400\n";
+const std::vector<std::string> kLostArtifact = {"-testquest", "2"};
+
+Session PlayChapel(const TempDir& user, const std::string& script) {
+    return Play(user, "Quest Test Chapel", 4, 2, script, kLostArtifact);
+}
 
 std::string AcceptQuest() {
     return "click 1 " + Square(0, -1) + "\nwait 300\n"  // the statue
@@ -171,7 +177,7 @@ const char* const kFoundLine = "You have found the item, ";
 TEST(TradeSession, ThePrayerQuestIsTakenFoundAndRewardedTheSameWayTwice) {
     TempDir firstUser;
     const Session first =
-        Play(firstUser, "Quest Test Chapel", 4, 2, kQuestSeed + AcceptQuest() + CompleteQuest() + kLeaveAndQuit);
+        PlayChapel(firstUser, kQuestSeed + AcceptQuest() + CompleteQuest() + kLeaveAndQuit);
     ASSERT_EQ(first.run.exitCode, 0) << first.run.output;
     const std::string quest = Line(first.run.output, "Quest at stage ");
     EXPECT_TRUE(Contains(quest, "Quest at stage 2: Find the magical artifact ")) << first.run.output;
@@ -184,7 +190,7 @@ TEST(TradeSession, ThePrayerQuestIsTakenFoundAndRewardedTheSameWayTwice) {
 
     TempDir secondUser;
     const Session second =
-        Play(secondUser, "Quest Test Chapel", 4, 2, kQuestSeed + AcceptQuest() + CompleteQuest() + kLeaveAndQuit);
+        PlayChapel(secondUser, kQuestSeed + AcceptQuest() + CompleteQuest() + kLeaveAndQuit);
     ASSERT_EQ(second.run.exitCode, 0) << second.run.output;
     EXPECT_EQ(second.ticker, first.ticker);
     EXPECT_EQ(Line(second.run.output, "The hero leaves with "), Line(first.run.output, "The hero leaves with "));
@@ -196,12 +202,12 @@ const char* const kHeroSave = "Random Hero.sav";
 TEST(TradeSession, AQuestSavedAfterItsAcceptanceIsCompletedAfterTheLoad) {
     TempDir straightUser;
     const Session straight =
-        Play(straightUser, "Quest Test Chapel", 4, 2, kQuestSeed + AcceptQuest() + CompleteQuest() + kLeaveAndQuit);
+        PlayChapel(straightUser, kQuestSeed + AcceptQuest() + CompleteQuest() + kLeaveAndQuit);
     ASSERT_EQ(straight.run.exitCode, 0) << straight.run.output;
 
     // Accept, then leave with the save; load it and complete the quest.
     TempDir user;
-    const Session saved = Play(user, "Quest Test Chapel", 4, 2, kQuestSeed + AcceptQuest() + kLeaveAndQuit);
+    const Session saved = PlayChapel(user, kQuestSeed + AcceptQuest() + kLeaveAndQuit);
     ASSERT_EQ(saved.run.exitCode, 0) << saved.run.output;
     EXPECT_TRUE(Contains(Line(saved.run.output, "Quest at stage "), "Quest at stage 0: ")) << saved.run.output;
     const std::string save = kHeroSave;

@@ -30,12 +30,25 @@ const char* const kGolden = "tests/integration/golden/workshop_ticker.txt";
 // The visit plays in a bench of the test's own mod: the workshop's room, whose wand always holds
 // two charges and whose diggle is rooted to its square (a monster of water terrain on dry
 // floor takes no step), two squares above the hero, where the zaps reach it on any seed.
+// The hero's kit is the visit's own as well: a fixed build (below), and the food and drink
+// picked up for the belt are the mod's, never drawn, so no provision of the kit's can be
+// of their kind and take them into the pack instead.
 const char* const kBenchItems =
     "<itemdb>\n"
-    "  <item name=\"Wand of Twin Arcs\" iconFile=\"items/wand_of_arcs.png\">\n"
+    "  <item name=\"Wand of Twin Arcs\" iconFile=\"items/wand_of_arcs.png\" special=\"1\">\n"
     "    <description text=\"A wand charged with a single spell.\"/>\n"
     "    <price amount=\"120\"/>\n"
     "    <wand spell=\"Forked Arc\" mincharge=\"2\" maxcharge=\"2\"/>\n"
+    "  </item>\n"
+    "  <item name=\"Bench Apple\" iconFile=\"items/apple.png\" level=\"1\" special=\"1\">\n"
+    "    <description text=\"Something to eat.\"/>\n"
+    "    <price amount=\"9\"/>\n"
+    "    <food hp=\"6\" meat=\"0\"/>\n"
+    "  </item>\n"
+    "  <item name=\"Bench Beer\" iconFile=\"items/small_beer.png\" level=\"1\" special=\"1\">\n"
+    "    <description text=\"A drink that restores the spirit, if not the balance.\"/>\n"
+    "    <price amount=\"9\"/>\n"
+    "    <food hp=\"3\" mp=\"6\"/>\n"
     "  </item>\n"
     "</itemdb>\n";
 const char* const kBenchMonsters =
@@ -78,8 +91,8 @@ const char* const kBenchRooms =
     "    <loot at=\"3\" type=\"wand\" subtype=\"Wand of Twin Arcs\"/>\n"
     "    <element at=\"4\" type=\"bookshelf\" contents=\"Potion of Quickened Blood\"/>\n"
     "    <element at=\"5\" type=\"bbq\"/>\n"
-    "    <loot at=\"6\" type=\"food\" subtype=\"Apple\"/>\n"
-    "    <loot at=\"6\" type=\"food\" subtype=\"Small Beer\"/>\n"
+    "    <loot at=\"6\" type=\"food\" subtype=\"Bench Apple\"/>\n"
+    "    <loot at=\"6\" type=\"food\" subtype=\"Bench Beer\"/>\n"
     "    <loot at=\"7\" type=\"food\" subtype=\"Aged Steak\" amount=\"5\"/>\n"
     "    <monster at=\"9\" name=\"Rooted Diggle\"/>\n"
     "  </room>\n"
@@ -125,10 +138,12 @@ const char* const kShelfAndGrill =
     "click 1 640 416\nwait 500\nkey return\nwait 300\n"
     "click 1 704 480\nwait 200\nclick 1 768 416\nwait 300\n";
 
-// The potion from the pack (the inventory's second cell), then a grilled steak from belt 3.
+// The potion from the pack (the inventory's second cell, the kit's potions), then a grilled
+// steak from belt 4: the belt holds the wand, the apple, the beer and the steaks, in the order
+// they came.
 const char* const kDrinkAndEat =
     "key i\nwait 200\nclick 3 826 72\nwait 400\nkey i\nwait 200\n"
-    "key 3 shift\nwait 400\n";
+    "key 4 shift\nwait 400\n";
 
 // The wand on belt 1, aimed at the diggle two squares above the hero.
 const char* const kZap = "key 1 shift\nwait 100\nclick 3 704 288\nwait 800\n";
@@ -152,7 +167,16 @@ void ReadRecords(const TempDir& user, Visit* v) {
     v->stats = FileExists(user.file("store/stats.txt")) ? ReadWholeFile(user.file("store/stats.txt")) : std::string();
 }
 
-// A user folder with the bench's mod enabled and the welcome notices behind us.
+// The hero's build, as the skill screen keeps it (last.txt, the skills' places in the skill
+// data), started with "-player-last-build" (a random build's kit changes with the seed):
+// Swordplay, Mace Bashing, Fisticuffs, Ember Weaving, Frostcraft, Stormcalling and Knife
+// Throwing. The warrior leads, so the kit puts three Potions of Lesser Mending in the pack's
+// second cell, where the potion picked up and the one crafted join them; the rest of the kit
+// lies in the pack too, and nothing of it on the belt.
+const char* const kBenchBuild = "0\n2\n3\n6\n7\n8\n10\n";
+
+// A user folder with the bench's mod enabled, the visit's build kept and the welcome notices
+// behind us.
 void FurnishUserFolder(const TempDir& user) {
     ASSERT_EQ(std::system(("mkdir -p '" + user.file("mods/bench/mod") + "'").c_str()), 0);
     WriteWholeFile(user.file("mods/bench/mod/mod.xml"),
@@ -163,13 +187,14 @@ void FurnishUserFolder(const TempDir& user) {
     WriteWholeFile(user.file("mods/bench/mod/rooms.xml"), kBenchRooms);
     WriteWholeFile(user.file("config.xml"), "<config>\n<setting name=\"completedATutorial\" value=\"1\"/>\n"
                                             "<mod name=\"Workshop Bench\"/>\n</config>\n");
+    WriteWholeFile(user.file("last.txt"), kBenchBuild);
 }
 
 Visit PlayWorkshop(const TempDir& user, const std::string& script) {
     FurnishUserFolder(user);
     WriteWholeFile(user.file("script.txt"), script);
     Visit v;
-    v.run = RunGame({"-no-initial-config", "-player-random-build", "-testroom", "Workshop Bench", "-x", "6", "-y", "4"},
+    v.run = RunGame({"-no-initial-config", "-player-last-build", "-testroom", "Workshop Bench", "-x", "6", "-y", "4"},
                     user.path(),
                     {{"VAULTMERE_INPUT_SCRIPT", user.file("script.txt")},
                      {"VAULTMERE_TICKER_LOG", user.file("ticker.txt")},
@@ -280,14 +305,19 @@ TEST(WorkshopSession, TheAutosaveOfAVisitLoadsAndSavesAgainToTheSameBytes) {
     // The panel's craft used up the bat wing and the newt eye that were picked up (its potion
     // joined the hero's stack of the kind, the wand is the one left with a charge).
     int potions = 0;
+    int steaks = 0;
     for (Item** place : CarriedPlaces()) {
         const Item* item = *place;
         if (item == nullptr || item->def == nullptr) continue;
         EXPECT_NE(item->def->name, "Bat Wing") << "not used up by a craft";
         EXPECT_NE(item->def->name, "Newt Eye") << "not used up by a craft";
         if (item->def->name == "Potion of Lesser Mending") potions += item->count;
+        if (item->def->name == "Grilled Steak") steaks += item->count;
     }
-    EXPECT_GT(potions, 0);
+    // The kit's three, the one picked up and the one crafted, less the one drunk from the pack;
+    // five steaks grilled, less the one eaten from the belt.
+    EXPECT_EQ(potions, 4);
+    EXPECT_EQ(steaks, 4);
     int taught = -1;
     for (size_t i = 0; i < Recipes.size(); ++i) {
         const Recipe& recipe = Recipes[i];

@@ -11,6 +11,8 @@
 #include "core/high_scores.h"
 #include "creatures/player.h"
 #include "creatures/skill_db.h"
+#include "core/random.h"
+#include "items_fixtures/quest.h"
 #include "support/platform_fixtures.h"
 #include "support/run_game.h"
 
@@ -176,6 +178,57 @@ TEST(CommandLineTest, OptionTable) {
         testing::internal::GetCapturedStdout();
         c.check(s);
     }
+}
+
+// "-testquest N" chooses the quest every statue offers; a value that names no template is
+// refused with a word, and the offers stay drawn.
+TEST(CommandLineTest, TestQuestChoosesTheTemplateOfEveryOffer) {
+    struct Case {
+        std::vector<std::string> args;
+        int32_t chosen;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {{"-testquest", "2"}, 2, false},
+        {{"-testquest", "0"}, 0, false},
+        {{"-testquest", "15", "-nomusic"}, 15, false},
+        {{"-testquest", "16"}, -1, true},
+        {{"-testquest", "-1"}, -1, true},
+        {{"-testquest", "2x"}, -1, true},
+        {{"-testquest", ""}, -1, true},
+        {{"-testquest"}, -1, false},  // no value: the option is skipped with its own word
+        {{"-testroom", "crypt"}, -1, false},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const std::string& a : c.args) joined += "[" + a + "]";
+        SCOPED_TRACE(joined);
+        ChooseQuestTemplateForTests(-1);
+        testing::internal::CaptureStdout();
+        Parse(c.args);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(ChosenQuestTemplateForTests(), c.chosen);
+        EXPECT_EQ(printed.find("no quest template") != std::string::npos, c.refused) << printed;
+        // The chosen template is what the next offer draws, whatever the generator gives.
+        if (c.chosen >= 0) {
+            for (uint32_t seed : {1u, 2u, 77u}) {
+                CSRand(seed);
+                CRand();
+                const int next = CRand();
+                CSRand(seed);
+                int32_t first = -1, second = -1, index = -1;
+                PickQuestTemplate(&first, &second, &index);
+                EXPECT_EQ(index, c.chosen) << "seed " << seed;
+                EXPECT_EQ(first, GetQuestTemplate(c.chosen).firstKind);
+                EXPECT_EQ(second, GetQuestTemplate(c.chosen).secondKind);
+                EXPECT_EQ(CRand(), next) << "the generator moves as it does for a drawn offer";
+            }
+        }
+    }
+    // A refused value also forgets a template chosen before it.
+    Parse({"-testquest", "3", "-testquest", "99"});
+    EXPECT_EQ(ChosenQuestTemplateForTests(), -1);
+    ChooseQuestTemplateForTests(-1);
 }
 
 TEST(CommandLineTest, StringStartsWith) {

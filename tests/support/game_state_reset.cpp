@@ -79,6 +79,7 @@ void ResetTestGameState() {
     ToolkitWindowDragging = false;
     CraftPanel = CraftPanelState();
     ClearQuestDBForTests();
+    ChooseQuestTemplateForTests(-1);  // the statues' offers drawn again
     ClearBranches();
     ClearRoomTemplates();
     ClearTutorials();
