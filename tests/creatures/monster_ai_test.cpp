@@ -12,6 +12,7 @@
 #include "shell/turn_engine.h"
 #include "creatures/shopkeeper.h"
 #include "interface/play_screen.h"
+#include "interface/screen_event_player.h"
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/item_kinds.h"
 #include "items_fixtures/weapon.h"
@@ -591,6 +592,9 @@ TEST_F(MonsterAiTest, ABlowAtTheHeroWaitsForHisSlideToEnd) {
             EXPECT_EQ(hero_.health, 997) << "the blow lands";
             EXPECT_EQ(hero_.offsetX, 0.0f);
             EXPECT_EQ(hero_.offsetY, 0.0f);
+            // The monster's turn reads no input; the screen drops it once it has caught up.
+            EXPECT_TRUE(InputScriptActive()) << "the key is still unread after the monster's turn";
+            PlayScreenEvents();
             SDL_Event event;
             EXPECT_FALSE(LoggedPollEvent(&event)) << "the key pressed during the slide is dropped";
         } else {
