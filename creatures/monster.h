@@ -156,8 +156,8 @@ private:
     // cannot lie (bounded search; the monster's own square when nothing suits).
     void FindCorpseSquare(int32_t* outX, int32_t* outY) const;
     void GiveZooReward();
-    // The final boss's death: its death animation, the won flag, the tune and the wait for
-    // a mouse button release.
+    // The final boss's death: his fall posted to the screen; once seen, the won flag, the tune,
+    // the wait for a mouse button release, then his belongings.
     void CelebrateFinalBoss();
     // The step toward (x + dx, y + dy): entered at once or as a pending move (the path
     // search's step also at once when another object blocks the monster's own square).

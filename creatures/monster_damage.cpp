@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "core/event_log.h"
 #include "core/random.h"
@@ -31,6 +32,7 @@
 #include "levels/tutorial.h"
 #include "media/eye_candy.h"
 #include "media/music.h"
+#include "media/screen_events.h"
 #include "media/sound.h"
 #include "media/ticker.h"
 #include "store_platform/stats.h"
@@ -86,6 +88,20 @@ void CountKill() { CountStatEvent("STAT_MONSTERS_KILLED"); }
 
 // A dropped item on the monster's square, placed at the end of the turn.
 void DropOnSquare(Monster* monster, GameObj* item) { QueueObjectMove(item, monster->x, monster->y, monster->level); }
+
+// What the dead monster carried and the gold it may leave fall on the square where it died.
+void DropBelongings(Monster* monster, int32_t atX, int32_t atY) {
+    Level* level = monster->level;
+    for (GameObj* item : monster->carriedItems) QueueObjectMove(item, atX, atY, level);
+    monster->carriedItems.clear();
+    const int32_t chance = GetTweakInt("monster loot drop chance");
+    const bool goldDrops = chance < 1 || chance > 32766 || MTRandomInt(static_cast<uint32_t>(chance)) == 0;
+    if (goldDrops) {
+        const int32_t depth = level != nullptr ? level->depth : 0;
+        QueueObjectMove(new Zorkmids(5 + RandomInt(GetTweakInt("gold drop per level") * (depth + 1))), atX, atY, level);
+        PlaySFX("money_get");
+    }
+}
 
 }  // namespace
 
@@ -213,15 +229,10 @@ void Monster::Die(GameObj* source) {
         PlaySFX("money_get");
         midasLevel = 0;
     }
-    if (IsFinalBoss(recordName)) CelebrateFinalBoss();
-    for (GameObj* item : carriedItems) DropOnSquare(this, item);
-    carriedItems.clear();
-    const int32_t chance = GetTweakInt("monster loot drop chance");
-    const bool goldDrops = chance < 1 || chance > 32766 || MTRandomInt(static_cast<uint32_t>(chance)) == 0;
-    if (goldDrops) {
-        const int32_t depth = level != nullptr ? level->depth : 0;
-        DropOnSquare(this, new Zorkmids(5 + RandomInt(GetTweakInt("gold drop per level") * (depth + 1))));
-        PlaySFX("money_get");
+    if (IsFinalBoss(recordName)) {
+        CelebrateFinalBoss();
+    } else {
+        DropBelongings(this, x, y);
     }
 }
 
@@ -247,17 +258,31 @@ void Monster::FindCorpseSquare(int32_t* outX, int32_t* outY) const {
 
 void Monster::CelebrateFinalBoss() {
     TakeArt();
-    if (dieSprite != nullptr) {
-        bob.SetSprite(dieSprite);
-        bob.loop = false;
-        bob.playing = true;
-        // The death animation plays to its end (bounded, should the clock stand still).
-        PlayDeathAnimation(bob, kBossDeathFrames);
+    // Once the fall has been seen the run is won; the boss's belongings fall beside him only
+    // after the player has clicked on.
+    const int32_t fellX = x;
+    const int32_t fellY = y;
+    const auto victory = [this, fellX, fellY]() {
+        VictoryFlag = true;
+        PlayMusicOnce("tunes/orb-unlooped.ogg");
+        if (CurrentPlayer != nullptr) CurrentPlayer->PlayVictoryAnimation();
+        WaitForVictoryClick();
+        DropBelongings(this, fellX, fellY);
+    };
+    if (dieSprite == nullptr) {
+        victory();
+        return;
     }
-    VictoryFlag = true;
-    PlayMusicOnce("tunes/orb-unlooped.ogg");
-    if (CurrentPlayer != nullptr) CurrentPlayer->PlayVictoryAnimation();
-    WaitForVictoryClick();
+    bob.SetSprite(dieSprite);
+    bob.loop = false;
+    bob.playing = true;
+    // The fall plays to its end (bounded, should the picture never finish).
+    ScreenEvent fall;
+    fall.kind = ScreenEventKind::Fall;
+    fall.bob = &bob;
+    fall.maxFrames = kBossDeathFrames;
+    fall.then = victory;
+    PostScreenEvent(std::move(fall));
 }
 
 void Monster::WakeNearbyMonsters() {

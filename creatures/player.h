@@ -270,7 +270,7 @@ public:
     // One square to a neighbour with the slide animation; input during the slide sets
     // walkInterrupted.
     void StepTo(int32_t tx, int32_t ty);
-    // Brings a remaining slide offset to 0 frame by frame, then drops pending input.
+    // Brings a remaining slide offset to 0 frame by frame; posts the drop of pending input.
     void SettleSlide();
     // Walks a found path, one turn a square. 0 when the walk completed; 1 when it was
     // interrupted, stopped in front of a blocked square or a visible trap, or found no path.

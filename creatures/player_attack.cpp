@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "core/input_log.h"
 #include "core/random.h"
 #include "core/tweak.h"
 #include "creatures/ability.h"
@@ -44,12 +43,6 @@ constexpr int32_t kHurtRight = 0;
 constexpr int32_t kHurtLeft = 1;
 constexpr int32_t kHurtUp = 2;
 constexpr int32_t kHurtDown = 3;
-
-void DiscardInputEvents() {
-    SDL_Event event;
-    while (LoggedPollEvent(&event)) {
-    }
-}
 
 
 // The weapon class 0..3 that picks the hero's attack set, or -1 for the default set.
@@ -151,7 +144,8 @@ int32_t Player::AttackMonster(Monster* monster) {
                 fruit->PlaceOnLevel(monster->x, monster->y, monster->level, 0);
             }
         }
-        DiscardInputEvents();
+        // What was pressed while the strike was shown does not strike again.
+        PostInputDrop();
     }
     UseUpAttackBuffs();
     return 1;
@@ -220,7 +214,7 @@ void Player::ThrowWeaponAt(Monster* target, Item* stack) {
                     piece->unpaid = stack->unpaid;  // shop goods thrown stay the shop's
                     QueueObjectMove(piece, stopX, stopY, onLevel);
                 }
-                DiscardInputEvents();
+                PostInputDrop();
                 RunOutOfThrown(stack);
             });
         });

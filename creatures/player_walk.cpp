@@ -20,6 +20,7 @@
 #include "levels/path_finding.h"
 #include "media/effect_animation.h"
 #include "media/music.h"
+#include "media/screen_events.h"
 #include "media/sound.h"
 #include "media/sprite.h"
 #include "store_platform/stats.h"
@@ -73,12 +74,6 @@ void PollWalkInterrupts(Player& hero) {
 void HandBackMoveKeys() {
     for (const SDL_Event& event : KeptMoveKeys) UnreadInputEvent(event);
     KeptMoveKeys.clear();
-}
-
-void DiscardInput() {
-    SDL_Event event;
-    while (LoggedPollEvent(&event)) {
-    }
 }
 
 // A visible trap stands on the square.
@@ -199,7 +194,8 @@ void Player::SettleSlide() {
         }
         elapsed = RunOneFrame();
     }
-    DiscardInput();
+    // What was pressed during the slide is dropped once the screen has caught up.
+    PostInputDrop();
 }
 
 namespace {

@@ -1,5 +1,4 @@
-// The play screen while the final boss falls: its death animation, then the held frame until
-// the player clicks.
+// The play screen once the final boss has fallen: the held frame until the player clicks.
 #include <SDL.h>
 
 #include "core/input_log.h"
@@ -7,15 +6,6 @@
 #include "interface/high_score_screen.h"
 #include "interface/ui_services.h"
 #include "levels/play_flags.h"
-#include "media/bob.h"
-
-void PlayDeathAnimation(Bob& bob, int32_t maxFrames) {
-    for (int32_t frame = 0; frame < maxFrames && !bob.finished; ++frame) {
-        DrawGameScreen();
-        AdvanceFrame();
-        bob.Update(16);
-    }
-}
 
 void WaitForVictoryClick() {
     // The run is over and won: recorded now, before the player clicks on to the victory

@@ -159,6 +159,25 @@ void PlayScreenPicture(const ScreenEvent& event) {
     }
 }
 
+// The Bob on the play screen, moved on by 16 ms a frame until its last image or its frames are
+// spent.
+void PlayFall(const ScreenEvent& event) {
+    Bob* bob = event.bob;
+    if (bob == nullptr) return;
+    for (int32_t frame = 0; frame < event.maxFrames && !bob->finished; ++frame) {
+        DrawGameScreen();
+        AdvanceFrame();
+        bob->Update(16);
+    }
+}
+
+// Reads the waiting input and passes over all of it.
+void DropInput() {
+    SDL_Event input;
+    while (LoggedPollEvent(&input)) {
+    }
+}
+
 void Play(const ScreenEvent& event) {
     switch (event.kind) {
         case ScreenEventKind::Reading:
@@ -178,6 +197,12 @@ void Play(const ScreenEvent& event) {
             break;
         case ScreenEventKind::ScreenPicture:
             PlayScreenPicture(event);
+            break;
+        case ScreenEventKind::Fall:
+            PlayFall(event);
+            break;
+        case ScreenEventKind::DropInput:
+            DropInput();
             break;
         case ScreenEventKind::FollowOn:
             break;

@@ -4,7 +4,6 @@
 // levels and media call these and include nothing else of interface/.
 #include <cstdint>
 
-class Bob;
 class Dispenser;
 class Item;
 struct Recipe;
@@ -31,9 +30,6 @@ void DrawCloseButton(int32_t x, int32_t y);
 // Shows the monster-zoo picture for two seconds over the play screen.
 void ShowZooAnnouncement();
 
-// Plays a falling creature's animation (already set on its Bob, not looping) over the play
-// screen until it ends, one frame of 16 ms at a time and at most maxFrames frames.
-void PlayDeathAnimation(Bob& bob, int32_t maxFrames);
 // Records the won run (the victory screen records none of it again), then holds the play
 // screen after the final boss has fallen until a mouse button is released or the window is closed.
 void WaitForVictoryClick();

@@ -28,6 +28,12 @@ void AfterPostedEvents(std::function<void()> rest) {
     PostScreenEvent(std::move(follow));
 }
 
+void PostInputDrop() {
+    ScreenEvent drop;
+    drop.kind = ScreenEventKind::DropInput;
+    PostScreenEvent(std::move(drop));
+}
+
 bool TakeScreenEvent(ScreenEvent* event) {
     auto& queue = Queue();
     if (queue.empty()) return false;

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+class Bob;
 class Sprite;
 
 enum class ScreenEventKind {
@@ -45,6 +46,12 @@ enum class ScreenEventKind {
     // `sprite` played once at the screen point (`screenX`, `screenY`) over the play screen,
     // until its last image.
     ScreenPicture,
+    // `bob` (its picture set, not looping), where it stands on the play screen, moved on by
+    // 16 ms a frame until its last image, at most `maxFrames` frames: a creature's fall.
+    Fall,
+    // Nothing shown: the input waiting (what was pressed while the pictures and animations
+    // before it were shown) is read and dropped, then `then` is applied.
+    DropInput,
     // Nothing shown: only `then`, applied in its turn, after the events posted before it.
     FollowOn,
 };
@@ -66,6 +73,9 @@ struct ScreenEvent {
     // ScreenPicture: the top left corner of the picture on the screen.
     int32_t screenX = 0;
     int32_t screenY = 0;
+    // Fall: the Bob (it must outlive the event) and the frames it may take at most.
+    Bob* bob = nullptr;
+    int32_t maxFrames = 0;
     // Applied once the event's last frame has been shown (may be empty).
     std::function<void()> then;
 };
@@ -76,6 +86,9 @@ void PostScreenEvent(ScreenEvent event);
 // event waits, else posted behind them as a FollowOn. Inside a `then` the queue holds only what
 // that `then` posted, so the rest of a rule follows the pictures its first part posted.
 void AfterPostedEvents(std::function<void()> rest);
+// Posts a DropInput event: what the player has pressed by the time the events waiting now have
+// been shown is dropped, before the next input is read.
+void PostInputDrop();
 // Takes the oldest event out of the queue; false when there is none.
 bool TakeScreenEvent(ScreenEvent* event);
 // Events waiting to be played.

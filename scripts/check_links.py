@@ -37,7 +37,7 @@ LAYERS = ["platform", "core", "media", "levels", "actors", "levelgen", "interfac
 SERVICE_HEADERS = ["interface/ui_services.h", "shell/shell_services.h"]
 
 # The interface's frame and drawing functions: no layer beneath the interface calls them.
-FRAME_CALLS = ("AdvanceFrame(", "DrawGameScreen(", "UpdateMouseCursor(", "PlayDeathAnimation(")
+FRAME_CALLS = ("AdvanceFrame(", "DrawGameScreen(", "UpdateMouseCursor(")
 # The highest layer refused them (levelgen).
 LAST_RULES_LAYER = 5
 # Objects of the rules that still run frame loops of their own, each waiting to post its
@@ -45,7 +45,6 @@ LAST_RULES_LAYER = 5
 STILL_DRAWING = {
     "effect_animation.cpp.o",
     "player_walk.cpp.o",
-    "monster_damage.cpp.o",
 }
 
 # nm's letters for definitions of code; everything else defined is data of some kind.

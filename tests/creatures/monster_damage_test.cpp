@@ -12,6 +12,7 @@
 #include "core/input_log.h"
 #include "creatures/monster.h"
 #include "interface/high_score_screen.h"
+#include "interface/screen_event_player.h"
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/item_kinds.h"
 #include "items_fixtures/splat.h"
@@ -356,6 +357,57 @@ TEST_F(MonsterDamageTest, KillingTheFinalBossWinsAfterOneMouseRelease) {
     ForgetRunEndRecord();
     hero_.heroAnimations[kHeroVanishR] = nullptr;
     hero_.bob.sprite = nullptr;
+}
+
+// The final boss's fall is the screen's to show: the killing blow draws no frame and wins
+// nothing yet; the screen queue shows the fall picture by picture, and only then does the run
+// end won, with the closing click, and do his gold and belongings fall beside him.
+TEST_F(MonsterDamageTest, TheFinalBossFallsOnTheScreenBeforeTheRunIsWon) {
+    TempDir user;
+    ScopedEnv env("VAULTMERE_USER_DIR", user.path().c_str());
+    hero_.name = "Tess";
+    // Four pictures of 16 ms, on the fixed clock of the replayed script.
+    Sprite falling;
+    falling.frames = new SDL_Surface*[4];
+    for (int32_t i = 0; i < 4; ++i) {
+        falling.frames[i] = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    }
+    falling.delays = new uint16_t[4]{16, 16, 16, 16};
+    falling.frameCount = 4;
+    VictoryFlag = false;
+    ForgetRunEndRecord();
+    Monster* boss = AddMonster("Lord Zarnoch", 6, 6);
+    boss->TakeArt();
+    boss->dieSprite = &falling;
+    ASSERT_TRUE(OpenInputScriptText("buttonup 1 10 10\n"));
+    const Uint32 start = LoggedGetTicks();
+    boss->TakeDamage(5000, &hero_, "by the player", 0, 0);
+    EXPECT_EQ(LoggedGetTicks(), start) << "the rules draw no frame";
+    EXPECT_NE(boss->dead, 0);
+    EXPECT_FALSE(VictoryFlag) << "the run is won once the fall has been seen";
+    EXPECT_EQ(CountSound("money_get"), 0);
+    EXPECT_EQ(CountOn(6, 6, "Zorkmids"), 0) << "nothing lies beside him while he falls";
+    EXPECT_TRUE(InputScriptActive()) << "no click is waited for yet";
+    EXPECT_EQ(PendingScreenEventCountForTests(), 1u);
+    EXPECT_EQ(boss->bob.sprite, &falling);
+
+    PlayScreenEvents();
+    // The level moves his picture on with every frame as well as the fall's own 16 ms: the four
+    // pictures take two frames; one more frame is held for the click.
+    EXPECT_EQ(LoggedGetTicks() - start, 2u * 16u + 16u);
+    EXPECT_TRUE(boss->bob.finished);
+    EXPECT_EQ(boss->bob.frame, 3);
+    EXPECT_TRUE(VictoryFlag);
+    EXPECT_EQ(CurrentMusicIntroForTests(), "tunes/orb-unlooped.ogg");
+    EXPECT_FALSE(InputScriptActive());
+    EXPECT_EQ(CountSound("money_get"), 1);
+    EXPECT_EQ(CountOn(6, 6, "Zorkmids"), 1);
+    EXPECT_EQ(PendingScreenEventCountForTests(), 0u);
+    ResetInputLogForTests();
+    VictoryFlag = false;
+    ForgetRunEndRecord();
+    boss->dieSprite = nullptr;
+    boss->bob.sprite = nullptr;
 }
 
 }  // namespace

@@ -153,6 +153,32 @@ TEST_F(PlayerAttackTest, TheStrikesOfOneAttackAreBoundedWhateverTheBuffsAddUpTo)
     }
 }
 
+// What the player pressed while the hero struck is dropped, every strike of a combo included,
+// but by the screen once it has shown the attack: the attack itself reads no input.
+TEST_F(PlayerAttackTest, WhatWasPressedDuringTheStrikesIsDroppedOnceTheScreenHasShownThem) {
+    PlaceHero(3, 3);
+    hero_.stat[kStatMeleePower] = 2;
+    for (int32_t strikes : {1, 3}) {
+        SCOPED_TRACE(strikes);
+        if (strikes > 1) AddComboBuff(strikes);
+        Monster* monster = AddMonster("Diggle", 4, 3);
+        ASSERT_TRUE(OpenInputScriptText("key a\nclick 1 10 10\n"));
+        const Uint32 start = LoggedGetTicks();
+        EXPECT_EQ(monster->Activate(), 1);
+        EXPECT_EQ(1000 - monster->health, 2 * strikes);
+        EXPECT_EQ(LoggedGetTicks(), start);
+        EXPECT_TRUE(InputScriptActive()) << "the attack reads no input";
+        EXPECT_NE(PendingScreenEventCountForTests(), 0u) << "the drop waits for the screen";
+        PlayScreenEvents();
+        EXPECT_FALSE(InputScriptActive()) << "the screen has read the key and the click";
+        SDL_Event event;
+        EXPECT_FALSE(LoggedPollEvent(&event)) << "and dropped them";
+        ResetInputLogForTests();
+        QueueObjectDeletion(monster);
+        DeleteQueuedObjects();
+    }
+}
+
 // A struck monster cries with its family's hit sound as it winces, once a strike, after the
 // hero's blow; a family member inherits the cries, and the last blow adds the death cry.
 TEST_F(PlayerAttackTest, AStruckMonsterCriesWithItsFamilysHitSoundAtEveryWince) {

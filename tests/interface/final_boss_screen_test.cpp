@@ -1,18 +1,22 @@
-// The play screen while the final boss falls: its death animation plays to its end within the
-// frames allowed, and the frame held afterwards waits for a mouse release or a quit only.
+// The play screen while the final boss falls: his fall, posted to the screen queue, plays to its
+// end within the frames allowed, and the frame held afterwards waits for a mouse release or a
+// quit only.
 #include <gtest/gtest.h>
 #include <SDL.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/input_log.h"
 #include "creatures/player.h"
+#include "interface/screen_event_player.h"
 #include "interface/ui_services.h"
 #include "levels/level.h"
 #include "media/bob.h"
 #include "media/screen.h"
+#include "media/screen_events.h"
 #include "tests/interface/frame_test_support.h"
 
 namespace {
@@ -29,8 +33,10 @@ protected:
         CurrentLevel = nullptr;
         ResetInputLogForTests();
         SetFixedFrameTime(16);
+        ClearScreenEvents();
     }
     void TearDown() override {
+        ClearScreenEvents();
         ResetInputLogForTests();
         SetFixedFrameTime(0);
         ScreenSurface = savedScreen_;
@@ -42,23 +48,37 @@ protected:
     Level* savedLevel_ = nullptr;
 };
 
-TEST_F(FinalBossScreenTest, TheDeathAnimationPlaysToItsEndWithinTheFramesAllowed) {
-    // Four frames of 16 ms: one frame of the loop shows the next picture.
+// A fall posted to the screen queue plays to its end within the frames allowed, one picture a
+// frame of 16 ms, and what follows it comes after its last frame.
+TEST_F(FinalBossScreenTest, TheFallPlaysToItsEndWithinTheFramesAllowedThenWhatFollows) {
+    // Four frames of 16 ms: one frame of the fall shows the next picture.
     std::unique_ptr<Sprite> dying(MakeSolidSprite(8, 8, 200, 0, 0, 4, 16));
     Bob bob;
     bob.SetSprite(dying.get());
     bob.loop = false;
     bob.playing = true;
-    PlayDeathAnimation(bob, 2);
+    std::vector<int32_t> framesSeenAfter;
+    // The milliseconds the queue took to play a fall allowed maxFrames frames.
+    const auto fall = [&](int32_t maxFrames) {
+        ScreenEvent event;
+        event.kind = ScreenEventKind::Fall;
+        event.bob = &bob;
+        event.maxFrames = maxFrames;
+        event.then = [&]() { framesSeenAfter.push_back(bob.frame); };
+        PostScreenEvent(std::move(event));
+        const Uint32 before = LoggedGetTicks();
+        PlayScreenEvents();
+        return LoggedGetTicks() - before;
+    };
+    EXPECT_EQ(fall(2), 32u);
     EXPECT_EQ(bob.frame, 2) << "two frames allowed, two pictures on";
     EXPECT_FALSE(bob.finished);
-    PlayDeathAnimation(bob, 600);
+    EXPECT_EQ(fall(600), 16u) << "the last picture reached ends the fall";
     EXPECT_EQ(bob.frame, 3);
     EXPECT_TRUE(bob.finished);
-    // A finished animation takes no further frame.
-    const Uint32 before = LoggedGetTicks();
-    PlayDeathAnimation(bob, 600);
-    EXPECT_EQ(LoggedGetTicks(), before);
+    EXPECT_EQ(fall(600), 0u) << "a finished fall takes no further frame";
+    EXPECT_EQ(framesSeenAfter, (std::vector<int32_t>{2, 3, 3})) << "what follows comes after the last frame";
+    EXPECT_EQ(PendingScreenEventCountForTests(), 0u);
 }
 
 TEST_F(FinalBossScreenTest, TheHeldFrameEndsAtAMouseReleaseOrAQuitButNotAtAKeyOrAPress) {
