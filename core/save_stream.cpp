@@ -58,6 +58,18 @@ void SaveWriter::Grow(size_t more) {
 
 SaveWriter::SaveWriter(FILE* file) : file_(file) {}
 
+std::unique_ptr<uint8_t[]> SaveWriter::TakeBytes(size_t reserve) {
+    if (file_ != nullptr) return nullptr;
+    std::unique_ptr<uint8_t[]> taken = std::move(memory_);
+    capacity_ = 0;
+    written_ = 0;
+    if (reserve > 0) {
+        memory_.reset(new uint8_t[reserve]);
+        capacity_ = reserve;
+    }
+    return taken;
+}
+
 bool SaveWriter::WriteBytes(const void* data, size_t size) {
     if (failed_) return false;
     if (size == 0) return true;

@@ -107,6 +107,11 @@ public:
         return copy_;
     }
     size_t BytesWritten() const { return written_; }
+    // Hands the bytes written so far over with the memory they lie in, without a copy: they are
+    // the first BytesWritten() bytes of what is returned (read the count first). The writer then
+    // goes on empty, in a fresh room of `reserve` bytes. A stream writer has nothing to hand over
+    // and gives null.
+    std::unique_ptr<uint8_t[]> TakeBytes(size_t reserve);
     // Forgets what a memory writer wrote after its first `size` bytes, as if it had never been
     // written (a part that turned out unsavable); a stream writer cannot take bytes back and
     // is left as it is.

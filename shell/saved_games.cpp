@@ -333,7 +333,9 @@ bool ReportUnsavableObject(const char* name) {
 }
 
 // The room the save is put together in before each piece goes to the file: the largest piece
-// (a level, about 530 KB) fits without regrowing, and the memory is reused from save to save.
+// (a level, about 530 KB) fits without regrowing. Only the bytes written touch it, and a room
+// handed over with its piece to the cloud copy goes back to the heap once compressed, for the
+// next piece or save to take.
 constexpr size_t kSavePieceRoom = 1u << 20;
 
 // Reads a saved game whole into memory; false, with a message, for a file that cannot be one.
@@ -708,19 +710,22 @@ bool SaveGame(const char* name) {
         SaveWriter out(kSavePieceRoom);
         CloudCopyBuilder& copy = *cloudCopy;
         ok = WriteSaveBody(out, [&save, &out, &written, &copy, autosave, &print]() {
-            if (autosave) print.Add(static_cast<const uint8_t*>(out.Data()), out.BytesWritten());
-            // The copy hashes the bytes as it takes them in: one pass over them, not two.
-            if (copy.Hashes()) {
-                copy.Add(out.Data(), out.BytesWritten());
-            } else {
-                written.crc = ExtendCrc32(written.crc, out.Data(), out.BytesWritten());
-                written.length += static_cast<uint32_t>(out.BytesWritten());
-            }
-            const bool piece = save.Write(out.Data(), out.BytesWritten());
+            const size_t size = out.BytesWritten();
+            if (autosave) print.Add(static_cast<const uint8_t*>(out.Data()), size);
+            const bool piece = save.Write(out.Data(), size);
             // The disk takes each piece while the next is made: the sync at the end then waits
             // for little more than the last.
             save.StartWriteback();
-            out.DiscardFrom(0);
+            if (copy.Hashes()) {
+                // The copy takes the piece over as it is, with the writer's memory (the writer
+                // goes on in a fresh room), and hashes it as it takes it in: one pass over the
+                // bytes, and no copy of them.
+                copy.Add(out.TakeBytes(kSavePieceRoom), size);
+            } else {
+                written.crc = ExtendCrc32(written.crc, out.Data(), size);
+                written.length += static_cast<uint32_t>(size);
+                out.DiscardFrom(0);
+            }
             return piece;
         });
         ok = ok && !out.Failed() && save.error().empty();

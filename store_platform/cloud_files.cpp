@@ -373,10 +373,10 @@ struct CloudCopyBuilder::State {
         return z.avail_in == 0;
     }
 
-    void Compress(const std::string& piece) {
+    void Compress(const uint8_t* piece, size_t size) {
         if (failed) return;
-        z.next_in = const_cast<Bytef*>(reinterpret_cast<const Bytef*>(piece.data()));
-        z.avail_in = static_cast<uInt>(piece.size());
+        z.next_in = const_cast<Bytef*>(piece);
+        z.avail_in = static_cast<uInt>(size);
         if (!Deflate(Z_NO_FLUSH)) failed = true;
         z.next_in = nullptr;
     }
@@ -404,16 +404,24 @@ CloudFileHash CloudCopyBuilder::Hash() const {
 
 void CloudCopyBuilder::Add(const void* data, size_t size) {
     if (state_ == nullptr || done_ || size == 0) return;
+    // The caller reuses its buffer: the worker gets a copy of the piece.
+    std::unique_ptr<uint8_t[]> piece(new uint8_t[size]);
+    std::memcpy(piece.get(), data, size);
+    Add(std::move(piece), size);
+}
+
+void CloudCopyBuilder::Add(std::unique_ptr<uint8_t[]> piece, size_t size) {
+    if (state_ == nullptr || done_ || size == 0 || piece == nullptr) return;
     length_ += size;
-    crc_ = ExtendCrc32(crc_, data, size);
+    crc_ = ExtendCrc32(crc_, piece.get(), size);
     if (length_ > kMaxCloudFileLength) failed_ = true;
     if (failed_) return;
-    // The worker compresses a copy of the piece while the caller goes on; the pieces not yet
-    // compressed are kept to a few megabytes.
-    // The piece is copied once (the caller reuses its buffer), then moved into the job.
+    // The worker compresses the piece while the caller goes on, and frees it then; the pieces
+    // not yet compressed are kept to a few megabytes. (A job must be copyable: the piece is
+    // shared, by the job alone.)
     std::shared_ptr<State> state = state_;
-    std::string piece(static_cast<const char*>(data), size);
-    QueueCloudWork([state, piece = std::move(piece)]() { state->Compress(piece); }, size);
+    std::shared_ptr<const uint8_t> bytes(piece.release(), std::default_delete<uint8_t[]>());
+    QueueCloudWork([state, bytes, size]() { state->Compress(bytes.get(), size); }, size);
     WaitForCloudWorkBelow(kMaxCloudCopyBacklog);
 }
 

@@ -72,12 +72,15 @@ bool UploadCloudFile(const char* local, const char* cloudName, CloudFileHash* ha
 
 // The cloud copy of a file made from its bytes while they are written, so that the file is
 // never read back: Add() each piece in order, then Upload() writes the cloud file in one piece.
-// Add() hashes the piece at once and hands a copy of it to the cloud worker (cloud_worker.h),
-// which compresses it while the caller goes on; Upload() is meant for the worker too (called
+// Add() hashes the piece at once and hands it to the cloud worker (cloud_worker.h), which
+// compresses it while the caller goes on; Upload() is meant for the worker too (called
 // elsewhere it first waits for the pieces). Holds only the compressed copy and the pieces not
 // yet compressed (at most kMaxCloudCopyBacklog bytes of them: Add() waits beyond that). Does
 // nothing without storage.
-constexpr size_t kMaxCloudCopyBacklog = 4u << 20;
+// The backlog holds a whole ten-level save (about 5.4 MB, made several times faster than the
+// worker compresses it): the player never waits for the compression of his save, and a larger
+// game's copy still keeps its memory bounded.
+constexpr size_t kMaxCloudCopyBacklog = 8u << 20;
 class CloudCopyBuilder {
 public:
     CloudCopyBuilder();
@@ -89,8 +92,11 @@ public:
     bool Hashes() const { return state_ != nullptr; }
     // The hash of the bytes added so far (see Hashes).
     CloudFileHash Hash() const;
-    // The next bytes of the file.
+    // The next bytes of the file (copied: the caller keeps its buffer).
     void Add(const void* data, size_t size);
+    // The next bytes of the file, the first `size` bytes of `piece`, taken over without a copy;
+    // the worker lets the memory go once it has compressed them.
+    void Add(std::unique_ptr<uint8_t[]> piece, size_t size);
     // Writes the copy as the cloud file `cloudName` of the local file `local` (whose bytes are
     // the ones added) and notes it as UploadCloudFile does. False when not active, for a file
     // above kMaxCloudFileLength, when compression failed or the store refuses the write.

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,55 @@ TEST(SaveStreamWrite, AMemoryWriterShowsExactlyWhatWasWrittenAsItGrows) {
         EXPECT_EQ(out.BytesWritten(), expected.size());
         EXPECT_EQ(out.Buffer(), expected) << "reserve " << reserve;
     }
+}
+
+// A memory writer hands the bytes it wrote over with their memory: exactly those bytes, whatever
+// room it had and however often it grew, and it goes on empty, the next bytes written the only
+// ones it shows and hands over next. A stream writer has nothing to hand over.
+TEST(SaveStreamWrite, AMemoryWriterHandsOverWhatItWroteAndGoesOnEmpty) {
+    struct Case {
+        const char* label;
+        size_t reserve;  // the first room
+        size_t next;     // the room after each hand-over
+        uint32_t words;  // per piece
+    };
+    const Case cases[] = {
+        {"no room at all", 0, 0, 3},
+        {"pieces larger than each room", 16, 8, 1000},
+        {"pieces within the room", 1u << 16, 1u << 16, 500},
+        {"an empty piece", 64, 64, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        SaveWriter out(c.reserve);
+        for (uint32_t piece = 0; piece < 3; ++piece) {
+            std::vector<uint8_t> expected;
+            for (uint32_t i = 0; i < c.words; ++i) {
+                const uint32_t word = (piece * 100003u + i) * 2654435761u;
+                ASSERT_TRUE(out.WriteUInt32(word));
+                for (int b = 0; b < 4; ++b) expected.push_back(static_cast<uint8_t>(word >> (8 * b)));
+            }
+            ASSERT_EQ(out.Buffer(), expected) << "piece " << piece;
+            const size_t size = out.BytesWritten();
+            ASSERT_EQ(size, expected.size());
+            const std::unique_ptr<uint8_t[]> taken = out.TakeBytes(c.next);
+            if (size > 0) {
+                ASSERT_NE(taken, nullptr);
+                EXPECT_EQ(std::vector<uint8_t>(taken.get(), taken.get() + size), expected) << "piece " << piece;
+            }
+            EXPECT_EQ(out.BytesWritten(), 0u);
+            EXPECT_TRUE(out.Buffer().empty());
+        }
+        EXPECT_FALSE(out.Failed());
+    }
+    FILE* file = tmpfile();
+    ASSERT_NE(file, nullptr);
+    SaveWriter toFile(file);
+    ASSERT_TRUE(toFile.WriteInt32(7));
+    EXPECT_EQ(toFile.TakeBytes(64), nullptr);
+    EXPECT_TRUE(toFile.WriteInt32(8));
+    EXPECT_EQ(toFile.BytesWritten(), 8u);
+    fclose(file);
 }
 
 TEST(SaveStreamWrite, FailedFileWriteIsReportedAndSticky) {

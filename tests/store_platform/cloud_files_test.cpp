@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -319,9 +320,10 @@ TEST_F(CloudFilesTest, EmptyAndOverlongCloudCopiesNeverReplaceALocalFile) {
     EXPECT_FALSE(FileExists(Local("Huge.sav.tmp")));
 }
 
-// A cloud copy made from the bytes as they are handed over, in pieces of any size, is the copy
-// an upload of the finished file makes: the same header, a stream that restores the same
-// bytes, the same note in the record; a refused write leaves the cloud's copy as it was.
+// A cloud copy made from the bytes as they are handed over, in pieces of any size, copied or
+// taken over with their memory, is the copy an upload of the finished file makes: the same
+// header, a stream that restores the same bytes, the same note in the record; a refused write
+// leaves the cloud's copy as it was.
 TEST_F(CloudFilesTest, ACopyMadeFromThePiecesWrittenIsTheCopyOfTheFile) {
     std::string big(300000, '\0');
     for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 7919u) >> (i % 5));
@@ -329,12 +331,15 @@ TEST_F(CloudFilesTest, ACopyMadeFromThePiecesWrittenIsTheCopyOfTheFile) {
         const char* label;
         std::string bytes;
         size_t piece;
+        bool takenOver;  // each piece handed over with its memory, not copied
     };
     const Case cases[] = {
-        {"the check string whole", "123456789", 9},
-        {"one byte at a time", "123456789", 1},
-        {"pieces across the compression buffer", big, 65537},
-        {"an empty file", "", 4},
+        {"the check string whole", "123456789", 9, false},
+        {"one byte at a time", "123456789", 1, false},
+        {"pieces across the compression buffer", big, 65537, false},
+        {"an empty file", "", 4, false},
+        {"pieces taken over, across the compression buffer", big, 65537, true},
+        {"pieces taken over one byte at a time", "123456789", 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -342,7 +347,15 @@ TEST_F(CloudFilesTest, ACopyMadeFromThePiecesWrittenIsTheCopyOfTheFile) {
         CloudCopyBuilder copy;
         ASSERT_TRUE(copy.Hashes());
         for (size_t at = 0; at < c.bytes.size(); at += c.piece) {
-            copy.Add(c.bytes.data() + at, std::min(c.piece, c.bytes.size() - at));
+            const size_t size = std::min(c.piece, c.bytes.size() - at);
+            if (!c.takenOver) {
+                copy.Add(c.bytes.data() + at, size);
+                continue;
+            }
+            // The memory handed over is the piece's own: the worker reads it after Add returns.
+            std::unique_ptr<uint8_t[]> piece(new uint8_t[size]);
+            std::memcpy(piece.get(), c.bytes.data() + at, size);
+            copy.Add(std::move(piece), size);
         }
         CloudFileHash made;
         ASSERT_TRUE(copy.Upload(Local("hiscores.txt").c_str(), "hiscores.txt", &made));
