@@ -77,10 +77,9 @@ bool UploadCloudFile(const char* local, const char* cloudName, CloudFileHash* ha
 // elsewhere it first waits for the pieces). Holds only the compressed copy and the pieces not
 // yet compressed (at most kMaxCloudCopyBacklog bytes of them: Add() waits beyond that). Does
 // nothing without storage.
-// The backlog holds a whole ten-level save (about 5.4 MB, made several times faster than the
-// worker compresses it): the player never waits for the compression of his save, and a larger
-// game's copy still keeps its memory bounded.
-constexpr size_t kMaxCloudCopyBacklog = 8u << 20;
+// The backlog bounds what a save holds beyond its own pieces: the game's peak memory is measured
+// with it, so a larger one is weighed against that peak first.
+constexpr size_t kMaxCloudCopyBacklog = 4u << 20;
 class CloudCopyBuilder {
 public:
     CloudCopyBuilder();
