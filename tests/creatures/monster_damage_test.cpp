@@ -380,6 +380,8 @@ TEST_F(MonsterDamageTest, TheFinalBossFallsOnTheScreenBeforeTheRunIsWon) {
     boss->TakeArt();
     boss->dieSprite = &falling;
     ASSERT_TRUE(OpenInputScriptText("buttonup 1 10 10\n"));
+    // The script holds no frame times: every frame is 16 ms on the fixed clock, not the wall's.
+    SetFixedFrameTime(16);
     const Uint32 start = LoggedGetTicks();
     boss->TakeDamage(5000, &hero_, "by the player", 0, 0);
     EXPECT_EQ(LoggedGetTicks(), start) << "the rules draw no frame";
