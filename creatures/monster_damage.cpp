@@ -90,15 +90,22 @@ void CountKill() { CountStatEvent("STAT_MONSTERS_KILLED"); }
 void DropOnSquare(Monster* monster, GameObj* item) { QueueObjectMove(item, monster->x, monster->y, monster->level); }
 
 // What the dead monster carried and the gold it may leave fall on the square where it died.
-void DropBelongings(Monster* monster, int32_t atX, int32_t atY) {
+// The gold a monster leaves at its death, drawn then (0: none).
+int32_t DrawGoldDrop(const Monster* monster) {
+    const int32_t chance = GetTweakInt("monster loot drop chance");
+    const bool goldDrops = chance < 1 || chance > 32766 || MTRandomInt(static_cast<uint32_t>(chance)) == 0;
+    if (!goldDrops) return 0;
+    const int32_t depth = monster->level != nullptr ? monster->level->depth : 0;
+    return 5 + RandomInt(GetTweakInt("gold drop per level") * (depth + 1));
+}
+
+// Puts the monster's carried items and its gold (drawn by DrawGoldDrop) on the square.
+void PlaceBelongings(Monster* monster, int32_t atX, int32_t atY, int32_t gold) {
     Level* level = monster->level;
     for (GameObj* item : monster->carriedItems) QueueObjectMove(item, atX, atY, level);
     monster->carriedItems.clear();
-    const int32_t chance = GetTweakInt("monster loot drop chance");
-    const bool goldDrops = chance < 1 || chance > 32766 || MTRandomInt(static_cast<uint32_t>(chance)) == 0;
-    if (goldDrops) {
-        const int32_t depth = level != nullptr ? level->depth : 0;
-        QueueObjectMove(new Zorkmids(5 + RandomInt(GetTweakInt("gold drop per level") * (depth + 1))), atX, atY, level);
+    if (gold > 0) {
+        QueueObjectMove(new Zorkmids(gold), atX, atY, level);
         PlaySFX("money_get");
     }
 }
@@ -232,7 +239,7 @@ void Monster::Die(GameObj* source) {
     if (IsFinalBoss(recordName)) {
         CelebrateFinalBoss();
     } else {
-        DropBelongings(this, x, y);
+        PlaceBelongings(this, x, y, DrawGoldDrop(this));
     }
 }
 
@@ -260,14 +267,17 @@ void Monster::CelebrateFinalBoss() {
     TakeArt();
     // Once the fall has been seen the run is won; the boss's belongings fall beside him only
     // after the player has clicked on.
+    // His gold is drawn now, as his death's other draws are, before the fighting wakes the
+    // monsters around him; it is put down after the click.
     const int32_t fellX = x;
     const int32_t fellY = y;
-    const auto victory = [this, fellX, fellY]() {
+    const int32_t gold = DrawGoldDrop(this);
+    const auto victory = [this, fellX, fellY, gold]() {
         VictoryFlag = true;
         PlayMusicOnce("tunes/orb-unlooped.ogg");
         if (CurrentPlayer != nullptr) CurrentPlayer->PlayVictoryAnimation();
         WaitForVictoryClick();
-        DropBelongings(this, fellX, fellY);
+        PlaceBelongings(this, fellX, fellY, gold);
     };
     if (dieSprite == nullptr) {
         victory();

@@ -413,3 +413,61 @@ TEST_F(MonsterDamageTest, TheFinalBossFallsOnTheScreenBeforeTheRunIsWon) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether the final boss's fall is shown or not, his death draws from the generators in the
+// same order: his gold and belongings are settled before the fighting wakes the monsters
+// around him, so the same seed leaves the same gold and the generator at the same point.
+class FinalBossDrawsTest : public MonsterDamageTest {};
+
+TEST_F(FinalBossDrawsTest, TheFallPictureChangesNeitherTheGoldNorTheDrawsThatFollow) {
+    TempDir user;
+    ScopedEnv env("VAULTMERE_USER_DIR", user.path().c_str());
+    hero_.name = "Tess";
+    // Gold always drops (no game-generator draw for it); its amount spans the C generator.
+    SetTweaks(Tweak("monster loot drop chance", 0) + Tweak("gold drop per level", 5000));
+    Sprite falling;
+    falling.frames = new SDL_Surface*[2];
+    for (int32_t i = 0; i < 2; ++i) {
+        falling.frames[i] = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    }
+    falling.delays = new uint16_t[2]{16, 16};
+    falling.frameCount = 2;
+    struct Outcome {
+        int32_t gold = -1;
+        int nextDraw = -1;
+    };
+    const auto killBoss = [&](bool shown, int32_t x) {
+        Outcome outcome;
+        VictoryFlag = false;
+        ForgetRunEndRecord();
+        Monster* boss = AddMonster("Lord Zarnoch", x, 6);
+        boss->TakeArt();
+        boss->dieSprite = shown ? &falling : nullptr;
+        EXPECT_TRUE(OpenInputScriptText("buttonup 1 10 10\n"));
+        CSRand(77);
+        MTSeed(77);
+        boss->TakeDamage(5000, &hero_, "by the player", 0, 0);
+        PlayScreenEvents();
+        EXPECT_TRUE(VictoryFlag);
+        outcome.nextDraw = CRand();
+        ApplyDeferredObjectMoves();
+        for (GameObj* obj : level_->GetCell(x, 6)->contents) {
+            if (Zorkmids* gold = dynamic_cast<Zorkmids*>(obj)) outcome.gold = gold->amount;
+        }
+        ResetInputLogForTests();
+        boss->dieSprite = nullptr;
+        boss->bob.sprite = nullptr;
+        return outcome;
+    };
+    const Outcome unseen = killBoss(false, 4);
+    const Outcome seen = killBoss(true, 9);
+    ASSERT_GE(unseen.gold, 5);
+    EXPECT_EQ(seen.gold, unseen.gold) << "the gold is drawn before the fighting wakes his neighbours";
+    EXPECT_EQ(seen.nextDraw, unseen.nextDraw) << "the death leaves the C generator at the same point";
+    VictoryFlag = false;
+    ForgetRunEndRecord();
+}
+
+}  // namespace
