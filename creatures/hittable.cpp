@@ -214,23 +214,29 @@ void Hittable::TickSpellTriggers() {
     for (auto it = spellTriggers.begin(); it != spellTriggers.end();) {
         SpellTrigger& trigger = *it;
         --trigger.turnsLeft;
-        const bool due = trigger.turnsLeft <= 0 || (trigger.repeats && health > 0);
-        if (due && PercentRoll() <= trigger.chance && trigger.spell != nullptr) {
-            Spell* spell = trigger.spell;
-            if (!spell->sfx.empty()) PlaySFX(spell->sfx.c_str());
-            const bool thaumites = isHero && spell->name == kThaumiteConsumption;
-            auto heroWasAlive = std::make_shared<bool>(false);
-            if (thaumites) AfterPostedEvents([heroWasAlive, heroAlive]() { *heroWasAlive = heroAlive(); });
-            const Hittable* from = trigger.caster != nullptr ? trigger.caster : hero;
-            CastSpell(spell, from != nullptr ? from->x : x, from != nullptr ? from->y : y, x, y, trigger.caster, false,
-                      false);
-            if (thaumites) {
-                AfterPostedEvents([heroWasAlive, heroAlive, hero]() {
-                    if (*heroWasAlive && CurrentPlayer == hero && hero->dead != 0) {
-                        GrantAchievement("ACHIEVEMENT_DEATH_BY_THAUMITES");
-                    }
-                });
-            }
+        const bool expired = trigger.turnsLeft <= 0;
+        // Whether it fires is decided once what the pass's earlier casts posted has been shown
+        // and has struck: a repeating trigger fires only on a creature those strikes left alive.
+        if (expired || trigger.repeats) {
+            const SpellTrigger fired = trigger;
+            AfterPostedEvents([this, fired, expired, isHero, hero, heroAlive]() {
+                const bool due = expired || (fired.repeats && health > 0);
+                if (!due || PercentRoll() > fired.chance || fired.spell == nullptr) return;
+                Spell* spell = fired.spell;
+                if (!spell->sfx.empty()) PlaySFX(spell->sfx.c_str());
+                const bool thaumites = isHero && spell->name == kThaumiteConsumption;
+                const bool heroWasAlive = thaumites && heroAlive();
+                const Hittable* from = fired.caster != nullptr ? fired.caster : hero;
+                CastSpell(spell, from != nullptr ? from->x : x, from != nullptr ? from->y : y, x, y, fired.caster,
+                          false, false);
+                if (thaumites) {
+                    AfterPostedEvents([heroWasAlive, hero]() {
+                        if (heroWasAlive && CurrentPlayer == hero && hero->dead != 0) {
+                            GrantAchievement("ACHIEVEMENT_DEATH_BY_THAUMITES");
+                        }
+                    });
+                }
+            });
         }
         // A trigger whose turns have run out fires once and goes; one that started at 0 or
         // below goes after its single chance too.

@@ -443,6 +443,65 @@ TEST_F(HittableTest, ThaumiteAchievementsFollowTheStrikeShownAfterItsPicture) {
     SetFixedFrameTime(0);
 }
 
+// A repeating trigger goes off only while its creature has health: a strike of the same pass,
+// shown before it lands, that has already killed the creature stops the triggers after it, as
+// one that leaves it standing does not.
+TEST_F(HittableTest, ARepeatingTriggerAfterAStrikeOfTheSamePassSeesWhatThatStrikeDid) {
+    const char* const kPicture = "tests/repeating trigger picture";
+    if (SpriteMgr_Find(kPicture) == nullptr) {
+        ASSERT_TRUE(SpriteMgr_Add(kPicture, MakeSolidSprite(1, 1, 200, 90, 40, 1, 50)));
+    }
+    struct Case {
+        const char* what;
+        int32_t damage;
+        bool dies;
+        size_t casts;
+    };
+    const Case cases[] = {
+        {"the first strike kills the hero", 50, true, 1u},
+        {"the first strike leaves the hero standing", 5, false, 2u},
+    };
+    SetFixedFrameTime(10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        recorded = SpellCallLog();
+        ScopedTestLevel level(9, 9, SquareType::Floor);
+        Spell* burn = AddSpell("Searing Brand");
+        burn->targetType = SpellTarget::Area;
+        burn->radius = 1;
+        burn->animSprite = kPicture;
+        burn->animFrames = 1;
+        SpellEffect sear;
+        sear.damageAmounts[kDamageTransmutative] = c.damage;
+        sear.resistable = false;
+        sear.affectscaster = 1;
+        burn->effects.push_back(sear);
+        Player* hero = new Player();  // the level owns it
+        hero->PlaceOnLevel(4, 4, level.get(), 0);
+        CurrentPlayer = hero;
+        hero->stat[kStatLife] = 20;
+        hero->health = 20;
+        for (int32_t i = 0; i < 2; ++i) {
+            SpellTrigger trigger;
+            trigger.turnsLeft = 5;
+            trigger.repeats = true;
+            trigger.chance = 100;
+            trigger.spell = burn;
+            hero->spellTriggers.push_back(trigger);
+        }
+        testing::internal::CaptureStdout();
+        hero->TickSpellTriggers();
+        PlayScreenEvents();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(hero->dead != 0, c.dies);
+        EXPECT_EQ(recorded.casts.size(), c.casts);
+        ClearScreenEvents();
+        CurrentPlayer = nullptr;
+        ClearSpellTable();
+    }
+    SetFixedFrameTime(0);
+}
+
 TEST_F(HittableTest, SpellMinesGoOffUnderALivingCreatureAndOnlyPermanentOnesStay) {
     ScopedTestLevel level(10, 10, SquareType::Floor);
     Spell* once = AddSpell("Snare");
