@@ -377,6 +377,30 @@ TEST_F(HittableTest, SurvivingThaumiteConsumptionWritesTheAchievement) {
     SteamAPI_ShutdownForTests();
 }
 
+// Makes `spell` an area spell shown with `picture` whose strike takes `damage` of everyone on
+// its squares, its caster too.
+void MakeSelfStrikingAreaSpell(Spell* spell, const char* picture, int32_t damage) {
+    spell->targetType = SpellTarget::Area;
+    spell->radius = 1;
+    spell->animSprite = picture;
+    spell->animFrames = 1;
+    SpellEffect strike;
+    strike.damageAmounts[kDamageTransmutative] = damage;
+    strike.resistable = false;
+    strike.affectscaster = 1;
+    spell->effects.push_back(strike);
+}
+
+// A hero of 20 life on (4, 4), made the current player; the level owns him.
+Player* PlaceTwentyLifeHero(Level* level) {
+    Player* hero = new Player();
+    hero->PlaceOnLevel(4, 4, level, 0);
+    CurrentPlayer = hero;
+    hero->stat[kStatLife] = 20;
+    hero->health = 20;
+    return hero;
+}
+
 // The thaumites' achievements are earned by what their strike did: with a picture shown before
 // the strike lands, the hero it kills earns the death and not the survival, and the hero it
 // leaves standing the survival and not the death.
@@ -404,20 +428,8 @@ TEST_F(HittableTest, ThaumiteAchievementsFollowTheStrikeShownAfterItsPicture) {
         ASSERT_TRUE(SteamAPI_Init());
         ScopedTestLevel level(9, 9, SquareType::Floor);
         Spell* thaumites = AddSpell("Thaumite Consumption");
-        thaumites->targetType = SpellTarget::Area;
-        thaumites->radius = 1;
-        thaumites->animSprite = kPicture;
-        thaumites->animFrames = 1;
-        SpellEffect gnaw;
-        gnaw.damageAmounts[kDamageTransmutative] = c.damage;
-        gnaw.resistable = false;
-        gnaw.affectscaster = 1;
-        thaumites->effects.push_back(gnaw);
-        Player* hero = new Player();  // the level owns it
-        hero->PlaceOnLevel(4, 4, level.get(), 0);
-        CurrentPlayer = hero;
-        hero->stat[kStatLife] = 20;
-        hero->health = 20;
+        MakeSelfStrikingAreaSpell(thaumites, kPicture, c.damage);
+        Player* hero = PlaceTwentyLifeHero(level.get());
         SpellTrigger trigger;
         trigger.turnsLeft = 1;
         trigger.chance = 100;
@@ -467,20 +479,8 @@ TEST_F(HittableTest, ARepeatingTriggerAfterAStrikeOfTheSamePassSeesWhatThatStrik
         recorded = SpellCallLog();
         ScopedTestLevel level(9, 9, SquareType::Floor);
         Spell* burn = AddSpell("Searing Brand");
-        burn->targetType = SpellTarget::Area;
-        burn->radius = 1;
-        burn->animSprite = kPicture;
-        burn->animFrames = 1;
-        SpellEffect sear;
-        sear.damageAmounts[kDamageTransmutative] = c.damage;
-        sear.resistable = false;
-        sear.affectscaster = 1;
-        burn->effects.push_back(sear);
-        Player* hero = new Player();  // the level owns it
-        hero->PlaceOnLevel(4, 4, level.get(), 0);
-        CurrentPlayer = hero;
-        hero->stat[kStatLife] = 20;
-        hero->health = 20;
+        MakeSelfStrikingAreaSpell(burn, kPicture, c.damage);
+        Player* hero = PlaceTwentyLifeHero(level.get());
         for (int32_t i = 0; i < 2; ++i) {
             SpellTrigger trigger;
             trigger.turnsLeft = 5;
