@@ -223,8 +223,9 @@ void NoteHeroAtFrame(SDL_Surface*) {
 }
 
 // The walk draws no frame and runs no turn: it posts its first step. Playing the queue shows,
-// for each square, the slide (16 frames of 16 ms at the normal speed, the first without
-// movement) and one frame more, then runs the square's turn. Right and down the hero stands on
+// for each square, the slide (at the normal speed and 16 ms frames, the first frame without
+// movement and 4.27 pixels each after it: 16 frames left, 17 right, where the float sum
+// falls just short of the tile after 15) and one frame more, then runs the square's turn. Right and down the hero stands on
 // the new square from the slide's first frame and slides back from a tile away; left and up
 // he slides a tile away on the old one and stands on the new one from the frame after.
 TEST_F(PlayerWalkTest, AWalkPostsItsStepsAndTheScreenShowsEachSlideThenItsTurn) {
@@ -233,16 +234,18 @@ TEST_F(PlayerWalkTest, AWalkPostsItsStepsAndTheScreenShowsEachSlideThenItsTurn) 
         int32_t startX, targetX;
         int32_t firstSquareX;               // where the hero stands during the first slide
         float slideStartOffset, slideEndOffset;
+        size_t slideFrames;
     };
     const Case cases[] = {
-        {"two squares right", 1, 3, 2, -64.0f, 0.0f},
-        {"two squares left", 5, 3, 5, 0.0f, -64.0f},
+        {"two squares right", 1, 3, 2, -64.0f, 0.0f, 17},
+        {"two squares left", 5, 3, 5, 0.0f, -64.0f, 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScopedTestLevel level({"#######", "#.....#", "#######"});
         Player* hero = PlaceHero(level.get(), c.startX, 1);
         ResetInputLogForTests();
+        SetFixedFrameTime(16);
         TurnsRun = 0;
         std::vector<ShownFrame> frames;
         FramesShown = &frames;
@@ -260,26 +263,27 @@ TEST_F(PlayerWalkTest, AWalkPostsItsStepsAndTheScreenShowsEachSlideThenItsTurn) 
         EXPECT_EQ(ended, 0);
         EXPECT_EQ(TurnsRun, 2);
         EXPECT_EQ(hero->x, c.targetX);
-        ASSERT_EQ(frames.size(), 34u) << "17 frames a square";
-        EXPECT_EQ(LoggedGetTicks() - start, 34u * 16u);
+        const size_t perSquare = c.slideFrames + 1;
+        ASSERT_EQ(frames.size(), 2 * perSquare) << "the slide and one frame a square";
+        EXPECT_EQ(LoggedGetTicks() - start, 2 * perSquare * 16u);
         const int32_t step = c.targetX > c.startX ? 1 : -1;
         for (int32_t square = 0; square < 2; ++square) {
             SCOPED_TRACE(square);
-            const ShownFrame* slide = &frames[static_cast<size_t>(square) * 17];
+            const ShownFrame* slide = &frames[static_cast<size_t>(square) * perSquare];
             const int32_t from = c.startX + square * step;
             const int32_t standing = square == 0 ? c.firstSquareX : c.firstSquareX + square * step;
             EXPECT_EQ(slide[0].offsetX, c.slideStartOffset) << "no movement on the first frame";
-            EXPECT_EQ(slide[15].offsetX, c.slideEndOffset) << "a tile slid by the sixteenth";
-            for (int32_t i = 0; i < 16; ++i) {
+            EXPECT_EQ(slide[c.slideFrames - 1].offsetX, c.slideEndOffset) << "a tile slid by the last";
+            for (size_t i = 0; i < c.slideFrames; ++i) {
                 EXPECT_EQ(slide[i].x, standing) << "frame " << i;
                 EXPECT_EQ(slide[i].turns, square) << "the square's turn comes after its frames";
                 if (i > 0) {
                     EXPECT_NE(slide[i].offsetX, slide[i - 1].offsetX) << "it moves every frame " << i;
                 }
             }
-            EXPECT_EQ(slide[16].x, from + step) << "the frame after the slide";
-            EXPECT_EQ(slide[16].offsetX, 0.0f);
-            EXPECT_EQ(slide[16].turns, square);
+            EXPECT_EQ(slide[c.slideFrames].x, from + step) << "the frame after the slide";
+            EXPECT_EQ(slide[c.slideFrames].offsetX, 0.0f);
+            EXPECT_EQ(slide[c.slideFrames].turns, square);
         }
         CurrentPlayer = nullptr;
     }
@@ -291,7 +295,7 @@ TEST_F(PlayerWalkTest, AWalkPostsItsStepsAndTheScreenShowsEachSlideThenItsTurn) 
 TEST_F(PlayerWalkTest, InputDuringASlideStopsTheWalkAndHandsBackItsMoveKeys) {
     struct Case {
         const char* name;
-        const char* input;  // scripted input, the first slide taking 256 ms
+        const char* input;  // scripted input, the first square's frames taking 288 ms
         int32_t result, endX, turns;
         std::vector<std::pair<Uint8, SDLKey>> handedBack;
     };
@@ -309,6 +313,7 @@ TEST_F(PlayerWalkTest, InputDuringASlideStopsTheWalkAndHandsBackItsMoveKeys) {
         ScopedTestLevel level({"#######", "#.....#", "#######"});
         Player* hero = PlaceHero(level.get(), 1, 1);
         ResetInputLogForTests();
+        SetFixedFrameTime(16);
         if (c.input[0] != '\0') {
             ASSERT_TRUE(OpenInputScriptText(c.input));
         }
@@ -348,7 +353,7 @@ TEST_F(PlayerWalkTest, WhatWaitedBeforeTheWalkIsShownAtItsFirstTurn) {
     PostScreenEvent(std::move(waiting));
     hero->WalkPathTo(3, 1);
     PlayScreenEvents();
-    EXPECT_EQ(shownAfter, 17u * 16u) << "behind the first square's 17 frames";
+    EXPECT_EQ(shownAfter, 18u * 16u) << "behind the first square's 18 frames";
     EXPECT_EQ(turnsThen, 0) << "before the first turn";
     EXPECT_EQ(TurnsRun, 2);
     CurrentPlayer = nullptr;
@@ -418,12 +423,13 @@ TEST_F(PlayerWalkTest, ASettledSlideIsShownFromTheQueueAndDropsTheInputPressedMe
         float offsetX, offsetY;
         Uint32 frames;
     };
-    const Case cases[] = {{-30.0f, 20.0f, 9}, {64.0f, 0.0f, 16}, {0.0f, -4.0f, 2}, {0.0f, 0.0f, 0}};
+    const Case cases[] = {{-30.0f, 20.0f, 9}, {64.0f, 0.0f, 17}, {0.0f, -4.0f, 2}, {0.0f, 0.0f, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.offsetX << ", " << c.offsetY);
         ScopedTestLevel level({"#...#"});
         Player* hero = PlaceHero(level.get(), 1, 0);
         ResetInputLogForTests();
+        SetFixedFrameTime(16);
         ASSERT_TRUE(OpenInputScriptText("key a\n"));
         hero->offsetX = c.offsetX;
         hero->offsetY = c.offsetY;
