@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <climits>
+#include <functional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -267,18 +268,26 @@ public:
     // The hero's farewell when the master of the dungeon falls: the vanish animation played
     // to its end, its last frame held (the hero has gone). Nothing without the animation.
     void PlayVictoryAnimation();
-    // One square to a neighbour with the slide animation; input during the slide sets
-    // walkInterrupted.
-    void StepTo(int32_t tx, int32_t ty);
-    // Brings a remaining slide offset to 0 frame by frame; posts the drop of pending input.
+    // One square to a neighbour: the hero faces it and, on the screen queue, slides there
+    // (input during the slide sets walkInterrupted); once the slide has been shown the square
+    // is entered and `entered` applied.
+    void StepTo(int32_t tx, int32_t ty, std::function<void()> entered = nullptr);
+    // Posts the slide that brings a remaining slide offset to 0 frame by frame (shown before
+    // what waits), then the drop of pending input.
     void SettleSlide();
-    // Walks a found path, one turn a square. 0 when the walk completed; 1 when it was
-    // interrupted, stopped in front of a blocked square or a visible trap, or found no path.
-    int32_t WalkPathTo(int32_t tx, int32_t ty);
+    // Walks a found path on the screen queue, one slide and one turn a square, each step once
+    // the one before has been shown. `ended` is told how the walk ended (at once when no walk
+    // starts): 0 when it completed; 1 when it was interrupted, stopped in front of a blocked
+    // square or a visible trap, or found no path.
+    void WalkPathTo(int32_t tx, int32_t ty, std::function<void(int32_t)> ended = nullptr);
     void InterruptWalk();
     bool IsDigesting() const;
+    // A turn, then (on the screen queue) one frame and the next turn, while the meal lasts and
+    // the hero lives with no hostile in sight.
     void Digest();
     void PassSkippedTurns();
+    // The turns slept, each after a quarter of a second of the game clock shown on the screen
+    // queue, then the idle picture.
     void Sleep();
     // Death by drowning.
     void Drown();

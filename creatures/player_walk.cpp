@@ -3,10 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/input_log.h"
-#include "core/key_bindings.h"
 #include "shell/shell_services.h"
 #include "creatures/combat_feedback.h"
 #include "creatures/monster.h"
@@ -41,39 +43,34 @@ int32_t RunOneFrame() {
     return static_cast<int32_t>(LoggedGetTicks() - before);
 }
 
-// The move keys of the key-driven walk: the arrows and the four direction bindings.
-bool IsMoveKeyEvent(const SDL_Event& event) {
-    if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return false;
-    const SDLKey sym = event.key.keysym.sym;
-    if (sym == SDLK_UP || sym == SDLK_DOWN || sym == SDLK_LEFT || sym == SDLK_RIGHT) return true;
-    for (const char* id : {kBindUp, kBindDown, kBindLeft, kBindRight}) {
-        if (KeyBindingMatchesKey(id, event.key.keysym)) return true;
+// Posts the event to be shown before what waits in the queue now, as if its frames were drawn
+// in place: what waited is posted again once the event's frames are over, before its own `then`
+// is applied (unless the queue has been dropped meanwhile).
+void PostAhead(ScreenEvent event) {
+    auto waiting = std::make_shared<std::vector<ScreenEvent>>();
+    ScreenEvent next;
+    while (TakeScreenEvent(&next)) waiting->push_back(std::move(next));
+    if (!waiting->empty()) {
+        const uint64_t drops = ScreenQueueDrops();
+        std::function<void()> own = std::move(event.then);
+        event.then = [waiting, drops, own]() {
+            if (ScreenQueueDrops() == drops) {
+                for (ScreenEvent& later : *waiting) PostScreenEvent(std::move(later));
+            }
+            waiting->clear();
+            if (own) own();
+        };
     }
-    return false;
+    PostScreenEvent(std::move(event));
 }
 
-// Move-key presses and releases that broke off a path walk, in the order read. Once the
-// walk has stopped they go back to the input, so the key walk takes them as a player's
-// fresh keys: a tap steps one square, a held key walks on.
-std::vector<SDL_Event> KeptMoveKeys;
-
-// Reads the pending input; a button release, a key press or a key release interrupts.
-void PollWalkInterrupts(Player& hero) {
-    SDL_Event event;
-    while (LoggedPollEvent(&event)) {
-        if (event.type == SDL_MOUSEBUTTONUP || event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
-            hero.walkInterrupted = 1;
-        }
-        if (IsMoveKeyEvent(event) && (event.type == SDL_KEYDOWN || !KeptMoveKeys.empty())) {
-            KeptMoveKeys.push_back(event);
-        }
-    }
-}
-
-// After the walk's own flush: the kept move keys are read again by the play loop.
-void HandBackMoveKeys() {
-    for (const SDL_Event& event : KeptMoveKeys) UnreadInputEvent(event);
-    KeptMoveKeys.clear();
+ScreenEvent FramesEvent(int32_t frames, int32_t durationMs, std::function<void()> then) {
+    ScreenEvent event;
+    event.kind = ScreenEventKind::Frames;
+    event.maxFrames = frames;
+    event.durationMs = durationMs;
+    event.then = std::move(then);
+    return event;
 }
 
 // A visible trap stands on the square.
@@ -135,7 +132,7 @@ void Player::PlayAnimationToEnd(Sprite* animation) {
     }
 }
 
-void Player::StepTo(int32_t tx, int32_t ty) {
+void Player::StepTo(int32_t tx, int32_t ty, std::function<void()> entered) {
     Level* onLevel = GameObj::level != nullptr ? GameObj::level : CurrentLevel;
     const int32_t dx = tx - x;
     const int32_t dy = ty - y;
@@ -160,39 +157,35 @@ void Player::StepTo(int32_t tx, int32_t ty) {
     // Right and down: placed at once and slid back from a tile away; left and up: slid a
     // tile away, then placed.
     const bool placeFirst = dx > 0 || dy > 0;
-    float& offset = dx != 0 ? offsetX : offsetY;
+    float* offset = dx != 0 ? &offsetX : &offsetY;
     float target = 0.0f;
     if (placeFirst) {
         PlaceOnLevel(tx, ty, onLevel, 0);
-        offset = -kTileSide;
+        *offset = -kTileSide;
     } else {
-        offset = 0.0f;
+        *offset = 0.0f;
         target = -kTileSide;
     }
-    int32_t elapsed = 0;
-    for (;;) {
-        const float move = static_cast<float>(elapsed) / 15.0f * 4.0f *
-                           static_cast<float>(AnimationSpeedDivisor > 0 ? AnimationSpeedDivisor : 1);
-        offset = placeFirst ? std::min(target, offset + move) : std::max(target, offset - move);
-        elapsed = RunOneFrame();
-        PollWalkInterrupts(*this);
-        if (offset == target) break;
-    }
-    offset = 0.0f;
-    if (!placeFirst) PlaceOnLevel(tx, ty, onLevel, 0);
-    // The square is entered once the slide is over: shop music, theft, what lies there.
-    HandlePlayerEnteredSquare();
+    ScreenEvent slide;
+    slide.kind = ScreenEventKind::Slide;
+    slide.slides.emplace_back(offset, target);
+    slide.interrupted = &walkInterrupted;
+    slide.then = [this, offset, placeFirst, tx, ty, onLevel, entered]() {
+        *offset = 0.0f;
+        if (!placeFirst) PlaceOnLevel(tx, ty, onLevel, 0);
+        // The square is entered once the slide is over: shop music, theft, what lies there.
+        HandlePlayerEnteredSquare();
+        if (entered) entered();
+    };
+    PostAhead(std::move(slide));
 }
 
 void Player::SettleSlide() {
-    int32_t elapsed = 0;
-    while (offsetX != 0.0f || offsetY != 0.0f) {
-        const float move = static_cast<float>(elapsed) / 15.0f * 4.0f *
-                           static_cast<float>(AnimationSpeedDivisor > 0 ? AnimationSpeedDivisor : 1);
-        for (float* offset : {&offsetX, &offsetY}) {
-            *offset = *offset > 0.0f ? std::max(0.0f, *offset - move) : std::min(0.0f, *offset + move);
-        }
-        elapsed = RunOneFrame();
+    if (offsetX != 0.0f || offsetY != 0.0f) {
+        ScreenEvent settle;
+        settle.kind = ScreenEventKind::Slide;
+        settle.slides = {{&offsetX, 0.0f}, {&offsetY, 0.0f}};
+        PostAhead(std::move(settle));
     }
     // What was pressed during the slide is dropped once the screen has caught up.
     PostInputDrop();
@@ -212,9 +205,94 @@ void ShowWalkDestination(Player* hero, int32_t x, int32_t y) {
 }
 }  // namespace
 
-int32_t Player::WalkPathTo(int32_t tx, int32_t ty) {
+namespace {
+
+// A path walk under way: the squares from the hero's, the next one to step onto and who is told
+// how it ended.
+struct PathWalk {
+    Player* hero = nullptr;
+    std::vector<std::pair<int32_t, int32_t>> squares;
+    size_t next = 1;
+    std::function<void(int32_t)> ended;
+};
+
+void EndWalk(const std::shared_ptr<PathWalk>& walk, int32_t result) {
+    if (walk->ended) walk->ended(result);
+}
+
+// Stopped before the turn of a square: the stop itself takes the turn.
+void StopWalkBeforeTurn(const std::shared_ptr<PathWalk>& walk) {
+    Player* hero = walk->hero;
+    FlushInput();
+    HandBackWalkMoveKeys();
+    HideWalkDestination(hero);
+    hero->SetIdleAnimation();
+    hero->walkInterrupted = 0;
+    hero->stopWalking = 0;
+    AdvanceTurn();
+    EndWalk(walk, 1);
+}
+
+void WalkOn(const std::shared_ptr<PathWalk>& walk);
+
+// The square has been entered and the frame after the slide shown: its turn, then the next.
+void AfterWalkStep(const std::shared_ptr<PathWalk>& walk) {
+    Player* hero = walk->hero;
+    if (hero->walkInterrupted != 0) {
+        StopWalkBeforeTurn(walk);
+        return;
+    }
+    AdvanceTurn();
+    // An interruption, or a room's spell that stopped the hero, ends the walk here.
+    if (hero->walkInterrupted != 0 || hero->stopWalking != 0 || hero->dead != 0) {
+        FlushInput();
+        if (hero->dead == 0) HandBackWalkMoveKeys();
+        ForgetWalkMoveKeys();
+        HideWalkDestination(hero);
+        hero->SetIdleAnimation();
+        hero->walkInterrupted = 0;
+        hero->stopWalking = 0;
+        EndWalk(walk, 1);
+        return;
+    }
+    ++walk->next;
+    WalkOn(walk);
+}
+
+// The footstep and the slide onto the next square, one frame once it has been entered, then its
+// turn; the end of the walk once every square has been stepped onto.
+void WalkOn(const std::shared_ptr<PathWalk>& walk) {
+    Player* hero = walk->hero;
+    if (walk->next >= walk->squares.size()) {
+        hero->SetIdleAnimation();
+        HideWalkDestination(hero);
+        EndWalk(walk, 0);
+        return;
+    }
+    const int32_t nx = walk->squares[walk->next].first;
+    const int32_t ny = walk->squares[walk->next].second;
+    if (const char* footstep = TakeFootstepSound()) PlaySFX(footstep);
+    Level* here = CurrentLevel;
+    if (here == nullptr) {
+        EndWalk(walk, 1);
+        return;
+    }
+    if (here->IsSquareBlocked(nx, ny, false, true) || HasSpottedTrap(here, nx, ny)) {
+        hero->walkInterrupted = 1;
+        StopWalkBeforeTurn(walk);
+        return;
+    }
+    hero->StepTo(nx, ny, [walk]() { PostAhead(FramesEvent(1, 0, [walk]() { AfterWalkStep(walk); })); });
+}
+
+}  // namespace
+
+void Player::WalkPathTo(int32_t tx, int32_t ty, std::function<void(int32_t)> ended) {
     Level* onLevel = CurrentLevel;
-    if (onLevel == nullptr || dead != 0) return 1;
+    const auto refuse = [&ended]() {
+        if (ended) ended(1);
+    };
+    if (onLevel == nullptr || dead != 0) return refuse();
     // A click on the wall top above a floor square means the floor square.
     if (onLevel->SquareKind(tx, ty) == SquareType::Wall) {
         const int32_t below = onLevel->SquareKind(tx, ty + 1);
@@ -222,74 +300,41 @@ int32_t Player::WalkPathTo(int32_t tx, int32_t ty) {
     }
     HideWalkDestination(this);
     FlushInput();
-    KeptMoveKeys.clear();
+    ForgetWalkMoveKeys();
     int32_t length = 0;
     aiNode** nodes = FindPath(x, y, tx, ty, &length, this);
     if (nodes == nullptr || length <= 0) {
         delete[] nodes;
-        return 1;
+        return refuse();
     }
-    std::vector<std::pair<int32_t, int32_t>> squares;
+    auto walk = std::make_shared<PathWalk>();
+    walk->hero = this;
+    walk->ended = std::move(ended);
     for (int32_t i = 0; i < length; ++i) {
         const AStarSquare* square = static_cast<const AStarSquare*>(nodes[i]);
-        squares.emplace_back(square->x, square->y);
+        walk->squares.emplace_back(square->x, square->y);
     }
     delete[] nodes;
     ShowWalkDestination(this, tx, ty);
     // A stop a room's spell made before this walk (a key step) is no part of it.
     stopWalking = 0;
-    const auto stop = [this]() {
-        FlushInput();
-        HandBackMoveKeys();
-        HideWalkDestination(this);
-        SetIdleAnimation();
-        walkInterrupted = 0;
-        stopWalking = 0;
-        AdvanceTurn();
-        return 1;
-    };
-    for (size_t i = 1; i < squares.size(); ++i) {
-        const int32_t nx = squares[i].first;
-        const int32_t ny = squares[i].second;
-        if (const char* footstep = TakeFootstepSound()) PlaySFX(footstep);
-        Level* here = CurrentLevel;
-        if (here == nullptr) return 1;
-        if (here->IsSquareBlocked(nx, ny, false, true) || HasSpottedTrap(here, nx, ny)) {
-            walkInterrupted = 1;
-            return stop();
-        }
-        StepTo(nx, ny);
-        RunOneFrame();
-        if (walkInterrupted != 0) return stop();
-        AdvanceTurn();
-        // An interruption, or a room's spell that stopped the hero, ends the walk here.
-        if (walkInterrupted != 0 || stopWalking != 0 || dead != 0) {
-            FlushInput();
-            if (dead == 0) HandBackMoveKeys();
-            KeptMoveKeys.clear();
-            HideWalkDestination(this);
-            SetIdleAnimation();
-            walkInterrupted = 0;
-            stopWalking = 0;
-            return 1;
-        }
-    }
-    SetIdleAnimation();
-    HideWalkDestination(this);
-    return 0;
+    WalkOn(walk);
 }
 
 void Player::Sleep() {
-    while (sleepTurns > 0 && dead == 0) {
-        Sprite* sleeping = heroAnimations[kHeroSleep];
-        if (sleeping != nullptr) bob.SetSprite(sleeping);
-        const int32_t divisor = AnimationSpeedDivisor > 0 ? AnimationSpeedDivisor : 1;
-        const Uint32 start = LoggedGetTicks();
-        while (LoggedGetTicks() - start < static_cast<Uint32>(250 / divisor)) RunOneFrame();
+    if (sleepTurns <= 0 || dead != 0) {
+        SetIdleAnimation();
+        return;
+    }
+    Sprite* sleeping = heroAnimations[kHeroSleep];
+    if (sleeping != nullptr) bob.SetSprite(sleeping);
+    const int32_t divisor = AnimationSpeedDivisor > 0 ? AnimationSpeedDivisor : 1;
+    // A quarter of a second of the game clock a turn slept.
+    PostAhead(FramesEvent(0, 250 / divisor, [this]() {
         --sleepTurns;
         AdvanceTurn();
-    }
-    SetIdleAnimation();
+        Sleep();
+    }));
 }
 
 void Player::PassSkippedTurns() {
@@ -306,11 +351,13 @@ bool Player::IsDigesting() const {
 }
 
 void Player::Digest() {
-    while (IsDigesting()) {
-        AdvanceTurn();
-        RunOneFrame();
-        if (dead != 0 || CurrentLevel == nullptr || HostileInSight(CurrentLevel)) break;
-    }
+    if (!IsDigesting()) return;
+    AdvanceTurn();
+    // One frame a turn, until the meal is gone, the hero dies or a hostile comes into sight.
+    PostAhead(FramesEvent(1, 0, [this]() {
+        if (dead != 0 || CurrentLevel == nullptr || HostileInSight(CurrentLevel)) return;
+        Digest();
+    }));
 }
 
 void Player::Drown() {

@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "core/input_log.h"
+#include "core/key_bindings.h"
 #include "interface/cursor.h"
 #include "interface/game_frame.h"
 #include "interface/ui_services.h"
@@ -171,6 +173,73 @@ void PlayFall(const ScreenEvent& event) {
     }
 }
 
+// The move keys of the key-driven walk: the arrows and the four direction bindings.
+bool IsMoveKeyEvent(const SDL_Event& event) {
+    if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return false;
+    const SDLKey sym = event.key.keysym.sym;
+    if (sym == SDLK_UP || sym == SDLK_DOWN || sym == SDLK_LEFT || sym == SDLK_RIGHT) return true;
+    for (const char* id : {kBindUp, kBindDown, kBindLeft, kBindRight}) {
+        if (KeyBindingMatchesKey(id, event.key.keysym)) return true;
+    }
+    return false;
+}
+
+// Move-key presses and releases that broke off a walk, in the order read. Once the walk has
+// stopped they go back to the input, so the key walk takes them as a player's fresh keys: a tap
+// steps one square, a held key walks on. A release is kept only behind a kept press.
+std::vector<SDL_Event> KeptMoveKeys;
+
+// Reads the waiting input; a button release, a key press or a key release interrupts.
+void ReadWalkInterrupts(int32_t* interrupted) {
+    SDL_Event input;
+    while (LoggedPollEvent(&input)) {
+        if (input.type == SDL_MOUSEBUTTONUP || input.type == SDL_KEYDOWN || input.type == SDL_KEYUP) *interrupted = 1;
+        if (IsMoveKeyEvent(input) && (input.type == SDL_KEYDOWN || !KeptMoveKeys.empty())) KeptMoveKeys.push_back(input);
+    }
+}
+
+bool SlidesArrived(const ScreenEvent& event) {
+    for (const auto& slide : event.slides) {
+        if (*slide.first != slide.second) return false;
+    }
+    return true;
+}
+
+// Each offset moved toward its target by the distance the last frame's time allows, then a
+// frame, until all are there.
+void PlaySlide(const ScreenEvent& event) {
+    int32_t elapsed = 0;
+    while (!SlidesArrived(event)) {
+        const float move = static_cast<float>(elapsed) / 15.0f * 4.0f *
+                           static_cast<float>(AnimationSpeedDivisor > 0 ? AnimationSpeedDivisor : 1);
+        for (const auto& slide : event.slides) {
+            float& offset = *slide.first;
+            offset = offset < slide.second ? std::min(slide.second, offset + move) : std::max(slide.second, offset - move);
+        }
+        const Uint32 before = LoggedGetTicks();
+        DrawGameScreen();
+        AdvanceFrame();
+        elapsed = static_cast<int32_t>(LoggedGetTicks() - before);
+        if (event.interrupted != nullptr) ReadWalkInterrupts(event.interrupted);
+    }
+}
+
+// The play screen for a count of frames or for a time of the game clock.
+void PlayFrames(const ScreenEvent& event) {
+    if (event.durationMs > 0) {
+        const Uint32 start = LoggedGetTicks();
+        while (LoggedGetTicks() - start < static_cast<Uint32>(event.durationMs)) {
+            DrawGameScreen();
+            AdvanceFrame();
+        }
+        return;
+    }
+    for (int32_t frame = 0; frame < event.maxFrames; ++frame) {
+        DrawGameScreen();
+        AdvanceFrame();
+    }
+}
+
 // Reads the waiting input and passes over all of it.
 void DropInput() {
     SDL_Event input;
@@ -206,10 +275,23 @@ void Play(const ScreenEvent& event) {
             break;
         case ScreenEventKind::FollowOn:
             break;
+        case ScreenEventKind::Slide:
+            PlaySlide(event);
+            break;
+        case ScreenEventKind::Frames:
+            PlayFrames(event);
+            break;
     }
 }
 
 }  // namespace
+
+void HandBackWalkMoveKeys() {
+    for (const SDL_Event& event : KeptMoveKeys) UnreadInputEvent(event);
+    KeptMoveKeys.clear();
+}
+
+void ForgetWalkMoveKeys() { KeptMoveKeys.clear(); }
 
 void PlayScreenEvents() {
     ScreenEvent event;

@@ -18,6 +18,12 @@ void DrawGameScreen();
 // Ends a frame of any loop: presents it and advances every animation by the elapsed time.
 void AdvanceFrame();
 
+// The move keys pressed or let go while a walk's slide was shown (a Slide event that reads
+// input, media/screen_events.h), kept in the order read. Handed back, they go to the input to
+// be read again as fresh keys; forgotten, they are gone.
+void HandBackWalkMoveKeys();
+void ForgetWalkMoveKeys();
+
 // A modal box with the text and one button (secondArt null) or two, each named by its art
 // base name ("ui/dialog_but_ok", "ui/dialog_but_yea", "ui/dialog_but_nay"). Returns the
 // index of the button pressed (0 for the first); plays "click".

@@ -54,6 +54,17 @@ enum class ScreenEventKind {
     DropInput,
     // Nothing shown: only `then`, applied in its turn, after the events posted before it.
     FollowOn,
+    // The play screen, frame after frame, while each offset of `slides` moves toward its target
+    // at the hero's slide speed (the last frame's milliseconds / 15 * 4 * the animation speed
+    // divisor, in pixels; nothing the first frame), until every one is there; no frame when they
+    // are all there already. With `interrupted` set, the input waiting after each frame is read:
+    // a mouse button released or a key pressed or released sets it to 1, and the move keys
+    // among them are kept, in order, for the walk to hand back or forget
+    // (interface/ui_services.h).
+    Slide,
+    // The play screen for `maxFrames` frames or, with `durationMs` above 0, frame after frame
+    // until the game clock has gone on by `durationMs` since the first one began.
+    Frames,
 };
 
 struct ScreenEvent {
@@ -73,9 +84,16 @@ struct ScreenEvent {
     // ScreenPicture: the top left corner of the picture on the screen.
     int32_t screenX = 0;
     int32_t screenY = 0;
-    // Fall: the Bob (it must outlive the event) and the frames it may take at most.
+    // Fall: the Bob (it must outlive the event) and the frames it may take at most. Frames: the
+    // frames shown.
     Bob* bob = nullptr;
     int32_t maxFrames = 0;
+    // Slide: each offset (it must outlive the event) with its target, and the flag the input
+    // read between frames sets (null: no input is read).
+    std::vector<std::pair<float*, float>> slides;
+    int32_t* interrupted = nullptr;
+    // Frames: the game-clock time shown (0: `maxFrames` counts).
+    int32_t durationMs = 0;
     // Applied once the event's last frame has been shown (may be empty).
     std::function<void()> then;
 };

@@ -624,11 +624,12 @@ TEST_F(MonsterAiTest, ABlowAtTheHeroWaitsForHisSlideToEnd) {
         if (c.atHero) {
             diggle->Update();
             EXPECT_EQ(hero_.health, 997) << "the blow lands";
-            EXPECT_EQ(hero_.offsetX, 0.0f);
-            EXPECT_EQ(hero_.offsetY, 0.0f);
             // The monster's turn reads no input; the screen drops it once it has caught up.
             EXPECT_TRUE(InputScriptActive()) << "the key is still unread after the monster's turn";
             PlayScreenEvents();
+            // The slide has been shown to its end.
+            EXPECT_EQ(hero_.offsetX, 0.0f);
+            EXPECT_EQ(hero_.offsetY, 0.0f);
             SDL_Event event;
             EXPECT_FALSE(LoggedPollEvent(&event)) << "the key pressed during the slide is dropped";
         } else {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/input_log.h"
+#include "interface/screen_event_player.h"
 #include "shell/game_input.h"
 #include "shell/turn_engine.h"
 #include "creatures/player.h"
@@ -18,8 +19,10 @@
 #include "items_fixtures/trap.h"
 #include "levels/level_test_map.h"
 #include "levels/object_queue.h"
+#include "media/bob.h"
 #include "media/effect_animation.h"
 #include "media/music.h"
+#include "media/screen_events.h"
 #include "media/sound.h"
 #include "media/sprite.h"
 #include "store_platform/store.h"
@@ -44,6 +47,14 @@ public:
 private:
     int32_t reply_;
 };
+
+// The walk as the play loop shows it: the rules post it, the screen plays it; how it ended.
+int32_t WalkAndShow(Player* hero, int32_t x, int32_t y) {
+    int32_t result = -1;
+    hero->WalkPathTo(x, y, [&result](int32_t ended) { result = ended; });
+    PlayScreenEvents();
+    return result;
+}
 
 void NoFieldOfView(Level*, int32_t, int32_t, int32_t) {}
 void NoHeroTriggers(Player*) {}
@@ -117,7 +128,7 @@ TEST_F(PlayerWalkTest, FourStepsSoundFoot1NothingFoot2Nothing) {
     SoundEnabled = 1;
     FootstepsByTurn.clear();
     SetSFXRequestObserverForTests(HearFootstep);
-    EXPECT_EQ(hero->WalkPathTo(5, 1), 0);
+    EXPECT_EQ(WalkAndShow(hero, 5, 1), 0);
     SetSFXRequestObserverForTests(nullptr);
     SoundEnabled = savedSound;
     EXPECT_EQ(TurnsRun, 4);
@@ -162,7 +173,7 @@ TEST_F(PlayerWalkTest, WalksStopsAndRefusesAsTheSquaresOnTheWayDecide) {
         }
         TurnsRun = 0;
         HeroInputTurns = 0;
-        EXPECT_EQ(hero->WalkPathTo(c.targetX, c.targetY), c.result);
+        EXPECT_EQ(WalkAndShow(hero, c.targetX, c.targetY), c.result);
         EXPECT_EQ(HeroInputTurns, c.turns) << "the hero's turns are the turns that passed";
         EXPECT_EQ(hero->x, c.endX);
         EXPECT_EQ(hero->y, c.endY);
@@ -184,17 +195,256 @@ TEST_F(PlayerWalkTest, AStopFromARoomSpellEndsThePathWalkAfterItsTurn) {
     ScopedTestLevel level({"#######", "#.....#", "#######"});
     Player* hero = PlaceHero(level.get(), 1, 1);
     TurnCalls.roomTriggers = StopTheHeroOnTheSecondTurn;
-    EXPECT_EQ(hero->WalkPathTo(5, 1), 1) << "the walk was cut short";
+    EXPECT_EQ(WalkAndShow(hero, 5, 1), 1) << "the walk was cut short";
     EXPECT_EQ(hero->x, 3);
     EXPECT_EQ(TurnsRun, 2);
     EXPECT_EQ(hero->stopWalking, 0) << "the stop ends with the walk";
     // The next walk, with the stop left from a key step before it, goes to its end.
     TurnCalls.roomTriggers = Nothing;
     hero->stopWalking = 1;
-    EXPECT_EQ(hero->WalkPathTo(5, 1), 0);
+    EXPECT_EQ(WalkAndShow(hero, 5, 1), 0);
     EXPECT_EQ(hero->x, 5);
     EXPECT_EQ(hero->stopWalking, 0);
     CurrentPlayer = nullptr;
+}
+
+// What each frame shown during a walk showed of the hero (SetFramePresenter takes a plain
+// function).
+struct ShownFrame {
+    int32_t x;
+    float offsetX;
+    int32_t turns;
+};
+std::vector<ShownFrame>* FramesShown = nullptr;
+void NoteHeroAtFrame(SDL_Surface*) {
+    if (FramesShown != nullptr && CurrentPlayer != nullptr) {
+        FramesShown->push_back({CurrentPlayer->x, CurrentPlayer->offsetX, TurnsRun});
+    }
+}
+
+// The walk draws no frame and runs no turn: it posts its first step. Playing the queue shows,
+// for each square, the slide (at the normal speed and 16 ms frames, the first frame without
+// movement and 4.27 pixels each after it: 16 frames left, 17 right, where the float sum
+// falls just short of the tile after 15) and one frame more, then runs the square's turn. Right and down the hero stands on
+// the new square from the slide's first frame and slides back from a tile away; left and up
+// he slides a tile away on the old one and stands on the new one from the frame after.
+TEST_F(PlayerWalkTest, AWalkPostsItsStepsAndTheScreenShowsEachSlideThenItsTurn) {
+    struct Case {
+        const char* name;
+        int32_t startX, targetX;
+        int32_t firstSquareX;               // where the hero stands during the first slide
+        float slideStartOffset, slideEndOffset;
+        size_t slideFrames;
+    };
+    const Case cases[] = {
+        {"two squares right", 1, 3, 2, -64.0f, 0.0f, 17},
+        {"two squares left", 5, 3, 5, 0.0f, -64.0f, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedTestLevel level({"#######", "#.....#", "#######"});
+        Player* hero = PlaceHero(level.get(), c.startX, 1);
+        ResetInputLogForTests();
+        SetFixedFrameTime(16);
+        TurnsRun = 0;
+        std::vector<ShownFrame> frames;
+        FramesShown = &frames;
+        SetFramePresenter(NoteHeroAtFrame);
+        int32_t ended = -1;
+        const Uint32 start = LoggedGetTicks();
+        hero->WalkPathTo(c.targetX, 1, [&ended](int32_t result) { ended = result; });
+        EXPECT_EQ(LoggedGetTicks(), start) << "the rules draw no frame";
+        EXPECT_EQ(PendingScreenEventCountForTests(), 1u) << "the first slide waits";
+        EXPECT_EQ(TurnsRun, 0);
+        EXPECT_EQ(ended, -1) << "the walk has not ended";
+        PlayScreenEvents();
+        SetFramePresenter(nullptr);
+        FramesShown = nullptr;
+        EXPECT_EQ(ended, 0);
+        EXPECT_EQ(TurnsRun, 2);
+        EXPECT_EQ(hero->x, c.targetX);
+        const size_t perSquare = c.slideFrames + 1;
+        ASSERT_EQ(frames.size(), 2 * perSquare) << "the slide and one frame a square";
+        EXPECT_EQ(LoggedGetTicks() - start, 2 * perSquare * 16u);
+        const int32_t step = c.targetX > c.startX ? 1 : -1;
+        for (int32_t square = 0; square < 2; ++square) {
+            SCOPED_TRACE(square);
+            const ShownFrame* slide = &frames[static_cast<size_t>(square) * perSquare];
+            const int32_t from = c.startX + square * step;
+            const int32_t standing = square == 0 ? c.firstSquareX : c.firstSquareX + square * step;
+            EXPECT_EQ(slide[0].offsetX, c.slideStartOffset) << "no movement on the first frame";
+            EXPECT_EQ(slide[c.slideFrames - 1].offsetX, c.slideEndOffset) << "a tile slid by the last";
+            for (size_t i = 0; i < c.slideFrames; ++i) {
+                EXPECT_EQ(slide[i].x, standing) << "frame " << i;
+                EXPECT_EQ(slide[i].turns, square) << "the square's turn comes after its frames";
+                if (i > 0) {
+                    EXPECT_NE(slide[i].offsetX, slide[i - 1].offsetX) << "it moves every frame " << i;
+                }
+            }
+            EXPECT_EQ(slide[c.slideFrames].x, from + step) << "the frame after the slide";
+            EXPECT_EQ(slide[c.slideFrames].offsetX, 0.0f);
+            EXPECT_EQ(slide[c.slideFrames].turns, square);
+        }
+        CurrentPlayer = nullptr;
+    }
+}
+
+// Input read during a slide stops the walk after that square, in front of its turn, which the
+// stop takes. The move keys read go back to the input once the walk has stopped, in the order
+// read, so the key walk takes them afresh; other keys and a release without its press do not.
+TEST_F(PlayerWalkTest, InputDuringASlideStopsTheWalkAndHandsBackItsMoveKeys) {
+    struct Case {
+        const char* name;
+        const char* input;  // scripted input, the first square's frames taking 288 ms
+        int32_t result, endX, turns;
+        std::vector<std::pair<Uint8, SDLKey>> handedBack;
+    };
+    const Case cases[] = {
+        {"nothing pressed", "", 0, 5, 4, {}},
+        {"a tap of down", "wait 40\nkeydown down\nkeyup down\n", 1, 2, 1,
+         {{SDL_KEYDOWN, SDLK_DOWN}, {SDL_KEYUP, SDLK_DOWN}}},
+        {"left held", "wait 40\nkeydown left\n", 1, 2, 1, {{SDL_KEYDOWN, SDLK_LEFT}}},
+        {"a key that moves nothing", "wait 40\nkey i\n", 1, 2, 1, {}},
+        {"a release whose press came before the walk", "wait 40\nkeyup down\n", 1, 2, 1, {}},
+        {"a press during the second slide", "wait 300\nkeydown right\n", 1, 3, 2, {{SDL_KEYDOWN, SDLK_RIGHT}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedTestLevel level({"#######", "#.....#", "#######"});
+        Player* hero = PlaceHero(level.get(), 1, 1);
+        ResetInputLogForTests();
+        SetFixedFrameTime(16);
+        if (c.input[0] != '\0') {
+            ASSERT_TRUE(OpenInputScriptText(c.input));
+        }
+        TurnsRun = 0;
+        int32_t ended = -1;
+        hero->WalkPathTo(5, 1, [&ended](int32_t result) { ended = result; });
+        PlayScreenEvents();
+        EXPECT_EQ(ended, c.result);
+        EXPECT_EQ(hero->x, c.endX);
+        EXPECT_EQ(TurnsRun, c.turns);
+        EXPECT_EQ(hero->walkInterrupted, 0);
+        std::vector<std::pair<Uint8, SDLKey>> read;
+        SDL_Event event;
+        while (LoggedPollEvent(&event)) {
+            if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) read.emplace_back(event.type, event.key.keysym.sym);
+        }
+        EXPECT_EQ(read, c.handedBack);
+        CurrentPlayer = nullptr;
+    }
+}
+
+// What waited in the queue when the walk began is shown as it was when the slide ran in place:
+// after the first slide and its frame, at the start of the first turn.
+TEST_F(PlayerWalkTest, WhatWaitedBeforeTheWalkIsShownAtItsFirstTurn) {
+    ScopedTestLevel level({"#######", "#.....#", "#######"});
+    Player* hero = PlaceHero(level.get(), 1, 1);
+    ClearScreenEvents();
+    const Uint32 start = LoggedGetTicks();
+    Uint32 shownAfter = 0;
+    int32_t turnsThen = -1;
+    ScreenEvent waiting;
+    waiting.kind = ScreenEventKind::FollowOn;
+    waiting.then = [&]() {
+        shownAfter = LoggedGetTicks() - start;
+        turnsThen = TurnsRun;
+    };
+    PostScreenEvent(std::move(waiting));
+    hero->WalkPathTo(3, 1);
+    PlayScreenEvents();
+    EXPECT_EQ(shownAfter, 18u * 16u) << "behind the first square's 18 frames";
+    EXPECT_EQ(turnsThen, 0) << "before the first turn";
+    EXPECT_EQ(TurnsRun, 2);
+    CurrentPlayer = nullptr;
+}
+
+// Sleeping draws no frame and runs no turn: it shows the sleeping picture and posts the first
+// slept turn. Playing the queue shows a quarter of a second (by the animation speed) of frames
+// before each turn, until the turns slept are over.
+TEST_F(PlayerWalkTest, SleepShowsAQuarterSecondOfFramesBeforeEachTurnSlept) {
+    struct Case {
+        int32_t divisor;
+        Uint32 msPerTurn;  // 16 ms frames until the time is reached
+    };
+    const Case cases[] = {{1, 256}, {2, 128}, {4, 64}, {300, 0}};
+    const int32_t savedDivisor = AnimationSpeedDivisor;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.divisor);
+        AnimationSpeedDivisor = c.divisor;
+        ScopedTestLevel level({"#...#"});
+        Player* hero = PlaceHero(level.get(), 1, 0);
+        Sprite asleep;
+        hero->heroAnimations[kHeroSleep] = &asleep;
+        hero->sleepTurns = 3;
+        TurnsRun = 0;
+        const Uint32 start = LoggedGetTicks();
+        hero->Sleep();
+        EXPECT_EQ(LoggedGetTicks(), start) << "the rules draw no frame";
+        EXPECT_EQ(hero->bob.sprite, &asleep);
+        EXPECT_EQ(TurnsRun, 0);
+        EXPECT_EQ(hero->sleepTurns, 3);
+        EXPECT_EQ(PendingScreenEventCountForTests(), 1u);
+        PlayScreenEvents();
+        EXPECT_EQ(TurnsRun, 3);
+        EXPECT_EQ(hero->sleepTurns, 0);
+        EXPECT_EQ(LoggedGetTicks() - start, 3u * c.msPerTurn);
+        hero->bob.SetSprite(nullptr);
+        hero->heroAnimations[kHeroSleep] = nullptr;
+        CurrentPlayer = nullptr;
+    }
+    AnimationSpeedDivisor = savedDivisor;
+}
+
+// Digesting runs its first turn at once and posts the rest: one frame, then the next turn,
+// while the meal lasts.
+TEST_F(PlayerWalkTest, DigestingShowsOneFrameAfterEachTurn) {
+    ScopedTestLevel level({"#...#"});
+    Player* hero = PlaceHero(level.get(), 1, 0);
+    hero->foodRegenLeft = 3;
+    hero->stat[kStatLife] = 10;
+    hero->health = 2;
+    const Uint32 start = LoggedGetTicks();
+    hero->Digest();
+    EXPECT_EQ(LoggedGetTicks(), start) << "the rules draw no frame";
+    EXPECT_EQ(TurnsRun, 1);
+    EXPECT_EQ(PendingScreenEventCountForTests(), 1u);
+    PlayScreenEvents();
+    EXPECT_EQ(TurnsRun, 3);
+    EXPECT_EQ(LoggedGetTicks() - start, 3u * 16u) << "a frame after each of the three turns";
+    CurrentPlayer = nullptr;
+}
+
+// A slide left over when a blow lands is settled on the screen queue: no frame in the rules,
+// then frames until both offsets are 0 (the first without movement, 4.27 pixels a 16 ms frame
+// after), and what was pressed meanwhile is dropped.
+TEST_F(PlayerWalkTest, ASettledSlideIsShownFromTheQueueAndDropsTheInputPressedMeanwhile) {
+    struct Case {
+        float offsetX, offsetY;
+        Uint32 frames;
+    };
+    const Case cases[] = {{-30.0f, 20.0f, 9}, {64.0f, 0.0f, 17}, {0.0f, -4.0f, 2}, {0.0f, 0.0f, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.offsetX << ", " << c.offsetY);
+        ScopedTestLevel level({"#...#"});
+        Player* hero = PlaceHero(level.get(), 1, 0);
+        ResetInputLogForTests();
+        SetFixedFrameTime(16);
+        ASSERT_TRUE(OpenInputScriptText("key a\n"));
+        hero->offsetX = c.offsetX;
+        hero->offsetY = c.offsetY;
+        const Uint32 start = LoggedGetTicks();
+        hero->SettleSlide();
+        EXPECT_EQ(LoggedGetTicks(), start) << "the rules draw no frame";
+        EXPECT_EQ(hero->offsetX, c.offsetX);
+        PlayScreenEvents();
+        EXPECT_EQ(hero->offsetX, 0.0f);
+        EXPECT_EQ(hero->offsetY, 0.0f);
+        EXPECT_EQ(LoggedGetTicks() - start, c.frames * 16u);
+        SDL_Event event;
+        EXPECT_EQ(LoggedPollEvent(&event), 0) << "the key was dropped";
+        CurrentPlayer = nullptr;
+    }
 }
 
 TEST_F(PlayerWalkTest, DrowningKillsTheHeroWithTheDeathMusicAndItsAchievement) {
@@ -308,11 +558,13 @@ TEST_F(PlayerWalkTest, DigestingRunsTurnsUntilTheMealIsGoneAndNotWithout) {
     ScopedTestLevel level({"#...#"});
     Player* hero = PlaceHero(level.get(), 1, 0);
     hero->Digest();
+    PlayScreenEvents();
     EXPECT_EQ(TurnsRun, 0);
     hero->foodRegenLeft = 3;
     hero->stat[kStatLife] = 10;
     hero->health = 2;
     hero->Digest();
+    PlayScreenEvents();
     EXPECT_EQ(TurnsRun, 3);
     EXPECT_EQ(hero->foodRegenLeft, 0);
     EXPECT_EQ(hero->health, 5);

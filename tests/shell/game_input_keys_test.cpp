@@ -7,6 +7,7 @@
 #include <vector>
 #include <utility>
 
+#include "interface/screen_event_player.h"
 #include "shell/debug_keys.h"
 #include "shell/level_change.h"
 #include "levels/path_finding.h"
@@ -141,7 +142,10 @@ TEST_F(GameInputKeysTest, AMoveKeyDuringAClickWalkStopsThePathAndIsThenTakenAsAK
         TurnCount = 0;
         SetFixedFrameTime(30);
         ASSERT_TRUE(OpenInputScriptText(std::string("wait 60\n") + c.keys));
-        EXPECT_EQ(hero->WalkPathTo(8, 5), 1) << "the walk was broken off";
+        int32_t ended = -1;
+        hero->WalkPathTo(8, 5, [&ended](int32_t result) { ended = result; });
+        PlayScreenEvents();
+        EXPECT_EQ(ended, 1) << "the walk was broken off";
         EXPECT_EQ((Square{hero->x, hero->y}), (Square{6, 5}));
         Frames(40);
         EXPECT_EQ((Square{hero->x, hero->y}), c.end);
