@@ -213,5 +213,11 @@ void FillMonsterZoo(Level* level, RoomRecord* room) {
 }
 
 void SpawnWanderingMonster(Level* level) {
-    if (level) SpawnMonster(*level, -1, -1, false, false, true);
+    if (level == nullptr) return;
+    // A hero standing in a room that takes no monsters meets none coming to him either: nothing is
+    // drawn. His square is asked, not the room he last entered (a hero placed on a level has none).
+    const Player* hero = CurrentPlayer;
+    const RoomRecord* room = hero != nullptr ? level->GetRoomRecordAt(hero->x, hero->y) : nullptr;
+    if (room != nullptr && TemplateFlag(room, &RoomTemplate::nomonsters)) return;
+    SpawnMonster(*level, -1, -1, false, false, true);
 }

@@ -36,5 +36,5 @@ void PopulateRoomWithMonsters(Level* level, RoomRecord* room);
 void FillMonsterZoo(Level* level, RoomRecord* room);
 
 // The wandering monster of every hundredth turn: one monster at a random free square, awake,
-// alone, swimmers allowed.
+// alone, swimmers allowed; none (and no draw) while the hero stands in a "nomonsters" room.
 void SpawnWanderingMonster(Level* level);
