@@ -10,9 +10,10 @@
 namespace {
 
 // The Mud Newt of the test room "Caster Test Burrow" (rooms.xml), the spitting caster of the
-// first depth, four squares from the hero and alone with him on the level: what generation
-// places elsewhere never meets him, and the room takes no monsters, so no wandering one comes
-// to the resting hero either; new monsters, items or rooms leave this session alone.
+// first depth, four squares from the hero beyond water it does not cross and alone with him on
+// the level: what generation places elsewhere never meets him, and the room takes no monsters,
+// so no wandering one comes to the resting hero either; new monsters, items or rooms leave this
+// session alone. The newt can only spit at him, so he falls to its spells, never to its bite.
 // The hero is the default build (the first seven skills), whatever skills are added later.
 #define CASTER_SEED "seed 36\n"
 TickerRun RestNearTheCaster(int rests) {
@@ -51,10 +52,11 @@ TEST(CasterSession, ACasterAnnouncesItsSpellAndHurtsTheRestingHeroTheSameWayEver
     EXPECT_GE(casts, 2) << first.tickerLog;
     // Each spit lands its 4 toxic and 2 acidic points on the unprotected hero, or half of them
     // when he resists it (a roll against his magic resistance, which some seeds' draws win);
-    // the newt's bite does 1.
+    // nothing else hurts him.
     const int whole = Count(first.run.output, "Player takes 6 damage!");
     EXPECT_GE(whole, 1) << first.run.output;
     EXPECT_EQ(whole + Count(first.run.output, "Player takes 3 damage!"), casts) << first.run.output;
+    EXPECT_EQ(Count(first.run.output, "Player takes "), casts) << first.run.output;
     EXPECT_EQ(Count(first.tickerLog, "does no damage"), 0) << first.tickerLog;
     EXPECT_NE(first.run.output.find("Leaving the game after "), std::string::npos) << first.run.output;
 
