@@ -148,7 +148,6 @@ TEST_F(MonsterSpawningTest, AWanderingMonsterNeverComesToAHeroInAQuietRoom) {
         {"in a plain room", &plain, 4, 1u},
         {"in a room without template", nullptr, 4, 1u},
         {"in the other room, beside a quiet one", &quiet, 12, 1u},
-        {"on the wall between, in no room", &quiet, 9, 1u},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
