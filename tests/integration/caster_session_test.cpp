@@ -11,8 +11,8 @@ namespace {
 
 // The Mud Newt of the test room "Caster Test Burrow" (rooms.xml), the spitting caster of the
 // first depth, four squares from the hero beyond water it does not cross and alone with him on
-// the level: what generation places elsewhere never meets him, and the room takes no monsters,
-// so no wandering one comes to the resting hero either; new monsters, items or rooms leave this
+// the level: what generation places elsewhere never meets him, and "-testcalm" holds off the
+// wandering monsters, so none comes to the resting hero either; new monsters, items or rooms leave this
 // session alone. The newt can only spit at him, so he falls to its spells, never to its bite.
 // The hero is the default build (the first seven skills), whatever skills are added later.
 #define CASTER_SEED "seed 36\n"
@@ -29,7 +29,7 @@ TickerRun RestNearTheCaster(int rests) {
     WriteWholeFile(user.file("script.txt"), script.str());
     TickerRun r;
     // -debug-flag prints the hero's state as the game is left ("Leaving the game after ...").
-    r.run = RunGame({"-no-initial-config", "-player-last-build", "-debug-flag", "-testroom", "Caster Test Burrow", "-x",
+    r.run = RunGame({"-no-initial-config", "-player-last-build", "-debug-flag", "-testcalm", "-testroom", "Caster Test Burrow", "-x",
                      "2", "-y", "2"},
                     user.path(),
                     {{"VAULTMERE_INPUT_SCRIPT", user.file("script.txt")},

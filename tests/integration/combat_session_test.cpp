@@ -15,8 +15,8 @@ using Session = TickerRun;
 // 400 rests of the hero of the default build (the first seven skills) in the test room "Rest
 // Test Den" (rooms.xml), where an awake Diggle four squares away walks up to him and bites, then
 // the game is left (the epitaph and high scores of a hero who died included) and "Quit". The
-// room is alone on its level and the build is fixed, so the Diggle is the one monster that
-// comes whatever the seed draws.
+// room is alone on its level, the wandering monsters are held off ("-testcalm") and the build is
+// fixed, so the Diggle is the one monster that comes whatever the seed draws.
 #define RESTING_SEED "seed 4\n"
 Session RestFourHundredTurns() {
     TempDir user;
@@ -28,7 +28,7 @@ Session RestFourHundredTurns() {
     script << kLeaveGameScript << "wait 300\nkey escape\nwait 300\nclick 1 535 458\n";
     WriteWholeFile(user.file("script.txt"), script.str());
     Session r;
-    r.run = RunGame({"-no-initial-config", "-player-last-build", "-debug-flag", "-testroom", "Rest Test Den", "-x", "2",
+    r.run = RunGame({"-no-initial-config", "-player-last-build", "-debug-flag", "-testcalm", "-testroom", "Rest Test Den", "-x", "2",
                      "-y", "2"},
                     user.path(),
                     {{"VAULTMERE_INPUT_SCRIPT", user.file("script.txt")},

@@ -109,7 +109,7 @@ std::vector<std::set<int32_t>> LoadedHeroSkills(const TempDir& user, const std::
 
 // 200 rests with a frame or two between them, a walk by keys and a walk by a click, in the
 // test room "Walk Test Hall" (rooms.xml; the hero starts on its square (12, 9)): an empty hall
-// alone on its level, so no monster comes to the resting hero and nothing stands in the walks'
+// alone on its level, the wandering monsters held off ("-testcalm"), so no monster comes to the resting hero and nothing stands in the walks'
 // way, whatever the seed draws.
 #define QUIET_HALL_SEED "seed 2\n"
 std::string TwoHundredTurns() {
@@ -124,7 +124,7 @@ std::string TwoHundredTurns() {
 
 TEST(GameSession, TwoHundredTurnsThenLeaveAndQuitTheSameWayTwice) {
     const std::vector<std::string> args = {"-no-initial-config", "-player-random-build", "-debug-flag",
-                                           "-testroom", "Walk Test Hall", "-x", "12", "-y", "9"};
+                                           "-testcalm", "-testroom", "Walk Test Hall", "-x", "12", "-y", "9"};
     const std::string script = TwoHundredTurns();
     Session first = PlaySession(script, args);
     ASSERT_EQ(first.run.exitCode, 0) << first.run.output;

@@ -133,36 +133,18 @@ TEST_F(MonsterSpawningTest, TheSpawnerKeepsItsTurns) {
     EXPECT_EQ(level->monsters.size(), 6u);
 }
 
-TEST_F(MonsterSpawningTest, AWanderingMonsterNeverComesToAHeroInAQuietRoom) {
-    RoomTemplate quiet("quiet", 8, 7);
-    quiet.nomonsters = 1;
-    RoomTemplate plain("plain", 8, 7);
-    struct Case {
-        const char* what;
-        RoomTemplate* first;  // the template of room 0 (squares 1..8 across)
-        int32_t heroX;        // on row 4
-        size_t monsters;      // after one wanderer's turn
-    };
-    const Case cases[] = {
-        {"in a quiet room", &quiet, 4, 0u},
-        {"in a plain room", &plain, 4, 1u},
-        {"in a room without template", nullptr, 4, 1u},
-        {"in the other room, beside a quiet one", &quiet, 12, 1u},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+TEST_F(MonsterSpawningTest, AWanderingMonsterComesUnlessTheTestOptionHoldsThemOff) {
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held off" : "not held");
         ScopedTestLevel level(Map('.'), 1);
-        AddTwoRooms(*level, c.first, nullptr);
-        hero_.x = c.heroX;
-        hero_.y = 4;
-        // The room the hero last entered is not asked: a hero placed on a level has none.
-        hero_.currentRoom = 255;
+        AddTwoRooms(*level, nullptr, nullptr);
+        HoldWanderingMonstersForTests(held);
         MTSeed(5);
         CSRand(5);
         SpawnWanderingMonster(level.get());
-        EXPECT_EQ(level->monsters.size(), c.monsters);
-        // Held off, the spawner draws nothing: the next draws are the seeds' first.
-        if (c.monsters == 0) {
+        EXPECT_EQ(level->monsters.size(), held ? 0u : 1u);
+        if (held) {
+            // Held off, the spawner draws nothing: the next draws are the seeds' first.
             const int32_t next = RandomInt(1000);
             const uint32_t nextMT = MTRandomInt(1000);
             MTSeed(5);
@@ -171,6 +153,7 @@ TEST_F(MonsterSpawningTest, AWanderingMonsterNeverComesToAHeroInAQuietRoom) {
             EXPECT_EQ(nextMT, MTRandomInt(1000));
         }
     }
+    HoldWanderingMonstersForTests(false);
     SpawnWanderingMonster(nullptr);  // no level: nothing, no crash
 }
 
