@@ -212,6 +212,15 @@ void FillMonsterZoo(Level* level, RoomRecord* room) {
     }
 }
 
+namespace {
+bool WanderersHeld = false;
+}  // namespace
+
+void HoldWanderingMonstersForTests(bool held) { WanderersHeld = held; }
+
+bool WanderingMonstersHeldForTests() { return WanderersHeld; }
+
 void SpawnWanderingMonster(Level* level) {
-    if (level) SpawnMonster(*level, -1, -1, false, false, true);
+    if (level == nullptr || WanderersHeld) return;
+    SpawnMonster(*level, -1, -1, false, false, true);
 }

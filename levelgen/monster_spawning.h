@@ -36,5 +36,10 @@ void PopulateRoomWithMonsters(Level* level, RoomRecord* room);
 void FillMonsterZoo(Level* level, RoomRecord* room);
 
 // The wandering monster of every hundredth turn: one monster at a random free square, awake,
-// alone, swimmers allowed.
+// alone, swimmers allowed; none (and no draw) while the test option "-testcalm" holds them off.
 void SpawnWanderingMonster(Level* level);
+// Test seam of the "-testcalm" option: while held, the turn's wandering monster is not spawned
+// (the hero's counter still runs). Sessions that rest in a test room use it so that no monster
+// drawn at random comes to them, whatever the seed.
+void HoldWanderingMonstersForTests(bool held);
+bool WanderingMonstersHeldForTests();

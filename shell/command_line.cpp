@@ -12,6 +12,7 @@
 #include "creatures/player.h"
 #include "creatures/skill_db.h"
 #include "items_fixtures/quest.h"
+#include "levelgen/monster_spawning.h"
 #include "levels/room_script_docs.h"
 #include "shell/game_lifecycle.h"
 #include "core/user_text.h"
@@ -93,6 +94,8 @@ bool ParseCommandLine(int argc, char** argv) {
         if (Matches(argv[i], "-testquest") && TakeValue(argc, argv, i, "-testquest")) {
             ChooseTestQuest(argv[i]);
         }
+        // "-testcalm": no wandering monster comes (sessions resting in a test room).
+        if (Matches(argv[i], "-testcalm")) HoldWanderingMonstersForTests(true);
         if (Matches(argv[i], "-x") && TakeValue(argc, argv, i, "-x")) {
             CmdLine.testRoomX = ParseDecimalInt32(argv[i]);
         }

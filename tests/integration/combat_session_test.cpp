@@ -1,5 +1,5 @@
-// The real executable, headless: a hero resting on a seeded first level is found and struck by
-// the monsters in melee, the same way in every run; a hero of the sword strikes with its skill.
+// The real executable, headless: a hero resting in a test room is found and struck by the
+// monster there in melee, the same way in every run; a hero of the sword strikes with its skill.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -12,20 +12,35 @@ namespace {
 
 using Session = TickerRun;
 
-// 400 rests on the level of seed 2, where a Mud Newt finds the resting hero and bites as well
-// as spits, then the game is left (the epitaph and high scores of a hero who died included)
-// and "Quit".
+// 400 rests of the hero of the default build (the first seven skills) in the test room "Rest
+// Test Den" (rooms.xml), where an awake Diggle four squares away walks up to him and bites, then
+// the game is left (the epitaph and high scores of a hero who died included) and "Quit". The
+// room is alone on its level, the wandering monsters are held off ("-testcalm") and the build is
+// fixed, so the Diggle is the one monster that comes whatever the seed draws.
+#define RESTING_SEED "seed 4\n"
 Session RestFourHundredTurns() {
+    TempDir user;
+    WriteWholeFile(user.file("config.xml"), "<config>\n<setting name=\"completedATutorial\" value=\"1\"/>\n</config>\n");
+    WriteWholeFile(user.file("last.txt"), "0\n1\n2\n3\n4\n5\n6\n");
     std::ostringstream script;
-    script << "seed 4\nwait 200\n";  // a level where monsters find the resting hero
+    script << RESTING_SEED "wait 200\n";
     for (int i = 0; i < 400; ++i) script << "key space\nwait 20\n";
     script << kLeaveGameScript << "wait 300\nkey escape\nwait 300\nclick 1 535 458\n";
-    return RunRandomHeroWithTicker(script.str());
+    WriteWholeFile(user.file("script.txt"), script.str());
+    Session r;
+    r.run = RunGame({"-no-initial-config", "-player-last-build", "-debug-flag", "-testcalm", "-testroom", "Rest Test Den", "-x", "2",
+                     "-y", "2"},
+                    user.path(),
+                    {{"VAULTMERE_INPUT_SCRIPT", user.file("script.txt")},
+                     {"VAULTMERE_TICKER_LOG", user.file("ticker.txt")}});
+    r.tickerLog = ReadWholeFile(user.file("ticker.txt"));
+    return r;
 }
 
 TEST(CombatSession, RestingHeroesAreStruckTheSameWayEveryRun) {
     const Session first = RestFourHundredTurns();
     ASSERT_EQ(first.run.exitCode, 0) << first.run.output;
+    EXPECT_EQ(first.run.output.find("No test room"), std::string::npos) << first.run.output;
     EXPECT_NE(first.run.output.find("Player takes "), std::string::npos) << first.run.output;
     // A melee blow: the verb line of a damage type with its breakdown (a spell's line has
     // none), and the hero takes what the breakdown adds up to.
@@ -68,7 +83,7 @@ TickerRun StrikeFromTheSwordStance() {
     WriteWholeFile(user.file("script.txt"), script);
     TickerRun r;
     r.run = RunGame({"-no-initial-config", "-player-last-build", "-debug-flag", "-testroom", "Sword Test Post", "-x",
-                     "3", "-y", "2"},
+                     "10", "-y", "6"},
                     user.path(),
                     {{"VAULTMERE_INPUT_SCRIPT", user.file("script.txt")},
                      {"VAULTMERE_TICKER_LOG", user.file("ticker.txt")}});

@@ -107,11 +107,14 @@ std::vector<std::set<int32_t>> LoadedHeroSkills(const TempDir& user, const std::
     return heroes;
 }
 
-// 200 rests with a frame or two between them, a walk by keys and a walk by a click, on the
-// level of seed 2, where no monster comes to the resting hero.
+// 200 rests with a frame or two between them, a walk by keys and a walk by a click, in the
+// test room "Walk Test Hall" (rooms.xml; the hero starts on its square (12, 9)): an empty hall
+// alone on its level, the wandering monsters held off ("-testcalm"), so no monster comes to the resting hero and nothing stands in the walks'
+// way, whatever the seed draws.
+#define QUIET_HALL_SEED "seed 2\n"
 std::string TwoHundredTurns() {
     std::ostringstream script;
-    script << "seed 2\nwait 200\n";
+    script << QUIET_HALL_SEED "wait 200\n";
     for (int i = 0; i < 200; ++i) script << "key space\nwait 20\n";
     script << "keydown right\nwait 1200\nkeyup right\nwait 100\n";
     script << "keydown up\nwait 1200\nkeyup up\nwait 100\n";
@@ -120,10 +123,12 @@ std::string TwoHundredTurns() {
 }
 
 TEST(GameSession, TwoHundredTurnsThenLeaveAndQuitTheSameWayTwice) {
-    const std::vector<std::string> args = {"-no-initial-config", "-player-random-build", "-debug-flag"};
+    const std::vector<std::string> args = {"-no-initial-config", "-player-random-build", "-debug-flag",
+                                           "-testcalm", "-testroom", "Walk Test Hall", "-x", "12", "-y", "9"};
     const std::string script = TwoHundredTurns();
     Session first = PlaySession(script, args);
     ASSERT_EQ(first.run.exitCode, 0) << first.run.output;
+    EXPECT_FALSE(Contains(first.run.output, "No test room")) << first.run.output;
     EXPECT_GE(TurnsReported(first.run.output), 200) << first.run.output;
     // Every picture, sound and tune the game loads on the way is there.
     EXPECT_FALSE(Contains(first.run.output, "not found")) << first.run.output;

@@ -133,6 +133,30 @@ TEST_F(MonsterSpawningTest, TheSpawnerKeepsItsTurns) {
     EXPECT_EQ(level->monsters.size(), 6u);
 }
 
+TEST_F(MonsterSpawningTest, AWanderingMonsterComesUnlessTheTestOptionHoldsThemOff) {
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held off" : "not held");
+        ScopedTestLevel level(Map('.'), 1);
+        AddTwoRooms(*level, nullptr, nullptr);
+        HoldWanderingMonstersForTests(held);
+        MTSeed(5);
+        CSRand(5);
+        SpawnWanderingMonster(level.get());
+        EXPECT_EQ(level->monsters.size(), held ? 0u : 1u);
+        if (held) {
+            // Held off, the spawner draws nothing: the next draws are the seeds' first.
+            const int32_t next = RandomInt(1000);
+            const uint32_t nextMT = MTRandomInt(1000);
+            MTSeed(5);
+            CSRand(5);
+            EXPECT_EQ(next, RandomInt(1000));
+            EXPECT_EQ(nextMT, MTRandomInt(1000));
+        }
+    }
+    HoldWanderingMonstersForTests(false);
+    SpawnWanderingMonster(nullptr);  // no level: nothing, no crash
+}
+
 TEST_F(MonsterSpawningTest, DelayingAddsSuppressionOnlyForFlagZero) {
     DelayMonsterSpawning(0);
     EXPECT_EQ(MonsterSpawner.spawnSuppression, 70);

@@ -13,6 +13,7 @@
 #include "creatures/skill_db.h"
 #include "core/random.h"
 #include "items_fixtures/quest.h"
+#include "levelgen/monster_spawning.h"
 #include "support/platform_fixtures.h"
 #include "support/run_game.h"
 
@@ -229,6 +230,22 @@ TEST(CommandLineTest, TestQuestChoosesTheTemplateOfEveryOffer) {
     Parse({"-testquest", "3", "-testquest", "99"});
     EXPECT_EQ(ChosenQuestTemplateForTests(), -1);
     ChooseQuestTemplateForTests(-1);
+}
+
+// "-testcalm" holds off the wandering monsters of the run; without it they come.
+TEST(CommandLineTest, TestCalmHoldsOffTheWanderingMonsters) {
+    const std::vector<std::pair<std::vector<std::string>, bool>> cases = {
+        {{"-testcalm"}, true},
+        {{"-testroom", "Walk Test Hall", "-testcalm", "-x", "12"}, true},
+        {{"-testroom", "Walk Test Hall"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first.front());
+        HoldWanderingMonstersForTests(false);
+        Parse(c.first);
+        EXPECT_EQ(WanderingMonstersHeldForTests(), c.second);
+    }
+    HoldWanderingMonstersForTests(false);
 }
 
 TEST(CommandLineTest, StringStartsWith) {

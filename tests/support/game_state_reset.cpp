@@ -31,6 +31,7 @@
 #include "items_fixtures/quest.h"
 #include "interface/toolkit_window_view.h"
 #include "levels/branch_db.h"
+#include "levelgen/monster_spawning.h"
 #include "levelgen/monster_tables.h"
 #include "levels/level.h"
 #include "levels/level_draw.h"
@@ -80,6 +81,7 @@ void ResetTestGameState() {
     CraftPanel = CraftPanelState();
     ClearQuestDBForTests();
     ChooseQuestTemplateForTests(-1);  // the statues' offers drawn again
+    HoldWanderingMonstersForTests(false);
     ClearBranches();
     ClearRoomTemplates();
     ClearTutorials();
