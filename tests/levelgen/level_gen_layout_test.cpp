@@ -453,6 +453,38 @@ TEST_F(LevelLayoutTest, TutorialAndTestRoomLevelsHoldOneTemplate) {
     EXPECT_EQ(level->rooms[0]->roomTemplate->name, "Tutorial Chamber: Movement");
 }
 
+TEST_F(LevelLayoutTest, ATestRoomLiesInTheMiddleOfItsLevelOnEverySeedAndDrawsAsATutorialRoomDoes) {
+    LoadOurData();
+    // "Guard Post" is 11 x 9; on the 100 x 100 level (75 x 75 for a quick game) its middle
+    // leaves 44 (32) columns and 45 (33) rows to its left and above it.
+    struct Case {
+        uint32_t seed;
+        bool quick;
+        int32_t left, top;
+    } cases[] = {{1, false, 44, 45}, {5, false, 44, 45}, {12, false, 44, 45}, {77, false, 44, 45}, {12, true, 32, 33}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed) + (c.quick ? " quick" : ""));
+        hero_.quickie = c.quick ? 1 : 0;
+        CSRand(c.seed);
+        MTSeed(c.seed);
+        auto room = MakeLevel(0, 10);
+        ASSERT_TRUE(GenTestRoomLevel(*room, "Guard Post", 5, 4));
+        const int32_t afterTestRoom = CRand();
+        ASSERT_EQ(room->rooms.size(), 1u);
+        EXPECT_EQ(room->rooms[0]->left, c.left);
+        EXPECT_EQ(room->rooms[0]->top, c.top);
+        EXPECT_EQ(room->startX, c.left + 5);
+        EXPECT_EQ(room->startY, c.top + 4);
+        // The tutorial's room lies where the seed draws it, from the same draws: the run goes
+        // on from the same point of the generator either way.
+        CSRand(c.seed);
+        MTSeed(c.seed);
+        auto tutorial = MakeLevel(0, 10);
+        ASSERT_TRUE(GenTutorialLevel(*tutorial, "Guard Post", 5, 4));
+        EXPECT_EQ(CRand(), afterTestRoom);
+    }
+}
+
 TEST_F(LevelLayoutTest, SingleRoomStartsAreCheckedAndMovedOntoAnOpenSquare) {
     LoadOurData();
     // "Guard Post" is 11 x 9: a wall all round, floor inside, doors in the middle of the
