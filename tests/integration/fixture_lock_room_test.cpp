@@ -155,10 +155,13 @@ TEST(FixtureLockRoom, TheRoomsAutosaveLoadsWithItsDoorsAsTheyWereAndSavesTheSame
     if (HasFatalFailure()) return;
     const std::string locked = ReadWholeFile(user.file("locked.sav"));
 
-    // A load and a save give the same bytes, from the first load on.
-    const std::string once = LoadAndAutosave(user, "room.sav", locked, kLeaveAndQuit + std::string(kQuitFromMenuScript));
+    // A load and a save give the same bytes, from the game's own save of it on (a save written
+    // here differs from the game's in its header).
+    const std::string own = LoadAndAutosave(user, "room.sav", locked, kLeaveAndQuit + std::string(kQuitFromMenuScript));
+    ASSERT_GT(own.size(), 16u);
+    const std::string once = LoadAndAutosave(user, "room.sav", own, kLeaveAndQuit + std::string(kQuitFromMenuScript));
     EXPECT_EQ(FirstByteDifference(std::vector<uint8_t>(once.begin(), once.end()),
-                                  std::vector<uint8_t>(locked.begin(), locked.end())),
+                                  std::vector<uint8_t>(own.begin(), own.end())),
               "");
     const std::string twice = LoadAndAutosave(user, "room.sav", once, kLeaveAndQuit + std::string(kQuitFromMenuScript));
     EXPECT_EQ(FirstByteDifference(std::vector<uint8_t>(twice.begin(), twice.end()),

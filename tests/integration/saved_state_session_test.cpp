@@ -141,9 +141,15 @@ TEST(SavedStateSession, TheMonsterGalleryKeepsItsSleepersAcrossALoad) {
     ASSERT_EQ(CountSleepers(user, "autosave.sav"), 0) << "the hall's monsters are placed awake";
     // Three of them asleep: two until woken, one for a count of turns (none of which pass).
     ASSERT_TRUE(PutToSleep(user, "autosave.sav", {{0, 0}, {2, 7}, {4, 0}}, "gallery.sav"));
-    const std::string first = ReadWholeFile(user.file("gallery.sav"));
     const int sleepers = 3;
     ASSERT_EQ(CountSleepers(user, "gallery.sav"), sleepers);
+    // The game's own save of it (a save written here differs from the game's in its header).
+    const std::string first =
+        LoadAndAutosave(user, "gallery.sav", ReadWholeFile(user.file("gallery.sav")),
+                        std::string(kLeaveGameScript) + kQuitFromMenuScript);
+    ASSERT_GT(first.size(), 16u);
+    WriteWholeFile(user.file("reloaded.sav"), first);
+    ASSERT_EQ(CountSleepers(user, "reloaded.sav"), sleepers);
 
     // Loaded by the game and saved again, twice over: the same sleepers, the same bytes.
     std::string previous = first;
