@@ -80,7 +80,8 @@ int32_t EvilChest::Activate() {
     if (opened != 0) return 0;
     ShowFixtureSprite(*this, "EvilChestOpened", "dungeon/crate_of_evil_opened.spr", false);
     blocksSight = 0;
-    if (MTOneChanceIn(2)) {
+    const bool monster = MTOneChanceIn(2);  // drawn even when the luck is fixed
+    if (monster && !LuckyFixturesForTests()) {
         ReleaseMonster();
     } else {
         GiveArtifact();

@@ -69,3 +69,13 @@ void DrawFixtureMinimapIcon(const char* kind, int32_t px, int32_t py, int32_t zo
     std::snprintf(name, sizeof name, "minimap_%s_%d", kind, static_cast<int>(zoom));
     if (Sprite* icon = SpriteMgr_Find(name)) icon->DrawFrame(px, py, 0);
 }
+
+namespace {
+
+bool LuckyFixtures = false;
+
+}  // namespace
+
+void SetLuckyFixturesForTests(bool lucky) { LuckyFixtures = lucky; }
+
+bool LuckyFixturesForTests() { return LuckyFixtures; }

@@ -29,6 +29,12 @@
     SERIALIZABLE_REGISTRATION(ClassName); \
     FIXTURE_CLASS_KEYS(ClassName)
 
+// "-testluck": the fixtures that roll for what they give - the mini-fridge for its potion, the
+// chest of evil for an artifact rather than a monster - give the good outcome, so that a session
+// can use them on any seed. The roll is still drawn, so the generators move as without it.
+void SetLuckyFixturesForTests(bool lucky);
+bool LuckyFixturesForTests();
+
 // Writes the slot: byte 0 for none; else byte 1, the object's class key and its block.
 bool WriteEmbeddedObject(SaveWriter& out, GameObj* object);
 // Reads a slot. Byte 0 gives null. A class key the registry does not know fails the reader

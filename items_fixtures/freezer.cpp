@@ -35,7 +35,7 @@ int32_t Freezer::BumpedByPlayer() { return GetCursorItem() != nullptr ? Activate
 int32_t Freezer::Activate() {
     if (!IsAdjacentToPlayer()) return 0;
     PlaySFX("fridge_open");
-    const bool lucky = MTOneChanceIn(2);
+    const bool lucky = MTOneChanceIn(2) || LuckyFixturesForTests();  // the roll is drawn first
     const ItemDef* def = lucky && GetCursorItem() == nullptr && raided == 0 ? PickRandomPotionDef() : nullptr;
     if (def != nullptr) {
         AddText("You find a potion in the mini-fridge.", true);

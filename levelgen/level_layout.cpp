@@ -192,6 +192,9 @@ bool PlaceSingleRoomStart(Level& level, const RoomTemplate& t, int32_t ox, int32
     return true;
 }
 
+// The goods "-testgoods" names, in the order of a shop's item spots.
+std::vector<std::string> gChosenShopGoods;
+
 // Any item definition a shop may sell, drawn uniformly from the whole list again while it is
 // kept out of random stock (special or debug goods); null when every definition is. The draws
 // are bounded: past them the first sellable definition is taken.
@@ -208,7 +211,7 @@ const ItemDef* RandomShopGoodsDef() {
 }
 
 // A single-template level (tutorials and the test room).
-bool GenSingleRoomLevel(Level& level, const char* name, int32_t px, int32_t py, int32_t line) {
+bool GenSingleRoomLevel(Level& level, const char* name, int32_t px, int32_t py, int32_t line, bool centred) {
     int32_t side = QuickGameFlag() ? 75 : 100;
     level.SetSize(side, side);
     ResetLayout(level);
@@ -220,6 +223,13 @@ bool GenSingleRoomLevel(Level& level, const char* name, int32_t px, int32_t py, 
     BeginGenerationScope();
     int32_t ox = 1 + RandomInt(level.width - t->width - 1);
     int32_t oy = 1 + RandomInt(level.height - t->height - 1);
+    if (centred) {
+        // A test room lies in the middle of its level, whatever the draws above (still made, so
+        // the rest of the run draws as before): the view never meets the level's edge, and the
+        // hero stands in the middle of the screen on every seed.
+        ox = std::max(1, (level.width - t->width) / 2);
+        oy = std::max(1, (level.height - t->height) / 2);
+    }
     AddRoomRecord(level, t, ox, oy);
     StampRoomTemplate(level, t, ox, oy);
     // A door drawn into the template stands as a door here too, as on a generated level.
@@ -453,7 +463,9 @@ void FinishRooms(Level& level) {
         } else {
             delete keeper;
         }
+        size_t spotIndex = 0;
         for (const auto& spot : t->itemSpots) {
+            const size_t chosen = spotIndex++;
             int32_t sx = placed.left + spot.first;
             int32_t sy = placed.top + spot.second;
             if (!level.IsInside(sx, sy)) continue;
@@ -463,6 +475,14 @@ void FinishRooms(Level& level) {
                 def = MTRandomInt(2) != 0 ? RandomArmourDefByLevel(0) : RandomWeaponDefByLevel(1, 1);
             } else {
                 def = RandomShopGoodsDef();
+            }
+            if (chosen < gChosenShopGoods.size()) {
+                if (const ItemDef* named = FindItemDefByName(gChosenShopGoods[chosen])) {
+                    def = named;
+                } else {
+                    std::printf("-testgoods: no item named \"%s\"; the shop holds a drawn good there\n",
+                                gChosenShopGoods[chosen].c_str());
+                }
             }
             Item* item = CreateItem(def);
             if (item != nullptr) {
@@ -640,12 +660,12 @@ bool GenPortalLevelContent(Level& level, int32_t newWidth, int32_t newHeight, in
 
 bool GenTutorialLevel(Level& level, const char* templateName, int32_t px, int32_t py) {
     ResetGenerationReport();
-    return GenSingleRoomLevel(level, templateName, px, py, 988);
+    return GenSingleRoomLevel(level, templateName, px, py, 988, false);
 }
 
 bool GenTestRoomLevel(Level& level, const char* templateName, int32_t px, int32_t py) {
     ResetGenerationReport();
-    return GenSingleRoomLevel(level, templateName, px, py, 1081);
+    return GenSingleRoomLevel(level, templateName, px, py, 1081, true);
 }
 
 void PlaceStairs(Level& level) {
@@ -667,3 +687,7 @@ void PlaceStairs(Level& level) {
         }
     }
 }
+
+void ChooseShopGoodsForTests(const std::vector<std::string>& names) { gChosenShopGoods = names; }
+
+const std::vector<std::string>& ChosenShopGoodsForTests() { return gChosenShopGoods; }

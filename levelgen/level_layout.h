@@ -106,6 +106,15 @@ bool GenPortalLevelContent(Level& level, int32_t newWidth, int32_t newHeight, in
 // the template or a square that cannot be stood on moves the start, with a diagnostic,
 // to the nearest open square; false when the template is unknown or has no open square.
 bool GenTutorialLevel(Level& level, const char* templateName, int32_t px, int32_t py);
+// "-testgoods": the item spots of every shop hold these goods, the first spot of a shop (in the
+// template's order) the first name, and so on; a spot past the list, or a name no item has,
+// holds what is drawn. The spot's draws are still made (only the item made of a named good may
+// draw otherwise than the drawn good's would).
+// An empty list goes back to drawn goods.
+void ChooseShopGoodsForTests(const std::vector<std::string>& names);
+const std::vector<std::string>& ChosenShopGoodsForTests();
+
+// The test room (-testroom) lies in the middle of its level, the same on every seed.
 bool GenTestRoomLevel(Level& level, const char* templateName, int32_t px, int32_t py);
 
 // The scatter steps of the layout pass after the rooms are finished (level_gen_scatter.cpp).

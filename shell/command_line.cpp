@@ -1,8 +1,11 @@
 #include "shell/command_line.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include <physfs.h>
 
@@ -11,8 +14,11 @@
 #include "shell/startup.h"
 #include "creatures/player.h"
 #include "creatures/skill_db.h"
+#include "items_fixtures/fixture.h"
+#include "items_fixtures/item_db.h"
 #include "items_fixtures/quest.h"
 #include "levelgen/monster_spawning.h"
+#include "levelgen/level_layout.h"
 #include "levels/room_script_docs.h"
 #include "shell/game_lifecycle.h"
 #include "core/user_text.h"
@@ -57,6 +63,21 @@ void ChooseTestQuest(const char* value) {
     ChooseQuestTemplateForTests(static_cast<int32_t>(index));
 }
 
+// "-testgoods A;B;...": the shops' item spots hold these goods, in order. The names are checked
+// once the items are read (ItemDB is loaded before the first level); here they are only split.
+void ChooseTestGoods(const char* value) {
+    std::vector<std::string> names;
+    std::string text = value;
+    size_t from = 0;
+    while (from <= text.size()) {
+        const size_t end = std::min(text.find(';', from), text.size());
+        if (end > from) names.push_back(text.substr(from, end - from));
+        from = end + 1;
+    }
+    if (names.empty()) printf("-testgoods: no goods named in \"%s\"; the shops' goods are drawn\n", value);
+    ChooseShopGoodsForTests(names);
+}
+
 }  // namespace
 
 bool StringStartsWith(std::string text, std::string prefix) {
@@ -96,6 +117,10 @@ bool ParseCommandLine(int argc, char** argv) {
         }
         // "-testcalm": no wandering monster comes (sessions resting in a test room).
         if (Matches(argv[i], "-testcalm")) HoldWanderingMonstersForTests(true);
+        if (Matches(argv[i], "-testgoods") && TakeValue(argc, argv, i, "-testgoods")) {
+            ChooseTestGoods(argv[i]);
+        }
+        if (Matches(argv[i], "-testluck")) SetLuckyFixturesForTests(true);
         if (Matches(argv[i], "-x") && TakeValue(argc, argv, i, "-x")) {
             CmdLine.testRoomX = ParseDecimalInt32(argv[i]);
         }

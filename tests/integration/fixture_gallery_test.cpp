@@ -1,4 +1,5 @@
-// The fixture gallery through the executable: the test room is built from its object records,
+// The fixture gallery through the executable (with "-testluck", so that the fridge and the chest
+// of evil give their potion and artifact on any seed): the test room is built from its object records,
 // every fixture in it has its picture, its clock counts down in the ticker while the hero
 // rests, and two runs on the fixed clock write the same ticker log. A walk through the gallery
 // uses the fridge, the fountain, the chest of evil, the dirt and the pedestal; the game's
@@ -45,7 +46,7 @@ GalleryRun PlayGallery() {
     script += kLeaveGameScript;
     WriteWholeFile(user.file("script.txt"), script);
     GalleryRun g;
-    g.run = RunGame({"-no-initial-config", "-player-random-build", "-testroom", "Fixture Gallery", "-x", "6", "-y", "4"},
+    g.run = RunGame({"-no-initial-config", "-player-random-build", "-testluck", "-testroom", "Fixture Gallery", "-x", "6", "-y", "4"},
                     user.path(),
                     {{"VAULTMERE_INPUT_SCRIPT", user.file("script.txt")},
                      {"VAULTMERE_TICKER_LOG", user.file("ticker.txt")}});
@@ -136,7 +137,7 @@ WalkRun WalkGallery(bool waitForAutosave) {
     WriteWholeFile(user.file("config.xml"), "<config>\n<setting name=\"completedATutorial\" value=\"1\"/>\n</config>\n");
     WriteWholeFile(user.file("script.txt"), WalkScript(waitForAutosave));
     WalkRun w;
-    w.run = RunGame({"-no-initial-config", "-player-random-build", "-testroom", "Fixture Gallery", "-x", "6", "-y", "4"},
+    w.run = RunGame({"-no-initial-config", "-player-random-build", "-testluck", "-testroom", "Fixture Gallery", "-x", "6", "-y", "4"},
                     user.path(),
                     {{"VAULTMERE_INPUT_SCRIPT", user.file("script.txt")},
                      {"VAULTMERE_TICKER_LOG", user.file("ticker.txt")},
@@ -151,8 +152,8 @@ WalkRun WalkGallery(bool waitForAutosave) {
 TEST(FixtureGallery, AWalkUsesEveryFixtureAndItsLinesComeInOrderTheSameWayTwice) {
     const WalkRun first = WalkGallery(false);
     ASSERT_EQ(first.run.exitCode, 0) << TailOf(first.run.output);
-    // On this seed the fridge holds a potion and the chest of evil an artifact (no monster
-    // comes out to get in the way of the walk).
+    // With "-testluck" the fridge holds a potion and the chest of evil an artifact on any seed
+    // (no monster comes out to get in the way of the walk).
     const char* const inOrder[] = {"You find a potion in the mini-fridge.\n", "You have discovered the dark artifact, ",
                                    "The dirt looks at you, dirtily.\n"};
     size_t from = 0;

@@ -1,8 +1,8 @@
 // The lock and trap room through the executable: the hero beats the urn to pieces, pulls the
 // lever twice, picks and opens the upper door and walks onto the floor trap beyond it. Two runs on the
-// fixed clock write the committed ticker log. The game's autosave of the room loads again with
-// -load-filename= and autosaves the same bytes, with the opened door open and the other door
-// as it was made.
+// fixed clock write the committed ticker log. The game's autosave of the room, its lower door
+// locked here, loads again with -load-filename= and autosaves the same bytes, with the opened
+// door open and the other door locked and shut.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -119,17 +119,49 @@ std::vector<Door*> MiddleDoorParts(Level* level) {
     return middles;
 }
 
+// Locks and shuts every part of the lower door in the save of that name (a door is made locked
+// one time in two, whatever the room says) and saves it under `out`.
+void LockTheLowerDoor(const TempDir& user, const std::string& name, const std::string& out) {
+    InProcessGame game(user.path());
+    ASSERT_TRUE(game.loaded());
+    std::string printed;
+    ASSERT_TRUE(game.Load(name, &printed)) << TailOf(printed);
+    ASSERT_NE(CurrentLevel, nullptr);
+    const std::vector<Door*> middles = MiddleDoorParts(CurrentLevel);
+    ASSERT_EQ(middles.size(), 2u);
+    Door* lower = middles[0]->y > middles[1]->y ? middles[0] : middles[1];
+    ASSERT_FALSE(lower->open) << "nobody opened the lower door";
+    for (Door* part : {lower->previous, lower, lower->next}) {
+        ASSERT_NE(part, nullptr);
+        part->locked = 1;
+    }
+    CurrentLevel->GetCell(lower->x, lower->y)->doorFlags |= 2;
+    testing::internal::CaptureStdout();
+    const bool saved = SaveGame(out.c_str());
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(saved);
+}
+
 TEST(FixtureLockRoom, TheRoomsAutosaveLoadsWithItsDoorsAsTheyWereAndSavesTheSameBytes) {
     const RoomRun played = PlayRoom(true);
     ASSERT_EQ(played.run.exitCode, 0) << TailOf(played.run.output);
     ASSERT_GT(played.autosave.size(), 16u) << TailOf(played.run.output);
 
-    // A load and a save give the same bytes, from the first load on.
+    // The lower door locked in the autosave, whatever the seed made of it.
     TempDir user;
     WriteWholeFile(user.file("config.xml"), "<config>\n<setting name=\"completedATutorial\" value=\"1\"/>\n</config>\n");
-    const std::string once = LoadAndAutosave(user, "room.sav", played.autosave, kLeaveAndQuit + std::string(kQuitFromMenuScript));
+    WriteWholeFile(user.file("played.sav"), played.autosave);
+    LockTheLowerDoor(user, "played.sav", "locked.sav");
+    if (HasFatalFailure()) return;
+    const std::string locked = ReadWholeFile(user.file("locked.sav"));
+
+    // A load and a save give the same bytes, from the game's own save of it on (a save written
+    // here differs from the game's in its header).
+    const std::string own = LoadAndAutosave(user, "room.sav", locked, kLeaveAndQuit + std::string(kQuitFromMenuScript));
+    ASSERT_GT(own.size(), 16u);
+    const std::string once = LoadAndAutosave(user, "room.sav", own, kLeaveAndQuit + std::string(kQuitFromMenuScript));
     EXPECT_EQ(FirstByteDifference(std::vector<uint8_t>(once.begin(), once.end()),
-                                  std::vector<uint8_t>(played.autosave.begin(), played.autosave.end())),
+                                  std::vector<uint8_t>(own.begin(), own.end())),
               "");
     const std::string twice = LoadAndAutosave(user, "room.sav", once, kLeaveAndQuit + std::string(kQuitFromMenuScript));
     EXPECT_EQ(FirstByteDifference(std::vector<uint8_t>(twice.begin(), twice.end()),
@@ -154,7 +186,7 @@ TEST(FixtureLockRoom, TheRoomsAutosaveLoadsWithItsDoorsAsTheyWereAndSavesTheSame
     }
     EXPECT_NE(CurrentLevel->GetCell(upper->x, upper->y)->doorFlags & 4, 0);
     EXPECT_EQ(upper->locked, 0);
-    // The other door was made locked on this seed and comes back locked and shut.
+    // The other door, locked in the save, comes back locked and shut.
     for (Door* part : {lower->previous, lower, lower->next}) {
         ASSERT_NE(part, nullptr);
         EXPECT_FALSE(part->open);

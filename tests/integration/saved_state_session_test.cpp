@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "creatures/monster.h"
 #include "creatures/player.h"
 #include "levels/level.h"
-#include "support/golden_files.h"
 #include "support/run_game.h"
 #include "tests/integration/in_process_game.h"
 #include "tests/levels/save_bytes.h"
@@ -102,23 +102,54 @@ int CountSleepers(const TempDir& user, const std::string& name) {
     return sleepers;
 }
 
+// Puts to sleep, in the save of that name, the level's monsters of these places in its monster
+// list with these sleeps (turns to sleep, 0 for asleep until woken), and saves it under `out`.
+// False when the save does not load or has fewer monsters.
+bool PutToSleep(const TempDir& user, const std::string& name, const std::vector<std::pair<size_t, int32_t>>& sleeps,
+                const std::string& out) {
+    InProcessGame game(user.path());
+    if (!game.loaded()) return false;
+    std::string printed;
+    if (!game.Load(name, &printed) || CurrentLevel == nullptr) return false;
+    std::vector<Monster*> monsters;
+    for (GameObj* obj : CurrentLevel->monsters) {
+        if (Monster* monster = dynamic_cast<Monster*>(obj)) monsters.push_back(monster);
+    }
+    for (const auto& sleep : sleeps) {
+        if (sleep.first >= monsters.size()) return false;
+        monsters[sleep.first]->statusFlags |= Monster::kStatusAsleep;
+        monsters[sleep.first]->sleepTurns = sleep.second;
+    }
+    testing::internal::CaptureStdout();
+    const bool saved = SaveGame(out.c_str());
+    testing::internal::GetCapturedStdout();
+    return saved;
+}
+
 TEST(SavedStateSession, TheMonsterGalleryKeepsItsSleepersAcrossALoad) {
     TempDir user;
     WriteWholeFile(user.file("config.xml"), kTutorialDone);
-    // No turn passes: fast frames carry the clock past the autosave, then the game is left.
+    // A hall of its own with five named monsters, placed awake whatever the seed. No turn
+    // passes: fast frames carry the clock past the autosave, then the game is left.
     WriteWholeFile(user.file("script.txt"),
                    std::string("seed 3\nwait 600\nframes 1000x320\nwait 310000\n") + kLeaveGameScript);
-    GameRun played = RunGame({"-no-initial-config", "-player-random-build", "-testroom", "Monster Gallery", "-x", "8",
-                              "-y", "4"},
+    GameRun played = RunGame({"-no-initial-config", "-player-random-build", "-testroom", "Sleeper Test Hall", "-x", "5",
+                              "-y", "3"},
                              user.path(), {{"VAULTMERE_INPUT_SCRIPT", user.file("script.txt")}});
     ASSERT_EQ(played.exitCode, 0) << TailOf(played.output);
     ASSERT_TRUE(FileExists(user.file("autosave.sav"))) << TailOf(played.output);
-    const std::string first = ReadWholeFile(user.file("autosave.sav"));
-    // How many the gallery puts asleep on this seed hangs on the monster tables (a monster added
-    // to the data changes the draws): a pinned result, recorded with scripts/regenerate_goldens.sh.
-    const int sleepers = CountSleepers(user, "autosave.sav");
-    ASSERT_GT(sleepers, 0) << "no gallery monster asleep on this seed: choose one that puts some to sleep";
-    EXPECT_TRUE(GoldenValues("tests/integration/golden/gallery_sleepers.txt").Matches("sleepers", std::to_string(sleepers)));
+    ASSERT_EQ(CountSleepers(user, "autosave.sav"), 0) << "the hall's monsters are placed awake";
+    // Three of them asleep: two until woken, one for a count of turns (none of which pass).
+    ASSERT_TRUE(PutToSleep(user, "autosave.sav", {{0, 0}, {2, 7}, {4, 0}}, "gallery.sav"));
+    const int sleepers = 3;
+    ASSERT_EQ(CountSleepers(user, "gallery.sav"), sleepers);
+    // The game's own save of it (a save written here differs from the game's in its header).
+    const std::string first =
+        LoadAndAutosave(user, "gallery.sav", ReadWholeFile(user.file("gallery.sav")),
+                        std::string(kLeaveGameScript) + kQuitFromMenuScript);
+    ASSERT_GT(first.size(), 16u);
+    WriteWholeFile(user.file("reloaded.sav"), first);
+    ASSERT_EQ(CountSleepers(user, "reloaded.sav"), sleepers);
 
     // Loaded by the game and saved again, twice over: the same sleepers, the same bytes.
     std::string previous = first;

@@ -77,7 +77,10 @@ Session Play(const TempDir& user, const char* room, int x, int y, const std::str
 // ---- the shop ------------------------------------------------------------------------------
 
 // The hero starts below and between two stocked pedestals with money piles beside it; the
-// shop's door is four squares below the start.
+// shop's door is four squares below the start. The pedestals hold the goods the session names
+// ("-testgoods", the left one first), whatever the seed draws: a leather cuirass the money
+// picked up always pays for, and an iron blade.
+const std::vector<std::string> kShopGoods = {"-testgoods", "Leather Cuirass;Iron Blade"};
 std::string ShopScript(bool photograph) {
     std::string script = "seed 5\nwait 400\n";
     script += "click 1 " + Square(-1, -1) + "\nwait 300\n";  // the left pedestal: the store question
@@ -92,23 +95,24 @@ std::string ShopScript(bool photograph) {
 
 TEST(TradeSession, TheHeroBuysOneThingAndWalksOutWithAnotherTheSameWayTwice) {
     TempDir firstUser;
-    const Session first = Play(firstUser, "Shop Test Counter", 2, 2, ShopScript(false));
+    const Session first = Play(firstUser, "Shop Test Counter", 2, 2, ShopScript(false), kShopGoods);
     ASSERT_EQ(first.run.exitCode, 0) << first.run.output;
     EXPECT_FALSE(Contains(first.run.output, "not found")) << first.run.output;
     EXPECT_TRUE(Contains(first.run.output, "spawning shopkeeper")) << first.run.output;
     // One bought item is paid for, the other is carried off unpaid; the money went down.
     const std::string leaving = Line(first.run.output, "The hero leaves with ");
     ASSERT_NE(leaving, "") << first.run.output;
-    // Two goods went into the bag, one bought and one carried off, and both are carried out.
+    // Two goods went into the bag, the left pedestal's bought and the right one's carried off,
+    // and both are carried out.
     const std::vector<std::string> put = PutInBag(first.ticker);
-    ASSERT_EQ(put.size(), 2u) << first.ticker;
+    ASSERT_EQ(put, (std::vector<std::string>{"Leather Cuirass", "Iron Blade"})) << first.ticker;
     for (const std::string& name : put) EXPECT_TRUE(Contains(leaving, " " + name + ";")) << name << leaving;
     EXPECT_FALSE(Contains(leaving, "with 0 zorkmids")) << "the price of one was paid out of the money picked up";
     EXPECT_TRUE(Contains(first.stats, "achievement ACHIEVEMENT_ACCIDENTS_HAPPEN")) << first.stats;
     EXPECT_TRUE(MatchesGoldenFile(Golden("shop_session_ticker.txt"), first.ticker));
 
     TempDir secondUser;
-    const Session second = Play(secondUser, "Shop Test Counter", 2, 2, ShopScript(false));
+    const Session second = Play(secondUser, "Shop Test Counter", 2, 2, ShopScript(false), kShopGoods);
     ASSERT_EQ(second.run.exitCode, 0) << second.run.output;
     EXPECT_EQ(second.ticker, first.ticker);
     EXPECT_EQ(Line(second.run.output, "The hero leaves with "), leaving);
@@ -140,7 +144,7 @@ bool StoreQuestionShows(const std::string& bmp) {
 
 TEST(TradeSession, TheStoreQuestionStandsOverTheShop) {
     TempDir user;
-    const Session s = Play(user, "Shop Test Counter", 2, 2, ShopScript(true));
+    const Session s = Play(user, "Shop Test Counter", 2, 2, ShopScript(true), kShopGoods);
     ASSERT_EQ(s.run.exitCode, 0) << s.run.output;
     ASSERT_TRUE(FileExists(user.file("bitmap_0.bmp"))) << s.run.output;
     EXPECT_TRUE(StoreQuestionShows(user.file("bitmap_0.bmp")));

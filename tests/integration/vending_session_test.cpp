@@ -1,6 +1,6 @@
 // Buying from a vending machine through the executable. A visit to the vending arcade is
-// autosaved; in this process the save is read, the price the food vendor shows for a good whose
-// scaled value has a fraction is looked up, and the hero is given exactly that much money (and,
+// autosaved; in this process the save is read, the food vendor's first slot is stocked with a
+// good whose scaled value has a fraction and the price the machine shows for it is looked up, and the hero is given exactly that much money (and,
 // for the second save, one zorkmid less). The executable then loads each save, opens the
 // machine and clicks the good: with the shown price the hero buys it, with one less nothing
 // happens.
@@ -14,6 +14,8 @@
 #include "creatures/player.h"
 #include "items_fixtures/dispenser.h"
 #include "items_fixtures/item.h"
+#include "items_fixtures/item_creation.h"
+#include "items_fixtures/item_db.h"
 #include "levels/level.h"
 #include "support/run_game.h"
 #include "tests/integration/in_process_game.h"
@@ -72,11 +74,16 @@ TEST(VendingSession, AHeroWithExactlyTheShownPriceBuysAndOneZorkmidLessBuysNothi
             }
         }
         ASSERT_NE(vendor, nullptr);
-        for (int i = 0; i < Dispenser::kSlots && slot < 0; ++i) {
-            Item* item = vendor->stock[i];
-            if (item != nullptr && item->GetValue() % 2 == 1) slot = i;  // 1.5 times an odd value has a half
-        }
-        ASSERT_GE(slot, 0) << "no good with a fractional price in this machine";
+        // The machine's first slot gets a good of odd value, whatever the seed stocked: 1.5
+        // times an odd value has a half.
+        slot = 0;
+        const ItemDef* cheese = FindItemDefByName("Wheel of Cheese");
+        ASSERT_NE(cheese, nullptr);
+        delete vendor->stock[slot];
+        vendor->stock[slot] = CreateItem(cheese);
+        ASSERT_NE(vendor->stock[slot], nullptr);
+        vendor->stock[slot]->count = 1;
+        ASSERT_EQ(vendor->stock[slot]->GetValue() % 2, 1) << "the good's value has no half when scaled";
         price = vendor->SlotPrice(slot);
         good = vendor->stock[slot]->GetItemName();
         ASSERT_GT(price, 0);

@@ -247,6 +247,47 @@ TEST_F(LevelLayoutTest, ShopStockIsNeverSpecialOrDebugGoods) {
     EXPECT_EQ(stocked, 4 * 15 * 14);
 }
 
+// Goods chosen for the tests fill a shop's item spots in the template's order, whatever the seed;
+// a spot past the list or a name no item has holds a drawn good (the latter with a word).
+TEST_F(LevelLayoutTest, ChosenShopGoodsFillTheItemSpotsInOrderAndDrawAsDrawnGoodsDo) {
+    LoadOurData();
+    UseRooms(Rooms({Room("shop", {"#######", "#i.i.i#", "#sS...#", "###D###"}, "shop=\"1\"")}));
+    struct Case {
+        std::vector<std::string> goods;
+        std::vector<std::string> expected;  // by spot, left to right; "" for a drawn good
+        bool complaint;
+    } cases[] = {
+        {{"Leather Cuirass", "Iron Blade", "Apple"}, {"Leather Cuirass", "Iron Blade", "Apple"}, false},
+        {{"Apple"}, {"Apple", "", ""}, false},
+        {{"No Such Thing", "Pear"}, {"", "Pear", ""}, true},
+    };
+    for (const Case& c : cases) {
+        for (uint32_t seed : {1u, 5u, 12u}) {
+            SCOPED_TRACE(c.goods[0] + " seed " + std::to_string(seed));
+            ChooseShopGoodsForTests(c.goods);
+            ClearLayoutStateForTests();
+            ResetGeneratedArtifacts();
+            MTSeed(seed);
+            CSRand(seed);
+            auto level = MakeLevel(2, 20);
+            StampRoomTemplate(*level, RoomTemplates[0], 5, 5);
+            testing::internal::CaptureStdout();
+            FinishRooms(*level);
+            const std::string out = testing::internal::GetCapturedStdout();
+            EXPECT_EQ(out.find("-testgoods: no item named \"No Such Thing\"") != std::string::npos, c.complaint) << out;
+            std::vector<ShopPedestal*> pedestals = ObjectsOf<ShopPedestal>(*level);
+            std::sort(pedestals.begin(), pedestals.end(), [](ShopPedestal* a, ShopPedestal* b) { return a->x < b->x; });
+            ASSERT_EQ(pedestals.size(), 3u);
+            for (size_t i = 0; i < pedestals.size(); ++i) {
+                ASSERT_NE(pedestals[i]->stock, nullptr) << i;
+                EXPECT_EQ(pedestals[i]->stock->unpaid, 1) << i;
+                if (!c.expected[i].empty()) EXPECT_EQ(pedestals[i]->stock->def->name, c.expected[i]) << i;
+            }
+        }
+    }
+    ChooseShopGoodsForTests({});
+}
+
 // Shop weapons come from a level above the depth and may be a unique artifact not yet handed
 // out: a shop whose only weapons are such finds them instead of leaving a pedestal bare.
 TEST_F(LevelLayoutTest, ShopWeaponsReachALevelAboveTheDepthAndUnclaimedArtifacts) {
@@ -451,6 +492,38 @@ TEST_F(LevelLayoutTest, TutorialAndTestRoomLevelsHoldOneTemplate) {
     EXPECT_EQ(level->startX, level->rooms[0]->left + 3);
     EXPECT_EQ(level->startY, level->rooms[0]->top + 4);
     EXPECT_EQ(level->rooms[0]->roomTemplate->name, "Tutorial Chamber: Movement");
+}
+
+TEST_F(LevelLayoutTest, ATestRoomLiesInTheMiddleOfItsLevelOnEverySeedAndDrawsAsATutorialRoomDoes) {
+    LoadOurData();
+    // "Guard Post" is 11 x 9; on the 100 x 100 level (75 x 75 for a quick game) its middle
+    // leaves 44 (32) columns and 45 (33) rows to its left and above it.
+    struct Case {
+        uint32_t seed;
+        bool quick;
+        int32_t left, top;
+    } cases[] = {{1, false, 44, 45}, {5, false, 44, 45}, {12, false, 44, 45}, {77, false, 44, 45}, {12, true, 32, 33}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed) + (c.quick ? " quick" : ""));
+        hero_.quickie = c.quick ? 1 : 0;
+        CSRand(c.seed);
+        MTSeed(c.seed);
+        auto room = MakeLevel(0, 10);
+        ASSERT_TRUE(GenTestRoomLevel(*room, "Guard Post", 5, 4));
+        const int32_t afterTestRoom = CRand();
+        ASSERT_EQ(room->rooms.size(), 1u);
+        EXPECT_EQ(room->rooms[0]->left, c.left);
+        EXPECT_EQ(room->rooms[0]->top, c.top);
+        EXPECT_EQ(room->startX, c.left + 5);
+        EXPECT_EQ(room->startY, c.top + 4);
+        // The tutorial's room lies where the seed draws it, from the same draws: the run goes
+        // on from the same point of the generator either way.
+        CSRand(c.seed);
+        MTSeed(c.seed);
+        auto tutorial = MakeLevel(0, 10);
+        ASSERT_TRUE(GenTutorialLevel(*tutorial, "Guard Post", 5, 4));
+        EXPECT_EQ(CRand(), afterTestRoom);
+    }
 }
 
 TEST_F(LevelLayoutTest, SingleRoomStartsAreCheckedAndMovedOntoAnOpenSquare) {

@@ -12,8 +12,10 @@
 #include "creatures/player.h"
 #include "creatures/skill_db.h"
 #include "core/random.h"
+#include "items_fixtures/fixture.h"
 #include "items_fixtures/quest.h"
 #include "levelgen/monster_spawning.h"
+#include "levelgen/level_layout.h"
 #include "support/platform_fixtures.h"
 #include "support/run_game.h"
 
@@ -246,6 +248,47 @@ TEST(CommandLineTest, TestCalmHoldsOffTheWanderingMonsters) {
         EXPECT_EQ(WanderingMonstersHeldForTests(), c.second);
     }
     HoldWanderingMonstersForTests(false);
+// "-testgoods" splits its value at the semicolons into the shops' goods, in order; a value
+// naming nothing is refused with a word, and the goods are drawn. "-testluck" takes no value.
+TEST(CommandLineTest, TestGoodsAndTestLuckChooseTheShopsGoodsAndTheFixturesLuck) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> goods;
+        bool lucky;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {{"-testgoods", "Leather Cuirass;Iron Blade"}, {"Leather Cuirass", "Iron Blade"}, false, false},
+        {{"-testgoods", "Apple"}, {"Apple"}, false, false},
+        {{"-testgoods", ";Apple;;Pear;"}, {"Apple", "Pear"}, false, false},
+        {{"-testgoods", "Wand of Arcs, used", "-testluck"}, {"Wand of Arcs, used"}, true, false},
+        {{"-testgoods", ";;"}, {}, false, true},
+        {{"-testgoods", ""}, {}, false, true},
+        {{"-testgoods"}, {}, false, false},  // no value: the option is skipped with its own word
+        {{"-testluck"}, {}, true, false},
+        {{"-testluck", "-testroom", "crypt"}, {}, true, false},
+        {{"-testroom", "crypt"}, {}, false, false},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const std::string& a : c.args) joined += "[" + a + "]";
+        SCOPED_TRACE(joined);
+        ChooseShopGoodsForTests({});
+        SetLuckyFixturesForTests(false);
+        testing::internal::CaptureStdout();
+        Parse(c.args);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(ChosenShopGoodsForTests(), c.goods);
+        EXPECT_EQ(LuckyFixturesForTests(), c.lucky);
+        EXPECT_EQ(printed.find("no goods named") != std::string::npos, c.refused) << printed;
+    }
+    // A refused value also forgets the goods chosen before it.
+    testing::internal::CaptureStdout();
+    Parse({"-testgoods", "Apple", "-testgoods", ";"});
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(ChosenShopGoodsForTests().empty());
+    ChooseShopGoodsForTests({});
+    SetLuckyFixturesForTests(false);
 }
 
 TEST(CommandLineTest, StringStartsWith) {

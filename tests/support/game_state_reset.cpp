@@ -26,12 +26,14 @@
 #include "interface/hud.h"
 #include "interface/play_screen.h"
 #include "items_fixtures/crafting.h"
+#include "items_fixtures/fixture.h"
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/quest.h"
 #include "interface/toolkit_window_view.h"
 #include "levels/branch_db.h"
 #include "levelgen/monster_spawning.h"
+#include "levelgen/level_layout.h"
 #include "levelgen/monster_tables.h"
 #include "levels/level.h"
 #include "levels/level_draw.h"
@@ -82,6 +84,8 @@ void ResetTestGameState() {
     ClearQuestDBForTests();
     ChooseQuestTemplateForTests(-1);  // the statues' offers drawn again
     HoldWanderingMonstersForTests(false);
+    ChooseShopGoodsForTests({});      // the shops' goods drawn again
+    SetLuckyFixturesForTests(false);  // the fridges and chests of evil roll again
     ClearBranches();
     ClearRoomTemplates();
     ClearTutorials();
