@@ -249,7 +249,7 @@ TEST_F(LevelLayoutTest, ShopStockIsNeverSpecialOrDebugGoods) {
 
 // Goods chosen for the tests fill a shop's item spots in the template's order, whatever the seed;
 // a spot past the list or a name no item has holds a drawn good (the latter with a word).
-TEST_F(LevelLayoutTest, ChosenShopGoodsFillTheItemSpotsInOrderAndDrawAsDrawnGoodsDo) {
+TEST_F(LevelLayoutTest, ChosenShopGoodsFillTheItemSpotsInOrder) {
     LoadOurData();
     UseRooms(Rooms({Room("shop", {"#######", "#i.i.i#", "#sS...#", "###D###"}, "shop=\"1\"")}));
     struct Case {
@@ -281,7 +281,9 @@ TEST_F(LevelLayoutTest, ChosenShopGoodsFillTheItemSpotsInOrderAndDrawAsDrawnGood
             for (size_t i = 0; i < pedestals.size(); ++i) {
                 ASSERT_NE(pedestals[i]->stock, nullptr) << i;
                 EXPECT_EQ(pedestals[i]->stock->unpaid, 1) << i;
-                if (!c.expected[i].empty()) EXPECT_EQ(pedestals[i]->stock->def->name, c.expected[i]) << i;
+                if (!c.expected[i].empty()) {
+                    EXPECT_EQ(pedestals[i]->stock->def->name, c.expected[i]) << i;
+                }
             }
         }
     }

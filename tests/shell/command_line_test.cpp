@@ -248,6 +248,8 @@ TEST(CommandLineTest, TestCalmHoldsOffTheWanderingMonsters) {
         EXPECT_EQ(WanderingMonstersHeldForTests(), c.second);
     }
     HoldWanderingMonstersForTests(false);
+}
+
 // "-testgoods" splits its value at the semicolons into the shops' goods, in order; a value
 // naming nothing is refused with a word, and the goods are drawn. "-testluck" takes no value.
 TEST(CommandLineTest, TestGoodsAndTestLuckChooseTheShopsGoodsAndTheFixturesLuck) {
