@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/input_log.h"
@@ -118,21 +120,28 @@ void Player::PlayHitAnimation() {
     QueueAnimation(&bob, hit);
 }
 
-void Player::PlayAnimationToEnd(Sprite* animation) {
-    if (animation == nullptr) return;
-    bob.SetSprite(animation);
-    bob.loop = false;
-    bob.playing = true;
-    bob.finished = false;
-    int32_t length = 0;
-    for (int32_t i = 0; i < animation->frameCount && animation->delays != nullptr; ++i) length += animation->delays[i];
-    // The hero's picture advances with its level; off a level it is advanced here. The game
-    // clock bounds the wait should neither happen.
-    const Uint32 start = LoggedGetTicks();
-    while (!bob.finished && LoggedGetTicks() - start <= static_cast<Uint32>(length) + 1000u) {
-        const int32_t elapsed = RunOneFrame();
-        if (GameObj::level == nullptr) bob.Update(elapsed);
+void Player::PostAnimationToEnd(Sprite* animation, std::function<void()> then) {
+    if (animation == nullptr) {
+        if (then) then();
+        return;
     }
+    if (animation->frameCount <= 0) {
+        // Nothing to show: the picture is taken at once and nothing waits for it.
+        bob.SetSprite(animation);
+        bob.loop = false;
+        bob.playing = true;
+        bob.finished = false;
+        if (then) then();
+        return;
+    }
+    ScreenEvent shown;
+    shown.kind = ScreenEventKind::HeroAnimation;
+    shown.bob = &bob;
+    shown.sprite = animation;
+    // The hero's picture advances with his level; off a level the screen advances it.
+    shown.advanceBob = GameObj::level == nullptr;
+    shown.then = std::move(then);
+    PostScreenEvent(std::move(shown));
 }
 
 void Player::StepTo(int32_t tx, int32_t ty) {
@@ -323,10 +332,11 @@ void Player::Drown() {
     PutBackCursorItem(x, y);
     Sprite* drowning = SpriteMgr_GetOrLoad("playerDrownR", "sprites/hero/hero_drown_r.spr");
     // The death picture is never replaced by an idle one: dead is already set.
-    PlayAnimationToEnd(drowning);
-    PlayMusic("tunes/death-open.ogg", "tunes/death-repeat.ogg");
-    PendingMusicChange = true;
-    GrantAchievement("ACHIEVEMENT_DROWNING");
+    PostAnimationToEnd(drowning, []() {
+        PlayMusic("tunes/death-open.ogg", "tunes/death-repeat.ogg");
+        PendingMusicChange = true;
+        GrantAchievement("ACHIEVEMENT_DROWNING");
+    });
 }
 
 void PlayerSwingAt(int32_t tx, int32_t ty, const char* hitSound) {
@@ -355,11 +365,19 @@ void PlayerSwingAt(int32_t tx, int32_t ty, const char* hitSound) {
         side = 3;
         newFacing = 2;
     }
+    // The hit sound's name is kept: the caller's text may be gone once the swing has been shown.
+    const std::string sound = hitSound != nullptr ? hitSound : "";
+    const auto afterSwing = [hero, side, newFacing, sound]() {
+        if (side >= 0) hero->facing = newFacing;
+        hero->SetIdleAnimation();
+        if (!sound.empty()) PlaySFX(sound.c_str());
+    };
     if (side >= 0) {
         PlaySFX("swing");
-        if (hero->dead == 0) hero->PlayAnimationToEnd(hero->heroAnimations[HeroAttackAnim(group, side)]);
-        hero->facing = newFacing;
+        if (hero->dead == 0) {
+            hero->PostAnimationToEnd(hero->heroAnimations[HeroAttackAnim(group, side)], afterSwing);
+            return;
+        }
     }
-    hero->SetIdleAnimation();
-    if (hitSound != nullptr && hitSound[0] != '\0') PlaySFX(hitSound);
+    afterSwing();
 }

@@ -43,7 +43,6 @@ LAST_RULES_LAYER = 5
 # Objects of the rules that still run frame loops of their own, each waiting to post its
 # pictures to the screen queue instead. Nothing is added here.
 STILL_DRAWING = {
-    "effect_animation.cpp.o",
     "player_walk.cpp.o",
 }
 
