@@ -71,8 +71,8 @@ void RunOutOfThrown(Item* stack) {
 }
 
 // Strike `strike` of the `strikes` of an attack on the monster: the hero's swing, the monster's
-// wince, then the blow. Each step follows the picture of the one before; the next strike
-// follows the pictures of this one's blow, and after the last the attack buffs are spent.
+// wince, then the blow. Each step follows the picture of the one before; the next strike is
+// posted right after the blow, and after the last the attack buffs are spent.
 void HeroStrike(Player* hero, Monster* monster, int32_t strike, int32_t strikes, std::string sound) {
     if (strike >= strikes) {
         UseUpAttackBuffs();
@@ -120,9 +120,7 @@ void HeroStrike(Player* hero, Monster* monster, int32_t strike, int32_t strikes,
                 fruit->PlaceOnLevel(monster->x, monster->y, monster->level, 0);
             }
         }
-        AfterPostedEvents([hero, monster, strike, strikes, sound]() {
-            HeroStrike(hero, monster, strike + 1, strikes, sound);
-        });
+        HeroStrike(hero, monster, strike + 1, strikes, sound);
     };
     const auto wince = [hero, monster, hurt, blow]() {
         hero->SetIdleAnimation();

@@ -13,6 +13,7 @@
 #include "interface/screen_event_player.h"
 #include "levels/tile_effects.h"
 #include "media/screen_events.h"
+#include "media/sprite.h"
 #include "store_platform/store.h"
 #include "support/platform_fixtures.h"
 #include "support/run_game.h"
@@ -195,10 +196,10 @@ void NoteStrikeFrame(SDL_Surface*) {
     if (Frames == nullptr) return;
     if (Frames->monster->health != 1000) {
         Frames->shown += '+';
-    } else if (Frames->hero->bob.sprite == Frames->swing) {
-        Frames->shown += 'S';
     } else if (Frames->monster->bob.sprite == Frames->wince) {
         Frames->shown += 'W';
+    } else if (Frames->hero->bob.sprite == Frames->swing) {
+        Frames->shown += 'S';
     } else {
         Frames->shown += '?';
     }
