@@ -74,7 +74,8 @@ public:
     void TakeAllyTurn();
     // Within a squared distance of 25, a clear missile line and the monster's square in view.
     bool CanSeePlayer();
-    // A melee strike at the hero or another creature, with its animation.
+    // A melee strike at the hero or another creature: its picture is posted (after the drop of
+    // what was pressed during the hero's settling slide) and the blow lands once it has been seen.
     void AttackCreature(Hittable* target);
     // True when the turn is used up.
     bool CastRandomSpell();
@@ -152,6 +153,8 @@ public:
     int32_t attentionTurns = 0;
 
 private:
+    // The strike's blow at the target; at the hero, then perhaps an on-hit spell and a theft.
+    void LandBlow(Hittable* target, bool atHero);
     // The square the corpse is moved to when the monster fell on a square where a corpse
     // cannot lie (bounded search; the monster's own square when nothing suits).
     void FindCorpseSquare(int32_t* outX, int32_t* outY) const;

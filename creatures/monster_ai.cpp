@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -488,15 +489,24 @@ void Monster::AttackCreature(Hittable* target) {
     if (idleSprites[idle] != nullptr) restSprite = idleSprites[idle];
     if (IsInView(this) && attackSprites[strike] != nullptr) {
         if (!record->attackSound.empty()) PlaySFX(record->attackSound.c_str());
-        PlayBobToEnd(&bob, attackSprites[strike]);
-        if (restSprite != nullptr) bob.SetSprite(restSprite);
+        // The blow lands once it has been seen, after what the hero's settling slide posted.
+        PostBobToEnd(&bob, attackSprites[strike], [this, target, atHero]() {
+            if (restSprite != nullptr) bob.SetSprite(restSprite);
+            LandBlow(target, atHero);
+        });
+        return;
     }
+    LandBlow(target, atHero);
+}
+
+void Monster::LandBlow(Hittable* target, bool atHero) {
+    Player* hero = CurrentPlayer;
     attentionTurns = 0;
     if (!dead && health > 0) {
         ResolveMeleeAttack(this, target);
         if (!dead) actedLastTurn = true;
     }
-    if (!atHero) return;
+    if (!atHero || hero == nullptr) return;
     for (const OnHitSpell& onHit : record->onHitSpells) {
         // A spell without its chance never goes off.
         if (onHit.oneChanceIn <= 0 || !MTOneChanceIn(static_cast<uint32_t>(onHit.oneChanceIn))) continue;
@@ -530,23 +540,35 @@ bool Monster::CastRandomSpell() {
             AddText(subject + " " + spell->monsterText, true);
         });
     };
-    auto castAnimation = [&]() {
+    // The spell goes off once the monster has been seen to cast it.
+    auto castAnimation = [this](std::function<void()> cast) {
         if (!record->spellSound.empty()) PlaySFX(record->spellSound.c_str());
         TakeArt();
-        if (castSprite != nullptr) PlayBobToEnd(&bob, castSprite);
-        if (idleSprites[kIdleDown] != nullptr) bob.SetSprite(idleSprites[kIdleDown]);
+        const auto afterCasting = [this, cast]() {
+            if (idleSprites[kIdleDown] != nullptr) bob.SetSprite(idleSprites[kIdleDown]);
+            cast();
+        };
+        if (castSprite == nullptr) {
+            afterCasting();
+            return;
+        }
+        PostBobToEnd(&bob, castSprite, afterCasting);
     };
     switch (spell->aiHint) {
         case 0:
             if (hero == nullptr) return true;
-            castAnimation();
-            CastSpell(spell, x, y, hero->x, hero->y, this, false, false);
-            announce();
+            castAnimation([this, spell, announce]() {
+                Player* target = CurrentPlayer;
+                if (target == nullptr) return;
+                CastSpell(spell, x, y, target->x, target->y, this, false, false);
+                announce();
+            });
             return true;
         case 1:
-            castAnimation();
-            CastSpell(spell, x, y, x, y, this, false, false);
-            announce();
+            castAnimation([this, spell, announce]() {
+                CastSpell(spell, x, y, x, y, this, false, false);
+                announce();
+            });
             return true;
         case 4:
         case 2:

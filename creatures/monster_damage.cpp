@@ -276,8 +276,11 @@ void Monster::CelebrateFinalBoss() {
         VictoryFlag = true;
         PlayMusicOnce("tunes/orb-unlooped.ogg");
         if (CurrentPlayer != nullptr) CurrentPlayer->PlayVictoryAnimation();
-        WaitForVictoryClick();
-        PlaceBelongings(this, fellX, fellY, gold);
+        // The click is waited for once the hero has been seen to vanish.
+        AfterPostedEvents([this, fellX, fellY, gold]() {
+            WaitForVictoryClick();
+            PlaceBelongings(this, fellX, fellY, gold);
+        });
     };
     if (dieSprite == nullptr) {
         victory();

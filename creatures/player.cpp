@@ -228,12 +228,13 @@ Sprite* Player::KickSprite(int32_t index) const {
 void Player::PlayVictoryAnimation() {
     Sprite* vanish = heroAnimations[kHeroVanishR];
     if (vanish == nullptr) return;
-    PlayAnimationToEnd(vanish);
-    // The picture stays on its last frame while the game waits for the click.
-    bob.playing = false;
-    bob.loop = false;
-    bob.frame = vanish->frameCount > 0 ? vanish->frameCount - 1 : 0;
-    bob.finished = true;
+    PostAnimationToEnd(vanish, [this, vanish]() {
+        // The picture stays on its last frame while the game waits for the click.
+        bob.playing = false;
+        bob.loop = false;
+        bob.frame = vanish->frameCount > 0 ? vanish->frameCount - 1 : 0;
+        bob.finished = true;
+    });
 }
 
 std::string Player::GetName() {

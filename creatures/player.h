@@ -6,6 +6,7 @@
 // whole with the game (player_save.cpp).
 //
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <climits>
 #include <functional>
@@ -234,6 +235,8 @@ public:
     // weapon off or loading the hero later counts is what was added. A slot outside 0..6 is
     // ignored.
     void SetSkillLevel(int32_t slot, int32_t newLevel);
+    // The level-up sound and picture are posted; once the hero has been seen to rise, the new
+    // level, the skill point, the notice and the full heal.
     void LevelUp();
 
     // Starting kit (starting_kit.cpp): the chosen skills (exactly seven), their items, a
@@ -258,15 +261,17 @@ public:
     // Unless dead or polymorphed: the hit animation of the facing, played once on the hero's
     // picture (the turn's return to idle follows it).
     void PlayHitAnimation();
-    // Plays the animation once on the hero's picture, running the frame loop until it has
-    // shown its last frame (which stays). Nothing without a sprite.
-    void PlayAnimationToEnd(Sprite* animation);
+    // Posts the animation played once on the hero's picture until its last frame, which stays
+    // (ScreenEventKind::HeroAnimation); `then` is applied once it has been shown. Without a
+    // sprite, or with one without frames, nothing is posted and `then` is applied at once.
+    void PostAnimationToEnd(Sprite* animation, std::function<void()> then = nullptr);
     // The four kicks at a door, first to fourth: toward a door above, to the left, to the
     // right and below the hero. They are the unarmed ("Foot") strikes of that direction.
     // Null for an index out of range or before the set is loaded.
     Sprite* KickSprite(int32_t index) const;
-    // The hero's farewell when the master of the dungeon falls: the vanish animation played
-    // to its end, its last frame held (the hero has gone). Nothing without the animation.
+    // The hero's farewell when the master of the dungeon falls: the vanish animation posted,
+    // its last frame held once it has been shown (the hero has gone). Nothing without the
+    // animation.
     void PlayVictoryAnimation();
     // One square to a neighbour: the hero faces it and, on the screen queue, slides there
     // (input during the slide sets walkInterrupted); once the slide has been shown the square
@@ -353,7 +358,9 @@ void RemovePlayerInvisibility();
 // After each hero attack: the buffs limited to a number of attacks lose one; a spent one
 // stops acting and ends at the next buff upkeep.
 void UseUpAttackBuffs();
-// The hero's melee swing toward an adjacent square, then the hit sound.
+// The hero's melee swing toward an adjacent square is posted; his facing, his idle picture and
+// the hit sound follow it. What a caller does after the swing it puts behind it
+// (AfterPostedEvents).
 void PlayerSwingAt(int32_t tx, int32_t ty, const char* hitSound);
 
 // The one hero of the running game; null between games.

@@ -70,6 +70,81 @@ void RunOutOfThrown(Item* stack) {
     AddText("You have run out of throwing weaponry!", true);
 }
 
+// Strike `strike` of the `strikes` of an attack on the monster: the hero's swing, the monster's
+// wince, then the blow. Each step follows the picture of the one before; the next strike is
+// posted right after the blow, and after the last the attack buffs are spent.
+void HeroStrike(Player* hero, Monster* monster, int32_t strike, int32_t strikes, std::string sound) {
+    if (strike >= strikes) {
+        UseUpAttackBuffs();
+        // What was pressed while the strikes were shown does not strike again.
+        PostInputDrop();
+        return;
+    }
+    const int32_t group = AttackGroup(hero);
+    const int32_t set = group >= 0 ? group : kUnarmedGroup;
+    if (group < 0 && hero->FirstHand() == nullptr) sound = hero->GetAttackSoundName();
+    int32_t side = kSideBack;
+    int32_t hurt = kHurtDown;
+    if (hero->x == monster->x + 1) {
+        hero->facing = 1;
+        side = kSideLeft;
+        hurt = kHurtRight;
+    } else if (hero->x == monster->x - 1) {
+        hero->facing = 3;
+        side = kSideRight;
+        hurt = kHurtLeft;
+    } else if (hero->y == monster->y - 1) {
+        hero->facing = 0;
+        side = kSideFront;
+        hurt = kHurtUp;
+    } else {
+        hero->facing = 2;
+    }
+    PlaySFX(sound.c_str());
+    const auto blow = [hero, monster, strike, strikes, sound](Sprite* previous) {
+        if (previous != nullptr) monster->bob.SetSprite(previous);
+        if (!monster->noticed && IsInView(monster)) {
+            SpawnFollowingEyeCandy(&monster->bob, EyeCandyIcons.alert, 1, 0);
+        }
+        monster->noticed = true;
+        monster->statusFlags = 0;
+        monster->pacifyTurns = 0;
+        monster->attentionTurns = 0;
+        ResolveMeleeAttack(hero, monster);
+        if (monster->dead != 0 && HoldsFruitfulStaff(hero)) {
+            static const char* const kFruits[] = {"Apple", "Plum", "Pear"};
+            const ItemDef* def = FindItemDefByName(kFruits[RandomInt(3)]);
+            if (def != nullptr) {
+                Food* fruit = new Food(def);
+                GrantCombatAchievement("ACHIEVEMENT_FRUIT");
+                fruit->PlaceOnLevel(monster->x, monster->y, monster->level, 0);
+            }
+        }
+        HeroStrike(hero, monster, strike + 1, strikes, sound);
+    };
+    const auto wince = [hero, monster, hurt, blow]() {
+        hero->SetIdleAnimation();
+        monster->TakeArt();
+        Sprite* previous = monster->bob.sprite;
+        // The monster's own cry as it winces (its family's hit sound); the slain stay quiet.
+        if (monster->dead == 0 && monster->record != nullptr && !monster->record->hitSound.empty()) {
+            PlaySFX(monster->record->hitSound.c_str());
+        }
+        if (monster->hurtSprites[hurt] == nullptr) {
+            blow(previous);
+            return;
+        }
+        PostBobForTime(&monster->bob, monster->hurtSprites[hurt], GetTweakInt("monster hurt anim time"),
+                       [blow, previous]() { blow(previous); });
+    };
+    Sprite* swing = hero->heroAnimations[HeroAttackAnim(set, side)];
+    if (swing == nullptr) {
+        wince();
+        return;
+    }
+    PostBobToEnd(&hero->bob, swing, wince);
+}
+
 }  // namespace
 
 int32_t Monster::Activate() {
@@ -92,62 +167,7 @@ int32_t Player::AttackMonster(Monster* monster) {
     if (strikes == 0) strikes = 1;
     if (strikes > 1) PlaySFX("combo");
 
-    for (int32_t strike = 0; strike < strikes; ++strike) {
-        const int32_t group = AttackGroup(this);
-        const int32_t set = group >= 0 ? group : kUnarmedGroup;
-        if (group < 0 && FirstHand() == nullptr) sound = GetAttackSoundName();
-        int32_t side = kSideBack;
-        int32_t hurt = kHurtDown;
-        if (x == monster->x + 1) {
-            facing = 1;
-            side = kSideLeft;
-            hurt = kHurtRight;
-        } else if (x == monster->x - 1) {
-            facing = 3;
-            side = kSideRight;
-            hurt = kHurtLeft;
-        } else if (y == monster->y - 1) {
-            facing = 0;
-            side = kSideFront;
-            hurt = kHurtUp;
-        } else {
-            facing = 2;
-        }
-        PlaySFX(sound.c_str());
-        if (Sprite* swing = heroAnimations[HeroAttackAnim(set, side)]) PlayBobToEnd(&bob, swing);
-        SetIdleAnimation();
-        monster->TakeArt();
-        Sprite* previous = monster->bob.sprite;
-        // The monster's own cry as it winces (its family's hit sound); the slain stay quiet.
-        if (monster->dead == 0 && monster->record != nullptr && !monster->record->hitSound.empty()) {
-            PlaySFX(monster->record->hitSound.c_str());
-        }
-        if (monster->hurtSprites[hurt] != nullptr) {
-            PlayBobForTime(&monster->bob, monster->hurtSprites[hurt], GetTweakInt("monster hurt anim time"));
-        }
-        if (previous != nullptr) monster->bob.SetSprite(previous);
-
-        if (!monster->noticed && IsInView(monster)) {
-            SpawnFollowingEyeCandy(&monster->bob, EyeCandyIcons.alert, 1, 0);
-        }
-        monster->noticed = true;
-        monster->statusFlags = 0;
-        monster->pacifyTurns = 0;
-        monster->attentionTurns = 0;
-        ResolveMeleeAttack(this, monster);
-        if (monster->dead != 0 && HoldsFruitfulStaff(this)) {
-            static const char* const kFruits[] = {"Apple", "Plum", "Pear"};
-            const ItemDef* def = FindItemDefByName(kFruits[RandomInt(3)]);
-            if (def != nullptr) {
-                Food* fruit = new Food(def);
-                GrantCombatAchievement("ACHIEVEMENT_FRUIT");
-                fruit->PlaceOnLevel(monster->x, monster->y, monster->level, 0);
-            }
-        }
-        // What was pressed while the strike was shown does not strike again.
-        PostInputDrop();
-    }
-    UseUpAttackBuffs();
+    HeroStrike(this, monster, 0, strikes, sound);
     return 1;
 }
 
@@ -168,58 +188,66 @@ void Player::ThrowWeaponAt(Monster* target, Item* stack) {
     } else {
         facing = 2;
     }
-    if (Sprite* toss = heroAnimations[HeroAttackAnim(kThrownGroup, side)]) PlayBobToEnd(&bob, toss);
-    SetIdleAnimation();
-    const ItemDef* def = stack->def;
-    const std::string missileName = def != nullptr ? def->thrown : std::string();
-    std::printf("attempting to shoot missile: %s\n", missileName.c_str());
-    Sprite* missile = missileName.empty() ? nullptr : SpriteMgr_GetOrLoad(missileName.c_str());
-    RemovePlayerInvisibility();
+    // The weapon leaves the hand once the toss has been seen.
+    const auto thrown = [this, target, stack, onLevel]() {
+        SetIdleAnimation();
+        const ItemDef* def = stack->def;
+        const std::string missileName = def != nullptr ? def->thrown : std::string();
+        std::printf("attempting to shoot missile: %s\n", missileName.c_str());
+        Sprite* missile = missileName.empty() ? nullptr : SpriteMgr_GetOrLoad(missileName.c_str());
+        RemovePlayerInvisibility();
 
-    if (missile != nullptr) {
-        const MissileFlight flight = PlanMissileFlight(x, y, target->x, target->y);
-        const int32_t fromX = x;
-        const int32_t fromY = y;
-        // The missile is seen to arrive before it strikes.
-        PostMissileFlight(x, y, target->x, target->y, flight, missile, [this, target, stack, onLevel, def, flight,
-                                                                        fromX, fromY]() {
-            const int32_t stopX = flight.stopX;
-            const int32_t stopY = flight.stopY;
-            --stack->count;
-            if (def->hitSpell != nullptr) {
-                if (!def->hitSpell->sfx.empty()) PlaySFX(def->hitSpell->sfx.c_str());
-                CastSpell(def->hitSpell, fromX, fromY, stopX, stopY, this, false, false);
-            }
-            // The rest follows the hit spell's own pictures.
-            AfterPostedEvents([this, target, stack, onLevel, def, stopX, stopY]() {
-                // Only a missile that reaches the monster's square hits it.
-                if (stopX == target->x && stopY == target->y) {
-                    ThrownObject = stack;
-                    ResolveThrownAttack(this, target);
-                    ThrownObject = nullptr;
+        if (missile != nullptr) {
+            const MissileFlight flight = PlanMissileFlight(x, y, target->x, target->y);
+            const int32_t fromX = x;
+            const int32_t fromY = y;
+            // The missile is seen to arrive before it strikes.
+            PostMissileFlight(x, y, target->x, target->y, flight, missile, [this, target, stack, onLevel, def, flight,
+                                                                            fromX, fromY]() {
+                const int32_t stopX = flight.stopX;
+                const int32_t stopY = flight.stopY;
+                --stack->count;
+                if (def->hitSpell != nullptr) {
+                    if (!def->hitSpell->sfx.empty()) PlaySFX(def->hitSpell->sfx.c_str());
+                    CastSpell(def->hitSpell, fromX, fromY, stopX, stopY, this, false, false);
                 }
-                int32_t recovery = 0;
-                for (AbilityRecord* ability : AbilityList) {
-                    if (ability != nullptr && ability->skillId == kThrowingSkill && PlayerHasAbilityLevel(ability)) {
-                        recovery += ability->recovery;
+                // The rest follows the hit spell's own pictures.
+                AfterPostedEvents([this, target, stack, onLevel, def, stopX, stopY]() {
+                    // Only a missile that reaches the monster's square hits it.
+                    if (stopX == target->x && stopY == target->y) {
+                        ThrownObject = stack;
+                        ResolveThrownAttack(this, target);
+                        ThrownObject = nullptr;
                     }
-                }
-                UseUpAttackBuffs();
-                const bool lands = PercentRoll() < GetTweakInt("hit ammo drop percent") + recovery;
-                if (lands && onLevel != nullptr && onLevel->SquareKind(stopX, stopY) == SquareType::Floor &&
-                    !onLevel->IsSquareBlocked(stopX, stopY, false, false)) {
-                    Weapon* piece = new Weapon(def);
-                    piece->stackable = 1;
-                    piece->count = 1;
-                    piece->unpaid = stack->unpaid;  // shop goods thrown stay the shop's
-                    QueueObjectMove(piece, stopX, stopY, onLevel);
-                }
-                PostInputDrop();
-                RunOutOfThrown(stack);
+                    int32_t recovery = 0;
+                    for (AbilityRecord* ability : AbilityList) {
+                        if (ability != nullptr && ability->skillId == kThrowingSkill && PlayerHasAbilityLevel(ability)) {
+                            recovery += ability->recovery;
+                        }
+                    }
+                    UseUpAttackBuffs();
+                    const bool lands = PercentRoll() < GetTweakInt("hit ammo drop percent") + recovery;
+                    if (lands && onLevel != nullptr && onLevel->SquareKind(stopX, stopY) == SquareType::Floor &&
+                        !onLevel->IsSquareBlocked(stopX, stopY, false, false)) {
+                        Weapon* piece = new Weapon(def);
+                        piece->stackable = 1;
+                        piece->count = 1;
+                        piece->unpaid = stack->unpaid;  // shop goods thrown stay the shop's
+                        QueueObjectMove(piece, stopX, stopY, onLevel);
+                    }
+                    PostInputDrop();
+                    RunOutOfThrown(stack);
+                });
             });
-        });
+            return;
+        }
+        RunOutOfThrown(stack);
+    };
+    Sprite* toss = heroAnimations[HeroAttackAnim(kThrownGroup, side)];
+    if (toss == nullptr) {
+        thrown();
         return;
     }
-    RunOutOfThrown(stack);
+    PostBobToEnd(&bob, toss, thrown);
 }
 

@@ -137,13 +137,14 @@ int32_t Player::ApplyDamage(int32_t amount, const std::string& cause, int32_t da
     if (damageType == kDamageToxic) anim = facing == 1 ? kHeroPoisonL : kHeroPoisonR;
     Sprite* death = heroAnimations[anim];
     if (death != nullptr) {
-        PlayBobToEnd(&bob, death);
-        // The hero stays down on the last frame.
-        bob.SetSprite(death);
-        bob.loop = false;
-        bob.playing = false;
-        bob.frame = death->frameCount > 0 ? death->frameCount - 1 : 0;
-        bob.finished = true;
+        PostBobToEnd(&bob, death, [this, death]() {
+            // The hero stays down on the last frame.
+            bob.SetSprite(death);
+            bob.loop = false;
+            bob.playing = false;
+            bob.frame = death->frameCount > 0 ? death->frameCount - 1 : 0;
+            bob.finished = true;
+        });
     }
     return 1;
 }

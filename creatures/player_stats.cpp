@@ -235,11 +235,13 @@ void Player::LevelUp() {
     std::printf("character has leveled\n");
     LogEvent("Player has levelled.");
     PlaySFX("levelup");
-    if (dead == 0) PlayAnimationToEnd(heroAnimations[kHeroLevelUp]);
-    SetIdleAnimation();
-    ++level;
-    ++skillPoints;
-    ShowLevelUpDialog();
-    health = stat[kStatLife];
-    mana = stat[kStatMana];
+    // The new level, its notice and the full heal come once the hero has been seen to rise.
+    PostAnimationToEnd(dead == 0 ? heroAnimations[kHeroLevelUp] : nullptr, [this]() {
+        SetIdleAnimation();
+        ++level;
+        ++skillPoints;
+        ShowLevelUpDialog();
+        health = stat[kStatLife];
+        mana = stat[kStatMana];
+    });
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -34,14 +35,6 @@ constexpr float kTileSide = 64.0f;
 
 // Shared by every walk: "foot1" on 0, "foot2" on 2.
 int32_t FootstepCounter = 0;
-
-// Draws and presents one frame; the milliseconds it took on the game clock.
-int32_t RunOneFrame() {
-    const Uint32 before = LoggedGetTicks();
-    DrawGameScreen();
-    AdvanceFrame();
-    return static_cast<int32_t>(LoggedGetTicks() - before);
-}
 
 // Posts the event to be shown before what waits in the queue now, as if its frames were drawn
 // in place: what waited is posted again once the event's frames are over, before its own `then`
@@ -115,21 +108,28 @@ void Player::PlayHitAnimation() {
     QueueAnimation(&bob, hit);
 }
 
-void Player::PlayAnimationToEnd(Sprite* animation) {
-    if (animation == nullptr) return;
-    bob.SetSprite(animation);
-    bob.loop = false;
-    bob.playing = true;
-    bob.finished = false;
-    int32_t length = 0;
-    for (int32_t i = 0; i < animation->frameCount && animation->delays != nullptr; ++i) length += animation->delays[i];
-    // The hero's picture advances with its level; off a level it is advanced here. The game
-    // clock bounds the wait should neither happen.
-    const Uint32 start = LoggedGetTicks();
-    while (!bob.finished && LoggedGetTicks() - start <= static_cast<Uint32>(length) + 1000u) {
-        const int32_t elapsed = RunOneFrame();
-        if (GameObj::level == nullptr) bob.Update(elapsed);
+void Player::PostAnimationToEnd(Sprite* animation, std::function<void()> then) {
+    if (animation == nullptr) {
+        if (then) then();
+        return;
     }
+    if (animation->frameCount <= 0) {
+        // Nothing to show: the picture is taken at once and nothing waits for it.
+        bob.SetSprite(animation);
+        bob.loop = false;
+        bob.playing = true;
+        bob.finished = false;
+        if (then) then();
+        return;
+    }
+    ScreenEvent shown;
+    shown.kind = ScreenEventKind::HeroAnimation;
+    shown.bob = &bob;
+    shown.sprite = animation;
+    // The hero's picture advances with his level; off a level the screen advances it.
+    shown.advanceBob = GameObj::level == nullptr;
+    shown.then = std::move(then);
+    PostScreenEvent(std::move(shown));
 }
 
 void Player::StepTo(int32_t tx, int32_t ty, std::function<void()> entered) {
@@ -370,10 +370,11 @@ void Player::Drown() {
     PutBackCursorItem(x, y);
     Sprite* drowning = SpriteMgr_GetOrLoad("playerDrownR", "sprites/hero/hero_drown_r.spr");
     // The death picture is never replaced by an idle one: dead is already set.
-    PlayAnimationToEnd(drowning);
-    PlayMusic("tunes/death-open.ogg", "tunes/death-repeat.ogg");
-    PendingMusicChange = true;
-    GrantAchievement("ACHIEVEMENT_DROWNING");
+    PostAnimationToEnd(drowning, []() {
+        PlayMusic("tunes/death-open.ogg", "tunes/death-repeat.ogg");
+        PendingMusicChange = true;
+        GrantAchievement("ACHIEVEMENT_DROWNING");
+    });
 }
 
 void PlayerSwingAt(int32_t tx, int32_t ty, const char* hitSound) {
@@ -402,11 +403,19 @@ void PlayerSwingAt(int32_t tx, int32_t ty, const char* hitSound) {
         side = 3;
         newFacing = 2;
     }
+    // The hit sound's name is kept: the caller's text may be gone once the swing has been shown.
+    const std::string sound = hitSound != nullptr ? hitSound : "";
+    const auto afterSwing = [hero, side, newFacing, sound]() {
+        if (side >= 0) hero->facing = newFacing;
+        hero->SetIdleAnimation();
+        if (!sound.empty()) PlaySFX(sound.c_str());
+    };
     if (side >= 0) {
         PlaySFX("swing");
-        if (hero->dead == 0) hero->PlayAnimationToEnd(hero->heroAnimations[HeroAttackAnim(group, side)]);
-        hero->facing = newFacing;
+        if (hero->dead == 0) {
+            hero->PostAnimationToEnd(hero->heroAnimations[HeroAttackAnim(group, side)], afterSwing);
+            return;
+        }
     }
-    hero->SetIdleAnimation();
-    if (hitSound != nullptr && hitSound[0] != '\0') PlaySFX(hitSound);
+    afterSwing();
 }

@@ -380,6 +380,9 @@ void CastTriggersFrom(const HeroCastRun& run, size_t next) {
     AdvanceTurn();
 }
 
+// Cast number `i` of the run once its picture has been shown: the spell itself, then the next.
+void HeroCastGoesOff(const HeroCastRun& run, int32_t i);
+
 // Cast number `i` of the run (`result` the answer of the one before), or what follows the last.
 void HeroCastRepeat(const HeroCastRun& run, int32_t i, int32_t result) {
     Player* hero = CurrentPlayer;
@@ -391,14 +394,23 @@ void HeroCastRepeat(const HeroCastRun& run, int32_t i, int32_t result) {
         CastTriggersFrom(run, 0);
         return;
     }
+    // The spell goes off once the hero has been seen to cast it, or his strike has been seen to
+    // land.
     if (!spell->attack) {
-        PlayBobToEnd(&hero->bob, HeroCastSprite(hero));
-    } else {
-        static const int32_t kStepX[] = {0, -1, 0, 1};
-        static const int32_t kStepY[] = {1, 0, -1, 0};
-        const int32_t f = hero->facing >= 0 && hero->facing < 4 ? hero->facing : 0;
-        HeroActsOnSquare(hero->x + kStepX[f], hero->y + kStepY[f]);
+        PostBobToEnd(&hero->bob, HeroCastSprite(hero), [run, i]() { HeroCastGoesOff(run, i); });
+        return;
     }
+    static const int32_t kStepX[] = {0, -1, 0, 1};
+    static const int32_t kStepY[] = {1, 0, -1, 0};
+    const int32_t f = hero->facing >= 0 && hero->facing < 4 ? hero->facing : 0;
+    HeroActsOnSquare(hero->x + kStepX[f], hero->y + kStepY[f]);
+    AfterPostedEvents([run, i]() { HeroCastGoesOff(run, i); });
+}
+
+void HeroCastGoesOff(const HeroCastRun& run, int32_t i) {
+    Player* hero = CurrentPlayer;
+    if (hero == nullptr) return;
+    Spell* spell = run.spell;
     hero->SetIdleAnimation();
     ++spell->castCount;
     AddCollectedStat(("Player Cast [" + spell->name + "]").c_str(), 1);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/random.h"
 #include "shell/shell_services.h"
@@ -35,6 +36,7 @@
 #include "levels/tile_effects.h"
 #include "media/bob.h"
 #include "media/effect_animation.h"
+#include "media/screen_events.h"
 #include "media/sound.h"
 #include "media/ticker.h"
 
@@ -50,6 +52,8 @@ struct EffectCall {
     bool isDirectCast;
     bool wallOpened = false;
     bool stop = false;
+    // The action posted a picture the effects after it wait for (the hero vanishing).
+    bool waitForPicture = false;
 };
 
 Level* Lvl() { return CurrentLevel; }
@@ -135,12 +139,14 @@ bool RandomNearbySquare(int32_t cx, int32_t cy, Test accepts, int32_t* outX, int
     return false;
 }
 
+// The hero vanishes; once he has been seen to, he stands on (x, y).
 void HeroJumpsTo(Player* hero, int32_t x, int32_t y) {
-    PlayBobToEnd(&hero->bob, hero->heroAnimations[kHeroVanishR]);
-    FlushInput();
-    hero->InterruptWalk();
-    hero->PlaceOnLevel(x, y, Lvl(), 0);
-    hero->SetIdleAnimation();
+    PostBobToEnd(&hero->bob, hero->heroAnimations[kHeroVanishR], [hero, x, y]() {
+        FlushInput();
+        hero->InterruptWalk();
+        hero->PlaceOnLevel(x, y, Lvl(), 0);
+        hero->SetIdleAnimation();
+    });
 }
 
 bool FreeForHero(Player* hero, int32_t x, int32_t y) {
@@ -514,7 +520,7 @@ void Heal(const SpellEffect& e, EffectCall& c) { DoHeal(e, c, true); }
 
 void HealF(const SpellEffect& e, EffectCall& c) { DoHeal(e, c, false); }
 
-void Blink(const SpellEffect&, EffectCall&) {
+void Blink(const SpellEffect&, EffectCall& c) {
     Player* hero = CurrentPlayer;
     if (hero == nullptr) return;
     int32_t nx = 0;
@@ -522,6 +528,7 @@ void Blink(const SpellEffect&, EffectCall&) {
     if (RandomNearbySquare(hero->x, hero->y, [&](int32_t x, int32_t y) { return FreeForHero(hero, x, y); }, &nx,
                            &ny)) {
         HeroJumpsTo(hero, nx, ny);
+        c.waitForPicture = true;
     }
 }
 
@@ -529,9 +536,13 @@ void Teleport(const SpellEffect&, EffectCall& c) {
     Level* level = Lvl();
     Player* hero = CurrentPlayer;
     if (hero != nullptr && level->IsSquarePassable(hero, c.x, c.y)) {
-        PlayBobToEnd(&hero->bob, hero->heroAnimations[kHeroVanishR]);
-        hero->PlaceOnLevel(c.x, c.y, level, 0);
-        hero->SetIdleAnimation();
+        const int32_t toX = c.x;
+        const int32_t toY = c.y;
+        PostBobToEnd(&hero->bob, hero->heroAnimations[kHeroVanishR], [hero, level, toX, toY]() {
+            hero->PlaceOnLevel(toX, toY, level, 0);
+            hero->SetIdleAnimation();
+        });
+        c.waitForPicture = true;
     }
 }
 
@@ -991,6 +1002,38 @@ void LayMines(Spell* spell, int32_t x, int32_t y, Hittable* caster) {
     for (const auto& square : AreaSquares(x, y, spell->mineRadius)) lay(square.first, square.second);
 }
 
+// The spell's effects from `first` on. An effect whose picture the rest waits for leaves them
+// behind the picture, with their own copy of the cause.
+void ApplyEffectsFrom(EffectCall c, size_t first) {
+    Spell* spell = c.spell;
+    Level* level = Lvl();
+    if (level == nullptr) return;
+    // By index: an action never changes the effect list, but the list is the spell's own.
+    for (size_t i = first; i < spell->effects.size(); ++i) {
+        const SpellEffect& e = spell->effects[i];
+        const EffectKindRow* row = RowOfKind(e.kind);
+        if (e.percent != 100 && !(row != nullptr && row->ownChance)) {
+            if (PercentRoll() > e.percent) continue;
+        }
+        if (e.requirebuff && !BuffRequirementMet(c)) return;
+        if (row != nullptr && row->action != nullptr) row->action(e, c);
+        if (c.stop) return;
+        if ((e.regengfx || c.wallOpened) && SpellLevel.rebuildGraphics != nullptr) {
+            SpellLevel.rebuildGraphics(level, 0, 0, 100, 100);
+        }
+        if (c.waitForPicture && i + 1 < spell->effects.size()) {
+            c.waitForPicture = false;
+            const std::string cause = c.cause != nullptr ? c.cause : "";
+            AfterPostedEvents([c, i, cause]() {
+                EffectCall later = c;
+                later.cause = cause.c_str();
+                ApplyEffectsFrom(later, i + 1);
+            });
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 int32_t SpellEffectKindFromWord(const char* word) {
@@ -1020,19 +1063,5 @@ void ApplySpellEffects(Spell* spell, int32_t x, int32_t y, Hittable* caster, boo
         LayMines(spell, x, y, caster);
         if (!spell->minePermanent) return;
     }
-    EffectCall c{spell, x, y, caster, targetItem, cause, isDirectCast};
-    // By index: an action never changes the effect list, but the list is the spell's own.
-    for (size_t i = 0; i < spell->effects.size(); ++i) {
-        const SpellEffect& e = spell->effects[i];
-        const EffectKindRow* row = RowOfKind(e.kind);
-        if (e.percent != 100 && !(row != nullptr && row->ownChance)) {
-            if (PercentRoll() > e.percent) continue;
-        }
-        if (e.requirebuff && !BuffRequirementMet(c)) return;
-        if (row != nullptr && row->action != nullptr) row->action(e, c);
-        if (c.stop) return;
-        if ((e.regengfx || c.wallOpened) && SpellLevel.rebuildGraphics != nullptr) {
-            SpellLevel.rebuildGraphics(level, 0, 0, 100, 100);
-        }
-    }
+    ApplyEffectsFrom(EffectCall{spell, x, y, caster, targetItem, cause, isDirectCast}, 0);
 }

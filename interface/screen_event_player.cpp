@@ -237,6 +237,51 @@ void PlayFrames(const ScreenEvent& event) {
     for (int32_t frame = 0; frame < event.maxFrames; ++frame) {
         DrawGameScreen();
         AdvanceFrame();
+// The sprite once on the Bob where it stands: to its last image, or for its time of clock (the
+// window's events pumped meanwhile). The Bob loops again afterwards.
+void PlayBobAnimation(const ScreenEvent& event) {
+    Bob* bob = event.bob;
+    if (bob == nullptr) return;
+    StartBobOnce(bob, event.sprite);
+    BlockingLoopGuard guard;
+    if (event.holdMs < 0) {
+        // A Bob without frames to show never finishes: nothing is waited for.
+        while (BobCanFinish(bob) && !bob->finished && guard.Running()) {
+            DrawGameScreen();
+            AdvanceFrame();
+        }
+    } else {
+        const int32_t divisor = AnimationSpeedDivisor > 0 ? AnimationSpeedDivisor : 1;
+        const Uint32 wanted = static_cast<Uint32>(event.holdMs / divisor);
+        const Uint32 start = LoggedGetTicks();
+        while (LoggedGetTicks() - start < wanted && guard.Running()) {
+            SDL_PumpEvents();
+            DrawGameScreen();
+            AdvanceFrame();
+        }
+    }
+    bob->loop = true;
+}
+
+// The sprite on the hero's Bob, not looping, until its last image or until its frames' delays
+// and a second more of clock have passed. The hero's picture advances with his level; off a
+// level the player moves it on by each frame's time.
+void PlayHeroAnimation(const ScreenEvent& event) {
+    Bob* bob = event.bob;
+    Sprite* sprite = event.sprite;
+    if (bob == nullptr || sprite == nullptr) return;
+    bob->SetSprite(sprite);
+    bob->loop = false;
+    bob->playing = true;
+    bob->finished = false;
+    Uint32 length = 0;
+    for (int32_t i = 0; i < sprite->frameCount && sprite->delays != nullptr; ++i) length += sprite->delays[i];
+    const Uint32 start = LoggedGetTicks();
+    while (!bob->finished && LoggedGetTicks() - start <= length + 1000u) {
+        const Uint32 before = LoggedGetTicks();
+        DrawGameScreen();
+        AdvanceFrame();
+        if (event.advanceBob) bob->Update(static_cast<int32_t>(LoggedGetTicks() - before));
     }
 }
 
@@ -269,6 +314,12 @@ void Play(const ScreenEvent& event) {
             break;
         case ScreenEventKind::Fall:
             PlayFall(event);
+            break;
+        case ScreenEventKind::BobAnimation:
+            PlayBobAnimation(event);
+            break;
+        case ScreenEventKind::HeroAnimation:
+            PlayHeroAnimation(event);
             break;
         case ScreenEventKind::DropInput:
             DropInput();

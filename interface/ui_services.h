@@ -1,6 +1,7 @@
 #pragma once
-// What the user interface provides to the layers beneath it: the frame, the modal boxes
-// and the pointer. Declarations only; interface/ defines them. Creatures, items, fixtures,
+// What the user interface provides to the layers beneath it: the play screen's camera, the
+// modal boxes and the move keys a walk kept; never a frame or a drawing call (the rules post
+// what the screen shows to the screen queue, media/screen_events.h). Declarations only; interface/ defines them. Creatures, items, fixtures,
 // levels and media call these and include nothing else of interface/.
 #include <cstdint>
 
@@ -12,11 +13,6 @@ struct MapView;
 // The camera of the play screen (tile size, view origin square, pixel offsets), as the last
 // frame computed it.
 const MapView& PlayScreenCamera();
-
-// Draws the whole in-game frame into the screen surface.
-void DrawGameScreen();
-// Ends a frame of any loop: presents it and advances every animation by the elapsed time.
-void AdvanceFrame();
 
 // The move keys pressed or let go while a walk's slide was shown (a Slide event that reads
 // input, media/screen_events.h), kept in the order read. Handed back, they go to the input to

@@ -12,6 +12,7 @@
 #include "levels/object_queue.h"
 #include "media/effect_animation.h"
 #include "media/eye_candy.h"
+#include "media/screen_events.h"
 #include "media/sound.h"
 #include "media/sprite.h"
 #include "store_platform/stats.h"
@@ -113,8 +114,11 @@ const char* Breakable::GetActionVerb() {
 }
 
 int32_t Breakable::Activate() {
-    if (!IsBroken()) PlayerSwingAt(x, y, soundName.c_str());
-    return Break();
+    if (IsBroken()) return Break();
+    PlayerSwingAt(x, y, soundName.c_str());
+    // The blow lands once the swing has been seen.
+    AfterPostedEvents([this]() { Break(); });
+    return 1;
 }
 
 void Breakable::Destroy() { QueueObjectDeletion(this); }
@@ -130,14 +134,16 @@ int32_t Breakable::Break() {
         return 1;
     }
     AddRoomEvent("broken");
-    PlayBobToEnd(&bob, secondSprite);
-    ShowState();
-    blocksMovement = 0;
-    blocksSight = 0;
-    if (contents != nullptr) {
-        QueueObjectMove(contents, x, y, level);
-        contents = nullptr;
-    }
+    // It lies broken, open and emptied once it has been seen to break.
+    PostBobToEnd(&bob, secondSprite, [this]() {
+        ShowState();
+        blocksMovement = 0;
+        blocksSight = 0;
+        if (contents != nullptr) {
+            QueueObjectMove(contents, x, y, level);
+            contents = nullptr;
+        }
+    });
     return 1;
 }
 
@@ -205,36 +211,39 @@ bool ZarnochStatue::Save(SaveWriter& out) {
 int32_t ZarnochStatue::Activate() {
     if (broken != 0) return 0;
     PlayerSwingAt(x, y, "breakable");
-    HitByPlayer();
+    AfterPostedEvents([this]() { HitByPlayer(); });
     return 1;
 }
 
 int32_t ZarnochStatue::BumpedByPlayer() {
     if (blocksMovement == 0) return 0;
     PlayerSwingAt(x, y, "breakable");
-    HitByPlayer();
+    AfterPostedEvents([this]() { HitByPlayer(); });
     return 1;
 }
 
 void ZarnochStatue::Shatter() {
     if (broken != 0) return;
+    // Broken from the first blow: a second one while it crumbles finds nothing to break.
+    broken = 1;
     Sprite* breaking = SpriteMgr_GetOrLoadSeries("zarnoch_statue_break", "dungeon/state_zarnoch_break/state_zarnoch_break",
                                                  4, 0, 60, 1);
-    PlayBobToEnd(&bob, breaking);
-    broken = 1;
-    RefreshPicture();
-    blocksMovement = 0;
-    blocksSight = 0;
-    PlaySFX("vandalism");
-    if (Sprite* icon = EyeCandyIcons.heroicVandalism) {
-        SpawnEyeCandy(bob.x + bob.FrameWidth() / 2 - icon->width / 2, bob.y + 96, icon, 1, 0);
-    }
-    if (CurrentPlayer != nullptr) {
-        const int32_t depth = level != nullptr ? level->depth : 0;
-        CurrentPlayer->AddExperience(GetTweakInt("zarnoch statue break exp") * (depth + 1), 0);
-    }
-    AddToStat("STAT_HEROIC_VANDALISMS", 1);
-    if (GetStatInt("STAT_HEROIC_VANDALISMS") == 500) AwardAchievement("ACHIEVEMENT_THE_CRITIC");
+    // The rubble, the vandal's reward and the count come once it has been seen to crumble.
+    PostBobToEnd(&bob, breaking, [this]() {
+        RefreshPicture();
+        blocksMovement = 0;
+        blocksSight = 0;
+        PlaySFX("vandalism");
+        if (Sprite* icon = EyeCandyIcons.heroicVandalism) {
+            SpawnEyeCandy(bob.x + bob.FrameWidth() / 2 - icon->width / 2, bob.y + 96, icon, 1, 0);
+        }
+        if (CurrentPlayer != nullptr) {
+            const int32_t depth = level != nullptr ? level->depth : 0;
+            CurrentPlayer->AddExperience(GetTweakInt("zarnoch statue break exp") * (depth + 1), 0);
+        }
+        AddToStat("STAT_HEROIC_VANDALISMS", 1);
+        if (GetStatInt("STAT_HEROIC_VANDALISMS") == 500) AwardAchievement("ACHIEVEMENT_THE_CRITIC");
+    });
 }
 
 void ZarnochStatue::RefreshPicture() {

@@ -15,6 +15,7 @@
 #include "levels/branch_db.h"
 #include "levels/level.h"
 #include "levels/object_queue.h"
+#include "media/screen_events.h"
 #include "media/sound.h"
 #include "media/sprite.h"
 #include "platform/platform.h"
@@ -125,18 +126,22 @@ int32_t Chest::Activate() {
                 return 1;
             }
             PlayerSwingAt(x, y, "breakable");
-            if (MTOneChanceIn(2)) {
-                PlaySFX("chest");
-                AddText("The chest flies open!", true);
-            } else {
+            // The lid gives or the chest shatters once the blow has been seen.
+            AfterPostedEvents([this]() {
+                if (MTOneChanceIn(2)) {
+                    PlaySFX("chest");
+                    AddText("The chest flies open!", true);
+                    OpenUp();
+                    return;
+                }
                 AddText("The chest shatters into a million pieces!", true);
                 smashed = 1;
                 QueueObjectDeletion(content);
                 content = nullptr;
                 RefreshPicture();
                 blocksMovement = 0;
-                return 1;
-            }
+            });
+            return 1;
         }
     }
     return OpenUp();

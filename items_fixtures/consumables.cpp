@@ -1,5 +1,6 @@
 // Eating, drinking and zapping: Food, Potion, Mushroom and Wand uses.
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "creatures/combat.h"
@@ -56,10 +57,12 @@ void UseUpOne(Item* item) {
     QueueObjectDeletion(item);
 }
 
-void PlayHeroAnimation(Player* hero, int32_t anim) {
-    if (hero == nullptr) return;
-    hero->PlayAnimationToEnd(hero->heroAnimations[anim]);
-    hero->SetIdleAnimation();
+// The hero's eating or drinking is posted; his idle picture, then `then`, follow it.
+void PlayHeroAnimation(Player* hero, int32_t anim, std::function<void()> then) {
+    hero->PostAnimationToEnd(hero->heroAnimations[anim], [hero, then]() {
+        hero->SetIdleAnimation();
+        if (then) then();
+    });
 }
 
 void CastFromHero(Spell* spell, GameObj* target) {
@@ -107,7 +110,13 @@ int32_t Food::UseOn(GameObj* target, GameObj* user) {
     }
     if (hero == nullptr) return 0;
     PlaySFX(booze ? "drink" : "eat");
-    PlayHeroAnimation(hero, booze ? kHeroDrink : kHeroEat);
+    // What the meal does comes once the hero has been seen to eat or drink it.
+    PlayHeroAnimation(hero, booze ? kHeroDrink : kHeroEat,
+                      [this, hero, target, hp, mp, name]() { Consume(hero, target, hp, mp, name); });
+    return 1;
+}
+
+void Food::Consume(Player* hero, GameObj* target, int32_t hp, int32_t mp, const std::string& name) {
     hero->foodRegenLeft += hp;
     hero->boozeRegenLeft += mp;
     if (mp > 0) ApplyOnHitEffects(hero, hero, HitHook::Booze);
@@ -134,7 +143,6 @@ int32_t Food::UseOn(GameObj* target, GameObj* user) {
     }
     if (def != nullptr && def->spell != nullptr) CastFromHero(def->spell, target);
     UseUpOne(this);
-    return 1;
 }
 
 // Potion ------------------------------------------------------------------------------------
@@ -157,20 +165,29 @@ int32_t Potion::UseOn(GameObj* target, GameObj* user) {
             return 0;
         }
         PlaySFX("drink");
-        PlayHeroAnimation(hero, kHeroDrink);
-        SetItemTypeKnown(this);
-        if (def != nullptr && def->spell != nullptr) {
-            Hittable* caster = dynamic_cast<Hittable*>(user);
-            CastSpell(def->spell, hero->x, hero->y, target->x, target->y, caster != nullptr ? caster : hero, false, true);
-        }
+        // The potion acts once the hero has been seen to drink it.
+        PlayHeroAnimation(hero, kHeroDrink, [this, hero, target, user]() {
+            SetItemTypeKnown(this);
+            if (def != nullptr && def->spell != nullptr) {
+                Hittable* caster = dynamic_cast<Hittable*>(user);
+                CastSpell(def->spell, hero->x, hero->y, target->x, target->y, caster != nullptr ? caster : hero, false,
+                          true);
+            }
+            AfterDrinking();
+        });
+        return 1;
     }
+    AfterDrinking();
+    return 1;
+}
+
+void Potion::AfterDrinking() {
     if (CurrentPlayer != nullptr) {
         CurrentPlayer->bob.loop = true;
         CurrentPlayer->SetIdleAnimation();
     }
     UseUpOne(this);
     if (CurrentTutorial != nullptr) NotifyTutorial(13, 0);
-    return 1;
 }
 
 // Mushroom ----------------------------------------------------------------------------------
@@ -187,10 +204,11 @@ int32_t Mushroom::UseOn(GameObj* target, GameObj*) {
         return 0;
     }
     PlaySFX("eat");
-    PlayHeroAnimation(hero, kHeroEat);
-    Spell* spell = def != nullptr ? def->spell : nullptr;
-    UseUpOne(this);
-    CastFromHero(spell, target);
+    PlayHeroAnimation(hero, kHeroEat, [this, target]() {
+        Spell* spell = def != nullptr ? def->spell : nullptr;
+        UseUpOne(this);
+        CastFromHero(spell, target);
+    });
     return 1;
 }
 
@@ -221,26 +239,33 @@ int32_t Wand::Zap(int32_t tx, int32_t ty, GameObj* target, GameObj* user, bool a
         return 0;
     }
     Player* hero = HeroOf(user);
+    // The zap goes off once the hero has been seen to wave the wand.
+    const auto zap = [this, hero, tx, ty, unlimited, atSquare]() {
+        if (hero != nullptr) {
+            SetItemTypeKnown(this);
+            Spell* spell = def != nullptr ? def->spell : nullptr;
+            if (spell != nullptr) {
+                if (!spell->sfx.empty()) PlaySFX(spell->sfx.c_str());
+                CastSpell(spell, hero->x, hero->y, tx, ty, hero, false, true);
+            }
+        }
+        if (CurrentPlayer != nullptr) {
+            CurrentPlayer->bob.loop = true;
+            CurrentPlayer->SetIdleAnimation();
+            RemovePlayerInvisibility();
+        }
+        if (unlimited && !atSquare) return;
+        --charges;
+        if (charges > 0) return;
+        // The wand burns out once the last zap has been shown and has struck.
+        AfterPostedEvents([this]() { BurnOut(); });
+    };
     if (hero != nullptr) {
         hero->facing = tx - hero->x < 1 ? 1 : 3;
-        hero->PlayAnimationToEnd(hero->heroAnimations[hero->facing == 1 ? kHeroWandWaveL : kHeroWandWaveR]);
-        SetItemTypeKnown(this);
-        Spell* spell = def != nullptr ? def->spell : nullptr;
-        if (spell != nullptr) {
-            if (!spell->sfx.empty()) PlaySFX(spell->sfx.c_str());
-            CastSpell(spell, hero->x, hero->y, tx, ty, hero, false, true);
-        }
+        hero->PostAnimationToEnd(hero->heroAnimations[hero->facing == 1 ? kHeroWandWaveL : kHeroWandWaveR], zap);
+    } else {
+        zap();
     }
-    if (CurrentPlayer != nullptr) {
-        CurrentPlayer->bob.loop = true;
-        CurrentPlayer->SetIdleAnimation();
-        RemovePlayerInvisibility();
-    }
-    if (unlimited && !atSquare) return 1;
-    --charges;
-    if (charges > 0) return 1;
-    // The wand burns out once the last zap has been shown and has struck.
-    AfterPostedEvents([this]() { BurnOut(); });
     return 1;
 }
 

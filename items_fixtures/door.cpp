@@ -227,11 +227,20 @@ int32_t Door::Kick() {
         facing = 2;
     }
     // A hero standing in the doorway itself kicks without a sound or an animation.
-    if (kick >= 0) {
-        PlaySFX(hero->GetAttackSoundName().c_str());
-        hero->PlayAnimationToEnd(hero->KickSprite(kick));
-        hero->facing = facing;
+    if (kick < 0) {
+        KickLands(false, facing);
+        return 1;
     }
+    PlaySFX(hero->GetAttackSoundName().c_str());
+    // The door gives or resists once the kick has been seen.
+    hero->PostAnimationToEnd(hero->KickSprite(kick), [this, facing]() { KickLands(true, facing); });
+    return 1;
+}
+
+void Door::KickLands(bool turns, int32_t facing) {
+    Player* hero = CurrentPlayer;
+    if (hero == nullptr) return;
+    if (turns) hero->facing = facing;
     hero->SetIdleAnimation();
     if (!MTOneChanceIn(2) && kicks <= 2) {
         AddText("You kick the door but it resists your efforts!", true);
@@ -263,12 +272,11 @@ int32_t Door::Kick() {
                 }
             }
         }
-        return 1;
+        return;
     }
     AddText("You shatter the door with your magnificent foot.", true);
     BreakDown();
     PlaySFX("breakable");
-    return 1;
 }
 
 void Door::BreakDown() {

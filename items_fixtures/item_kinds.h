@@ -10,6 +10,7 @@
 
 #include "items_fixtures/item.h"
 
+class Player;
 class QuestBlocker;
 struct ToolkitWindow;
 
@@ -35,6 +36,8 @@ public:
 
 private:
     void Finish();
+    // What the meal does once the hero has been seen to eat or drink it; the piece is spent.
+    void Consume(Player* hero, GameObj* target, int32_t hp, int32_t mp, const std::string& name);
 };
 
 // Classes whose save block after the Item block is the definition name alone.
@@ -78,6 +81,8 @@ public:
 
 private:
     void Finish();
+    // Once drunk: the hero's idle picture, the potion spent.
+    void AfterDrinking();
 };
 
 class Mushroom : public Item {

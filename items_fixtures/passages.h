@@ -54,7 +54,11 @@ private:
     void OpenAll();
     void CloseAll();
     int32_t Pick(Item* lockpick);
+    // The kick is posted; the door gives or resists once it has been seen (KickLands).
     int32_t Kick();
+    // The kick's outcome: the hero turned to the door (unless he kicked from the doorway), the
+    // door resisting, perhaps hurting his foot and waking monsters near it, or shattered.
+    void KickLands(bool turns, int32_t facing);
     // The kicked-in door: every part goes, its squares become floor.
     void BreakDown();
 };

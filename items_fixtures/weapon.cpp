@@ -222,7 +222,7 @@ constexpr int32_t kBowGroup = 4;
 constexpr int32_t kThrowGroup = 5;
 constexpr int32_t kPlainFloor = 1;
 
-// Turns the hero toward (tx, ty) and plays the shooting or throwing animation of that side.
+// Turns the hero toward (tx, ty) and posts the shooting or throwing animation of that side.
 void TurnAndShoot(Player* hero, int32_t group, int32_t tx, int32_t ty) {
     // Sides of the attack sets: left, right, front (down), back (up).
     int32_t side = 3;
@@ -239,9 +239,13 @@ void TurnAndShoot(Player* hero, int32_t group, int32_t tx, int32_t ty) {
         hero->facing = 2;
     }
     PlaySFX("bow");
-    // The shot or throw is seen whole before the missile leaves.
-    if (Sprite* shot = hero->heroAnimations[HeroAttackAnim(group, side)]) PlayBobToEnd(&hero->bob, shot);
-    hero->SetIdleAnimation();
+    // The shot or throw is seen whole before the missile leaves: the flight is posted behind it.
+    Sprite* shot = hero->heroAnimations[HeroAttackAnim(group, side)];
+    if (shot == nullptr) {
+        hero->SetIdleAnimation();
+        return;
+    }
+    PostBobToEnd(&hero->bob, shot, [hero]() { hero->SetIdleAnimation(); });
 }
 
 // The bolt picture for a flight from the hero toward (tx, ty).

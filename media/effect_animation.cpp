@@ -1,14 +1,12 @@
 #include "media/effect_animation.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "core/input_log.h"
-#include "interface/ui_services.h"
 #include "media/bob.h"
+#include "media/screen_events.h"
 #include "media/sprite.h"
 
 namespace {
@@ -21,12 +19,12 @@ std::vector<std::pair<Bob*, Sprite*>>& Queue() {
 // A Bob that goes away leaves the queue with it.
 const bool QueueWatchesBobs = AddBobDestroyedHandler(UnqueueAnimations);
 
-// A Bob without frames to show never finishes; the blocking players do not wait for it.
-bool CanFinish(const Bob* bob) { return bob->sprite != nullptr && bob->sprite->frameCount > 0; }
+}  // namespace
 
-// Starts the sprite from its first frame even when the Bob already shows it (SetSprite alone
-// keeps a sprite it already has and would leave a finished Bob finished).
-void StartOnce(Bob* bob, Sprite* sprite) {
+bool BobCanFinish(const Bob* bob) { return bob->sprite != nullptr && bob->sprite->frameCount > 0; }
+
+void StartBobOnce(Bob* bob, Sprite* sprite) {
+    // SetSprite alone would leave a finished Bob finished on a sprite it already shows.
     bob->finished = false;
     bob->playing = true;
     bob->loop = false;
@@ -36,8 +34,6 @@ void StartOnce(Bob* bob, Sprite* sprite) {
         bob->frameTimer = 0;
     }
 }
-
-}  // namespace
 
 BlockingLoopGuard::BlockingLoopGuard() : startTicks(LoggedGetTicks()), lastTicks(startTicks) {}
 
@@ -71,35 +67,32 @@ void StartQueuedAnimations() {
     // Swapped out first: starting an animation never adds to the batch being started.
     std::vector<std::pair<Bob*, Sprite*>> batch;
     batch.swap(Queue());
-    for (auto& entry : batch) StartOnce(entry.first, entry.second);
+    for (auto& entry : batch) StartBobOnce(entry.first, entry.second);
 }
 
 void ClearQueuedAnimations() { Queue().clear(); }
 
 int32_t QueuedAnimationCountForTests() { return static_cast<int32_t>(Queue().size()); }
 
-void PlayBobToEnd(Bob* bob, Sprite* sprite) {
-    if (bob == nullptr) return;
-    StartOnce(bob, sprite);
-    BlockingLoopGuard guard;
-    while (CanFinish(bob) && !bob->finished && guard.Running()) {
-        DrawGameScreen();
-        AdvanceFrame();
-    }
-    bob->loop = true;
-}
+void PostBobToEnd(Bob* bob, Sprite* sprite, std::function<void()> then) { PostBobForTime(bob, sprite, -1, std::move(then)); }
 
-void PlayBobForTime(Bob* bob, Sprite* sprite, int32_t ms) {
-    if (bob == nullptr) return;
-    StartOnce(bob, sprite);
-    const int32_t divisor = AnimationSpeedDivisor > 0 ? AnimationSpeedDivisor : 1;
-    const uint32_t wanted = static_cast<uint32_t>(std::max(ms, 0) / divisor);
-    const uint32_t start = LoggedGetTicks();
-    BlockingLoopGuard guard;
-    while (LoggedGetTicks() - start < wanted && guard.Running()) {
-        SDL_PumpEvents();
-        DrawGameScreen();
-        AdvanceFrame();
+void PostBobForTime(Bob* bob, Sprite* sprite, int32_t ms, std::function<void()> then) {
+    if (bob == nullptr) {
+        if (then) then();
+        return;
     }
-    bob->loop = true;
+    if (ms < 0 && !bob->locked && (sprite == nullptr || sprite->frameCount <= 0)) {
+        // Nothing to show and nothing to wait for: the Bob takes the empty picture at once.
+        StartBobOnce(bob, sprite);
+        bob->loop = true;
+        if (then) then();
+        return;
+    }
+    ScreenEvent shown;
+    shown.kind = ScreenEventKind::BobAnimation;
+    shown.bob = bob;
+    shown.sprite = sprite;
+    shown.holdMs = ms < 0 ? -1 : ms;
+    shown.then = std::move(then);
+    PostScreenEvent(std::move(shown));
 }

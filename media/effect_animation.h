@@ -1,15 +1,15 @@
 #pragma once
 // Effect animations that need no level: the queue of animation starts that a turn collects
-// and fires together, and the blocking players of one Bob. The players run their own render
-// loop through the frame services (draw the game screen, present and advance) until the Bob
-// is done; every such loop also ends after kBlockingLoopCapMs of clock time or
-// kBlockingLoopCapFrames frames, so a Bob that never finishes (no sprite, no frames, a locked
-// sprite, a Bob nobody advances) cannot hang the game.
+// and fires together, and one Bob's sprite played once, posted to the screen queue
+// (ScreenEventKind::BobAnimation) for the screen to play. Every loop that plays a picture ends
+// after kBlockingLoopCapMs of clock time or kBlockingLoopCapFrames frames, so a Bob that never
+// finishes (no sprite, no frames, a locked sprite, a Bob nobody advances) cannot hang the game.
 //
 // The tile-bound animations (effects at a tile, missiles, explosion lines) are in
 // levels/tile_effects.h; bursts, cones and beams, which end by applying a spell, are with the
 // spells (creatures/spell.h).
 #include <cstdint>
+#include <functional>
 
 class Bob;
 class Sprite;
@@ -45,9 +45,15 @@ void ClearQueuedAnimations();
 // Pairs waiting in the queue.
 int32_t QueuedAnimationCountForTests();
 
-// Plays the sprite once on the Bob and runs the render loop until the Bob has finished;
-// replaying the sprite a Bob already shows starts it again. The Bob loops again afterwards.
-void PlayBobToEnd(Bob* bob, Sprite* sprite);
-// Plays the sprite on the Bob and runs the render loop (pumping events) for ms divided by the
-// animation-speed divisor; the Bob loops again afterwards.
-void PlayBobForTime(Bob* bob, Sprite* sprite, int32_t ms);
+// Starts the sprite once on the Bob (playing, not looping, not finished) from its first image,
+// even when the Bob shows it already (SetSprite alone keeps a sprite it has).
+void StartBobOnce(Bob* bob, Sprite* sprite);
+// A Bob that can finish: it has a sprite with frames.
+bool BobCanFinish(const Bob* bob);
+// Posts the sprite played once on the Bob until its last image; `then` is applied once it has
+// been shown. The Bob must outlive the event. Without a Bob, or with a sprite that has nothing
+// to show (none, no frames) on a Bob that takes it, nothing is posted and `then` is applied at
+// once.
+void PostBobToEnd(Bob* bob, Sprite* sprite, std::function<void()> then = nullptr);
+// As PostBobToEnd, the sprite shown for ms of clock divided by the animation-speed divisor.
+void PostBobForTime(Bob* bob, Sprite* sprite, int32_t ms, std::function<void()> then = nullptr);

@@ -49,6 +49,17 @@ enum class ScreenEventKind {
     // `bob` (its picture set, not looping), where it stands on the play screen, moved on by
     // 16 ms a frame until its last image, at most `maxFrames` frames: a creature's fall.
     Fall,
+    // `sprite` played once on `bob` where it stands on the play screen, from its first image even
+    // when the Bob shows it already: until its last image, or with `holdMs` of 0 or more for that
+    // many milliseconds of clock divided by the animation-speed divisor (the window's events
+    // pumped meanwhile). Bounded as every blocking loop (BlockingLoopGuard); the Bob loops again
+    // afterwards. A creature's blow, cast or wince, a fixture breaking.
+    BobAnimation,
+    // `sprite` set on the hero's `bob`, not looping, until its last image, for at most its frames'
+    // delays and a second more of clock; with `advanceBob` (the hero on no level, whose frames
+    // move nothing of his) the player moves the Bob on by each frame's time. The hero's swing,
+    // kick, level-up, drinking, wand wave, drowning and vanishing.
+    HeroAnimation,
     // Nothing shown: the input waiting (what was pressed while the pictures and animations
     // before it were shown) is read and dropped, then `then` is applied.
     DropInput,
@@ -84,10 +95,14 @@ struct ScreenEvent {
     // ScreenPicture: the top left corner of the picture on the screen.
     int32_t screenX = 0;
     int32_t screenY = 0;
-    // Fall: the Bob (it must outlive the event) and the frames it may take at most. Frames: the
-    // frames shown.
+    // Fall, BobAnimation, HeroAnimation: the Bob (it must outlive the event); Fall: the frames it
+    // may take at most. Frames: the frames shown.
     Bob* bob = nullptr;
     int32_t maxFrames = 0;
+    // BobAnimation: played for this many milliseconds; below 0, to its last image.
+    int32_t holdMs = -1;
+    // HeroAnimation: the player moves the Bob on itself.
+    bool advanceBob = false;
     // Slide: each offset (it must outlive the event) with its target, and the flag the input
     // read between frames sets (null: no input is read).
     std::vector<std::pair<float*, float>> slides;

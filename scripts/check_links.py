@@ -16,10 +16,9 @@ compiled to learn the linker's names); anything else taken from above (a
 variable, a class's methods, its virtual table, a function the headers do not declare) is
 listed with the object that takes it, and the check exits 1.
 
-The frame and drawing functions of the interface (FRAME_CALLS) are refused to layers 0-5 even
-where a service header declares them: rules post what the screen shows to the screen queue
-(media/screen_events.h) and never run a frame. The objects named in STILL_DRAWING are the rules
-whose loops are not yet moved to the queue; that list only shrinks.
+The frame and drawing functions of the interface (FRAME_CALLS) are refused to layers 0-5, should
+a service header ever declare them again: rules post what the screen shows to the screen queue
+(media/screen_events.h) and never run a frame.
 
 The include check (check_layers.py) cannot see these: a definition can live above its
 declaration, and a lower layer can call it through a header of its own layer.
@@ -40,12 +39,6 @@ SERVICE_HEADERS = ["interface/ui_services.h", "shell/shell_services.h"]
 FRAME_CALLS = ("AdvanceFrame(", "DrawGameScreen(", "UpdateMouseCursor(")
 # The highest layer refused them (levelgen).
 LAST_RULES_LAYER = 5
-# Objects of the rules that still run frame loops of their own, each waiting to post its
-# pictures to the screen queue instead. Nothing is added here.
-STILL_DRAWING = {
-    "effect_animation.cpp.o",
-    "player_walk.cpp.o",
-}
 
 # nm's letters for definitions of code; everything else defined is data of some kind.
 CODE_TYPES = set("TtWi")
@@ -186,8 +179,7 @@ def check(build_dir, root):
     for layer, member, name, owners in upward:
         owner, kind = min(owners)
         readable = names.get(name, name)
-        if (kind in CODE_TYPES and layer <= LAST_RULES_LAYER and readable.startswith(FRAME_CALLS)
-                and member not in STILL_DRAWING):
+        if kind in CODE_TYPES and layer <= LAST_RULES_LAYER and readable.startswith(FRAME_CALLS):
             problems.append("%s (%s, layer %d) calls the frame function `%s` of %s (layer %d): post to the "
                             "screen queue instead" % (member, LAYERS[layer], layer, readable, LAYERS[owner], owner))
             continue

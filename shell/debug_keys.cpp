@@ -12,6 +12,7 @@
 #include "creatures/experience.h"
 #include "creatures/player.h"
 #include "interface/layout.h"
+#include "interface/screen_event_player.h"
 #include "interface/screenshot.h"
 #include "items_fixtures/armour.h"
 #include "items_fixtures/inventory.h"
@@ -119,6 +120,8 @@ bool RunHiddenDebugActions(SDL_Event event) {
                 hero->level += gain - 1;
                 hero->skillPoints += gain - 1;
                 hero->LevelUp();
+                // The boost is whole before the next key is read.
+                PlayScreenEvents();
             }
         }
         return true;

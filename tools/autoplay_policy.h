@@ -17,6 +17,7 @@
 #include "creatures/shopkeeper.h"
 #include "creatures/spell.h"
 #include "interface/layout.h"
+#include "interface/screen_event_player.h"
 #include "items_fixtures/breakable.h"
 #include "items_fixtures/item.h"
 #include "items_fixtures/item_db.h"
@@ -373,6 +374,8 @@ inline void RaiseHeroLevel(Player* hero, int32_t wanted) {
     hero->level += add;
     hero->skillPoints += add;
     hero->LevelUp();
+    // The screen shows the level-up at once: the hero has his new level from here on.
+    PlayScreenEvents();
 }
 
 // A backpack or belt item used as its right click uses it: when the use takes the hero's

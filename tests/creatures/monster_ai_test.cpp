@@ -648,6 +648,72 @@ TEST_F(MonsterAiTest, ABlowAtTheHeroWaitsForHisSlideToEnd) {
     SetFixedFrameTime(0);
 }
 
+// Presses a key once while the watched Bob shows the strike picture (SetFramePresenter takes
+// a plain function).
+struct StrikeWatch {
+    const Bob* bob = nullptr;
+    const Sprite* strike = nullptr;
+    bool pressed = false;
+};
+StrikeWatch* WatchedStrike = nullptr;
+void PressAKeyDuringTheStrike(SDL_Surface*) {
+    StrikeWatch* watch = WatchedStrike;
+    if (watch == nullptr || watch->pressed || watch->bob->sprite != watch->strike || watch->bob->finished) return;
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_b;
+    UnreadInputEvent(key);
+    watch->pressed = true;
+}
+
+// What was pressed during the hero's slide is dropped before the monster's blow is shown; a key
+// the player presses while the blow is shown is his next input and stays.
+TEST_F(MonsterAiTest, AKeyPressedWhileAMonstersBlowIsShownIsKeptForTheNextInput) {
+    SetFixedFrameTime(16);
+    ResetInputLogForTests();
+    HeroAt(4, 8);
+    Monster* diggle = Add(5, 8);
+    diggle->noticed = true;
+    diggle->relentless = true;
+    diggle->stat[kStatMeleePower] = 3;
+    diggle->TakeArt();
+    // Three pictures of 48 ms.
+    Sprite strike;
+    strike.frames = new SDL_Surface*[3];
+    for (int32_t i = 0; i < 3; ++i) {
+        strike.frames[i] = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    }
+    strike.delays = new uint16_t[3]{48, 48, 48};
+    strike.frameCount = 3;
+    for (Sprite*& picture : diggle->attackSprites) picture = &strike;
+    hero_.offsetX = -64.0f;
+    ASSERT_TRUE(OpenInputScriptText("key a"));
+    StrikeWatch watch;
+    watch.bob = &diggle->bob;
+    watch.strike = &strike;
+    WatchedStrike = &watch;
+    SetFramePresenter(PressAKeyDuringTheStrike);
+    diggle->Update();
+    PlayScreenEvents();
+    SetFramePresenter(nullptr);
+    WatchedStrike = nullptr;
+    EXPECT_TRUE(watch.pressed) << "the blow was shown";
+    EXPECT_EQ(hero_.health, 997) << "the blow lands";
+    EXPECT_EQ(hero_.offsetX, 0.0f);
+    SDL_Event next{};
+    const bool kept = LoggedPollEvent(&next) != 0;
+    SDL_Event more{};
+    const bool moreKept = LoggedPollEvent(&more) != 0;
+    for (Sprite*& picture : diggle->attackSprites) picture = nullptr;
+    diggle->bob.sprite = nullptr;
+    ResetInputLogForTests();
+    SetFixedFrameTime(0);
+    EXPECT_TRUE(kept) << "the key pressed while the blow was shown is still there";
+    EXPECT_EQ(next.type, SDL_KEYDOWN);
+    EXPECT_EQ(next.key.keysym.sym, SDLK_b);
+    EXPECT_FALSE(moreKept) << "the key pressed during the slide is dropped";
+}
+
 TEST_F(MonsterAiTest, DescriptionsTellTheAttitudeAndTheStates) {
     Monster* diggle = Add(3, 3);
     diggle->record->infoText = "A grub. ";

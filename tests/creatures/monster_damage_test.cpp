@@ -343,6 +343,9 @@ TEST_F(MonsterDamageTest, KillingTheFinalBossWinsAfterOneMouseRelease) {
         ASSERT_TRUE(OpenInputScriptText(c.second));
         boss->TakeDamage(5000, &hero_, "by the player", 0, 0);
         EXPECT_TRUE(VictoryFlag);
+        // The click is waited for once the hero has been seen to vanish.
+        EXPECT_TRUE(InputScriptActive());
+        PlayScreenEvents();
         EXPECT_EQ(ReadWholeFile(user.file("hiscores.txt")),
                   HighScoreName(hero_) + "\n" + std::to_string(hero_.score) + "\nVanquished Lord Zarnoch!\n");
         EXPECT_EQ(CurrentMusicIntroForTests(), "tunes/orb-unlooped.ogg");

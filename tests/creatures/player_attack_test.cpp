@@ -13,6 +13,7 @@
 #include "interface/screen_event_player.h"
 #include "levels/tile_effects.h"
 #include "media/screen_events.h"
+#include "media/sprite.h"
 #include "store_platform/store.h"
 #include "support/platform_fixtures.h"
 #include "support/run_game.h"
@@ -181,6 +182,83 @@ TEST_F(PlayerAttackTest, WhatWasPressedDuringTheStrikesIsDroppedOnceTheScreenHas
 
 // A struck monster cries with its family's hit sound as it winces, once a strike, after the
 // hero's blow; a family member inherits the cries, and the last blow adds the death cry.
+// What each presented frame shows of a strike (SetFramePresenter takes a plain function):
+// 'S' the hero's swing, 'W' the monster's wince, '+' either once the blow has landed.
+struct StrikeFrames {
+    const Player* hero = nullptr;
+    const Monster* monster = nullptr;
+    const Sprite* swing = nullptr;
+    const Sprite* wince = nullptr;
+    std::string shown;
+};
+StrikeFrames* Frames = nullptr;
+void NoteStrikeFrame(SDL_Surface*) {
+    if (Frames == nullptr) return;
+    if (Frames->monster->health != 1000) {
+        Frames->shown += '+';
+    } else if (Frames->monster->bob.sprite == Frames->wince) {
+        Frames->shown += 'W';
+    } else if (Frames->hero->bob.sprite == Frames->swing) {
+        Frames->shown += 'S';
+    } else {
+        Frames->shown += '?';
+    }
+}
+
+// A strike is the screen's to show: the rules draw no frame and land no blow; the screen shows
+// the hero's swing to its end, then the monster's wince for its time, and only then does the
+// blow land.
+TEST_F(PlayerAttackTest, TheBlowLandsOnceTheSwingAndTheWinceHaveBeenShown) {
+    SetTweaks(Tweak("monster hurt anim time", 96));
+    SetFixedFrameTime(16);
+    PlaceHero(3, 3);
+    hero_.stat[kStatMeleePower] = 2;
+    Monster* monster = AddMonster("Diggle", 4, 3);
+    monster->TakeArt();
+    // The swing: three pictures of 32 ms; the wince: one long picture.
+    Sprite swing;
+    swing.frames = new SDL_Surface*[3];
+    for (int32_t i = 0; i < 3; ++i) {
+        swing.frames[i] = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    }
+    swing.delays = new uint16_t[3]{32, 32, 32};
+    swing.frameCount = 3;
+    Sprite wince;
+    wince.frames = new SDL_Surface*[1];
+    wince.frames[0] = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    wince.delays = new uint16_t[1]{5000};
+    wince.frameCount = 1;
+    // Bare hands, toward the monster on the right.
+    hero_.heroAnimations[HeroAttackAnim(kHeroWeaponGroups - 1, 1)] = &swing;
+    for (Sprite*& picture : monster->hurtSprites) picture = &wince;
+    StrikeFrames frames;
+    frames.hero = &hero_;
+    frames.monster = monster;
+    frames.swing = &swing;
+    frames.wince = &wince;
+    const Uint32 start = LoggedGetTicks();
+    EXPECT_EQ(monster->Activate(), 1);
+    EXPECT_EQ(LoggedGetTicks(), start) << "the rules draw no frame";
+    EXPECT_EQ(monster->health, 1000) << "the blow waits for its pictures";
+    EXPECT_FALSE(monster->noticed);
+    EXPECT_EQ(PendingScreenEventCountForTests(), 1u);
+    Frames = &frames;
+    SetFramePresenter(NoteStrikeFrame);
+    PlayScreenEvents();
+    SetFramePresenter(nullptr);
+    Frames = nullptr;
+    // Four frames of 16 ms bring the swing to its last picture; the wince holds for 96 ms.
+    EXPECT_EQ(frames.shown, "SSSSWWWWWW");
+    EXPECT_EQ(1000 - monster->health, 2);
+    EXPECT_TRUE(monster->noticed);
+    EXPECT_EQ(PendingScreenEventCountForTests(), 0u);
+    SetFixedFrameTime(0);
+    hero_.heroAnimations[HeroAttackAnim(kHeroWeaponGroups - 1, 1)] = nullptr;
+    for (Sprite*& picture : monster->hurtSprites) picture = nullptr;
+    monster->bob.sprite = nullptr;
+    hero_.bob.sprite = nullptr;
+}
+
 TEST_F(PlayerAttackTest, AStruckMonsterCriesWithItsFamilysHitSoundAtEveryWince) {
     LoadMonsters("<monDB><monster name=\"Howler\"><sfx attack=\"howler_attack\" hit=\"howler_hit\" die=\"howler_die\"/>"
                  "<monster name=\"Howler Pup\"/></monster></monDB>");

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "interface/screen_event_player.h"
 #include "items_fixtures/splat.h"
 #include "media/effect_animation.h"
 #include "media/music.h"
@@ -211,6 +212,8 @@ TEST_F(PlayerDamageTest, ABlowRestartsRegenerationAndEveryDeathAsksForNewMusic) 
     hero_.health = 10;
     hero_.Drown();
     EXPECT_NE(hero_.dead, 0);
+    // The death music comes once the drowning has been shown.
+    PlayScreenEvents();
     EXPECT_TRUE(PendingMusicChange);
     PendingMusicChange = false;
 }

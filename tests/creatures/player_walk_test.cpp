@@ -454,9 +454,14 @@ TEST_F(PlayerWalkTest, DrowningKillsTheHeroWithTheDeathMusicAndItsAchievement) {
     ScopedTestLevel level({"#~~#"});
     Player* hero = PlaceHero(level.get(), 1, 0);
     hero->health = 9;
+    StopMusic();
     hero->Drown();
     EXPECT_EQ(hero->health, 0);
     EXPECT_EQ(hero->dead, 1);
+    // The death music and the achievement come once the drowning has been shown.
+    EXPECT_EQ(ReadWholeFile(user.file("store/stats.txt")).find("ACHIEVEMENT_DROWNING"), std::string::npos);
+    EXPECT_NE(CurrentMusicIntroForTests(), "tunes/death-open.ogg");
+    PlayScreenEvents();
     EXPECT_EQ(CurrentMusicIntroForTests(), "tunes/death-open.ogg");
     EXPECT_EQ(CurrentMusicLoopForTests(), "tunes/death-repeat.ogg");
     EXPECT_NE(ReadWholeFile(user.file("store/stats.txt")).find("ACHIEVEMENT_DROWNING"), std::string::npos);

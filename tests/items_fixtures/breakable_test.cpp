@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "creatures/spell.h"
+#include "interface/screen_event_player.h"
 #include "items_fixtures/breakable.h"
 #include "items_fixtures/chest.h"
 #include "items_fixtures/item_db.h"
@@ -80,6 +81,7 @@ TEST_F(BreakableTest, ThreeHitsBreakAndReleaseTheContents) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.description);
         EXPECT_EQ(urn->Activate(), 1);
+        PlayScreenEvents();
         if (s.verb == nullptr) {
             EXPECT_EQ(urn->GetActionVerb(), nullptr);
         } else {
@@ -136,6 +138,12 @@ TEST_F(BreakableTest, TheStatueBreaksTheSameWayByBlowOrSpell) {
             ApplySpellEffects(&spell, 4, 3, &hero_, false, nullptr, nullptr, true);
         } else {
             EXPECT_EQ(how == kActivate ? statue->Activate() : statue->BumpedByPlayer(), 1);
+        }
+        // It crumbles on the screen before the vandal is rewarded.
+        EXPECT_EQ(CountSound("vandalism"), 0);
+        EXPECT_EQ(hero_.experience, 0);
+        PlayScreenEvents();
+        if (how != kSpell) {
             EXPECT_EQ(CountSound("swing"), 1);
             EXPECT_EQ(CountSound("breakable"), 1);
         }
@@ -150,6 +158,7 @@ TEST_F(BreakableTest, TheStatueBreaksTheSameWayByBlowOrSpell) {
         EXPECT_EQ(statue->Activate(), 0);
         EXPECT_EQ(statue->BumpedByPlayer(), 0);
         statue->Shatter();
+        PlayScreenEvents();
         EXPECT_EQ(hero_.experience, 7 * 2);
         EXPECT_EQ(GetStatInt("STAT_HEROIC_VANDALISMS"), before + 1);
         QueueObjectDeletion(statue);
@@ -173,6 +182,7 @@ TEST_F(BreakableTest, TheFiveHundredthStatueSetsTheCritic) {
         ASSERT_EQ(Stats().find("ACHIEVEMENT_THE_CRITIC"), std::string::npos);
         ZarnochStatue* statue = Statue();
         statue->Shatter();
+        PlayScreenEvents();
         EXPECT_EQ(GetStatInt("STAT_HEROIC_VANDALISMS"), c.already + 1);
         EXPECT_EQ(Stats().find("achievement ACHIEVEMENT_THE_CRITIC") != std::string::npos, c.awarded);
         QueueObjectDeletion(statue);
@@ -217,6 +227,7 @@ TEST_F(BreakableTest, ShatterAndDestroyEffectsOnEachFixture) {
         spell.effects.push_back(effect);
         const size_t queuedBefore = QueuedDeletionCountForTests();
         ApplySpellEffects(&spell, 4, 3, &hero_, false, nullptr, nullptr, true);
+        PlayScreenEvents();
         EXPECT_EQ(QueuedDeletionCountForTests() > queuedBefore, c.queued);
         if (auto* b = dynamic_cast<Breakable*>(obj)) {
             EXPECT_EQ(b->IsBroken(), c.broken);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/input_log.h"
+#include "interface/screen_event_player.h"
 #include "items_fixtures/passages.h"
 #include "levelgen/level_layout.h"
 #include "levels/path_finding.h"
@@ -216,7 +218,8 @@ TEST_F(DoorTest, KickedInAfterThreeResistingKicks) {
 }
 
 // Each kick faces the door: the hero turns toward it and plays the kick of that direction,
-// the unarmed strike toward the door.
+// the unarmed strike toward the door. The kick is the screen's to show: the rules draw no frame
+// and the door answers once the kick has been seen.
 TEST_F(DoorTest, TheHeroKicksTowardTheDoorFromEverySide) {
     BuildDoor(2);
     Sprite* kicks[4];
@@ -248,12 +251,20 @@ TEST_F(DoorTest, TheHeroKicksTowardTheDoorFromEverySide) {
         }
         return true;
     });
+    SetFixedFrameTime(16);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.heroX) + "," + std::to_string(c.heroY));
         PlaceHero(c.heroX, c.heroY);
         hero_.facing = -1;
         hero_.bob.sprite = nullptr;
+        const Uint32 start = LoggedGetTicks();
         EXPECT_EQ(parts_[c.part]->Activate(), 1);
+        EXPECT_EQ(LoggedGetTicks(), start) << "the rules draw no frame";
+        EXPECT_EQ(PendingScreenEventCountForTests(), 1u);
+        EXPECT_EQ(hero_.facing, -1) << "he turns once the kick has been seen";
+        EXPECT_TRUE(TickerLogForTests().empty()) << "the door answers once the kick has been seen";
+        PlayScreenEvents();
+        EXPECT_GE(LoggedGetTicks() - start, 60u) << "the kick's one picture is shown for its 60 ms";
         EXPECT_EQ(hero_.bob.sprite, kicks[c.kick]);
         EXPECT_TRUE(hero_.bob.finished);
         EXPECT_EQ(hero_.facing, c.facing);
@@ -261,6 +272,7 @@ TEST_F(DoorTest, TheHeroKicksTowardTheDoorFromEverySide) {
         EXPECT_EQ(TickerLogForTests().front(), "You kick the door but it resists your efforts!");
         ClearTickerLogForTests();
     }
+    SetFixedFrameTime(0);
     for (Sprite*& anim : hero_.heroAnimations) anim = nullptr;
     hero_.bob.sprite = nullptr;
 }
