@@ -31,6 +31,7 @@
 #include "bench/play_scene.h"
 #include "interface/hud.h"
 #include "interface/layout.h"
+#include "interface/game_frame.h"
 #include "core/random.h"
 #include "creatures/player.h"
 #include "creatures/monster.h"

@@ -42,6 +42,7 @@
 #include "interface/hud.h"
 #include "interface/layout.h"
 #include "interface/portrait.h"
+#include "interface/game_frame.h"
 #include "levelgen/level_content.h"
 #include "levels/level.h"
 #include "levels/field_of_view.h"

@@ -5,6 +5,7 @@
 #include "interface/cursor.h"
 #include "interface/high_score_screen.h"
 #include "interface/ui_services.h"
+#include "interface/game_frame.h"
 #include "levels/play_flags.h"
 
 void WaitForVictoryClick() {

@@ -237,6 +237,9 @@ void PlayFrames(const ScreenEvent& event) {
     for (int32_t frame = 0; frame < event.maxFrames; ++frame) {
         DrawGameScreen();
         AdvanceFrame();
+    }
+}
+
 // The sprite once on the Bob where it stands: to its last image, or for its time of clock (the
 // window's events pumped meanwhile). The Bob loops again afterwards.
 void PlayBobAnimation(const ScreenEvent& event) {

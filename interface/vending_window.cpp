@@ -7,6 +7,7 @@
 
 #include "core/input_log.h"
 #include "interface/ui_services.h"
+#include "interface/game_frame.h"
 #include "items_fixtures/dispenser.h"
 #include "items_fixtures/item.h"
 #include "media/font.h"

@@ -12,6 +12,7 @@
 #include "interface/dialogs.h"
 #include "interface/play_screen.h"
 #include "interface/screen_event_player.h"
+#include "interface/game_frame.h"
 #include "items_fixtures/inventory.h"
 #include "items_fixtures/item.h"
 #include "items_fixtures/quest.h"

@@ -22,6 +22,7 @@
 #include "core/input_log.h"
 #include "support/golden_files.h"
 #include "tests/interface/frame_test_support.h"
+#include "interface/game_frame.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "creatures/spell.h"
 #include "interface/layout.h"
 #include "interface/screen_event_player.h"
+#include "interface/game_frame.h"
 #include "levels/tile_effects.h"
 #include "media/sprite.h"
 #include "tests/interface/frame_test_support.h"
