@@ -235,13 +235,15 @@ void Player::LevelUp() {
     std::printf("character has leveled\n");
     LogEvent("Player has levelled.");
     PlaySFX("levelup");
-    // The new level, its notice and the full heal come once the hero has been seen to rise.
+    // The new level, its point and the full heal hold at once: what the rest of the action reads
+    // (a second kill's experience against the next threshold, a blow at the healed hero) sees
+    // them. The screen shows the hero rise, then the notice.
+    ++level;
+    ++skillPoints;
+    health = stat[kStatLife];
+    mana = stat[kStatMana];
     PostAnimationToEnd(dead == 0 ? heroAnimations[kHeroLevelUp] : nullptr, [this]() {
         SetIdleAnimation();
-        ++level;
-        ++skillPoints;
         ShowLevelUpDialog();
-        health = stat[kStatLife];
-        mana = stat[kStatMana];
     });
 }

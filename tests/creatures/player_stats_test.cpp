@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "interface/dialogs.h"
+#include "interface/screen_event_player.h"
 #include "core/event_log.h"
 #include "core/input_log.h"
 #include "core/tweak.h"
@@ -19,6 +20,8 @@
 #include "items_fixtures/item_creation.h"
 #include "items_fixtures/item_db.h"
 #include "items_fixtures/weapon.h"
+#include "media/screen_events.h"
+#include "media/sprite.h"
 #include "store_platform/store.h"
 #include "support/platform_fixtures.h"
 #include "support/run_game.h"
@@ -207,6 +210,47 @@ TEST_F(PlayerStatsTest, TheExperienceTableGrowsByTriangleNumbersAndLevelsOnceAbo
     hero_.experience = 1 << 30;
     hero_.AddExperience(0, 0);
     EXPECT_EQ(hero_.level, 50);
+}
+
+// The level-up picture only shows what has happened: the new level, its point and the heal hold
+// from the kill on, so a second gain of the same action is measured against the next threshold
+// and the hero is whole before anything else of the turn strikes him.
+TEST_F(PlayerStatsTest, ALevelGainedHoldsAtOnceWhileItsPictureWaitsForTheScreen) {
+    InitExperienceTableFrom(10);
+    SevenOfType(0);
+    hero_.RecalculateStats();
+    Sprite rise;
+    rise.frames = new SDL_Surface*[1]{SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 32, 0xFF0000, 0xFF00, 0xFF, 0)};
+    rise.delays = new uint16_t[1]{64};
+    rise.frameCount = 1;
+    hero_.heroAnimations[kHeroLevelUp] = &rise;
+    ResetInputLogForTests();
+    SetFixedFrameTime(16);
+    ASSERT_TRUE(OpenInputScriptText("wait 400\nkey return"));
+    hero_.health = 1;
+    testing::internal::CaptureStdout();
+    hero_.AddExperience(11, 0);  // over the first threshold (10)
+    EXPECT_EQ(hero_.level, 1);
+    EXPECT_EQ(hero_.skillPoints, 1);
+    EXPECT_EQ(hero_.health, hero_.stat[kStatLife]) << "the heal holds before the picture is shown";
+    EXPECT_EQ(PendingScreenEventCountForTests(), 1u) << "the hero's rise waits for the screen";
+    // Over the first threshold again but under the second (20): no second level.
+    hero_.AddExperience(15, 0);
+    EXPECT_EQ(hero_.level, 1);
+    EXPECT_EQ(hero_.experience, 15);
+    PlayScreenEvents();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(hero_.level, 1);
+    EXPECT_EQ(hero_.skillPoints, 1);
+    EXPECT_NE(hero_.bob.sprite, &rise) << "idle again once the rise was shown";
+    size_t levelled = 0;
+    for (size_t at = out.find("character has leveled"); at != std::string::npos; at = out.find("character has leveled", at + 1)) {
+        ++levelled;
+    }
+    EXPECT_EQ(levelled, 1u) << out;
+    ClearScreenEvents();
+    hero_.heroAnimations[kHeroLevelUp] = nullptr;
+    hero_.bob.SetSprite(nullptr);
 }
 
 // Worn and wielded pieces made from a small item list; each test takes them off the hero again
