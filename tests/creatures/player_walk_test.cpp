@@ -184,6 +184,51 @@ TEST_F(PlayerWalkTest, WalksStopsAndRefusesAsTheSquaresOnTheWayDecide) {
     }
 }
 
+// A way off the level in the middle of a walk: entering its square takes the hero to the other
+// level as a change of level does (what waits is shown, the queue dropped, the walk stopped),
+// onto its arrival square.
+class LevelExit : public GameObj {
+public:
+    LevelExit(Level* to, int32_t x, int32_t y) : to_(to), arrivalX_(x), arrivalY_(y) { blocksMovement = 0; }
+    void PlayerEntered() override {
+        Player* hero = CurrentPlayer;
+        PlayScreenEvents();
+        ClearScreenEvents();
+        hero->InterruptWalk();
+        hero->PlaceOnLevel(arrivalX_, arrivalY_, to_, 0);
+        CurrentLevel = to_;
+        ++taken;
+    }
+    int32_t taken = 0;
+
+private:
+    Level* to_;
+    int32_t arrivalX_, arrivalY_;
+};
+
+// The walk ends on the level it left: the hero stays on the arrival square, and no step of the
+// old path is taken on the new level.
+TEST_F(PlayerWalkTest, AWalkThatLeavesTheLevelOnTheWayEndsThere) {
+    ScopedTestLevel below({"#######", "#.....#", "#######"});
+    ScopedTestLevel level({"#######", "#.....#", "#######"});
+    Player* hero = PlaceHero(level.get(), 1, 1);
+    LevelExit* exit = new LevelExit(below.get(), 4, 1);
+    exit->PlaceOnLevel(2, 1, level.get(), 0);
+    ClearScreenEvents();
+    TurnsRun = 0;
+    EXPECT_EQ(WalkAndShow(hero, 5, 1), 1) << "the walk did not reach its end";
+    EXPECT_EQ(exit->taken, 1);
+    EXPECT_EQ(CurrentLevel, below.get());
+    EXPECT_EQ(static_cast<GameObj*>(hero)->level, below.get());
+    EXPECT_EQ(hero->x, 4) << "no step of the old path on the new level";
+    EXPECT_EQ(hero->y, 1);
+    EXPECT_EQ(hero->walkInterrupted, 0);
+    EXPECT_EQ(hero->offsetX, 0.0f);
+    EXPECT_EQ(PendingScreenEventCountForTests(), 0u);
+    // The hero is the lower level's now: it goes with that level.
+    CurrentPlayer = nullptr;
+}
+
 // A room's spell stops the hero as a finished walk stops him: a walk along a path ends after
 // the turn that set the stop, and the stop is over with that walk; one left from before the
 // walk does not cut it short.
