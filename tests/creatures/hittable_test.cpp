@@ -20,6 +20,7 @@
 #include "media/sprite.h"
 #include "media/sprite_draw_list.h"
 #include "store_platform/store.h"
+#include "support/blank_sprites.h"
 #include "support/platform_fixtures.h"
 #include "support/run_game.h"
 #include "tests/interface/frame_test_support.h"
@@ -49,6 +50,15 @@ public:
     int32_t TakeDamage(int32_t amount, GameObj* source, const std::string& cause, int32_t, int32_t) override {
         damage.push_back({amount, source, cause});
         return amount;
+    }
+    // Base life and mana, the current values worked out from them, and the health and mana it
+    // has now.
+    void SetVitals(int32_t baseLife, int32_t baseMana, int32_t healthNow, int32_t manaNow) {
+        statBase[kStatLife] = baseLife;
+        statBase[kStatMana] = baseMana;
+        RecalculateStats();
+        health = healthNow;
+        mana = manaNow;
     }
     std::vector<DamageCall> damage;
 };
@@ -107,11 +117,7 @@ TEST_F(HittableTest, ConstructionDefaults) {
 
 TEST_F(HittableTest, ALifeBuffRaisesHealthAndMaximumAndRemovingItPutsThemBack) {
     TestCreature c;
-    c.statBase[kStatLife] = 20;
-    c.statBase[kStatMana] = 10;
-    c.RecalculateStats();
-    c.health = 5;
-    c.mana = 4;
+    c.SetVitals(20, 10, 5, 4);
     Buff* buff = LifeBuff(10);
     buff->secondaryMods[kStatMana] = 3;
     buff->primaryMods[kPrimaryNimbleness] = 2;
@@ -153,11 +159,7 @@ TEST_F(HittableTest, ALethalBuffTakesTenThenAThousandWithTheGenderedCause) {
 
 TEST_F(HittableTest, ABuffWearingOffAtZeroHealthKillsAndManaNeverStaysNegative) {
     TestCreature c;
-    c.statBase[kStatLife] = 20;
-    c.statBase[kStatMana] = 10;
-    c.RecalculateStats();
-    c.health = 15;
-    c.mana = 2;
+    c.SetVitals(20, 10, 15, 2);
     Buff* buff = LifeBuff(10);
     buff->secondaryMods[kStatMana] = -5;
     c.AddBuff(buff);
@@ -248,11 +250,7 @@ TEST_F(HittableTest, AnExpiredBuffWithAFrozenTimerGivesItsModifiersBackBeforeItI
 
 TEST_F(HittableTest, FoodAndDrinkRegenerateOnePointATurnUpToTheMaximum) {
     TestCreature c;
-    c.statBase[kStatLife] = 10;
-    c.statBase[kStatMana] = 6;
-    c.RecalculateStats();
-    c.health = 10;
-    c.mana = 5;
+    c.SetVitals(10, 6, 10, 5);
     c.foodRegenLeft = 3;
     c.boozeRegenLeft = 2;
     c.Update();
@@ -377,38 +375,69 @@ TEST_F(HittableTest, SurvivingThaumiteConsumptionWritesTheAchievement) {
     SteamAPI_ShutdownForTests();
 }
 
-// Makes `spell` an area spell shown with `picture` whose strike takes `damage` of everyone on
-// its squares, its caster too.
-void MakeSelfStrikingAreaSpell(Spell* spell, const char* picture, int32_t damage) {
-    spell->targetType = SpellTarget::Area;
-    spell->radius = 1;
-    spell->animSprite = picture;
-    spell->animFrames = 1;
-    SpellEffect strike;
-    strike.damageAmounts[kDamageTransmutative] = damage;
-    strike.resistable = false;
-    strike.affectscaster = 1;
-    spell->effects.push_back(strike);
+// True once the sprite table holds a one-frame picture of 50 ms under `name`, made in that
+// colour the first time it is asked for.
+bool HaveStrikePicture(const char* name, Uint8 r, Uint8 g, Uint8 b) {
+    return SpriteMgr_Find(name) != nullptr || SpriteMgr_Add(name, MakeSolidSprite(1, 1, r, g, b, 1, 50));
 }
 
-// A hero of 20 life on (4, 4), made the current player; the level owns him.
-Player* PlaceTwentyLifeHero(Level* level) {
-    Player* hero = new Player();
-    hero->PlaceOnLevel(4, 4, level, 0);
-    CurrentPlayer = hero;
-    hero->stat[kStatLife] = 20;
-    hero->health = 20;
-    return hero;
-}
+// A hero of 20 life on (4, 4) of a 9 x 9 floor level, made the current player, and an area
+// spell shown with `picture` whose strike takes `damage` of everyone on its squares, its caster
+// too: the hero's triggers cast it. Its end clears the screen queue, the current player and the
+// spell table.
+struct SelfStrike {
+    SelfStrike(Spell* areaSpell, const char* picture, int32_t damage) : spell(areaSpell) {
+        spell->targetType = SpellTarget::Area;
+        spell->radius = 1;
+        spell->animSprite = picture;
+        spell->animFrames = 1;
+        SpellEffect strike;
+        strike.damageAmounts[kDamageTransmutative] = damage;
+        strike.resistable = false;
+        strike.affectscaster = 1;
+        spell->effects.push_back(strike);
+        hero->PlaceOnLevel(4, 4, level.get(), 0);  // the level owns him
+        CurrentPlayer = hero;
+        hero->stat[kStatLife] = 20;
+        hero->health = 20;
+    }
+    ~SelfStrike() {
+        ClearScreenEvents();
+        CurrentPlayer = nullptr;
+        ClearSpellTable();
+    }
+    SelfStrike(const SelfStrike&) = delete;
+    SelfStrike& operator=(const SelfStrike&) = delete;
+
+    // What stood before the screen showed what the hero's triggers posted.
+    struct BeforeShown {
+        size_t waiting = 0;  // screen events posted
+        bool heroAlive = false;
+    };
+    // Ticks the hero's triggers, then plays what they posted on the screen; the game's printing
+    // is swallowed.
+    BeforeShown TickAndShow() {
+        testing::internal::CaptureStdout();
+        hero->TickSpellTriggers();
+        BeforeShown before;
+        before.waiting = PendingScreenEventCountForTests();
+        before.heroAlive = hero->dead == 0;
+        PlayScreenEvents();
+        testing::internal::GetCapturedStdout();
+        return before;
+    }
+
+    ScopedTestLevel level{9, 9, SquareType::Floor};
+    Spell* const spell;
+    Player* const hero = new Player();
+};
 
 // The thaumites' achievements are earned by what their strike did: with a picture shown before
 // the strike lands, the hero it kills earns the death and not the survival, and the hero it
 // leaves standing the survival and not the death.
 TEST_F(HittableTest, ThaumiteAchievementsFollowTheStrikeShownAfterItsPicture) {
     const char* const kPicture = "tests/thaumite picture";
-    if (SpriteMgr_Find(kPicture) == nullptr) {
-        ASSERT_TRUE(SpriteMgr_Add(kPicture, MakeSolidSprite(1, 1, 90, 200, 40, 1, 50)));
-    }
+    ASSERT_TRUE(HaveStrikePicture(kPicture, 90, 200, 40));
     struct Case {
         const char* what;
         int32_t damage;
@@ -426,30 +455,19 @@ TEST_F(HittableTest, ThaumiteAchievementsFollowTheStrikeShownAfterItsPicture) {
         TempDir user;
         ScopedEnv env("VAULTMERE_USER_DIR", user.path().c_str());
         ASSERT_TRUE(SteamAPI_Init());
-        ScopedTestLevel level(9, 9, SquareType::Floor);
-        Spell* thaumites = AddSpell("Thaumite Consumption");
-        MakeSelfStrikingAreaSpell(thaumites, kPicture, c.damage);
-        Player* hero = PlaceTwentyLifeHero(level.get());
+        SelfStrike strike(AddSpell("Thaumite Consumption"), kPicture, c.damage);
         SpellTrigger trigger;
         trigger.turnsLeft = 1;
         trigger.chance = 100;
-        trigger.spell = thaumites;
-        hero->spellTriggers.push_back(trigger);
-        testing::internal::CaptureStdout();
-        hero->TickSpellTriggers();
-        const size_t waiting = PendingScreenEventCountForTests();
-        const bool aliveBeforeThePicture = hero->dead == 0;
-        PlayScreenEvents();
-        testing::internal::GetCapturedStdout();
-        EXPECT_GT(waiting, 0u) << "the picture waits to be shown";
-        EXPECT_TRUE(aliveBeforeThePicture) << "nothing strikes before the picture is shown";
-        EXPECT_EQ(hero->dead != 0, c.dies);
+        trigger.spell = strike.spell;
+        strike.hero->spellTriggers.push_back(trigger);
+        const SelfStrike::BeforeShown before = strike.TickAndShow();
+        EXPECT_GT(before.waiting, 0u) << "the picture waits to be shown";
+        EXPECT_TRUE(before.heroAlive) << "nothing strikes before the picture is shown";
+        EXPECT_EQ(strike.hero->dead != 0, c.dies);
         const std::string stats = ReadWholeFile(user.file("store/stats.txt"));
         EXPECT_NE(stats.find(c.earned), std::string::npos) << stats;
         EXPECT_EQ(stats.find(c.notEarned), std::string::npos) << stats;
-        ClearScreenEvents();
-        CurrentPlayer = nullptr;
-        ClearSpellTable();
         SteamAPI_ShutdownForTests();
     }
     SetFixedFrameTime(0);
@@ -460,9 +478,7 @@ TEST_F(HittableTest, ThaumiteAchievementsFollowTheStrikeShownAfterItsPicture) {
 // one that leaves it standing does not.
 TEST_F(HittableTest, ARepeatingTriggerAfterAStrikeOfTheSamePassSeesWhatThatStrikeDid) {
     const char* const kPicture = "tests/repeating trigger picture";
-    if (SpriteMgr_Find(kPicture) == nullptr) {
-        ASSERT_TRUE(SpriteMgr_Add(kPicture, MakeSolidSprite(1, 1, 200, 90, 40, 1, 50)));
-    }
+    ASSERT_TRUE(HaveStrikePicture(kPicture, 200, 90, 40));
     struct Case {
         const char* what;
         int32_t damage;
@@ -477,27 +493,18 @@ TEST_F(HittableTest, ARepeatingTriggerAfterAStrikeOfTheSamePassSeesWhatThatStrik
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         recorded = SpellCallLog();
-        ScopedTestLevel level(9, 9, SquareType::Floor);
-        Spell* burn = AddSpell("Searing Brand");
-        MakeSelfStrikingAreaSpell(burn, kPicture, c.damage);
-        Player* hero = PlaceTwentyLifeHero(level.get());
+        SelfStrike strike(AddSpell("Searing Brand"), kPicture, c.damage);
         for (int32_t i = 0; i < 2; ++i) {
             SpellTrigger trigger;
             trigger.turnsLeft = 5;
             trigger.repeats = true;
             trigger.chance = 100;
-            trigger.spell = burn;
-            hero->spellTriggers.push_back(trigger);
+            trigger.spell = strike.spell;
+            strike.hero->spellTriggers.push_back(trigger);
         }
-        testing::internal::CaptureStdout();
-        hero->TickSpellTriggers();
-        PlayScreenEvents();
-        testing::internal::GetCapturedStdout();
-        EXPECT_EQ(hero->dead != 0, c.dies);
+        strike.TickAndShow();
+        EXPECT_EQ(strike.hero->dead != 0, c.dies);
         EXPECT_EQ(recorded.casts.size(), c.casts);
-        ClearScreenEvents();
-        CurrentPlayer = nullptr;
-        ClearSpellTable();
     }
     SetFixedFrameTime(0);
 }
@@ -533,25 +540,14 @@ TEST_F(HittableTest, SpellMinesGoOffUnderALivingCreatureAndOnlyPermanentOnesStay
     EXPECT_EQ(level->spellMines.size(), 2u) << "the neighbour's mine is untouched";
 }
 
-// A sprite of `count` blank frames of one size, each shown for 100 ms.
-void MakeFrames(Sprite& sprite, int32_t count, int32_t w, int32_t h) {
-    sprite.frames = new SDL_Surface*[count];
-    sprite.delays = new uint16_t[count];
-    for (int32_t i = 0; i < count; ++i) {
-        sprite.frames[i] = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-        sprite.delays[i] = 100;
-    }
-    sprite.frameCount = static_cast<uint16_t>(count);
-}
-
 // A buff's halo is drawn over a living creature, centred on its body and reaching 128 pixels
 // above the body's foot, in the frame of the buff's own animation; the creature's animation
 // step moves the halos on too. A dead creature shows no halo.
 TEST_F(HittableTest, HalosStandCentredOverALivingCreatureAndAnimateWithIt) {
     Sprite body;
-    MakeFrames(body, 1, 40, 70);
+    SetBlankFrames(body, {100}, 40, 70);
     Sprite halo;
-    MakeFrames(halo, 3, 24, 30);
+    SetBlankFrames(halo, {100, 100, 100}, 24, 30);
     TestCreature c;
     c.x = 2;
     c.y = 3;

@@ -22,6 +22,7 @@
 #include "media/sprite.h"
 #include "media/ticker.h"
 #include "store_platform/store.h"
+#include "support/blank_sprites.h"
 #include "support/platform_fixtures.h"
 #include "support/run_game.h"
 #include "tests/creatures/fight_fixture.h"
@@ -679,12 +680,7 @@ TEST_F(MonsterAiTest, AKeyPressedWhileAMonstersBlowIsShownIsKeptForTheNextInput)
     diggle->TakeArt();
     // Three pictures of 48 ms.
     Sprite strike;
-    strike.frames = new SDL_Surface*[3];
-    for (int32_t i = 0; i < 3; ++i) {
-        strike.frames[i] = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-    }
-    strike.delays = new uint16_t[3]{48, 48, 48};
-    strike.frameCount = 3;
+    SetBlankFrames(strike, {48, 48, 48});
     for (Sprite*& picture : diggle->attackSprites) picture = &strike;
     hero_.offsetX = -64.0f;
     ASSERT_TRUE(OpenInputScriptText("key a"));

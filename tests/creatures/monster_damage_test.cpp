@@ -20,6 +20,7 @@
 #include "media/sprite.h"
 #include "store_platform/store.h"
 #include "store_platform/stats.h"
+#include "support/blank_sprites.h"
 #include "support/platform_fixtures.h"
 #include "support/run_game.h"
 #include "tests/creatures/fight_fixture.h"
@@ -272,20 +273,21 @@ TEST_F(MonsterDamageTest, OneSplatPerSquareWhereTheMonsterWasHit) {
 
 TEST_F(MonsterDamageTest, ACorpseOnAWallSquareMovesToAFloorNeighbourOrStays) {
     ScopedTestLevel walls({"###", "#.#", "###", "####"});
+    // A Diggle of 1 health killed on the wall square (x, y), its corpse moved where it goes.
+    const auto killOnWall = [&](int32_t x, int32_t y) {
+        Monster* monster = new Monster(monDBFindByName("Diggle"));
+        monster->PlaceOnLevel(x, y, walls.get(), 1);
+        monster->health = 1;
+        monster->TakeDamage(1, &hero_, "by the player", 0, 0);
+        ApplyDeferredObjectMoves();
+        return monster;
+    };
     // Surrounded by walls on every side it stays where it fell.
-    Monster* boxed = new Monster(monDBFindByName("Diggle"));
-    boxed->PlaceOnLevel(0, 3, walls.get(), 1);
-    boxed->health = 1;
-    boxed->TakeDamage(1, &hero_, "by the player", 0, 0);
-    ApplyDeferredObjectMoves();
+    Monster* boxed = killOnWall(0, 3);
     EXPECT_EQ(boxed->x, 0);
     EXPECT_EQ(boxed->y, 3);
     // Next to floor it is moved onto it.
-    Monster* beside = new Monster(monDBFindByName("Diggle"));
-    beside->PlaceOnLevel(1, 0, walls.get(), 1);
-    beside->health = 1;
-    beside->TakeDamage(1, &hero_, "by the player", 0, 0);
-    ApplyDeferredObjectMoves();
+    Monster* beside = killOnWall(1, 0);
     EXPECT_EQ(beside->x, 1);
     EXPECT_EQ(beside->y, 1);
     EXPECT_EQ(beside->blocksMovement, 0);
@@ -318,12 +320,7 @@ TEST_F(MonsterDamageTest, KillingTheFinalBossWinsAfterOneMouseRelease) {
     hero_.score = 4321;
     // A two-frame vanish for the hero, whose last frame stays while the game waits.
     Sprite vanish;
-    vanish.frames = new SDL_Surface*[2];
-    for (int32_t i = 0; i < 2; ++i) {
-        vanish.frames[i] = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-    }
-    vanish.delays = new uint16_t[2]{40, 40};
-    vanish.frameCount = 2;
+    SetBlankFrames(vanish, {40, 40});
     hero_.heroAnimations[kHeroVanishR] = &vanish;
     // The wait ends at a mouse release or at the window's close request.
     const std::pair<const char*, const char*> cases[] = {
@@ -371,12 +368,7 @@ TEST_F(MonsterDamageTest, TheFinalBossFallsOnTheScreenBeforeTheRunIsWon) {
     hero_.name = "Tess";
     // Four pictures of 16 ms, on the fixed clock of the replayed script.
     Sprite falling;
-    falling.frames = new SDL_Surface*[4];
-    for (int32_t i = 0; i < 4; ++i) {
-        falling.frames[i] = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-    }
-    falling.delays = new uint16_t[4]{16, 16, 16, 16};
-    falling.frameCount = 4;
+    SetBlankFrames(falling, {16, 16, 16, 16});
     VictoryFlag = false;
     ForgetRunEndRecord();
     Monster* boss = AddMonster("Lord Zarnoch", 6, 6);
@@ -431,12 +423,7 @@ TEST_F(FinalBossDrawsTest, TheFallPictureChangesNeitherTheGoldNorTheDrawsThatFol
     // Gold always drops (no game-generator draw for it); its amount spans the C generator.
     SetTweaks(Tweak("monster loot drop chance", 0) + Tweak("gold drop per level", 5000));
     Sprite falling;
-    falling.frames = new SDL_Surface*[2];
-    for (int32_t i = 0; i < 2; ++i) {
-        falling.frames[i] = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-    }
-    falling.delays = new uint16_t[2]{16, 16};
-    falling.frameCount = 2;
+    SetBlankFrames(falling, {16, 16});
     struct Outcome {
         int32_t gold = -1;
         int nextDraw = -1;

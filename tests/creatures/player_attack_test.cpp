@@ -15,6 +15,7 @@
 #include "media/screen_events.h"
 #include "media/sprite.h"
 #include "store_platform/store.h"
+#include "support/blank_sprites.h"
 #include "support/platform_fixtures.h"
 #include "support/run_game.h"
 #include "tests/creatures/fight_fixture.h"
@@ -217,17 +218,9 @@ TEST_F(PlayerAttackTest, TheBlowLandsOnceTheSwingAndTheWinceHaveBeenShown) {
     monster->TakeArt();
     // The swing: three pictures of 32 ms; the wince: one long picture.
     Sprite swing;
-    swing.frames = new SDL_Surface*[3];
-    for (int32_t i = 0; i < 3; ++i) {
-        swing.frames[i] = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-    }
-    swing.delays = new uint16_t[3]{32, 32, 32};
-    swing.frameCount = 3;
+    SetBlankFrames(swing, {32, 32, 32});
     Sprite wince;
-    wince.frames = new SDL_Surface*[1];
-    wince.frames[0] = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-    wince.delays = new uint16_t[1]{5000};
-    wince.frameCount = 1;
+    SetBlankFrames(wince, {5000});
     // Bare hands, toward the monster on the right.
     hero_.heroAnimations[HeroAttackAnim(kHeroWeaponGroups - 1, 1)] = &swing;
     for (Sprite*& picture : monster->hurtSprites) picture = &wince;

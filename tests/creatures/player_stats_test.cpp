@@ -25,6 +25,7 @@
 #include "media/screen_events.h"
 #include "media/sprite.h"
 #include "store_platform/store.h"
+#include "support/blank_sprites.h"
 #include "support/platform_fixtures.h"
 #include "support/run_game.h"
 
@@ -223,12 +224,7 @@ TEST_F(PlayerStatsTest, AGainWhileTheRisingIsStillToBeShownCountsTowardTheNextLe
     SevenOfType(0);
     hero_.RecalculateStats();
     Sprite rising;
-    rising.frames = new SDL_Surface*[2];
-    for (int32_t i = 0; i < 2; ++i) {
-        rising.frames[i] = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-    }
-    rising.delays = new uint16_t[2]{32, 32};
-    rising.frameCount = 2;
+    SetBlankFrames(rising, {32, 32});
     hero_.heroAnimations[kHeroLevelUp] = &rising;
     ClearScreenEvents();
     ResetInputLogForTests();

@@ -17,6 +17,7 @@
 #include "platform/atomic_file.h"
 #include "store_platform/stats.h"
 #include "store_platform/store.h"
+#include "support/blank_sprites.h"
 #include "support/platform_fixtures.h"
 #include "tests/creatures/fight_fixture.h"
 
@@ -153,26 +154,7 @@ protected:
         const bool known = sprite != nullptr;
         if (known && sprite->frameCount == count) return sprite;
         if (!known) sprite = new Sprite();
-        for (uint16_t i = 0; i < sprite->frameCount; ++i) {
-            if (sprite->frames != nullptr && sprite->frames[i] != nullptr) SDL_FreeSurface(sprite->frames[i]);
-            if (sprite->outlines != nullptr && sprite->outlines[i] != nullptr) SDL_FreeSurface(sprite->outlines[i]);
-            if (sprite->seeThrough != nullptr && sprite->seeThrough[i] != nullptr) {
-                SDL_FreeSurface(sprite->seeThrough[i]);
-            }
-        }
-        delete[] sprite->frames;
-        delete[] sprite->outlines;
-        delete[] sprite->seeThrough;
-        delete[] sprite->delays;
-        sprite->outlines = nullptr;
-        sprite->seeThrough = nullptr;
-        sprite->frames = new SDL_Surface*[count]();
-        sprite->delays = new uint16_t[count]();
-        for (uint16_t i = 0; i < count; ++i) {
-            sprite->frames[i] = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-            sprite->delays[i] = 60;
-        }
-        sprite->frameCount = count;
+        SetBlankFrames(*sprite, std::vector<uint16_t>(count, 60));
         sprite->width = 8;
         sprite->height = 8;
         if (!known) {

@@ -31,15 +31,6 @@
 
 namespace {
 
-template <class T>
-std::vector<T*> ObjectsOf(const Level& level) {
-    std::vector<T*> found;
-    for (GameObj* obj : level.objects) {
-        if (auto* t = dynamic_cast<T*>(obj)) found.push_back(t);
-    }
-    return found;
-}
-
 class LevelContentTest : public LevelGenTest {
 protected:
     // A room of plain floor walled in, filling the level but for a border of rock.

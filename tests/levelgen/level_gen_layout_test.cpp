@@ -5,6 +5,7 @@
 #include "shell/turn_engine.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,16 +33,26 @@ std::string Rooms(const std::vector<std::string>& rooms) {
     return xml + "</roomdb>";
 }
 
-template <class T>
-std::vector<T*> ObjectsOf(const Level& level) {
-    std::vector<T*> found;
-    for (GameObj* obj : level.objects) {
-        if (auto* t = dynamic_cast<T*>(obj)) found.push_back(t);
+class LevelLayoutTest : public LevelGenTest {
+protected:
+    // A level of that depth and size holding the first room template at (5, 5), its rooms
+    // finished with draws from `seed` once the layout's state and the artifacts handed out are
+    // forgotten. What finishing prints goes to `printed` (dropped without one).
+    std::unique_ptr<Level> FinishedRoomLevel(int32_t depth, int32_t side, uint32_t seed,
+                                             std::string* printed = nullptr) {
+        ClearLayoutStateForTests();
+        ResetGeneratedArtifacts();
+        MTSeed(seed);
+        CSRand(seed);
+        auto level = MakeLevel(depth, side);
+        StampRoomTemplate(*level, RoomTemplates[0], 5, 5);
+        testing::internal::CaptureStdout();
+        FinishRooms(*level);
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (printed != nullptr) *printed = out;
+        return level;
     }
-    return found;
-}
-
-using LevelLayoutTest = LevelGenTest;
+};
 
 TEST_F(LevelLayoutTest, TemplateFitsOnlyInsideTheMarginAndOnMatchingOverlaps) {
     UseRooms(Rooms({Room("corner", {"   ", " ##", " #D"})}));
@@ -225,15 +236,7 @@ TEST_F(LevelLayoutTest, ShopStockIsNeverSpecialOrDebugGoods) {
     int32_t stocked = 0;
     for (const int32_t depth : {1, 3, 5, 8}) {
         for (uint32_t seed = 1; seed <= 15; ++seed) {
-            ClearLayoutStateForTests();
-            ResetGeneratedArtifacts();
-            MTSeed(seed);
-            CSRand(seed);
-            auto level = MakeLevel(depth, 24);
-            StampRoomTemplate(*level, RoomTemplates[0], 5, 5);
-            testing::internal::CaptureStdout();
-            FinishRooms(*level);
-            testing::internal::GetCapturedStdout();
+            auto level = FinishedRoomLevel(depth, 24, seed);
             for (ShopPedestal* p : ObjectsOf<ShopPedestal>(*level)) {
                 ASSERT_NE(p->stock, nullptr) << "depth " << depth << " seed " << seed;
                 const ItemDef* def = p->stock->def;
@@ -265,15 +268,8 @@ TEST_F(LevelLayoutTest, ChosenShopGoodsFillTheItemSpotsInOrder) {
         for (uint32_t seed : {1u, 5u, 12u}) {
             SCOPED_TRACE(c.goods[0] + " seed " + std::to_string(seed));
             ChooseShopGoodsForTests(c.goods);
-            ClearLayoutStateForTests();
-            ResetGeneratedArtifacts();
-            MTSeed(seed);
-            CSRand(seed);
-            auto level = MakeLevel(2, 20);
-            StampRoomTemplate(*level, RoomTemplates[0], 5, 5);
-            testing::internal::CaptureStdout();
-            FinishRooms(*level);
-            const std::string out = testing::internal::GetCapturedStdout();
+            std::string out;
+            auto level = FinishedRoomLevel(2, 20, seed, &out);
             EXPECT_EQ(out.find("-testgoods: no item named \"No Such Thing\"") != std::string::npos, c.complaint) << out;
             std::vector<ShopPedestal*> pedestals = ObjectsOf<ShopPedestal>(*level);
             std::sort(pedestals.begin(), pedestals.end(), [](ShopPedestal* a, ShopPedestal* b) { return a->x < b->x; });
@@ -310,15 +306,8 @@ TEST_F(LevelLayoutTest, ShopWeaponsReachALevelAboveTheDepthAndUnclaimedArtifacts
         BuildItemLevelTables();
         int32_t weapons = 0;
         for (uint32_t seed = 1; seed <= 40; ++seed) {
-            ClearLayoutStateForTests();
-            ResetGeneratedArtifacts();
-            MTSeed(seed);
-            CSRand(seed);
-            auto level = MakeLevel(2, 20);
-            StampRoomTemplate(*level, RoomTemplates[0], 5, 5);
-            testing::internal::CaptureStdout();
-            FinishRooms(*level);
-            const std::string out = testing::internal::GetCapturedStdout();
+            std::string out;
+            auto level = FinishedRoomLevel(2, 20, seed, &out);
             std::vector<ShopPedestal*> pedestals = ObjectsOf<ShopPedestal>(*level);
             ASSERT_EQ(pedestals.size(), 1u);
             ASSERT_NE(pedestals[0]->stock, nullptr) << c.expected << " seed " << seed << "\n" << out;

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/random.h"
 #include "core/text_db.h"
@@ -13,12 +14,23 @@
 #include "creatures/spell.h"
 #include "items_fixtures/item_db.h"
 #include "levels/branch_db.h"
+#include "levels/game_obj.h"
 #include "levels/level.h"
 #include "tools/level_gen_check.h"
 #include "levelgen/level_layout.h"
 #include "levels/room_templates.h"
 #include "media/sprite.h"
 #include "tests/support/game_state_reset.h"
+
+// The objects of the level that are of kind T, in the level's order.
+template <class T>
+std::vector<T*> ObjectsOf(const Level& level) {
+    std::vector<T*> found;
+    for (GameObj* obj : level.objects) {
+        if (auto* t = dynamic_cast<T*>(obj)) found.push_back(t);
+    }
+    return found;
+}
 
 // Lets go of what LoadGenerationData and InstallSampleGenerationRecords filled: the sample
 // records, the branches, room templates, tuning values, texts, items and spells, and the sprites

@@ -15,6 +15,7 @@
 #include "levels/level_draw.h"
 #include "levelgen/level_gfx.h"
 #include "media/sprite.h"
+#include "support/blank_sprites.h"
 #include "tests/levels/level_gfx_test_branch.h"
 #include "tests/levels/level_test_map.h"
 
@@ -336,20 +337,16 @@ TEST_F(LevelDrawTest, ShadingFramesFollowTheUnseenAndUndrawnNeighbours) {
     // out), so the marks on screen tell which frames a square got.
     constexpr int kFrames = 18;
     Sprite* shades = new Sprite();
-    shades->frames = new SDL_Surface*[kFrames];
-    shades->delays = new uint16_t[kFrames];
-    shades->frameCount = kFrames;
+    SetBlankFrames(*shades, std::vector<uint16_t>(kFrames, 100), kCell, 1);
     shades->width = kCell;
     shades->height = 1;
     for (int k = 0; k < kFrames; ++k) {
-        SDL_Surface* mark = MakeRgbSurface(kCell, 1);
+        SDL_Surface* mark = shades->frames[k];
         const Uint32 key = SDL_MapRGB(mark->format, 0xFF, 0x00, 0xFF);
         SDL_FillRect(mark, nullptr, key);
         SDL_Rect dot = {static_cast<Sint16>(k), 0, 1, 1};
         SDL_FillRect(mark, &dot, SDL_MapRGB(mark->format, 0, 0, 0));
         SDL_SetColorKey(mark, SDL_SRCCOLORKEY, key);
-        shades->frames[k] = mark;
-        shades->delays[k] = 100;
     }
     SetLevelDrawArtForTests(sheet_, shades);
     TestBranch branch;
