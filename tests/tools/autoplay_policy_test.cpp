@@ -1131,6 +1131,7 @@ TEST_F(AutoplayPolicyTest, AMonsterGoneForIsKeptToRoundAWallThatTakesTheHeroFurt
         if (sighting.adjacent == monster) break;
         autoplay::Square goal(3, 3);
         const bool chasing = pursuit.Goal(level, hero, sighting.hunting, &goal);
+        if (!chasing && autoplay::Square(hero->x, hero->y) == goal) continue;  // nothing left to explore: he waits
         const autoplay::Path path =
             autoplay::Route(level, hero, seen, floor, [&](int32_t x, int32_t y) { return autoplay::Square(x, y) == goal; });
         ASSERT_FALSE(path.empty()) << "turn " << turn;
