@@ -190,14 +190,8 @@ struct DriverState {
     bool lookedRound = false;   // rested a turn for want of anything seen that leads on
     int32_t refusedAt = -1;     // the turn at which a use was refused (nothing more is tried then)
     autoplay::CrowdRules crowd;  // the steps back from crowds and the waits for them, per level
-    // The final fight: from the first pass where the hero sees the final boss within two squares
-    // or wounded to its fall, the turns it took, the hero's life at its start, the life he lost
-    // and the lowest he fell to.
-    int32_t fightStart = -1;
-    int32_t fightStartHealth = 0;
-    int32_t fightLost = 0;
-    int32_t fightLowest = 0;
-    int32_t fightLastHealth = 0;
+    autoplay::Pursuit pursuit;   // the monster gone for and those left be, per level
+    autoplay::FinalFightMeasure fight;  // the final fight, from the passes on the last level
 };
 DriverState D;
 
@@ -587,11 +581,17 @@ constexpr int32_t kExploreTurnsPerLevel = 250;
 
 void Act(Player* hero, Level* level) {
     const int32_t maxHealth = std::max(1, hero->stat[0]);
-    // What is near: hostiles next to the hero, and the awake ones in sight.
-    const autoplay::Sighting sighting = autoplay::LookAround(level, hero);
+    // What is near: hostiles next to the hero, and the awake ones in sight (but those he has
+    // left be), and the one he goes for.
+    const std::set<const Monster*> leftBe = D.pursuit.LeftBe(level, HeroInputTurns);
+    const autoplay::Sighting sighting = autoplay::LookAround(level, hero, &leftBe);
     Monster* adjacent = sighting.adjacent;
     Monster* hunting = sighting.hunting;
-    const bool threatened = adjacent != nullptr || hunting != nullptr;
+    autoplay::Square chase(-1, -1);
+    const bool chasing = D.pursuit.Goal(level, hero, hunting, &chase);
+    const bool chasedInSight = chasing && InSight(level, chase.first, chase.second) &&
+                               MonsterOn(level, chase.first, chase.second) == D.pursuit.Target();
+    const bool threatened = adjacent != nullptr || hunting != nullptr || chasedInSight;
     // A plain click on a thing on the floor puts it in the hand; the hand must be empty for the
     // next one. What it holds goes into the pack as a click on the bag does; with the pack full
     // it goes back on the floor and is left there.
@@ -626,7 +626,7 @@ void Act(Player* hero, Level* level) {
     }
     // Low, nothing left to drink and a staircase up close by: up it goes, to rest on the level
     // above (what hunts the hero stays below).
-    if (threatened && hero->health * 100 < maxHealth * 35 && level->isSideDimension == 0) {
+    if (threatened && autoplay::LowOnLife(hero) && level->isSideDimension == 0) {
         auto up = Route(level, hero, false, [&](int32_t x, int32_t y) { return level->SquareKind(x, y) == SquareType::StairsUp; });
         if (!up.empty() && up.size() <= 12) {
             StepAlong(hero, up, "flee up the stairs");
@@ -649,9 +649,11 @@ void Act(Player* hero, Level* level) {
         return false;
     };
     if (shot.item != nullptr && shot.hits >= 2 && fire()) return;
-    // A crowd in the open: back to a corridor, where they come one or two at a time.
+    // A crowd in the open: back to a corridor, where they come one or two at a time. Low on life
+    // with nothing to drink, two are a crowd, and a square away from them does as well.
     const auto away = D.crowd.Retreat(
-        level, hero, *D.memory, [&](int32_t x, int32_t y) { return Passable(level, hero, x, y, true); }, threatened);
+        level, hero, *D.memory, [&](int32_t x, int32_t y) { return Passable(level, hero, x, y, true); }, threatened,
+        autoplay::LowWithNothingToDrink(hero, carried));
     if (!away.empty()) {
         StepAlong(hero, away, "retreat to a corridor");
         return;
@@ -667,14 +669,16 @@ void Act(Player* hero, Level* level) {
         D.lastAction = "hold the corridor";
         return;
     }
-    if (hunting != nullptr) {
+    if (chasing) {
         // A zoo is no place to walk into for a fight: what hunts him from it comes out to him.
         const bool inZoo = level->SquareKind(hero->x, hero->y) == SquareType::ZooFloor;
-        auto path = Route(level, hero, inZoo, [&](int32_t x, int32_t y) { return x == hunting->x && y == hunting->y; });
+        auto path = Route(level, hero, inZoo, [&](int32_t x, int32_t y) { return autoplay::Square(x, y) == chase; });
         if (!path.empty()) {
+            D.pursuit.Stepped(HeroInputTurns, path.size());
             StepAlong(hero, path, "approach");
             return;
         }
+        D.pursuit.NoWay(HeroInputTurns);
     }
     // Nothing in sight and badly hurt: rest until fit to go on (walking heals as well).
     if (RestIfHurt(hero, threatened, false)) return;
@@ -827,21 +831,17 @@ void Trace(Player* hero, Level* level) {
                 hero->stat[0], hero->level, hero->x, hero->y, D.lastAction.c_str(), near.c_str());
 }
 
-// Follows the final fight on the last level: it begins at the first pass where the hero sees the
-// final boss within two squares or wounded; from then on every loss of life counts, whatever
-// dealt it.
-void NoteFinalFight(Level* level, Player* hero) {
+// Follows the final fight on the last level at each pass (FinalFightMeasure).
+void NoteFinalFight(Level* level, Player* hero, bool dead) {
     if (level->depth < LastDungeonDepth() || level->isSideDimension != 0) return;
-    if (D.fightStart < 0) {
-        if (!autoplay::FinalFightBegins(level, hero)) return;
-        D.fightStart = HeroInputTurns;
-        D.fightStartHealth = D.fightLowest = D.fightLastHealth = hero->health;
-        D.fightLost = 0;
-        return;
-    }
-    if (hero->health < D.fightLastHealth) D.fightLost += D.fightLastHealth - hero->health;
-    D.fightLowest = std::min(D.fightLowest, hero->health);
-    D.fightLastHealth = hero->health;
+    autoplay::BossTurn now;
+    now.turn = HeroInputTurns;
+    now.health = hero->health;
+    now.maxHealth = hero->stat[0];
+    now.seen = dead || autoplay::LookAround(level, hero).boss != nullptr;
+    now.begins = autoplay::FinalFightBegins(level, hero);
+    now.dead = dead;
+    D.fight.Note(now);
 }
 
 // The final boss fell (the game shows the victory screen at its next pass).
@@ -849,9 +849,11 @@ bool TellVictory() {
     Player* hero = CurrentPlayer;
     if (!VictoryFlag || hero == nullptr || CurrentLevel == nullptr) return false;
     EmitLevelLine();
-    if (D.fightStart >= 0) {
-        Emit("FIGHT %d %d %d %d %d", HeroInputTurns - D.fightStart, D.fightStartHealth, D.fightLost, D.fightLowest,
-             hero->stat[0]);
+    // The pass after the killing turn ends the fight (the blows of that turn count).
+    NoteFinalFight(CurrentLevel, hero, true);
+    if (D.fight.Ended()) {
+        const GameResult::Fight f = D.fight.Result();
+        Emit("FIGHT %d %d %d %d %d", f.turns, f.startHealth, f.lost, f.lowest, f.maxHealth);
     }
     Emit("END victory %d %d %d %d %d", D.levelDepth, HeroInputTurns, hero->x, hero->y, hero->score);
     D.finished = true;
@@ -874,7 +876,7 @@ void Drive() {
     // The square the hero stands on let it in: the refusals counted on it are forgotten (a
     // corridor crossed many times is no refusing square).
     D.tries.erase({hero->x, hero->y});
-    NoteFinalFight(level, hero);
+    NoteFinalFight(level, hero, false);
     if (TellVictory()) return;
     if (hero->dead != 0) {
         EmitLevelLine();

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <deque>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -66,16 +67,17 @@ inline bool GroundKnown(Level* level, int32_t x, int32_t y) {
     return cell != nullptr && (cell->flags & (SquareFlag::Explored | SquareFlag::Visible)) != 0;
 }
 
-// A square drawn only as the top of a wall (mapped, never explored): the hero sees a wall
-// there, and no step shows more of it. Any other square he has not had in sight shows him
-// nothing of its ground.
+// A square drawn only as the top of a wall (mapped, never explored): the hero sees the wall's
+// top there, and no step shows more of it. He goes by the picture the view draws on the square,
+// never by the ground beneath it: a marked square with no top drawn shows him nothing, whatever
+// it is.
 inline bool WallTopShown(Level* level, int32_t x, int32_t y) {
     const LevelCell* cell = level->GetCell(x, y);
     if (cell == nullptr || (cell->flags & SquareFlag::Mapped) == 0 ||
         (cell->flags & (SquareFlag::Explored | SquareFlag::Visible)) != 0) {
         return false;
     }
-    return cell->type == SquareType::Wall || cell->type == SquareType::Rock;
+    return level->TopTile(x, y) != nullptr;
 }
 
 // The hero sees the monster now: its square is in sight and it is not hidden from him.
@@ -221,28 +223,57 @@ inline bool Crossable(Level* level, Player* hero, const HeroMemory& memory, int3
     return true;
 }
 
-// The hostile monsters the hero sees: one next to him (the boss only when no other is), the
-// nearest awake one within eight squares that hunts him, and the final boss.
+// The hostile monsters the hero sees: the one he strikes next to him, the nearest awake one
+// within eight squares that hunts him (none of those in `leftBe`), and the final boss.
 struct Sighting {
     Monster* adjacent = nullptr;
     Monster* hunting = nullptr;
     Monster* boss = nullptr;
 };
 
-inline Sighting LookAround(Level* level, Player* hero) {
+// Of the hero's life, the part below which he is low: he flees up the stairs near, and with
+// nothing to drink he steps away from two or more.
+constexpr int32_t kLowLifePercent = 35;
+
+inline bool LowOnLife(Player* hero) {
+    return static_cast<int64_t>(hero->health) * 100 < static_cast<int64_t>(std::max(1, hero->stat[0])) * kLowLifePercent;
+}
+
+// A monster whose health bar shows a fifth of its life or less: a blow or two finishes it.
+inline bool NearlyFinished(Monster* m) {
+    return static_cast<int64_t>(m->health) * 5 <= static_cast<int64_t>(std::max(1, m->stat[0]));
+}
+
+inline Sighting LookAround(Level* level, Player* hero, const std::set<const Monster*>* leftBe = nullptr) {
     Sighting s;
     int32_t huntDistance = 1 << 30;
+    Monster* bossNext = nullptr;
+    Monster* other = nullptr;
+    Monster* finishing = nullptr;
     for (GameObj* obj : level->monsters) {
         auto* m = dynamic_cast<Monster*>(obj);
         if (!Hostile(m) || !HeroSees(level, m)) continue;
         if (IsBoss(m)) s.boss = m;
         const int32_t d = Distance(m->x, m->y, hero->x, hero->y);
-        if (d == 1 && (s.adjacent == nullptr || IsBoss(s.adjacent))) s.adjacent = m;
+        if (d == 1) {
+            if (IsBoss(m)) {
+                bossNext = m;
+            } else {
+                if (other == nullptr) other = m;
+                if (finishing == nullptr && NearlyFinished(m)) finishing = m;
+            }
+        }
+        if (leftBe != nullptr && leftBe->count(m) != 0) continue;
         if (d > 1 && d <= 8 && !m->HasStatus(Monster::kStatusAsleep) && d < huntDistance) {
             s.hunting = m;
             huntDistance = d;
         }
     }
+    // The boss next to him is the one he strikes: the fight is won when he falls. Only when the
+    // hero is low and another neighbour is all but finished does that one go first: a blow or
+    // two ends its blows, which could otherwise end him.
+    s.adjacent = bossNext != nullptr ? bossNext : other;
+    if (bossNext != nullptr && finishing != nullptr && LowOnLife(hero)) s.adjacent = finishing;
     return s;
 }
 
@@ -336,6 +367,108 @@ Path BossRoute(Level* level, Player* hero, const HeroMemory& seen, BossMemory* m
     const Square goal = memory->at;
     return Route(level, hero, seen, passable, [&](int32_t x, int32_t y) { return Square(x, y) == goal; });
 }
+
+// The monster the hero goes for when nothing stands next to him. Once he goes for one he keeps
+// to it while he sees it, whatever its distance, and goes on to where he saw it last when it
+// steps out of sight: a monster that counted as hunting him from one square and not from the
+// next (a step round a wall that took him further off, a corner that hid it) had him step to
+// and fro between the two for good. He leaves a monster be when a dozen steps toward it in a
+// row bring him no nearer (it keeps its distance, or stands where he cannot get to it), or no
+// way he knows leads to it: for a while it draws him no more, though he still fights it when
+// it comes next to him. What he remembers belongs to the level he stands on.
+class Pursuit {
+public:
+    static constexpr int32_t kPatience = 12;  // steps in a row that bring him no nearer
+    static constexpr int32_t kLeaveBe = 150;  // turns a monster left be draws him no more
+
+    // The monsters left be at this turn (for LookAround).
+    std::set<const Monster*> LeftBe(Level* level, int32_t turn) {
+        Arrive(level);
+        std::set<const Monster*> left;
+        for (const auto& entry : leftBe_) {
+            if (entry.second > turn) left.insert(entry.first);
+        }
+        return left;
+    }
+    // The square the hero goes to this turn: the monster LookAround found hunting him (a new
+    // target), else the one he went for before, where it stands in his sight or where he saw it
+    // last. False when he goes for none.
+    bool Goal(Level* level, Player* hero, Monster* hunting, Square* goal) {
+        Arrive(level);
+        if (hunting != nullptr && hunting != target_) {
+            target_ = hunting;
+            lastSeen_ = Square(hunting->x, hunting->y);
+        }
+        if (target_ == nullptr) return false;
+        Monster* m = OnLevel(level, target_);
+        if (m == nullptr || !Hostile(m)) {
+            target_ = nullptr;
+            return false;
+        }
+        if (HeroSees(level, m)) {
+            lastSeen_ = Square(m->x, m->y);
+        } else if (Square(hero->x, hero->y) == lastSeen_) {
+            // Where he saw it last, and it is not in sight: it is gone.
+            target_ = nullptr;
+            return false;
+        }
+        *goal = lastSeen_;
+        return true;
+    }
+    // A step toward the goal was taken along a way `steps` long at this turn.
+    void Stepped(int32_t turn, size_t steps) {
+        if (target_ == nullptr) return;
+        Progress& p = progress_[target_];
+        if (steps < p.best) {
+            p.best = steps;
+            p.stale = 0;
+        } else if (++p.stale >= kPatience) {
+            LeaveBe(turn);
+        }
+    }
+    // No way the hero knows leads to the goal.
+    void NoWay(int32_t turn) {
+        if (target_ != nullptr) LeaveBe(turn);
+    }
+    const Monster* Target() const { return target_; }
+
+private:
+    struct Progress {
+        size_t best = static_cast<size_t>(-1);  // the shortest way to it so far
+        int32_t stale = 0;                       // steps in a row no shorter than that
+    };
+    // The monster on the level's list (a pointer kept from before is read only once found there).
+    static Monster* OnLevel(Level* level, const Monster* wanted) {
+        for (GameObj* obj : level->monsters) {
+            if (obj == wanted) return dynamic_cast<Monster*>(obj);
+        }
+        return nullptr;
+    }
+    void LeaveBe(int32_t turn) {
+        leftBe_[target_] = turn + kLeaveBe;
+        progress_.erase(target_);
+        target_ = nullptr;
+    }
+    void Arrive(Level* level) {
+        const bool side = level->isSideDimension != 0;
+        const int32_t depth = side ? level->returnDepth : level->depth;
+        if (level == level_ && depth == depth_ && side == side_) return;
+        level_ = level;
+        depth_ = depth;
+        side_ = side;
+        target_ = nullptr;
+        leftBe_.clear();
+        progress_.clear();
+    }
+
+    const Level* level_ = nullptr;
+    int32_t depth_ = -1;
+    bool side_ = false;
+    const Monster* target_ = nullptr;
+    Square lastSeen_{-1, -1};
+    std::map<const Monster*, int32_t> leftBe_;  // until which turn
+    std::map<const Monster*, Progress> progress_;
+};
 
 // When the hero stops to rest, with nothing in sight that threatens him. Walking heals as fast
 // as the rest key, and the rest key brings the next wandering monster ten turns sooner: the hero
@@ -690,6 +823,11 @@ inline Item* MendingPotion(Player* hero, const std::vector<Item*>& carried, bool
     return nullptr;
 }
 
+// Low on life with no potion that mends it: what sends the hero away from two or more.
+inline bool LowWithNothingToDrink(Player* hero, const std::vector<Item*>& carried) {
+    return LowOnLife(hero) && MendingPotion(hero, carried, true) == nullptr;
+}
+
 // What to drink in a fight beyond mending: a potion of a buff the hero does not wear when the
 // fight is a hard one (the final boss or a crowd), and mana when his abilities want it. A drunk
 // potion casts its spell on the drinker's square: only a spell on the caster himself gives him
@@ -735,22 +873,38 @@ inline bool Narrow(Level* level, int32_t x, int32_t y) {
 // last step back left (`left`: a step onto it undoes that step), to the nearest narrow square
 // within ten steps where at most one of them stands next to him. Empty when there is no crowd,
 // he stands narrow already, or no such square is known.
+// `low`: the hero is low on life with nothing to drink. Then two make a crowd, a narrow square
+// with two of them next to him is no shelter, and a square no hostile he sees stands within
+// three squares of is as good a goal as a corridor.
 template <typename Passable>
-Path RetreatRoute(Level* level, Player* hero, const HeroMemory& memory, Passable passable, Square left = Square(-1, -1)) {
+Path RetreatRoute(Level* level, Player* hero, const HeroMemory& memory, Passable passable, Square left = Square(-1, -1),
+                  bool low = false) {
     const std::vector<Monster*> crowd = SeenHostiles(level, hero, 3);
-    if (crowd.size() < 3 || Narrow(level, hero->x, hero->y)) return {};
+    if (crowd.size() < (low ? 2u : 3u)) return {};
+    const auto nextTo = [&](int32_t x, int32_t y) {
+        int32_t next = 0;
+        for (Monster* m : crowd) next += Distance(m->x, m->y, x, y) == 1 ? 1 : 0;
+        return next;
+    };
+    if (Narrow(level, hero->x, hero->y) && (!low || nextTo(hero->x, hero->y) <= 1)) return {};
+    const std::vector<Monster*> seen = low ? SeenHostiles(level, hero, 8) : std::vector<Monster*>();
     const auto occupied = [&](int32_t x, int32_t y) {
         for (Monster* m : crowd) {
             if (m->x == x && m->y == y) return true;
         }
         return false;
     };
+    const auto safe = [&](int32_t x, int32_t y) {
+        for (Monster* m : seen) {
+            if (Reach(m->x, m->y, x, y) <= 3) return false;
+        }
+        return true;
+    };
     const auto open = [&](int32_t x, int32_t y) { return passable(x, y) && !occupied(x, y) && Square(x, y) != left; };
     Path path = Route(level, hero, memory, open, [&](int32_t x, int32_t y) {
-        if (!open(x, y) || !Narrow(level, x, y)) return false;
-        int32_t next = 0;
-        for (Monster* m : crowd) next += Distance(m->x, m->y, x, y) == 1 ? 1 : 0;
-        return next <= 1;
+        if (!open(x, y)) return false;
+        if (low && safe(x, y)) return true;
+        return Narrow(level, x, y) && nextTo(x, y) <= 1;
     });
     if (path.size() > 10) return {};
     return path;
@@ -824,15 +978,17 @@ public:
     // The first crowd rule of the turn, after the shots that strike two or more: the way back to
     // a corridor when a crowd stands about the hero in the open and he is `threatened`, else
     // empty. A way returned is the step the hero takes this turn.
+    // `low`: the hero is low on life with nothing to drink (RetreatRoute).
     template <typename Passable>
-    Path Retreat(Level* level, Player* hero, const HeroMemory& seen, Passable passable, bool threatened) {
+    Path Retreat(Level* level, Player* hero, const HeroMemory& seen, Passable passable, bool threatened,
+                 bool low = false) {
         Arrive(level);
         const Square here(hero->x, hero->y);
-        const bool crowd = SeenHostiles(level, hero, 3).size() >= 3;
+        const bool crowd = SeenHostiles(level, hero, 3).size() >= (low ? 2u : 3u);
         memory_.Look(here, crowd);
         if (!crowd) holdTurns_ = 0;
         if (!threatened || retreatSteps_ >= kRetreatStepsPerLevel || !memory_.MayRetreat()) return {};
-        Path away = RetreatRoute(level, hero, seen, passable, memory_.Left());
+        Path away = RetreatRoute(level, hero, seen, passable, memory_.Left(), low);
         if (away.empty()) return {};
         ++retreatSteps_;
         memory_.Stepped(here, away.front());

@@ -41,6 +41,55 @@ struct GameResult {
     }
 };
 
+// What the hero saw of the final boss at one pass of the driver on the last level: the count
+// of turns he has taken, his life and its maximum, whether the boss was in his sight, whether
+// the final fight begins there (the boss seen within two squares of him or wounded), and
+// whether the boss has just fallen (the count then includes the killing turn).
+struct BossTurn {
+    int32_t turn = 0, health = 0, maxHealth = 0;
+    bool seen = false, begins = false, dead = false;
+};
+
+// The final fight measured from the passes of the driver: it runs from the first pass at which
+// it begins to the pass at which the boss has fallen, the killing turn included. Its turns are
+// the turns the hero took in that span. The life it cost him is every fall of his life from
+// one pass to the next within the span while the boss was in his sight at either pass (the
+// pass of the fall included): a blow taken while the boss was out of his sight (a minion met on
+// the way back to him, a trap, hunger) is not the boss's fight, and a heal drunk during the
+// fight gives none of the fallen life back. The lowest is the least life he had in the span.
+// A game whose boss never fell has no fight to show.
+class FinalFightMeasure {
+public:
+    void Note(const BossTurn& now) {
+        if (ended_) return;
+        if (!started_) {
+            if (!now.begins && !now.dead) return;
+            started_ = true;
+            fight_.startHealth = fight_.lowest = now.health;
+            start_ = now.turn;
+            last_ = now;
+        }
+        if (now.health < last_.health && (now.seen || last_.seen || now.dead)) fight_.lost += last_.health - now.health;
+        fight_.lowest = std::min(fight_.lowest, now.health);
+        fight_.maxHealth = now.maxHealth;
+        last_ = now;
+        if (now.dead) {
+            ended_ = true;
+            fight_.seen = true;
+            fight_.turns = std::max(1, now.turn - start_);
+        }
+    }
+    bool Ended() const { return ended_; }
+    GameResult::Fight Result() const { return ended_ ? fight_ : GameResult::Fight(); }
+
+private:
+    bool started_ = false;
+    bool ended_ = false;
+    int32_t start_ = 0;
+    BossTurn last_;
+    GameResult::Fight fight_;
+};
+
 inline GameResult ParseReport(uint32_t seed, const std::string& text) {
     GameResult r;
     r.seed = seed;

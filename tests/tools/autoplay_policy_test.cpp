@@ -4,6 +4,7 @@
 #include "shell/play_input_fixture.h"
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "creatures/ability.h"
@@ -14,6 +15,7 @@
 #include "items_fixtures/passages.h"
 #include "items_fixtures/skill_item.h"
 #include "items_fixtures/weapon.h"
+#include "levels/branch_db.h"
 #include "tools/autoplay_policy.h"
 
 namespace {
@@ -55,6 +57,12 @@ protected:
 
     // Every square the fixture's level has that is not its wall ring.
     static bool Open(int32_t x, int32_t y) { return x > 0 && y > 0 && x < 9 && y < 9; }
+
+    // The view draws the top of a wall on the square once it is marked (or draws none there).
+    void DrawTop(int32_t x, int32_t y, bool drawn) {
+        static BranchTileRange top;
+        level->topTileMap[static_cast<size_t>(y * level->width + x)] = drawn ? &top : nullptr;
+    }
 };
 
 TEST_F(AutoplayPolicyTest, OnlyMonstersTheHeroSeesNowAreTargets) {
@@ -204,15 +212,54 @@ TEST_F(AutoplayPolicyTest, AFrontierIsGroundTheHeroKnowsBesideGroundHeDoesNot) {
     EXPECT_FALSE(autoplay::Frontier(level, seen, 7, 5, open));
     EXPECT_FALSE(autoplay::Frontier(level, seen, 7, 3, open));
     EXPECT_FALSE(autoplay::Frontier(level, seen, 3, 5, open));
-    // Floor beside what he knows, marked only where a wall's top is drawn, shows him nothing:
-    // the known square beside it still leads on. A wall's top there would not.
+    // A square beside what he knows, marked but with no wall's top drawn on it, shows him
+    // nothing: the known square beside it still leads on. A wall's top drawn there would not.
     SeeOnly(1, 1, 6, 8);
     for (int32_t y = 1; y <= 8; ++y) level->GetCell(7, y)->flags |= SquareFlag::Mapped;
     seen.Begin(level);
     EXPECT_TRUE(autoplay::Frontier(level, seen, 6, 5, open));
-    for (int32_t y = 1; y <= 8; ++y) level->GetCell(7, y)->type = SquareType::Wall;
+    for (int32_t y = 1; y <= 8; ++y) DrawTop(7, y, true);
     EXPECT_FALSE(autoplay::Frontier(level, seen, 6, 5, open));
-    for (int32_t y = 1; y <= 8; ++y) level->GetCell(7, y)->type = SquareType::Floor;
+    for (int32_t y = 1; y <= 8; ++y) DrawTop(7, y, false);
+}
+
+TEST_F(AutoplayPolicyTest, WhatLiesUnderAMarkedSquareNeverSeenCannotChangeWhereTheHeroExplores) {
+    // The hero has seen columns 0 to 6; column 7 is marked, never explored, with a wall's top
+    // drawn on it or not; column 8 was never seen. What column 7 really is must not change
+    // whether (6, 5) leads on nor where his way to explore goes: only the picture does.
+    struct Case {
+        const char* what;
+        bool topDrawn;
+        bool leadsOn;
+    };
+    const Case cases[] = {{"a wall's top drawn", true, false}, {"nothing drawn", false, true}};
+    const uint8_t kinds[] = {SquareType::Floor, SquareType::Wall, SquareType::Rock};
+    const auto open = [](int32_t x, int32_t y) { return Open(x, y); };
+    for (const Case& c : cases) {
+        for (uint8_t kind : kinds) {
+            SCOPED_TRACE(testing::Message() << c.what << ", square kind " << static_cast<int>(kind));
+            SeeOnly(0, 0, 6, 9);
+            for (int32_t y = 1; y <= 8; ++y) {
+                level->GetCell(7, y)->flags |= SquareFlag::Mapped;
+                level->GetCell(7, y)->type = kind;
+                DrawTop(7, y, c.topDrawn);
+            }
+            autoplay::HeroMemory seen;
+            seen.Begin(level);
+            EXPECT_EQ(autoplay::Frontier(level, seen, 6, 5, open), c.leadsOn);
+            const autoplay::Path path = autoplay::Route(level, hero, seen, open, [&](int32_t x, int32_t y) {
+                return autoplay::Frontier(level, seen, x, y, open);
+            });
+            EXPECT_EQ(path.empty(), !c.leadsOn);
+            if (!path.empty()) {
+                EXPECT_EQ(path.back().first, 6) << path.back().second << " len " << path.size();
+            }
+        }
+    }
+    for (int32_t y = 1; y <= 8; ++y) {
+        level->GetCell(7, y)->type = SquareType::Floor;
+        DrawTop(7, y, false);
+    }
 }
 
 TEST_F(AutoplayPolicyTest, AMapShowsTheGroundButNotWhatIsOnIt) {
@@ -242,10 +289,12 @@ TEST_F(AutoplayPolicyTest, AMapShowsTheGroundButNotWhatIsOnIt) {
     for (int32_t y = 0; y <= 9; ++y) {
         level->GetCell(6, y)->type = SquareType::Wall;
         level->GetCell(6, y)->flags |= SquareFlag::Mapped;
+        DrawTop(6, y, true);
     }
     seen.Begin(level);
     EXPECT_FALSE(autoplay::Frontier(level, seen, 5, 5, open));
     for (int32_t y = 1; y <= 8; ++y) level->GetCell(6, y)->type = SquareType::Floor;
+    for (int32_t y = 0; y <= 9; ++y) DrawTop(6, y, false);
 }
 
 // A thing that stands on a square: it blocks the way, or it is a trap the hero has spotted.
@@ -978,6 +1027,57 @@ TEST_F(AutoplayCrowdTest, ALevelEnteredStartsTheCrowdRulesAfresh) {
     }
 }
 
+TEST_F(AutoplayCrowdTest, LowOnLifeWithNothingToDrinkTheHeroStepsAwayFromTwo) {
+    // The hero of 100 life in the room on (5, 5) with two hostiles next to him, (4, 5) and
+    // (6, 5); the gap in the wall across row 3 is two steps off.
+    Potion* mending = APotion(&heal_);
+    struct Case {
+        const char* what;
+        int32_t life;
+        bool potion;
+        bool stepsAway;
+    };
+    const Case cases[] = {
+        {"at 12 with nothing to drink", 12, false, true},
+        {"at 12 with a potion that mends", 12, true, false},
+        {"at 60 with nothing to drink", 60, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rules_ = autoplay::CrowdRules();
+        Stage({5, 5}, {{4, 5}, {6, 5}});
+        hero->stat[0] = 100;
+        hero->health = c.life;
+        std::vector<Item*> carried;
+        if (c.potion) carried.push_back(mending);
+        const bool low = autoplay::LowWithNothingToDrink(hero, carried);
+        const autoplay::Path away =
+            rules_.Retreat(level, hero, seen_, [&](int32_t x, int32_t y) { return Floor(x, y); }, true, low);
+        EXPECT_EQ(!away.empty(), c.stepsAway);
+        if (!away.empty()) {
+            EXPECT_EQ(away.front(), autoplay::Square(5, 4));
+            EXPECT_EQ(away.back(), autoplay::Square(5, 3)) << "the corridor, where one at a time comes to him";
+        }
+    }
+    // With no corridor near, a square away from them is where he goes: the gap walled up, the
+    // two on the room's east side and the west side free.
+    level->GetCell(5, 3)->type = SquareType::Wall;
+    rules_ = autoplay::CrowdRules();
+    Stage({6, 6}, {{7, 6}, {6, 7}});
+    hero->health = 12;
+    const autoplay::Path away =
+        rules_.Retreat(level, hero, seen_, [&](int32_t x, int32_t y) { return Floor(x, y); }, true, true);
+    ASSERT_FALSE(away.empty());
+    for (const autoplay::Square& m : std::vector<autoplay::Square>{{7, 6}, {6, 7}}) {
+        EXPECT_GT(autoplay::Reach(m.first, m.second, away.back().first, away.back().second), 3);
+    }
+    // Whole, two are no crowd to leave.
+    rules_ = autoplay::CrowdRules();
+    hero->health = 100;
+    EXPECT_TRUE(rules_.Retreat(level, hero, seen_, [&](int32_t x, int32_t y) { return Floor(x, y); }, true, false).empty());
+    level->GetCell(5, 3)->type = SquareType::Floor;
+}
+
 TEST_F(AutoplayFightTest, TheFinalFightBeginsWhenTheHeroSeesTheBossWithinTwoSquaresOrWounded) {
     struct Case {
         const char* what;
@@ -1006,6 +1106,141 @@ TEST_F(AutoplayFightTest, TheFinalFightBeginsWhenTheHeroSeesTheBossWithinTwoSqua
         boss->health = 0;
     }
     SeeOnly(0, 0, 9, 9);
+}
+
+TEST_F(AutoplayPolicyTest, AMonsterGoneForIsKeptToRoundAWallThatTakesTheHeroFurtherOff) {
+    // A wall down column 4 from row 1 to row 7; the hero on (3, 4), an awake monster that keeps
+    // still on (8, 1): eight squares off, it hunts him. His way to it goes down round the wall's
+    // end, and its first step takes him nine squares off. Where nothing draws him he explores
+    // toward (3, 3). Played turn by turn he must come to the monster, not step to and fro.
+    // The room is lit: he sees all of it from every square (a step of his would work out his
+    // sight anew, so it is set again after each).
+    for (int32_t y = 1; y <= 7; ++y) level->GetCell(4, y)->type = SquareType::Wall;
+    hero->PlaceOnLevel(3, 4, level, 0);
+    SeeOnly(0, 0, 9, 9);
+    Monster* monster = AddMonster(8, 1);
+    autoplay::HeroMemory seen;
+    seen.Begin(level);
+    autoplay::Pursuit pursuit;
+    const auto floor = [&](int32_t x, int32_t y) { return Open(x, y) && level->SquareKind(x, y) == SquareType::Floor; };
+    std::set<autoplay::Square> stood;
+    int32_t turn = 0;
+    for (; turn < 40; ++turn) {
+        const std::set<const Monster*> leftBe = pursuit.LeftBe(level, turn);
+        const autoplay::Sighting sighting = autoplay::LookAround(level, hero, &leftBe);
+        if (sighting.adjacent == monster) break;
+        autoplay::Square goal(3, 3);
+        const bool chasing = pursuit.Goal(level, hero, sighting.hunting, &goal);
+        if (!chasing && autoplay::Square(hero->x, hero->y) == goal) continue;  // nothing left to explore: he waits
+        const autoplay::Path path =
+            autoplay::Route(level, hero, seen, floor, [&](int32_t x, int32_t y) { return autoplay::Square(x, y) == goal; });
+        ASSERT_FALSE(path.empty()) << "turn " << turn;
+        if (chasing) pursuit.Stepped(turn, path.size());
+        hero->PlaceOnLevel(path.front().first, path.front().second, level, 0);
+        SeeOnly(0, 0, 9, 9);
+        stood.insert(path.front());
+    }
+    EXPECT_LT(turn, 40) << "never next to the monster; squares stood on: " << stood.size();
+    EXPECT_GE(stood.size(), 10u) << "stepped to and fro";
+    hero->PlaceOnLevel(5, 5, level, 0);
+}
+
+TEST_F(AutoplayPolicyTest, AMonsterTheHeroCannotComeToIsLeftBeForAWhile) {
+    // Each case: a monster in sight five squares off that the hero goes for, and how it keeps
+    // him from coming to it.
+    struct Case {
+        const char* what;
+        bool walledIn;    // walls round it: no way he knows leads to it
+        bool keepsAway;   // each step he takes toward it, it takes one away (he gains nothing)
+    };
+    const Case cases[] = {{"walled in", true, false}, {"keeping its distance", false, true}};
+    const auto floor = [&](int32_t x, int32_t y) { return Open(x, y) && level->SquareKind(x, y) == SquareType::Floor; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hero->PlaceOnLevel(1, 5, level, 0);
+        SeeOnly(0, 0, 9, 9);
+        Monster* monster = AddMonster(6, 5);
+        if (c.walledIn) {
+            for (const autoplay::Square& w : {autoplay::Square(5, 5), autoplay::Square(7, 5), autoplay::Square(6, 4),
+                                              autoplay::Square(6, 6)}) {
+                level->GetCell(w.first, w.second)->type = SquareType::Wall;
+            }
+        }
+        autoplay::HeroMemory seen;
+        seen.Begin(level);
+        autoplay::Pursuit pursuit;
+        bool leftBe = false;
+        for (int32_t turn = 0; turn < 3 * autoplay::Pursuit::kPatience && !leftBe; ++turn) {
+            const std::set<const Monster*> left = pursuit.LeftBe(level, turn);
+            if (left.count(monster) != 0) {
+                leftBe = true;
+                EXPECT_EQ(autoplay::LookAround(level, hero, &left).hunting, nullptr) << "it draws him no more";
+                // A while later it draws him again.
+                const std::set<const Monster*> later = pursuit.LeftBe(level, turn + autoplay::Pursuit::kLeaveBe);
+                EXPECT_EQ(later.count(monster), 0u);
+                break;
+            }
+            autoplay::Square goal;
+            ASSERT_TRUE(pursuit.Goal(level, hero, autoplay::LookAround(level, hero, &left).hunting, &goal));
+            const autoplay::Path path =
+                autoplay::Route(level, hero, seen, floor, [&](int32_t x, int32_t y) { return autoplay::Square(x, y) == goal; });
+            if (path.empty()) {
+                pursuit.NoWay(turn);
+                continue;
+            }
+            pursuit.Stepped(turn, path.size());
+            // Every other step toward it is undone (he is back where he began, it as far off):
+            // no step brings him nearer than the first did.
+            if (c.keepsAway) {
+                hero->PlaceOnLevel(turn % 2 == 0 ? 2 : 1, 5, level, 0);
+                SeeOnly(0, 0, 9, 9);
+            }
+        }
+        EXPECT_TRUE(leftBe);
+        monster->dead = 1;
+        for (int32_t x = 1; x <= 8; ++x) {
+            for (int32_t y = 1; y <= 8; ++y) level->GetCell(x, y)->type = SquareType::Floor;
+        }
+    }
+    hero->PlaceOnLevel(5, 5, level, 0);
+}
+
+TEST_F(AutoplayPolicyTest, TheBossNextToTheHeroIsStruckFirstUnlessAnotherNeighbourIsAllButFinished) {
+    // The hero of 100 life on (5, 5); a neighbour on (4, 5) of 100 life, and the boss on (6, 5)
+    // or nowhere.
+    struct Case {
+        const char* what;
+        bool boss;
+        int32_t heroLife;
+        int32_t neighbourLife;
+        bool bossStruck;
+    };
+    const Case cases[] = {
+        {"the boss and a whole neighbour, the hero at 12", true, 12, 100, true},
+        {"the boss and a whole neighbour, the hero whole", true, 100, 100, true},
+        {"the boss and a neighbour all but finished, the hero whole", true, 100, 15, true},
+        {"the boss and a neighbour all but finished, the hero at 12", true, 12, 15, false},
+        {"a neighbour alone, the hero at 12", false, 12, 100, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SeeOnly(0, 0, 9, 9);
+        hero->stat[0] = 100;
+        hero->health = c.heroLife;
+        Monster* neighbour = AddMonster(4, 5);
+        neighbour->stat[0] = 100;
+        neighbour->health = c.neighbourLife;
+        Monster* boss = nullptr;
+        if (c.boss) {
+            boss = AddMonster(6, 5);
+            boss->customName = kFinalBossDisplayName;
+            boss->stat[0] = boss->health = 1000;
+        }
+        const autoplay::Sighting sighting = autoplay::LookAround(level, hero);
+        EXPECT_EQ(sighting.adjacent, c.bossStruck ? boss : neighbour);
+        neighbour->dead = 1;
+        if (boss != nullptr) boss->dead = 1;
+    }
 }
 
 TEST(AutoplayRest, TheHeroRestsOnlyWhenHurtAndOnlyUntilHeIsFitToGoOn) {

@@ -72,6 +72,52 @@ TEST(AutoplayReport, AWonGamesFinalFightCountsWhenTheBossTookAFifthOfTheLifeOrIt
     EXPECT_EQ(r.fight.maxHealth, 131);
 }
 
+TEST(AutoplayReport, TheFinalFightIsMeasuredFromTheBossSeenNearToHisFallTheKillingTurnIncluded) {
+    // Made-up passes of a game's last level: {turn, life, maximum, boss in sight, the fight
+    // begins (boss near or wounded), boss fallen (the count then includes the killing turn)}.
+    struct Case {
+        const char* what;
+        std::vector<autoplay::BossTurn> log;
+        bool seen;
+        int32_t turns, startHealth, lost, lowest;
+    };
+    const Case cases[] = {
+        {"blows before the boss came near do not count",
+         {{90, 100, 100, false, false, false}, {95, 70, 100, true, false, false}, {100, 60, 100, true, true, false},
+          {101, 50, 100, true, true, false}, {102, 50, 100, true, true, true}},
+         true, 2, 60, 10, 50},
+        {"the killing turn's blow counts, and the turn with it",
+         {{100, 100, 100, true, true, false}, {101, 90, 100, true, true, false}, {102, 70, 100, true, false, true}},
+         true, 2, 100, 30, 70},
+        {"blows taken with the boss out of sight are a minion's",
+         {{100, 100, 100, true, true, false}, {101, 80, 100, false, false, false}, {105, 40, 100, false, false, false},
+          {106, 40, 100, true, true, false}, {107, 30, 100, true, true, false}, {108, 30, 100, true, false, true}},
+         true, 8, 100, 30, 30},
+        {"a heal in the fight gives no fallen life back",
+         {{100, 100, 100, true, true, false}, {101, 60, 100, true, true, false}, {102, 90, 100, true, true, false},
+          {103, 80, 100, true, true, false}, {104, 80, 100, true, false, true}},
+         true, 4, 100, 50, 60},
+        {"struck down from afar in one turn, never near",
+         {{200, 100, 100, true, false, false}, {201, 100, 100, true, false, true}}, true, 1, 100, 0, 100},
+        {"the boss never fell", {{100, 100, 100, true, true, false}, {101, 20, 100, true, true, false}}, false, 0, 0, 0, 0},
+        {"the boss seen only far off and whole", {{100, 100, 100, true, false, false}}, false, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        autoplay::FinalFightMeasure measure;
+        for (const autoplay::BossTurn& pass : c.log) measure.Note(pass);
+        const autoplay::GameResult::Fight fight = measure.Result();
+        EXPECT_EQ(fight.seen, c.seen);
+        EXPECT_EQ(fight.turns, c.turns);
+        EXPECT_EQ(fight.startHealth, c.startHealth);
+        EXPECT_EQ(fight.lost, c.lost);
+        EXPECT_EQ(fight.lowest, c.lowest);
+        if (c.seen) {
+            EXPECT_EQ(fight.maxHealth, 100);
+        }
+    }
+}
+
 TEST(AutoplayReport, TheChecksNameTheDeadliestDepthTheEarlyDeathsAndEachWinsFinalFight) {
     // Depth 1: five games reach it, two die there (one at turn 150, one at turn 200, which is
     // not before it). Depth 2: three reach it, two die there, the deadliest share. Depth 3: a
