@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/run_game.h"
+#include "tests/integration/crossbow_counter_hero.h"
 
 namespace {
 
@@ -27,13 +28,14 @@ int Zorkmids(const std::string& leaving) {
     return std::stoi(leaving.substr(head.size()));
 }
 
-// The hero starts below and between the shop's two stocked pedestals (the right one up and to
-// the right); the store's box has its first button (Sell) at (453, 518) and its second (Keep It)
-// at (640, 518). The bolts lie in the second backpack cell of the first row.
+// The hero (crossbow_counter_hero.h) starts below and between the shop's two stocked pedestals
+// (the right one, with an Iron Blade, up and to the right); the store's box has its first button
+// (Sell) at (453, 518) and its second (Keep It) at (640, 518). The 30 Broadhead Bolts of his kit
+// lie in the second backpack cell of the first row.
+#define OWNERSHIP_SEED "seed 5\n"
 GameRun SellActiveBolts(const TempDir& user, bool sell) {
-    WriteWholeFile(user.file("config.xml"), "<config>\n<setting name=\"completedATutorial\" value=\"1\"/>\n</config>\n");
-    WriteWholeFile(user.file("last.txt"), "6\n7\n8\n9\n10\n11\n12\n");
-    std::string script = "seed 5\nwait 400\n";
+    crossbow_counter::FurnishUserFolder(user);
+    std::string script = OWNERSHIP_SEED "wait 400\n";
     script += "click 1 " + Square(1, -1) + "\nwait 300\n";  // the right pedestal: the store question
     script += "click 1 826 518\nwait 300\n";                 // Pick Up: the pedestal is empty now
     script += "key i\nwait 300\n";
@@ -44,9 +46,7 @@ GameRun SellActiveBolts(const TempDir& user, bool sell) {
     script += "key space\nwait 300\nkey space\nwait 300\n";  // two turns of rest
     script += kLeaveGameScript;
     WriteWholeFile(user.file("script.txt"), script);
-    return RunGame({"-no-initial-config", "-player-last-build", "-debug-flag", "-testroom", "Shop Test Counter",
-                    "-x", "2", "-y", "2"},
-                   user.path(), {{"VAULTMERE_INPUT_SCRIPT", user.file("script.txt")}});
+    return RunGame(crossbow_counter::Arguments(), user.path(), {{"VAULTMERE_INPUT_SCRIPT", user.file("script.txt")}});
 }
 
 TEST(OwnershipSession, TheActiveBoltsSoldOnAnEmptyPedestalLeaveThePackOrStayInIt) {

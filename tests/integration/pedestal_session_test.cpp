@@ -7,17 +7,17 @@
 #include <string>
 
 #include "support/run_game.h"
+#include "tests/integration/crossbow_counter_hero.h"
 
 namespace {
 
-// The hero of skills 6 to 12, crossbow drill among them, with two stacks of bolts in the pack.
-const char* const kCrossbowBuild = "6\n7\n8\n9\n10\n11\n12\n";
-
-// On seed 5 the hero stands below and right of the left pedestal (its square at 640 352):
-// the store question's Pick Up, the inventory opened, the first row's second cell (the
-// Broadhead Bolts) right-clicked and the inventory closed again.
+// The hero (crossbow_counter_hero.h) has two stacks of bolts in the pack, and stands below and
+// right of the left pedestal (its square at 640 352), which holds an Iron Cudgel: the store
+// question's Pick Up, the inventory opened, the first row's second cell (the Broadhead Bolts)
+// right-clicked and the inventory closed again.
+#define PEDESTAL_SEED "seed 5\n"
 std::string TakeTheGoodsAndReadyTheBolts() {
-    return "seed 5\nwait 400\n"
+    return PEDESTAL_SEED "wait 400\n"
            "click 1 640 352\nwait 300\n"  // the stocked pedestal: the store question
            "click 1 826 518\nwait 300\n"  // Pick Up: the pedestal is empty
            "key i\nwait 300\n"
@@ -37,13 +37,10 @@ struct Session {
 
 Session Play(const std::string& script) {
     TempDir user;
-    WriteWholeFile(user.file("config.xml"), "<config>\n<setting name=\"completedATutorial\" value=\"1\"/>\n</config>\n");
-    WriteWholeFile(user.file("last.txt"), kCrossbowBuild);
+    crossbow_counter::FurnishUserFolder(user);
     WriteWholeFile(user.file("script.txt"), script + kLeaveGameScript);
     Session s;
-    s.run = RunGame({"-no-initial-config", "-player-last-build", "-debug-flag", "-testroom", "Shop Test Counter", "-x",
-                     "2", "-y", "2"},
-                    user.path(), {{"VAULTMERE_INPUT_SCRIPT", user.file("script.txt")}});
+    s.run = RunGame(crossbow_counter::Arguments(), user.path(), {{"VAULTMERE_INPUT_SCRIPT", user.file("script.txt")}});
     const std::string marker = "The hero leaves with ";
     const size_t at = s.run.output.find(marker);
     if (at != std::string::npos) s.leaving = s.run.output.substr(at, s.run.output.find('\n', at) - at);

@@ -1,0 +1,80 @@
+#pragma once
+// The crossbow hero of the pedestal sale sessions, whose kit is the same on every seed, and the
+// goods of the shop counter he stands at.
+//
+// A random build draws its bolts from every bolt kind, so the hero's skills are kept in
+// last.txt (started with "-player-last-build") and his two crossbow skills are a test mod's
+// copies of Crossbow Drill and Hawkeye that name their bolts: Ember Weaving, Frostcraft,
+// Stormcalling, then the mod's crossbow drill (a Hunting Crossbow, 30 Broadhead Bolts), knife
+// throwing, burglary and hawkeye (a second crossbow, 20 Barbed Bolts). The kit fills the pack
+// in that order: the Hardtack in the first cell, the Broadhead Bolts in the second, whatever
+// provisions the seed draws after them; the first crossbow is readied.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "support/run_game.h"
+
+namespace crossbow_counter {
+
+const char* const kSkills =
+    "<skillDB>\n"
+    "  <skill name=\"Counter Crossbow Drill\" skillname=\"counter crossbow drill\" type=\"rogue\" "
+    "description=\"A crossbow and a quiver of broadheads.\">\n"
+    "    <art icon=\"skills/skill_crossbow_drill.png\"/>\n"
+    "    <loadout type=\"weapon\" subtype=\"Hunting Crossbow\" amount=\"1\" always=\"1\"/>\n"
+    "    <loadout type=\"bolts\" subtype=\"Broadhead Bolts\" amount=\"30\" always=\"1\"/>\n"
+    "    <loadout type=\"food\" subtype=\"Hardtack\" amount=\"2\" always=\"1\"/>\n"
+    "  </skill>\n"
+    "  <skill name=\"Counter Knife Throwing\" skillname=\"counter knife throwing\" type=\"rogue\" "
+    "description=\"A bandolier of knives.\">\n"
+    "    <art icon=\"skills/skill_knife_throwing.png\"/>\n"
+    "    <loadout type=\"weapon\" subtype=\"Throwing Knife\" amount=\"10\" always=\"1\"/>\n"
+    "    <loadout type=\"food\" subtype=\"Hardtack\" amount=\"2\" always=\"1\"/>\n"
+    "  </skill>\n"
+    "  <skill name=\"Counter Burglary\" skillname=\"counter burglary\" type=\"rogue\" "
+    "description=\"Knives and a lockpick.\">\n"
+    "    <art icon=\"skills/skill_burglary.png\"/>\n"
+    "    <loadout type=\"weapon\" subtype=\"Throwing Knife\" amount=\"6\" always=\"1\"/>\n"
+    "    <loadout type=\"misc\" subtype=\"lockpick\" amount=\"3\" always=\"1\"/>\n"
+    "    <loadout type=\"food\" subtype=\"Hardtack\" amount=\"2\" always=\"1\"/>\n"
+    "  </skill>\n"
+    "  <skill name=\"Counter Hawkeye\" skillname=\"counter hawkeye\" type=\"rogue\" "
+    "description=\"A crossbow and a quiver of barbed bolts.\">\n"
+    "    <art icon=\"skills/skill_hawkeye.png\"/>\n"
+    "    <loadout type=\"weapon\" subtype=\"Hunting Crossbow\" amount=\"1\" always=\"1\"/>\n"
+    "    <loadout type=\"bolts\" subtype=\"Barbed Bolts\" amount=\"20\" always=\"1\"/>\n"
+    "    <loadout type=\"food\" subtype=\"Hardtack\" amount=\"2\" always=\"1\"/>\n"
+    "  </skill>\n"
+    "</skillDB>\n";
+
+// The skills' places in the skill data: the shipped three wizard skills, then the mod's four,
+// which follow the thirteen shipped skills.
+const char* const kBuild = "6\n7\n8\n13\n14\n15\n16\n";
+
+// The counter's two pedestals, left then right ("-testgoods"), whatever the seed draws.
+const std::vector<std::string> kGoods = {"-testgoods", "Iron Cudgel;Iron Blade"};
+
+// A user folder with the mod enabled, the build kept and the welcome notices behind us.
+inline void FurnishUserFolder(const TempDir& user) {
+    if (std::system(("mkdir -p '" + user.file("mods/counter/mod") + "'").c_str()) != 0) return;
+    WriteWholeFile(user.file("mods/counter/mod/mod.xml"),
+                   "<zarnochmod><name text=\"Crossbow Counter\"/><author text=\"Ines\"/>"
+                   "<description text=\"A crossbow kit for tests\"/></zarnochmod>");
+    WriteWholeFile(user.file("mods/counter/mod/skillDB.xml"), kSkills);
+    WriteWholeFile(user.file("config.xml"), "<config>\n<setting name=\"completedATutorial\" value=\"1\"/>\n"
+                                            "<mod name=\"Crossbow Counter\"/>\n</config>\n");
+    WriteWholeFile(user.file("last.txt"), kBuild);
+}
+
+// The game's arguments: the fixed build on the shop counter, the hero at (2, 2) below and
+// between the two pedestals.
+inline std::vector<std::string> Arguments() {
+    std::vector<std::string> args = {"-no-initial-config", "-player-last-build", "-debug-flag", "-testroom",
+                                     "Shop Test Counter",  "-x",                 "2",           "-y",
+                                     "2"};
+    args.insert(args.end(), kGoods.begin(), kGoods.end());
+    return args;
+}
+
+}  // namespace crossbow_counter
