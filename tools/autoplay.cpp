@@ -876,7 +876,10 @@ void Drive() {
     // The square the hero stands on let it in: the refusals counted on it are forgotten (a
     // corridor crossed many times is no refusing square).
     D.tries.erase({hero->x, hero->y});
-    NoteFinalFight(level, hero, false);
+    // A pass that finds the boss fallen is noted once, as his fall (TellVictory): noted first as
+    // a pass like any other, the boss no longer counts as seen there, and the life the killing
+    // turn cost would be lost from the fight when he was out of sight at the pass before.
+    if (!VictoryFlag) NoteFinalFight(level, hero, false);
     if (TellVictory()) return;
     if (hero->dead != 0) {
         EmitLevelLine();

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <deque>
 #include <map>
+#include <iterator>
 #include <set>
 #include <utility>
 #include <vector>
@@ -376,6 +377,11 @@ Path BossRoute(Level* level, Player* hero, const HeroMemory& seen, BossMemory* m
 // row bring him no nearer (it keeps its distance, or stands where he cannot get to it), or no
 // way he knows leads to it: for a while it draws him no more, though he still fights it when
 // it comes next to him. What he remembers belongs to the level he stands on.
+// A monster is remembered by its address only while it is on the level's list: the list is read
+// again at every call and what left it is forgotten, so a monster made later at a dead one's
+// address is never taken for it (where the allocator puts a new monster may differ from run to
+// run, and the same seed must play the same game). Forgetting changes no choice: what he goes
+// for out of sight he goes for by the square he saw it on, dead or alive, as a player would.
 class Pursuit {
 public:
     static constexpr int32_t kPatience = 12;  // steps in a row that bring him no nearer
@@ -384,6 +390,7 @@ public:
     // The monsters left be at this turn (for LookAround).
     std::set<const Monster*> LeftBe(Level* level, int32_t turn) {
         Arrive(level);
+        ForgetTheGone(level);
         std::set<const Monster*> left;
         for (const auto& entry : leftBe_) {
             if (entry.second > turn) left.insert(entry.first);
@@ -395,21 +402,25 @@ public:
     // last. False when he goes for none.
     bool Goal(Level* level, Player* hero, Monster* hunting, Square* goal) {
         Arrive(level);
+        ForgetTheGone(level);
         if (hunting != nullptr && hunting != target_) {
             target_ = hunting;
+            chasing_ = true;
             lastSeen_ = Square(hunting->x, hunting->y);
+            progress_ = Progress();
         }
-        if (target_ == nullptr) return false;
-        Monster* m = OnLevel(level, target_);
-        if (m == nullptr || !Hostile(m)) {
-            target_ = nullptr;
-            return false;
-        }
-        if (HeroSees(level, m)) {
+        if (!chasing_) return false;
+        Monster* m = const_cast<Monster*>(target_);  // on the level's list (ForgetTheGone)
+        if (m != nullptr && HeroSees(level, m)) {
+            if (!Hostile(m)) {
+                // He sees it is no foe any more (dead, tamed, calmed).
+                Stop();
+                return false;
+            }
             lastSeen_ = Square(m->x, m->y);
         } else if (Square(hero->x, hero->y) == lastSeen_) {
             // Where he saw it last, and it is not in sight: it is gone.
-            target_ = nullptr;
+            Stop();
             return false;
         }
         *goal = lastSeen_;
@@ -417,37 +428,42 @@ public:
     }
     // A step toward the goal was taken along a way `steps` long at this turn.
     void Stepped(int32_t turn, size_t steps) {
-        if (target_ == nullptr) return;
-        Progress& p = progress_[target_];
-        if (steps < p.best) {
-            p.best = steps;
-            p.stale = 0;
-        } else if (++p.stale >= kPatience) {
+        if (!chasing_) return;
+        if (steps < progress_.best) {
+            progress_.best = steps;
+            progress_.stale = 0;
+        } else if (++progress_.stale >= kPatience) {
             LeaveBe(turn);
         }
     }
     // No way the hero knows leads to the goal.
     void NoWay(int32_t turn) {
-        if (target_ != nullptr) LeaveBe(turn);
+        if (chasing_) LeaveBe(turn);
     }
     const Monster* Target() const { return target_; }
 
 private:
+    // The progress of the chase under way: a monster gone for again starts afresh.
     struct Progress {
         size_t best = static_cast<size_t>(-1);  // the shortest way to it so far
         int32_t stale = 0;                       // steps in a row no shorter than that
     };
-    // The monster on the level's list (a pointer kept from before is read only once found there).
-    static Monster* OnLevel(Level* level, const Monster* wanted) {
-        for (GameObj* obj : level->monsters) {
-            if (obj == wanted) return dynamic_cast<Monster*>(obj);
+    void ForgetTheGone(Level* level) {
+        if (target_ == nullptr && leftBe_.empty()) return;
+        std::set<const GameObj*> listed(level->monsters.begin(), level->monsters.end());
+        if (target_ != nullptr && listed.count(target_) == 0) target_ = nullptr;
+        for (auto it = leftBe_.begin(); it != leftBe_.end();) {
+            it = listed.count(it->first) == 0 ? leftBe_.erase(it) : std::next(it);
         }
-        return nullptr;
+    }
+    void Stop() {
+        target_ = nullptr;
+        chasing_ = false;
+        progress_ = Progress();
     }
     void LeaveBe(int32_t turn) {
-        leftBe_[target_] = turn + kLeaveBe;
-        progress_.erase(target_);
-        target_ = nullptr;
+        if (target_ != nullptr) leftBe_[target_] = turn + kLeaveBe;
+        Stop();
     }
     void Arrive(Level* level) {
         const bool side = level->isSideDimension != 0;
@@ -456,18 +472,18 @@ private:
         level_ = level;
         depth_ = depth;
         side_ = side;
-        target_ = nullptr;
+        Stop();
         leftBe_.clear();
-        progress_.clear();
     }
 
     const Level* level_ = nullptr;
     int32_t depth_ = -1;
     bool side_ = false;
-    const Monster* target_ = nullptr;
+    const Monster* target_ = nullptr;  // null while he goes to where a monster gone was seen
+    bool chasing_ = false;
     Square lastSeen_{-1, -1};
+    Progress progress_;
     std::map<const Monster*, int32_t> leftBe_;  // until which turn
-    std::map<const Monster*, Progress> progress_;
 };
 
 // When the hero stops to rest, with nothing in sight that threatens him. Walking heals as fast

@@ -3,6 +3,7 @@
 // marks seen.
 #include "shell/play_input_fixture.h"
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <vector>
@@ -1201,6 +1202,66 @@ TEST_F(AutoplayPolicyTest, AMonsterTheHeroCannotComeToIsLeftBeForAWhile) {
         for (int32_t x = 1; x <= 8; ++x) {
             for (int32_t y = 1; y <= 8; ++y) level->GetCell(x, y)->type = SquareType::Floor;
         }
+    }
+    hero->PlaceOnLevel(5, 5, level, 0);
+}
+
+TEST_F(AutoplayPolicyTest, WhatTheHeroRemembersOfAMonsterGoneForHangsOnlyOnWhatHeSaw) {
+    autoplay::Square goal;
+    // A monster gone for steps out of sight and dies there: the hero cannot know it, and goes on
+    // to where he saw it last.
+    {
+        hero->PlaceOnLevel(1, 5, level, 0);
+        SeeOnly(0, 0, 9, 9);
+        Monster* monster = AddMonster(6, 5);
+        autoplay::Pursuit pursuit;
+        ASSERT_TRUE(pursuit.Goal(level, hero, monster, &goal));
+        SeeOnly(0, 0, 3, 9);
+        monster->dead = 1;
+        goal = autoplay::Square(-1, -1);
+        EXPECT_TRUE(pursuit.Goal(level, hero, nullptr, &goal)) << "dropped the chase of a death he did not see";
+        EXPECT_EQ(goal, autoplay::Square(6, 5));
+    }
+    // A monster gone for again after another starts afresh: steps that each bring him nearer
+    // never leave it be, whatever the way to it was the first time.
+    {
+        hero->PlaceOnLevel(1, 5, level, 0);
+        SeeOnly(0, 0, 9, 9);
+        Monster* a = AddMonster(6, 5);
+        Monster* b = AddMonster(3, 5);
+        autoplay::Pursuit pursuit;
+        ASSERT_TRUE(pursuit.Goal(level, hero, a, &goal));
+        pursuit.Stepped(0, 2);
+        ASSERT_TRUE(pursuit.Goal(level, hero, b, &goal));
+        pursuit.Stepped(1, 3);
+        ASSERT_TRUE(pursuit.Goal(level, hero, a, &goal));
+        int32_t turn = 2;
+        for (size_t steps = 20; steps >= 8; --steps, ++turn) pursuit.Stepped(turn, steps);
+        EXPECT_EQ(pursuit.LeftBe(level, turn).count(a), 0u) << "left be though every step gained on it";
+        a->dead = 1;
+        b->dead = 1;
+    }
+    // A monster left be that leaves the level is forgotten: another made later where it was kept
+    // in memory (the same address: here the same object put back on the list) is a new monster
+    // and draws the hero. Where the allocator puts a new monster differs from run to run.
+    {
+        hero->PlaceOnLevel(1, 5, level, 0);
+        SeeOnly(0, 0, 9, 9);
+        Monster* monster = AddMonster(6, 5);
+        autoplay::Pursuit pursuit;
+        ASSERT_TRUE(pursuit.Goal(level, hero, monster, &goal));
+        pursuit.NoWay(0);
+        ASSERT_EQ(pursuit.LeftBe(level, 1).count(monster), 1u);
+        auto& listed = level->monsters;
+        const auto at = std::find(listed.begin(), listed.end(), static_cast<GameObj*>(monster));
+        ASSERT_NE(at, listed.end());
+        listed.erase(at);
+        EXPECT_EQ(pursuit.LeftBe(level, 2).count(monster), 0u);
+        listed.push_back(monster);
+        EXPECT_EQ(pursuit.LeftBe(level, 3).count(monster), 0u) << "a new monster taken for one left be";
+        const std::set<const Monster*> left = pursuit.LeftBe(level, 3);
+        EXPECT_EQ(autoplay::LookAround(level, hero, &left).hunting, monster);
+        monster->dead = 1;
     }
     hero->PlaceOnLevel(5, 5, level, 0);
 }
