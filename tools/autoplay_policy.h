@@ -369,6 +369,27 @@ Path BossRoute(Level* level, Player* hero, const HeroMemory& seen, BossMemory* m
     return Route(level, hero, seen, passable, [&](int32_t x, int32_t y) { return Square(x, y) == goal; });
 }
 
+// The level a memory of the hero's belongs to: a level other than the last one's (a side
+// dimension counts at the depth it was entered from) starts the memory afresh.
+class LevelWatch {
+public:
+    // True when `level` is not the level of the last call.
+    bool Changed(Level* level) {
+        const bool side = level->isSideDimension != 0;
+        const int32_t depth = side ? level->returnDepth : level->depth;
+        if (level == level_ && depth == depth_ && side == side_) return false;
+        level_ = level;
+        depth_ = depth;
+        side_ = side;
+        return true;
+    }
+
+private:
+    const Level* level_ = nullptr;
+    int32_t depth_ = -1;
+    bool side_ = false;
+};
+
 // The monster the hero goes for when nothing stands next to him. Once he goes for one he keeps
 // to it while he sees it, whatever its distance, and goes on to where he saw it last when it
 // steps out of sight: a monster that counted as hunting him from one square and not from the
@@ -466,19 +487,12 @@ private:
         Stop();
     }
     void Arrive(Level* level) {
-        const bool side = level->isSideDimension != 0;
-        const int32_t depth = side ? level->returnDepth : level->depth;
-        if (level == level_ && depth == depth_ && side == side_) return;
-        level_ = level;
-        depth_ = depth;
-        side_ = side;
+        if (!level_.Changed(level)) return;
         Stop();
         leftBe_.clear();
     }
 
-    const Level* level_ = nullptr;
-    int32_t depth_ = -1;
-    bool side_ = false;
+    LevelWatch level_;
     const Monster* target_ = nullptr;  // null while he goes to where a monster gone was seen
     bool chasing_ = false;
     Square lastSeen_{-1, -1};
@@ -1023,20 +1037,13 @@ private:
     // The level of this turn: a level other than the last one's (a side dimension counts at the
     // depth it was entered from) starts the memory afresh.
     void Arrive(Level* level) {
-        const bool side = level->isSideDimension != 0;
-        const int32_t depth = side ? level->returnDepth : level->depth;
-        if (level == level_ && depth == depth_ && side == side_) return;
-        level_ = level;
-        depth_ = depth;
-        side_ = side;
+        if (!level_.Changed(level)) return;
         memory_ = RetreatMemory();
         retreatSteps_ = 0;
         holdTurns_ = 0;
     }
 
-    const Level* level_ = nullptr;
-    int32_t depth_ = -1;
-    bool side_ = false;
+    LevelWatch level_;
     RetreatMemory memory_;
     int32_t retreatSteps_ = 0;  // steps back from a crowd on this level
     int32_t holdTurns_ = 0;     // turns waited in a row for a crowd at a corridor
