@@ -27,12 +27,19 @@ protected:
         ClearItemDB();
         ClearRecipesForTests();
         ToolkitWindows.clear();
+        // The databases' words about art go to standard output: whether an icon is found
+        // depends on what an earlier test left mounted, so they are kept out of the log.
+        testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         const std::string spells = ReadSourceFile("data/game/spellDB.xml");
-        ASSERT_TRUE(spellDBLoadFromText(spells.data(), spells.size(), "spellDB.xml"));
-        ASSERT_TRUE(itemDBLoadText(ReadSourceFile("data/game/itemDB.xml"), "itemDB.xml"));
-        ASSERT_TRUE(craftDBLoadTextForTests(ReadSourceFile("data/game/craftDB.xml"), "craftDB.xml"));
+        const bool spellsRead = spellDBLoadFromText(spells.data(), spells.size(), "spellDB.xml");
+        const bool itemsRead = itemDBLoadText(ReadSourceFile("data/game/itemDB.xml"), "itemDB.xml");
+        const bool recipesRead = craftDBLoadTextForTests(ReadSourceFile("data/game/craftDB.xml"), "craftDB.xml");
         errors_ = testing::internal::GetCapturedStderr();
+        artNotes_ = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(spellsRead) << errors_ << artNotes_;
+        ASSERT_TRUE(itemsRead) << errors_ << artNotes_;
+        ASSERT_TRUE(recipesRead) << errors_ << artNotes_;
     }
     void TearDown() override {
         ToolkitWindows.clear();
@@ -41,6 +48,7 @@ protected:
         ClearSpellTable();
     }
     std::string errors_;
+    std::string artNotes_;
 };
 
 TEST_F(CraftDataTest, EveryRecipeNameResolvesAndEveryToolHasARecipe) {
@@ -135,10 +143,14 @@ TEST_F(CraftDataTest, AReloadedItemDatabaseHandsEachToolkitWindowItsNewLayout) {
     ClearItemDB();
     for (const ToolkitWindow& window : ToolkitWindows) EXPECT_EQ(window.layout, nullptr) << window.kind;
 
+    // (As in the set-up, the words about art depend on what is mounted and stay out of the log.)
+    testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(itemDBLoadText(ReadSourceFile("data/game/itemDB.xml"), "itemDB.xml"));
-    testing::internal::GetCapturedStderr();
+    const bool itemsRead = itemDBLoadText(ReadSourceFile("data/game/itemDB.xml"), "itemDB.xml");
     SyncToolkitWindows();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(itemsRead) << errors;
     ASSERT_EQ(ToolkitWindows.size(), windows);
     for (const ToolkitWindow& window : ToolkitWindows) {
         ASSERT_NE(window.layout, nullptr) << window.kind;
@@ -151,7 +163,10 @@ TEST_F(CraftDataTest, AReloadedItemDatabaseHandsEachToolkitWindowItsNewLayout) {
     ToolkitWindow* cube = FindToolkitWindow("lutefisk");
     ASSERT_NE(cube, nullptr);
     cube->open = true;
-    EXPECT_TRUE(ClickToolkitWindow(*cube, cube->layout->closePos[0] + 1, cube->layout->closePos[1] + 1));
+    testing::internal::CaptureStderr();
+    const bool clicked = ClickToolkitWindow(*cube, cube->layout->closePos[0] + 1, cube->layout->closePos[1] + 1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(clicked);
     EXPECT_FALSE(cube->open);
 }
 
