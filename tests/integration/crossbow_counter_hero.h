@@ -9,8 +9,11 @@
 // throwing, burglary and hawkeye (a second crossbow, 20 Barbed Bolts). The kit fills the pack
 // in that order: the Hardtack in the first cell, the Broadhead Bolts in the second, whatever
 // provisions the seed draws after them; the first crossbow is readied.
-#include <cstdlib>
+#include <gtest/gtest.h>
+
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "support/run_game.h"
@@ -57,7 +60,10 @@ const std::vector<std::string> kGoods = {"-testgoods", "Iron Cudgel;Iron Blade"}
 
 // A user folder with the mod enabled, the build kept and the welcome notices behind us.
 inline void FurnishUserFolder(const TempDir& user) {
-    if (std::system(("mkdir -p '" + user.file("mods/counter/mod") + "'").c_str()) != 0) return;
+    const std::string modFolder = user.file("mods/counter/mod");
+    std::error_code error;
+    std::filesystem::create_directories(modFolder, error);
+    ASSERT_FALSE(error) << "the mod folder " << modFolder << " could not be made: " << error.message();
     WriteWholeFile(user.file("mods/counter/mod/mod.xml"),
                    "<zarnochmod><name text=\"Crossbow Counter\"/><author text=\"Ines\"/>"
                    "<description text=\"A crossbow kit for tests\"/></zarnochmod>");

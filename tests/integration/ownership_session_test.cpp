@@ -35,6 +35,7 @@ int Zorkmids(const std::string& leaving) {
 #define OWNERSHIP_SEED "seed 5\n"
 GameRun SellActiveBolts(const TempDir& user, bool sell) {
     crossbow_counter::FurnishUserFolder(user);
+    if (testing::Test::HasFatalFailure()) return {};  // the folder could not be made (said above)
     std::string script = OWNERSHIP_SEED "wait 400\n";
     script += "click 1 " + Square(1, -1) + "\nwait 300\n";  // the right pedestal: the store question
     script += "click 1 826 518\nwait 300\n";                 // Pick Up: the pedestal is empty now

@@ -38,6 +38,7 @@ struct Session {
 Session Play(const std::string& script) {
     TempDir user;
     crossbow_counter::FurnishUserFolder(user);
+    if (testing::Test::HasFatalFailure()) return {};  // the folder could not be made (said above)
     WriteWholeFile(user.file("script.txt"), script + kLeaveGameScript);
     Session s;
     s.run = RunGame(crossbow_counter::Arguments(), user.path(), {{"VAULTMERE_INPUT_SCRIPT", user.file("script.txt")}});
