@@ -37,9 +37,21 @@ protected:
         const bool recipesRead = craftDBLoadTextForTests(ReadSourceFile("data/game/craftDB.xml"), "craftDB.xml");
         errors_ = testing::internal::GetCapturedStderr();
         artNotes_ = testing::internal::GetCapturedStdout();
-        ASSERT_TRUE(spellsRead) << errors_ << artNotes_;
-        ASSERT_TRUE(itemsRead) << errors_ << artNotes_;
-        ASSERT_TRUE(recipesRead) << errors_ << artNotes_;
+        ASSERT_TRUE(spellsRead) << ReadersWords(errors_ + artNotes_);
+        ASSERT_TRUE(itemsRead) << ReadersWords(errors_ + artNotes_);
+        ASSERT_TRUE(recipesRead) << ReadersWords(errors_ + artNotes_);
+    }
+    // What the readers and the test framework said, less the notes about missing art (a few
+    // hundred lines when no art is mounted), so that a failed read shows its reason at once.
+    static std::string ReadersWords(const std::string& said) {
+        std::istringstream in(said);
+        std::string kept;
+        for (std::string line; std::getline(in, line);) {
+            const bool missingIcon = line.rfind("itemDB: icon file ", 0) == 0 && line.find(" not found") != std::string::npos;
+            const bool placeholder = line == "An error!" || line.find("A placeholder is shown in its place.") != std::string::npos;
+            if (!missingIcon && !placeholder) kept += line + "\n";
+        }
+        return kept;
     }
     void TearDown() override {
         ToolkitWindows.clear();
@@ -149,8 +161,8 @@ TEST_F(CraftDataTest, AReloadedItemDatabaseHandsEachToolkitWindowItsNewLayout) {
     const bool itemsRead = itemDBLoadText(ReadSourceFile("data/game/itemDB.xml"), "itemDB.xml");
     SyncToolkitWindows();
     const std::string errors = testing::internal::GetCapturedStderr();
-    testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(itemsRead) << errors;
+    const std::string notes = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(itemsRead) << ReadersWords(errors + notes);
     ASSERT_EQ(ToolkitWindows.size(), windows);
     for (const ToolkitWindow& window : ToolkitWindows) {
         ASSERT_NE(window.layout, nullptr) << window.kind;
@@ -165,8 +177,8 @@ TEST_F(CraftDataTest, AReloadedItemDatabaseHandsEachToolkitWindowItsNewLayout) {
     cube->open = true;
     testing::internal::CaptureStderr();
     const bool clicked = ClickToolkitWindow(*cube, cube->layout->closePos[0] + 1, cube->layout->closePos[1] + 1);
-    testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(clicked);
+    const std::string clickWords = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(clicked) << clickWords;
     EXPECT_FALSE(cube->open);
 }
 
