@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "support/run_game.h"
@@ -58,19 +60,32 @@ const char* const kBuild = "6\n7\n8\n13\n14\n15\n16\n";
 // The counter's two pedestals, left then right ("-testgoods"), whatever the seed draws.
 const std::vector<std::string> kGoods = {"-testgoods", "Iron Cudgel;Iron Blade"};
 
+// One file of the user folder; one that cannot be written fails the session with its path
+// (the game would otherwise start without the mod or the build and fail far from the cause).
+inline void WriteUserFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    out.close();
+    ASSERT_FALSE(out.fail()) << path << " could not be written";
+}
+
 // A user folder with the mod enabled, the build kept and the welcome notices behind us.
 inline void FurnishUserFolder(const TempDir& user) {
     const std::string modFolder = user.file("mods/counter/mod");
     std::error_code error;
     std::filesystem::create_directories(modFolder, error);
     ASSERT_FALSE(error) << "the mod folder " << modFolder << " could not be made: " << error.message();
-    WriteWholeFile(user.file("mods/counter/mod/mod.xml"),
-                   "<zarnochmod><name text=\"Crossbow Counter\"/><author text=\"Ines\"/>"
-                   "<description text=\"A crossbow kit for tests\"/></zarnochmod>");
-    WriteWholeFile(user.file("mods/counter/mod/skillDB.xml"), kSkills);
-    WriteWholeFile(user.file("config.xml"), "<config>\n<setting name=\"completedATutorial\" value=\"1\"/>\n"
-                                            "<mod name=\"Crossbow Counter\"/>\n</config>\n");
-    WriteWholeFile(user.file("last.txt"), kBuild);
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"mods/counter/mod/mod.xml", "<zarnochmod><name text=\"Crossbow Counter\"/><author text=\"Ines\"/>"
+                                     "<description text=\"A crossbow kit for tests\"/></zarnochmod>"},
+        {"mods/counter/mod/skillDB.xml", kSkills},
+        {"config.xml", "<config>\n<setting name=\"completedATutorial\" value=\"1\"/>\n"
+                       "<mod name=\"Crossbow Counter\"/>\n</config>\n"},
+        {"last.txt", kBuild}};
+    for (const auto& [name, text] : files) {
+        WriteUserFile(user.file(name), text);
+        if (testing::Test::HasFatalFailure()) return;
+    }
 }
 
 // The game's arguments: the fixed build on the shop counter, the hero at (2, 2) below and
