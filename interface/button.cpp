@@ -4,6 +4,7 @@
 
 #include "core/input_log.h"
 #include "interface/menu_frame.h"
+#include "media/alpha_blit.h"
 
 void StateButton::Load(const char* base, const char* label, int32_t fallbackWidth, int32_t fallbackHeight) {
     for (int s = 0; s < 3; ++s) {
@@ -32,5 +33,5 @@ void StateButton::Draw(SDL_Surface* target, int32_t mx, int32_t my, Uint8 mouseB
     SDL_Surface* picture = Picture(StateAt(mx, my, mouseButtons));
     if (!picture || !target) return;
     SDL_Rect at = rect;
-    BlitSurface(picture, nullptr, target, &at);
+    BlitPicture(picture, nullptr, target, &at);
 }

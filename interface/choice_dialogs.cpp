@@ -21,6 +21,7 @@
 #include "media/sound.h"
 #include "media/sprite.h"
 #include "media/text.h"
+#include "media/alpha_blit.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ int32_t RunChoice(ChoiceLayout& layout, bool lastWins, int32_t declined, Place p
         DrawGameScreen();
         if (layout.background != nullptr && ScreenSurface != nullptr) {
             SDL_Rect at = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
-            BlitSurface(layout.background, nullptr, ScreenSurface, &at);
+            BlitPicture(layout.background, nullptr, ScreenSurface, &at);
         }
         content(x, y, w, h);
         int mx = 0;

@@ -24,6 +24,7 @@
 #include "media/text.h"
 #include "media/tooltip.h"
 #include "platform/platform.h"
+#include "media/alpha_blit.h"
 
 std::vector<CraftDrawCall>* CraftDrawRecorder = nullptr;
 
@@ -277,7 +278,7 @@ void CraftBlit(const char* what, SDL_Surface* picture, int32_t x, int32_t y) {
     if (CraftDrawRecorder != nullptr) CraftDrawRecorder->push_back(CraftDrawCall{what != nullptr ? what : "", x, y});
     if (picture == nullptr || ScreenSurface == nullptr) return;
     SDL_Rect at = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
-    SDL_BlitSurface(picture, nullptr, ScreenSurface, &at);
+    BlitPicture(picture, nullptr, ScreenSurface, &at);
 }
 
 namespace {

@@ -16,6 +16,7 @@
 #include "media/font.h"
 #include "media/sound.h"
 #include "media/text.h"
+#include "media/alpha_blit.h"
 
 #include <string>
 
@@ -57,7 +58,7 @@ void DrawCross(SDL_Surface* const pictures[2], int32_t x, int32_t y) {
     SDL_Surface* picture = pictures[lit ? 1 : 0];
     if (!picture || !ScreenSurface) return;
     SDL_Rect at = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
-    BlitSurface(picture, nullptr, ScreenSurface, &at);
+    BlitPicture(picture, nullptr, ScreenSurface, &at);
 }
 
 // The label a stand-in button shows when its art is missing: the part of the base after the
@@ -145,7 +146,7 @@ int32_t ShowDialog(const char* text, const char* firstArt, const char* secondArt
         DrawGameScreen();
         if (boxPicture && ScreenSurface) {
             SDL_Rect at = {static_cast<Sint16>(boxX), static_cast<Sint16>(boxY), 0, 0};
-            BlitSurface(boxPicture, nullptr, ScreenSurface, &at);
+            BlitPicture(boxPicture, nullptr, ScreenSurface, &at);
         }
         DrawTextWrapped(text, boxX + 32, boxY + 48, boxX + boxW - 32, boxY + boxH - 64, AltMediumFont,
                         kTextBlack, ScreenSurface);

@@ -31,6 +31,7 @@
 #include "media/image.h"
 #include "media/sprite.h"
 #include "media/sprite_draw_list.h"
+#include "media/alpha_blit.h"
 
 Uint32 FrameStartTicks = 0;
 int32_t FrameElapsedMs = 0;
@@ -103,7 +104,7 @@ void ClearToBlack(SDL_Surface* surface) {
 void BlitBanner(SDL_Surface* picture) {
     if (picture == nullptr) return;
     SDL_Rect at = PlayFieldBannerRect(picture->w, picture->h);
-    SDL_BlitSurface(picture, nullptr, ScreenSurface, &at);
+    BlitPicture(picture, nullptr, ScreenSurface, &at);
 }
 
 bool RectsOverlap(int32_t ax, int32_t ay, int32_t aw, int32_t ah, const SDL_Rect& b) {

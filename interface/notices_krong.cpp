@@ -23,6 +23,7 @@
 #include "media/surface.h"
 #include "media/text.h"
 #include "media/tooltip.h"
+#include "media/alpha_blit.h"
 
 const char* const kRecipeToolNames[kRecipeToolCount] = {
     "Modular Alchemy Kit",  "Porta-Still",    "Elven Ingot Grinder", "Dwarven Ingot Press", "Tinkerer Parts",
@@ -37,7 +38,7 @@ namespace {
 void Blit(SDL_Surface* picture, int32_t x, int32_t y) {
     if (picture == nullptr || ScreenSurface == nullptr) return;
     SDL_Rect at = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
-    BlitSurface(picture, nullptr, ScreenSurface, &at);
+    BlitPicture(picture, nullptr, ScreenSurface, &at);
 }
 
 const ArtifactRecord* ArtifactOf(Item* item) {

@@ -30,6 +30,7 @@
 #include "media/text.h"
 #include "media/tooltip.h"
 #include "store_platform/stats.h"
+#include "media/alpha_blit.h"
 
 int32_t TomeScroll = 0;
 
@@ -263,7 +264,7 @@ void DrawAbilityPicker(int32_t beltSlot) {
             if (ScreenSurface != nullptr) {
                 SDL_Rect at = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
                 SDL_Rect part = {0, 0, static_cast<Uint16>(PickerIcon()), static_cast<Uint16>(PickerIcon())};
-                BlitSurface(Large() ? ability->LargeIconPicture() : ability->IconPicture(), &part, ScreenSurface, &at);
+                BlitPicture(Large() ? ability->LargeIconPicture() : ability->IconPicture(), &part, ScreenSurface, &at);
             }
             if (PointInRect(mx, my, x, y, x + PickerIcon(), y + PickerIcon())) {
                 DrawPicture(Large() ? selectLarge.get() : select.get(), x, y);

@@ -18,6 +18,7 @@
 #include "media/text.h"
 #include "media/tooltip.h"
 #include "shell/shell_services.h"
+#include "media/alpha_blit.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ void ShowVendingWindow(Dispenser& machine) {
         const int32_t by = screenH / 2 - (background != nullptr ? background->h : 0) / 2;
         if (background != nullptr && ScreenSurface != nullptr) {
             SDL_Rect at = {static_cast<Sint16>(bx), static_cast<Sint16>(by), 0, 0};
-            BlitSurface(background, nullptr, ScreenSurface, &at);
+            BlitPicture(background, nullptr, ScreenSurface, &at);
         }
         int32_t mouseX = 0;
         int32_t mouseY = 0;
