@@ -16,8 +16,8 @@ With --tags, the frames over twice the median are told by what they did: wrote t
 statistics (a kill), renamed a save onto a .sav file (a save or autosave), read a picture or a
 sound. With --profile HZ (needs perf) each game is also sampled HZ times a second with its
 stacks, every sample goes to the frame it fell in, and the heavy frames are further told by the
-functions on their stacks (a turn, a level change, the autoplay's own choice, the map painted
-again, the HUD, ...), with the functions their samples fell in. A Release build with debug
+functions on their stacks (a turn, a level change, a window over the play screen, the autoplay's
+own choice, the map painted again, the HUD, ...), with the functions their samples fell in. A Release build with debug
 information unwinds best (-DCMAKE_BUILD_TYPE=RelWithDebInfo); a profiled run is slower, so its
 frame times are for finding the heavy frames, not for the goal. With --cpu the heavy frames
 are those over twice the median processor time, for a machine too busy for frame times.
@@ -298,6 +298,7 @@ SAMPLES_KEY = "#samples"
 STACK_TAGS = [
     ("level change", r"^(DescendStairs|AscendStairs|ChangeDepth|TravelThroughPortal|ArriveOn)\b"),
     ("save", r"^SaveGame\b"),
+    ("play-screen window", r"^(ShowDialog|ShowSkillTome|ShowLevelUpDialog|RunNotice|ShowVendingWindow)\b|RunChoice\b"),
     ("turn", r"^AdvanceTurn\b"),
     ("autoplay's choice", r"^\(anonymous namespace\)::Drive\b|^Drive\b"),
     ("map repaint", r"^Level::DrawMap\b"),
