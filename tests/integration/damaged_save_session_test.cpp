@@ -126,7 +126,7 @@ TEST(DamagedSaveSession, AnObjectThatCannotBePutBackFailsTheLoadAndTouchesNoUser
             for (const auto& file : FilesOf(made.path())) {
                 if (emptyCloud && file.first.rfind("store/cloud/", 0) == 0) continue;
                 if (file.first.find('/') != std::string::npos) {
-                    ASSERT_EQ(system(("mkdir -p '" + user.file(file.first.substr(0, file.first.rfind('/'))) + "'").c_str()), 0);
+                    ASSERT_TRUE(MakeFolders(user.file(file.first.substr(0, file.first.rfind('/')))));
                 }
                 WriteWholeFile(user.file(file.first), file.second);
             }

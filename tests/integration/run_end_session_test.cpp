@@ -77,7 +77,7 @@ const char* const kThroneSpells =
 // A user folder with the throne room's mod enabled, the welcome notices behind us and move
 // keys that work what stands in the way (a lever, a monster to strike).
 void FurnishUserFolder(const TempDir& user) {
-    ASSERT_EQ(std::system(("mkdir -p '" + user.file("mods/throne/mod") + "'").c_str()), 0);
+    ASSERT_TRUE(MakeFolders(user.file("mods/throne/mod")));
     WriteWholeFile(user.file("mods/throne/mod/mod.xml"),
                    "<zarnochmod><name text=\"Throne Test\"/><author text=\"Ines\"/>"
                    "<description text=\"A room for tests\"/></zarnochmod>");
@@ -162,7 +162,7 @@ GameRun PlayToTheEnd(const TempDir& user, const std::vector<std::string>& args, 
     const std::map<std::string, std::string> env = {{"VAULTMERE_INPUT_SCRIPT", user.file("script.txt")},
                                                     {"VAULTMERE_STORE_DIR", user.file("store")}};
     if (ending == Ending::KilledAsTheScoreIsWritten) {
-        EXPECT_EQ(std::system(("mkdir -p '" + user.file("store") + "'").c_str()), 0);
+        EXPECT_TRUE(MakeFolders(user.file("store")));
         WriteWholeFile(user.file("store/faults.txt"), "die-before-upload hiscores.txt\n");
         const GameRun killed = RunGame(args, user.path(), env, 60);
         std::remove(user.file("store/faults.txt").c_str());
@@ -222,6 +222,7 @@ TEST(RunEndSession, AWonRunIsRecordedAsTheClickThroughRecordsItHoweverTheProgram
         SCOPED_TRACE(c.label);
         TempDir user;
         FurnishUserFolder(user);
+        if (testing::Test::HasFatalFailure()) return;
         const std::string stats = user.file("store/stats.txt");
         // The signal comes once the closing screen has been photographed.
         const GameRun run = PlayToTheEnd(user, ThroneArgs("Tess", 10, "Throne Cell"), kKillTheBoss + c.afterEnd, c.ending,
@@ -273,6 +274,7 @@ TEST(RunEndSession, ADeathIsRecordedAndItsSavesGoHoweverTheProgramEnds) {
         SCOPED_TRACE(c.label);
         TempDir user;
         FurnishUserFolder(user);
+        if (testing::Test::HasFatalFailure()) return;
         // A permadeath hero saved and left at once (the settings window's second button saves
         // and quits), then loaded again: its save is on disk.
         WriteWholeFile(user.file("save.txt"),

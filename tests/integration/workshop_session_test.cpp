@@ -178,7 +178,7 @@ const char* const kBenchBuild = "0\n2\n3\n6\n7\n8\n10\n";
 // A user folder with the bench's mod enabled, the visit's build kept and the welcome notices
 // behind us.
 void FurnishUserFolder(const TempDir& user) {
-    ASSERT_EQ(std::system(("mkdir -p '" + user.file("mods/bench/mod") + "'").c_str()), 0);
+    ASSERT_TRUE(MakeFolders(user.file("mods/bench/mod")));
     WriteWholeFile(user.file("mods/bench/mod/mod.xml"),
                    "<zarnochmod><name text=\"Workshop Bench\"/><author text=\"Ines\"/>"
                    "<description text=\"A room for tests\"/></zarnochmod>");
@@ -192,6 +192,7 @@ void FurnishUserFolder(const TempDir& user) {
 
 Visit PlayWorkshop(const TempDir& user, const std::string& script) {
     FurnishUserFolder(user);
+    if (testing::Test::HasFatalFailure()) return {};
     WriteWholeFile(user.file("script.txt"), script);
     Visit v;
     v.run = RunGame({"-no-initial-config", "-player-last-build", "-testroom", "Workshop Bench", "-x", "6", "-y", "4"},

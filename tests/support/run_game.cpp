@@ -7,10 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -204,8 +209,19 @@ bool FileExists(const std::string& path) {
 }
 
 void WriteWholeFile(const std::string& path, const std::string& text) {
+    errno = 0;
     std::ofstream out(path, std::ios::binary);
     out << text;
+    out.close();
+    if (!out) ADD_FAILURE() << "could not write " << path << ": " << (errno != 0 ? std::strerror(errno) : "write failed");
+}
+
+bool MakeFolders(const std::string& path) {
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (!error) return true;
+    ADD_FAILURE() << "the folder " << path << " could not be made: " << error.message();
+    return false;
 }
 
 std::vector<std::string> LoadProgressLabels(const std::string& output) {

@@ -66,6 +66,11 @@ bool FileExists(const std::string& path);
 // The names of the saved games of a user folder ("*.sav" but the autosave and the
 // saves' "bitmap_" pictures), sorted.
 std::vector<std::string> SavedGamesIn(const std::string& dir);
+// Writes the whole file; a file that cannot be written fails the running test with its path
+// and the reason, instead of leaving the test to run on without it.
 void WriteWholeFile(const std::string& path, const std::string& text);
+// Makes a folder and the folders above it; false, with the running test failed with the path
+// and the reason, when it cannot be made.
+bool MakeFolders(const std::string& path);
 // The labels of the "[LogLoadProgress]" lines, in order.
 std::vector<std::string> LoadProgressLabels(const std::string& output);
