@@ -186,10 +186,15 @@ struct MapPicture {
     int64_t viewLeft = 0;
     int64_t viewTop = 0;
     // The base layer alone (the liquids and the floors: the first baseBlits of the blits the
-    // layer holds), made when glints first need it after the layer was painted.
+    // layer holds), made when glints first need it after the layer was painted whole; while it
+    // is valid it follows the layer's moves and changes (UpdateMapLayer).
     SDL_Surface* base = nullptr;
     bool baseValid = false;
     size_t baseBlits = 0;
+    // Whether a frame took the base layer since the layer last changed. Only then does the
+    // base layer follow the layer's next change: without glints it would be kept up to date
+    // for nothing, and it is dropped instead.
+    bool baseUsed = false;
 };
 
 MapPicture mapPicture;
@@ -707,6 +712,58 @@ bool SameShiftedBlit(const MapBlit& now, const MapBlit& before, int32_t dx, int3
 BlitGrid layerGridNow;
 BlitGrid layerGridBefore;
 std::vector<uint8_t> layerCellsToPaint;
+std::vector<uint8_t> baseCellsToPaint;
+
+// Whether the base layer's blits reaching into a cell now (the numbers in `now` below baseNow)
+// are those reaching into it before (the numbers in `then` below baseBefore) moved by
+// (dx, dy). Both lists hold blit numbers in painting order, so the base layer's come first.
+bool SameShiftedPrefix(const std::vector<MapBlit>& blits, const std::vector<uint32_t>& now, size_t baseNow,
+                       const std::vector<MapBlit>& before, const std::vector<uint32_t>& then, size_t baseBefore,
+                       int32_t dx, int32_t dy) {
+    size_t k = 0;
+    for (; k < now.size() && now[k] < baseNow; ++k) {
+        if (k >= then.size() || then[k] >= baseBefore || !SameShiftedBlit(blits[now[k]], before[then[k]], dx, dy)) {
+            return false;
+        }
+    }
+    return k >= then.size() || then[k] >= baseBefore;
+}
+
+// Paints the marked cells of a picture again, a run of cells along a row at a time: the run
+// is filled from `under` (a picture holding this frame's first `from` blits; black when
+// null) and the blits from `from` up to `to` that reach into it are painted over it.
+void PaintMarkedCells(SDL_Surface* target, const std::vector<uint8_t>& marks, const std::vector<MapBlit>& blits,
+                      size_t from, size_t to, const SDL_Surface* under) {
+    MapPainter painter(target, nullptr);
+    const int32_t columns = layerGridNow.Columns();
+    const int32_t rows = layerGridNow.Rows();
+    for (int32_t r = 0; r < rows; ++r) {
+        for (int32_t c = 0; c < columns;) {
+            if (marks[static_cast<size_t>(r * columns + c)] == 0) {
+                ++c;
+                continue;
+            }
+            SDL_Rect area = layerGridNow.CellRect(c, r);
+            int32_t end = c + 1;
+            while (end < columns && marks[static_cast<size_t>(r * columns + end)] != 0) ++end;
+            const SDL_Rect last = layerGridNow.CellRect(end - 1, r);
+            area.w = static_cast<Uint16>(last.x + last.w - area.x);
+            SDL_SetClipRect(target, &area);
+            if (under != nullptr) {
+                CopyRect(under, target, area);
+            } else {
+                ClearClipArea(target);
+            }
+            for (const uint32_t i : layerGridNow.Near(area)) {
+                if (i < from) continue;
+                if (i >= to) break;
+                const MapBlit& b = blits[i];
+                if (Meets(area, b.x, b.y, b.from.w, b.from.h)) painter.Blit(b.source, b.from, b.x, b.y);
+            }
+            c = end;
+        }
+    }
+}
 
 // Brings the kept layer (painted from pic.painted) to this frame's blits when the view moved
 // by (dx, dy) pixels (the map's picture moves that far on the screen) or stayed: the layer's
@@ -715,11 +772,22 @@ std::vector<uint8_t> layerCellsToPaint;
 // those of before moved by (dx, dy) holds the pixels of before, so the layer ends as a whole
 // repaint would leave it. False, with the layer untouched, when most of it would be painted
 // again anyway (the caller then paints it whole).
-bool UpdateMapLayer(MapPicture& pic, const std::vector<MapBlit>& blits, int32_t dx, int32_t dy) {
+//
+// The picture of the base layer, when it is made for the blits the layer holds and a frame
+// took it since the last change, follows the same way: moved along, and painted again (the
+// first `baseBlits` of this frame's blits) only in the cells the move uncovered or whose base
+// blits differ, so that the glints of the next frames find it ready instead of painting it
+// whole. The layer's cells are then painted from it, with only the blits above the base layer.
+// When most of it would be painted again, or no frame took it, it is dropped (BaseLayer paints
+// it whole when it is needed again).
+bool UpdateMapLayer(MapPicture& pic, const std::vector<MapBlit>& blits, size_t baseBlits, int32_t dx, int32_t dy) {
     SDL_Surface* layer = pic.layer;
     const SDL_Rect clip = pic.clip;
     if (SDL_MUSTLOCK(layer) || layer->pixels == nullptr || clip.w == 0 || clip.h == 0) return false;
     if (std::abs(dx) >= clip.w || std::abs(dy) >= clip.h) return false;
+    SDL_Surface* base = pic.base;
+    bool followBase = pic.baseValid && pic.baseUsed && base != nullptr && SameFormat(base, layer) && !SDL_MUSTLOCK(base) &&
+                      base->pixels != nullptr && pic.baseBlits <= pic.painted.size() && baseBlits <= blits.size();
     layerGridNow.Build(clip, blits);
     layerGridBefore.Build(clip, pic.painted, dx, dy);
     // The part of the screen the moved picture still covers.
@@ -729,12 +797,18 @@ bool UpdateMapLayer(MapPicture& pic, const std::vector<MapBlit>& blits, int32_t 
     const int32_t keptY1 = clip.y + clip.h + std::min<int32_t>(dy, 0);
     const int32_t columns = layerGridNow.Columns();
     const int32_t rows = layerGridNow.Rows();
-    layerCellsToPaint.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
+    const size_t cellCount = static_cast<size_t>(columns) * static_cast<size_t>(rows);
+    layerCellsToPaint.assign(cellCount, 0);
+    if (followBase) baseCellsToPaint.assign(cellCount, 0);
     size_t toPaint = 0;
+    size_t baseToPaint = 0;
     for (int32_t r = 0; r < rows; ++r) {
         for (int32_t c = 0; c < columns; ++c) {
             const SDL_Rect cell = layerGridNow.CellRect(c, r);
-            bool paint = cell.x < keptX0 || cell.x + cell.w > keptX1 || cell.y < keptY0 || cell.y + cell.h > keptY1;
+            const bool uncovered =
+                cell.x < keptX0 || cell.x + cell.w > keptX1 || cell.y < keptY0 || cell.y + cell.h > keptY1;
+            bool paint = uncovered;
+            bool paintBase = uncovered;
             if (!paint) {
                 const std::vector<uint32_t>& now = layerGridNow.Cell(c, r);
                 const std::vector<uint32_t>& before = layerGridBefore.Cell(c, r);
@@ -742,37 +816,41 @@ bool UpdateMapLayer(MapPicture& pic, const std::vector<MapBlit>& blits, int32_t 
                 for (size_t k = 0; !paint && k < now.size(); ++k) {
                     paint = !SameShiftedBlit(blits[now[k]], pic.painted[before[k]], dx, dy);
                 }
+                // Where the whole list is the same, so is its base part (unless the base count
+                // moved, which the comparison of the parts catches).
+                if (followBase && (paint || baseBlits != pic.baseBlits)) {
+                    paintBase = !SameShiftedPrefix(blits, now, baseBlits, pic.painted, before, pic.baseBlits, dx, dy);
+                }
             }
+            const size_t at = static_cast<size_t>(r * columns + c);
             if (paint) {
-                layerCellsToPaint[static_cast<size_t>(r * columns + c)] = 1;
+                layerCellsToPaint[at] = 1;
                 ++toPaint;
+            }
+            if (followBase && paintBase) {
+                baseCellsToPaint[at] = 1;
+                ++baseToPaint;
             }
         }
     }
-    if (toPaint * 4 > layerCellsToPaint.size() * 3) return false;
+    if (toPaint * 4 > cellCount * 3) return false;
+    if (followBase && baseToPaint * 4 > cellCount * 3) followBase = false;
+    pic.baseUsed = false;
+    if (followBase) {
+        SDL_SetClipRect(base, &clip);
+        ShiftClipArea(base, dx, dy);
+        PaintMarkedCells(base, baseCellsToPaint, blits, 0, baseBlits, nullptr);
+        SDL_SetClipRect(base, &clip);
+        pic.baseBlits = baseBlits;
+    } else {
+        pic.baseValid = false;
+    }
     SDL_SetClipRect(layer, &clip);
     ShiftClipArea(layer, dx, dy);
-    MapPainter painter(layer, nullptr);
-    for (int32_t r = 0; r < rows; ++r) {
-        for (int32_t c = 0; c < columns;) {
-            if (layerCellsToPaint[static_cast<size_t>(r * columns + c)] == 0) {
-                ++c;
-                continue;
-            }
-            // A run of cells to paint along the row, painted as one rectangle.
-            SDL_Rect area = layerGridNow.CellRect(c, r);
-            int32_t end = c + 1;
-            while (end < columns && layerCellsToPaint[static_cast<size_t>(r * columns + end)] != 0) ++end;
-            const SDL_Rect last = layerGridNow.CellRect(end - 1, r);
-            area.w = static_cast<Uint16>(last.x + last.w - area.x);
-            SDL_SetClipRect(layer, &area);
-            ClearClipArea(layer);
-            for (const uint32_t i : layerGridNow.Near(area)) {
-                const MapBlit& b = blits[i];
-                if (Meets(area, b.x, b.y, b.from.w, b.from.h)) painter.Blit(b.source, b.from, b.x, b.y);
-            }
-            c = end;
-        }
+    if (followBase) {
+        PaintMarkedCells(layer, layerCellsToPaint, blits, baseBlits, blits.size(), base);
+    } else {
+        PaintMarkedCells(layer, layerCellsToPaint, blits, 0, blits.size(), nullptr);
     }
     SDL_SetClipRect(layer, &clip);
     return true;
@@ -783,6 +861,7 @@ bool UpdateMapLayer(MapPicture& pic, const std::vector<MapBlit>& blits, int32_t 
 const SDL_Surface* BaseLayer(SDL_Surface* screen, size_t baseBlits) {
     MapPicture& pic = mapPicture;
     if (pic.baseValid && pic.baseBlits == baseBlits && pic.base != nullptr && SameFormat(pic.base, screen)) {
+        pic.baseUsed = true;
         return pic.base;
     }
     pic.baseValid = false;
@@ -807,6 +886,7 @@ const SDL_Surface* BaseLayer(SDL_Surface* screen, size_t baseBlits) {
     }
     pic.baseValid = true;
     pic.baseBlits = baseBlits;
+    pic.baseUsed = true;
     return pic.base;
 }
 
@@ -873,11 +953,11 @@ void Level::DrawMap(const MapView& view) {
         const int64_t moveY = pic.viewTop - viewTop;
         if (!same && kept && pic.tileW == tileW && pic.tileH == tileH && std::abs(moveX) < screen->w &&
             std::abs(moveY) < screen->h &&
-            UpdateMapLayer(pic, pic.blits, static_cast<int32_t>(moveX), static_cast<int32_t>(moveY))) {
+            UpdateMapLayer(pic, pic.blits, baseBlits, static_cast<int32_t>(moveX), static_cast<int32_t>(moveY))) {
+            // The picture of the base layer has followed, or is dropped when that was dearer.
             pic.painted.swap(pic.blits);
             pic.viewLeft = viewLeft;
             pic.viewTop = viewTop;
-            pic.baseValid = false;
         } else if (!same) {
             if (pic.layer != nullptr && !SameFormat(pic.layer, screen)) ForgetMapPicture();
             if (pic.layer == nullptr && screen->format->palette == nullptr) {

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "bench/play_scene.h"
 #include "core/random.h"
+#include "levels/branch_db.h"
 #include "levels/level.h"
 #include "levels/level_draw.h"
 #include "levels/map_view.h"
@@ -124,5 +126,200 @@ TEST_P(MapLayerScroll, EveryFrameAfterMovesAndSightChangesIsTheWholeRepaint) {
 INSTANTIATE_TEST_SUITE_P(Levels, MapLayerScroll,
                          ::testing::Values(ScrollCase{"FirstFloor", 7, 0, 3}, ScrollCase{"DeeperFloor", 4, 6, 11}),
                          [](const ::testing::TestParamInfo<ScrollCase>& info) { return std::string(info.param.name); });
+
+// With pictures between the base layer and the tops (glints) in every frame, the frame paints
+// the map again under them from a kept picture of the base layer alone, which follows the view
+// and the changes from frame to frame as the map layer does. Each frame must still be, byte for
+// byte, the map painted whole with the pictures in their place: cleared, the fluids and the
+// base layer, the pictures, the tops, the shading and the objects. A base picture left as it
+// was before a move or a change shows under the areas.
+enum MoveKinds : uint32_t {
+    kAcross = 1,     // steps of a square and slides by pixels left and right
+    kUpDown = 2,     // the same up and down
+    kSight = 4,      // squares of the view come into sight, drop out of it or are forgotten
+    kFluids = 8,     // the liquids' animation advances; squares flood and dry up
+    kJumps = 16,     // now and then a jump further than the screen (the map painted whole)
+};
+
+enum class Areas {
+    kWhole,      // one area over the whole screen: every pixel of the base shows
+    kScattered,  // glint-sized areas here and there, straddling the cells
+};
+
+struct InlayCase {
+    const char* name;
+    uint32_t seed;  // the level's
+    int32_t depth;
+    uint32_t moves;  // MoveKinds
+    Areas areas;
+    uint32_t random;  // the seed of the moves, the changes and the areas
+};
+
+// What the test paints between the layers: a small mark at the corner of every area, so that
+// the order (over the base layer, under the tops) shows too.
+struct Marks {
+    const std::vector<SDL_Rect>* areas = nullptr;
+    SDL_Surface* screen = nullptr;
+};
+
+void PaintMarks(void* context) {
+    const Marks& marks = *static_cast<const Marks*>(context);
+    const Uint32 colour = SDL_MapRGB(marks.screen->format, 30, 220, 90);
+    for (const SDL_Rect& area : *marks.areas) {
+        SDL_Rect mark = {static_cast<Sint16>(area.x + 2), static_cast<Sint16>(area.y + 2), 5, 5};
+        SDL_FillRect(marks.screen, &mark, colour);
+    }
+}
+
+class MapLayerInlays : public ::testing::TestWithParam<InlayCase> {};
+
+TEST_P(MapLayerInlays, EveryFrameWithPicturesBetweenTheLayersIsTheWholeRepaint) {
+    const InlayCase& c = GetParam();
+    PictureTestScreen picture;
+    if (!picture.HasGameFolder()) GTEST_SKIP() << "game folder not assembled";
+    ASSERT_TRUE(picture.ok()) << SDL_GetError();
+    SDL_Surface* screen = picture.get();
+    {
+        PlayScene scene;
+        PlayScene::Setup setup;
+        setup.seed = c.seed;
+        setup.depth = c.depth;
+        ASSERT_TRUE(scene.Open(picture.root(), screen, setup));
+        Level& level = *scene.level();
+        scene.MoveHero(level.startX, level.startY, true);
+        // Every square remembered, so that the whole view shows the base layer; those in the
+        // hero's sight are lit.
+        for (LevelCell& cell : level.squares) cell.flags |= SquareFlag::Explored | SquareFlag::Mapped;
+        CSRand(c.random);
+        BranchRecord* branch = level.GetBranchRecord();
+        ASSERT_NE(branch, nullptr);
+        std::vector<BranchTileRange*> fluids;
+        for (const char* name : {"fluid_ice", "fluid_lava", "fluid_water", "fluid_goo"}) {
+            if (BranchTileRange* tile = branch->FindTile(name)) fluids.push_back(tile);
+        }
+        const std::vector<BranchTileRange*> baseTiles = level.baseTileMap;
+        std::vector<uint8_t> types;
+        for (const LevelCell& cell : level.squares) types.push_back(cell.type);
+
+        MapView view;
+        view.originX = level.startX - screen->w / 128;
+        view.originY = level.startY - screen->h / 128;
+        const int32_t columns = screen->w / view.tileWidth;
+        const int32_t rows = screen->h / view.tileHeight;
+        std::vector<SDL_Rect> areas;
+        Marks marks;
+        marks.areas = &areas;
+        marks.screen = screen;
+        int32_t framesWithLiquids = 0;
+        for (int32_t frame = 0; frame < 40; ++frame) {
+            if ((c.moves & kJumps) != 0 && frame % 13 == 12) {
+                view.originX += (RandomInt(2) == 0 ? -1 : 1) * (columns + 3);
+            } else {
+                if ((c.moves & kAcross) != 0) {
+                    if (RandomInt(2) == 0) {
+                        view.originX += RandomInt(3) - 1;
+                    } else {
+                        view.pixelX = RandomInt(64) - 32;
+                    }
+                }
+                if ((c.moves & kUpDown) != 0) {
+                    if (RandomInt(2) == 0) {
+                        view.originY += RandomInt(3) - 1;
+                    } else {
+                        view.pixelY = RandomInt(64) - 32;
+                    }
+                }
+            }
+            view.originX = std::max(-4, std::min(view.originX, level.width - columns + 4));
+            view.originY = std::max(-4, std::min(view.originY, level.height - rows + 4));
+            if ((c.moves & kSight) != 0) {
+                for (int32_t k = 0; k < 12; ++k) {
+                    LevelCell* cell = level.GetCell(view.originX + RandomInt(columns + 2) - 1,
+                                                    view.originY + RandomInt(rows + 2) - 1);
+                    if (cell == nullptr) continue;
+                    switch (RandomInt(3)) {
+                        case 0: cell->flags |= SquareFlag::Explored | SquareFlag::Visible | SquareFlag::Mapped; break;
+                        case 1: cell->flags &= static_cast<uint8_t>(~SquareFlag::Visible); break;
+                        default:
+                            cell->flags &= static_cast<uint8_t>(~(SquareFlag::Explored | SquareFlag::Visible |
+                                                                  SquareFlag::Mapped));
+                            break;
+                    }
+                }
+            }
+            if ((c.moves & kFluids) != 0) {
+                for (BranchTileRange* tile : fluids) ++tile->frame;
+                // A few squares of the view flood (the liquid without its floor over it) or
+                // dry up again.
+                for (int32_t k = 0; k < 6; ++k) {
+                    const int32_t x = view.originX + RandomInt(columns);
+                    const int32_t y = view.originY + RandomInt(rows);
+                    LevelCell* cell = level.GetCell(x, y);
+                    if (cell == nullptr) continue;
+                    const size_t i = static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(level.width);
+                    if (RandomInt(2) == 0) {
+                        cell->type = RandomInt(2) == 0 ? SquareType::Water : SquareType::Lava;
+                        level.baseTileMap[i] = nullptr;
+                    } else {
+                        cell->type = types[i];
+                        level.baseTileMap[i] = baseTiles[i];
+                    }
+                }
+            }
+            areas.clear();
+            if (c.areas == Areas::kWhole) {
+                areas.push_back(SDL_Rect{0, 0, static_cast<Uint16>(screen->w), static_cast<Uint16>(screen->h)});
+            } else {
+                for (int32_t k = 0; k < 40; ++k) {
+                    areas.push_back(SDL_Rect{static_cast<Sint16>(RandomInt(screen->w + 40) - 40),
+                                             static_cast<Sint16>(RandomInt(screen->h + 40) - 40), 56, 56});
+                }
+            }
+            for (int32_t y = view.originY; y <= view.originY + rows; ++y) {
+                bool liquid = false;
+                for (int32_t x = view.originX; x <= view.originX + columns && !liquid; ++x) {
+                    const LevelCell* cell = level.GetCell(x, y);
+                    liquid = cell != nullptr && IsLiquidSquareType(cell->type) && cell->HasFlag(SquareFlag::Explored);
+                }
+                if (liquid) {
+                    ++framesWithLiquids;
+                    break;
+                }
+            }
+            SCOPED_TRACE("frame " + std::to_string(frame) + " at " + std::to_string(view.originX) + "," +
+                         std::to_string(view.originY) + " +" + std::to_string(view.pixelX) + "," +
+                         std::to_string(view.pixelY));
+
+            SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 200, 10, 10));
+            DrawMapWithInlays(level, view, areas, PaintMarks, &marks);
+            const std::vector<uint8_t> kept = Pixels(screen);
+
+            SDL_FillRect(screen, nullptr, 0);
+            level.DrawFluidsForTests(view);
+            PaintMarks(&marks);
+            level.DrawForTests(view);
+            const std::vector<uint8_t> whole = Pixels(screen);
+            ASSERT_TRUE(kept == whole) << "the map with pictures between its layers differs from a whole repaint "
+                                       << "from row " << FirstDifferentRow(kept, whole, screen);
+        }
+        if ((c.moves & kFluids) != 0) {
+            EXPECT_GE(framesWithLiquids, 20) << "liquids must be in view " << framesWithLiquids;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, MapLayerInlays,
+    ::testing::Values(InlayCase{"Across", 7, 0, kAcross, Areas::kWhole, 5},
+                      InlayCase{"UpDown", 7, 0, kUpDown, Areas::kWhole, 6},
+                      InlayCase{"BothWays", 5, 0, kAcross | kUpDown, Areas::kWhole, 7},
+                      InlayCase{"SightChanges", 7, 0, kSight, Areas::kWhole, 8},
+                      InlayCase{"FluidsChange", 9, 0, kFluids | kAcross, Areas::kWhole, 9},
+                      InlayCase{"EverythingWithJumps", 7, 0, kAcross | kUpDown | kSight | kFluids | kJumps,
+                                Areas::kWhole, 10},
+                      InlayCase{"EverythingUnderGlints", 3, 0, kAcross | kUpDown | kSight | kFluids,
+                                Areas::kScattered, 12},
+                      InlayCase{"DeeperFloor", 4, 6, kAcross | kUpDown | kSight | kFluids, Areas::kWhole, 13}),
+    [](const ::testing::TestParamInfo<InlayCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
