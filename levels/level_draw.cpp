@@ -816,9 +816,15 @@ bool UpdateMapLayer(MapPicture& pic, const std::vector<MapBlit>& blits, size_t b
                 for (size_t k = 0; !paint && k < now.size(); ++k) {
                     paint = !SameShiftedBlit(blits[now[k]], pic.painted[before[k]], dx, dy);
                 }
-                // Where the whole list is the same, so is its base part (unless the base count
-                // moved, which the comparison of the parts catches).
-                if (followBase && (paint || baseBlits != pic.baseBlits)) {
+                // Where the whole list is the same, its base part is the same only when as many
+                // of its blits fall below the base count as before: a tile moved between the
+                // floors and the tops (as many each way, the count unchanged) changes sides
+                // without changing the list. Elsewhere the base parts are compared.
+                if (followBase && !paint) {
+                    paintBase = std::lower_bound(now.begin(), now.end(), static_cast<uint32_t>(baseBlits)) - now.begin() !=
+                                std::lower_bound(before.begin(), before.end(), static_cast<uint32_t>(pic.baseBlits)) -
+                                    before.begin();
+                } else if (followBase) {
                     paintBase = !SameShiftedPrefix(blits, now, baseBlits, pic.painted, before, pic.baseBlits, dx, dy);
                 }
             }

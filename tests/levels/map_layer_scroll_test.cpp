@@ -322,4 +322,71 @@ INSTANTIATE_TEST_SUITE_P(
                       InlayCase{"DeeperFloor", 4, 6, kAcross | kUpDown | kSight | kFluids, Areas::kWhole, 13}),
     [](const ::testing::TestParamInfo<InlayCase>& info) { return std::string(info.param.name); });
 
+// Where a cell's blits stay the same but some of them change sides between the base layer and
+// the tops (tiles moved from the one map to the other, as many each way, so the base count
+// stays the same), the picture of the base layer must still follow: the frame under pictures
+// between the layers is the whole repaint, with the moved tiles over or under those pictures.
+TEST(MapLayerInlaysChanges, TilesMovedBetweenTheBaseLayerAndTheTopsShowOnTheirNewSide) {
+    PictureTestScreen picture;
+    if (!picture.HasGameFolder()) GTEST_SKIP() << "game folder not assembled";
+    ASSERT_TRUE(picture.ok()) << SDL_GetError();
+    SDL_Surface* screen = picture.get();
+    {
+        PlayScene scene;
+        PlayScene::Setup setup;
+        setup.seed = 7;
+        setup.depth = 0;
+        ASSERT_TRUE(scene.Open(picture.root(), screen, setup));
+        Level& level = *scene.level();
+        scene.MoveHero(level.startX, level.startY, true);
+        for (LevelCell& cell : level.squares) cell.flags |= SquareFlag::Explored | SquareFlag::Mapped;
+
+        MapView view;
+        view.originX = level.startX - screen->w / 128;
+        view.originY = level.startY - screen->h / 128;
+        const int32_t columns = screen->w / view.tileWidth;
+        const int32_t rows = screen->h / view.tileHeight;
+        std::vector<SDL_Rect> areas = {SDL_Rect{0, 0, static_cast<Uint16>(screen->w), static_cast<Uint16>(screen->h)}};
+        Marks marks;
+        marks.areas = &areas;
+        marks.screen = screen;
+        // Squares of the view with a top and no floor, and with a floor and no top (no liquids).
+        std::vector<size_t> topsOnly;
+        std::vector<size_t> floorsOnly;
+        for (int32_t y = std::max(view.originY + 1, 0); y < std::min(view.originY + rows - 1, level.height); ++y) {
+            for (int32_t x = std::max(view.originX + 1, 0); x < std::min(view.originX + columns - 1, level.width); ++x) {
+                const size_t i = static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(level.width);
+                if (IsLiquidSquareType(level.squares[i].type)) continue;
+                if (level.topTileMap[i] != nullptr && level.baseTileMap[i] == nullptr) topsOnly.push_back(i);
+                if (level.baseTileMap[i] != nullptr && level.topTileMap[i] == nullptr) floorsOnly.push_back(i);
+            }
+        }
+        const size_t moved = std::min<size_t>({4, topsOnly.size(), floorsOnly.size()});
+        ASSERT_GT(moved, 0u) << "the view must hold tops and floors";
+        for (int32_t frame = 0; frame < 3; ++frame) {
+            if (frame == 1) {
+                // Every other square of each list, so that the moved tiles stand apart.
+                for (size_t k = 0; k < moved; ++k) {
+                    const size_t top = topsOnly[k * topsOnly.size() / moved];
+                    const size_t floor = floorsOnly[k * floorsOnly.size() / moved];
+                    std::swap(level.baseTileMap[top], level.topTileMap[top]);
+                    std::swap(level.baseTileMap[floor], level.topTileMap[floor]);
+                }
+            }
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 200, 10, 10));
+            DrawMapWithInlays(level, view, areas, PaintMarks, &marks);
+            const std::vector<uint8_t> kept = Pixels(screen);
+
+            SDL_FillRect(screen, nullptr, 0);
+            level.DrawFluidsForTests(view);
+            PaintMarks(&marks);
+            level.DrawForTests(view);
+            const std::vector<uint8_t> whole = Pixels(screen);
+            ASSERT_TRUE(kept == whole) << "the map with pictures between its layers differs from a whole repaint "
+                                       << "from row " << FirstDifferentRow(kept, whole, screen);
+        }
+    }
+}
+
 }  // namespace
