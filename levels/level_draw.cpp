@@ -186,15 +186,13 @@ struct MapPicture {
     int64_t viewLeft = 0;
     int64_t viewTop = 0;
     // The base layer alone (the liquids and the floors: the first baseBlits of the blits the
-    // layer holds), made when glints first need it after the layer was painted whole; while it
-    // is valid it follows the layer's moves and changes (UpdateMapLayer).
+    // layer holds), for the glints of frames in which the layer stays as it is. It is painted a
+    // cell of the blit grid at a time, only where glints need it (baseCells: 1 for a cell
+    // painted), and forgotten whenever the layer changes.
     SDL_Surface* base = nullptr;
     bool baseValid = false;
     size_t baseBlits = 0;
-    // Whether a frame took the base layer since the layer last changed. Only then does the
-    // base layer follow the layer's next change: without glints it would be kept up to date
-    // for nothing, and it is dropped instead.
-    bool baseUsed = false;
+    std::vector<uint8_t> baseCells;
 };
 
 MapPicture mapPicture;
@@ -638,14 +636,14 @@ BlitGrid blitGrid;
 // the base layer, `between`, the rest. Inside an area the pixels are those of painting the
 // whole map with `between` in its place; outside it nothing changes. With `base` (the base
 // layer's picture, of the screen's size and format) its pixels are copied instead of
-// painting the first baseBlits blits on the cleared area.
+// painting the first baseBlits blits on the cleared area. blitGrid holds the blits, built over
+// the screen's clip rectangle.
 void RepaintAreas(SDL_Surface* screen, const std::vector<MapBlit>& blits, size_t baseBlits,
                   const std::vector<SDL_Rect>& areas, void (*between)(void*), void* context,
                   const SDL_Surface* base) {
     if (SDL_MUSTLOCK(screen) || screen->pixels == nullptr) base = nullptr;
     const SDL_Rect whole = screen->clip_rect;
     MapPainter direct(screen, nullptr);
-    blitGrid.Build(whole, blits);
     for (const SDL_Rect& area : areas) {
         const int32_t x0 = std::max<int32_t>(area.x, whole.x);
         const int32_t y0 = std::max<int32_t>(area.y, whole.y);
@@ -714,26 +712,9 @@ BlitGrid layerGridBefore;
 std::vector<uint8_t> layerCellsToPaint;
 std::vector<uint8_t> baseCellsToPaint;
 
-// Whether the base layer's blits reaching into a cell now (the numbers in `now` below baseNow)
-// are those reaching into it before (the numbers in `then` below baseBefore) moved by
-// (dx, dy). Both lists hold blit numbers in painting order, so the base layer's come first.
-bool SameShiftedPrefix(const std::vector<MapBlit>& blits, const std::vector<uint32_t>& now, size_t baseNow,
-                       const std::vector<MapBlit>& before, const std::vector<uint32_t>& then, size_t baseBefore,
-                       int32_t dx, int32_t dy) {
-    size_t k = 0;
-    for (; k < now.size() && now[k] < baseNow; ++k) {
-        if (k >= then.size() || then[k] >= baseBefore || !SameShiftedBlit(blits[now[k]], before[then[k]], dx, dy)) {
-            return false;
-        }
-    }
-    return k >= then.size() || then[k] >= baseBefore;
-}
-
 // Paints the marked cells of a picture again, a run of cells along a row at a time: the run
-// is filled from `under` (a picture holding this frame's first `from` blits; black when
-// null) and the blits from `from` up to `to` that reach into it are painted over it.
-void PaintMarkedCells(SDL_Surface* target, const std::vector<uint8_t>& marks, const std::vector<MapBlit>& blits,
-                      size_t from, size_t to, const SDL_Surface* under) {
+// is cleared and the blits that reach into it are painted over it.
+void PaintMarkedCells(SDL_Surface* target, const std::vector<uint8_t>& marks, const std::vector<MapBlit>& blits) {
     MapPainter painter(target, nullptr);
     const int32_t columns = layerGridNow.Columns();
     const int32_t rows = layerGridNow.Rows();
@@ -749,14 +730,8 @@ void PaintMarkedCells(SDL_Surface* target, const std::vector<uint8_t>& marks, co
             const SDL_Rect last = layerGridNow.CellRect(end - 1, r);
             area.w = static_cast<Uint16>(last.x + last.w - area.x);
             SDL_SetClipRect(target, &area);
-            if (under != nullptr) {
-                CopyRect(under, target, area);
-            } else {
-                ClearClipArea(target);
-            }
+            ClearClipArea(target);
             for (const uint32_t i : layerGridNow.Near(area)) {
-                if (i < from) continue;
-                if (i >= to) break;
                 const MapBlit& b = blits[i];
                 if (Meets(area, b.x, b.y, b.from.w, b.from.h)) painter.Blit(b.source, b.from, b.x, b.y);
             }
@@ -772,22 +747,11 @@ void PaintMarkedCells(SDL_Surface* target, const std::vector<uint8_t>& marks, co
 // those of before moved by (dx, dy) holds the pixels of before, so the layer ends as a whole
 // repaint would leave it. False, with the layer untouched, when most of it would be painted
 // again anyway (the caller then paints it whole).
-//
-// The picture of the base layer, when it is made for the blits the layer holds and a frame
-// took it since the last change, follows the same way: moved along, and painted again (the
-// first `baseBlits` of this frame's blits) only in the cells the move uncovered or whose base
-// blits differ, so that the glints of the next frames find it ready instead of painting it
-// whole. The layer's cells are then painted from it, with only the blits above the base layer.
-// When most of it would be painted again, or no frame took it, it is dropped (BaseLayer paints
-// it whole when it is needed again).
-bool UpdateMapLayer(MapPicture& pic, const std::vector<MapBlit>& blits, size_t baseBlits, int32_t dx, int32_t dy) {
+bool UpdateMapLayer(MapPicture& pic, const std::vector<MapBlit>& blits, int32_t dx, int32_t dy) {
     SDL_Surface* layer = pic.layer;
     const SDL_Rect clip = pic.clip;
     if (SDL_MUSTLOCK(layer) || layer->pixels == nullptr || clip.w == 0 || clip.h == 0) return false;
     if (std::abs(dx) >= clip.w || std::abs(dy) >= clip.h) return false;
-    SDL_Surface* base = pic.base;
-    bool followBase = pic.baseValid && pic.baseUsed && base != nullptr && SameFormat(base, layer) && !SDL_MUSTLOCK(base) &&
-                      base->pixels != nullptr && pic.baseBlits <= pic.painted.size() && baseBlits <= blits.size();
     layerGridNow.Build(clip, blits);
     layerGridBefore.Build(clip, pic.painted, dx, dy);
     // The part of the screen the moved picture still covers.
@@ -799,16 +763,13 @@ bool UpdateMapLayer(MapPicture& pic, const std::vector<MapBlit>& blits, size_t b
     const int32_t rows = layerGridNow.Rows();
     const size_t cellCount = static_cast<size_t>(columns) * static_cast<size_t>(rows);
     layerCellsToPaint.assign(cellCount, 0);
-    if (followBase) baseCellsToPaint.assign(cellCount, 0);
     size_t toPaint = 0;
-    size_t baseToPaint = 0;
     for (int32_t r = 0; r < rows; ++r) {
         for (int32_t c = 0; c < columns; ++c) {
             const SDL_Rect cell = layerGridNow.CellRect(c, r);
             const bool uncovered =
                 cell.x < keptX0 || cell.x + cell.w > keptX1 || cell.y < keptY0 || cell.y + cell.h > keptY1;
             bool paint = uncovered;
-            bool paintBase = uncovered;
             if (!paint) {
                 const std::vector<uint32_t>& now = layerGridNow.Cell(c, r);
                 const std::vector<uint32_t>& before = layerGridBefore.Cell(c, r);
@@ -816,64 +777,33 @@ bool UpdateMapLayer(MapPicture& pic, const std::vector<MapBlit>& blits, size_t b
                 for (size_t k = 0; !paint && k < now.size(); ++k) {
                     paint = !SameShiftedBlit(blits[now[k]], pic.painted[before[k]], dx, dy);
                 }
-                // Where the whole list is the same, its base part is the same only when as many
-                // of its blits fall below the base count as before: a tile moved between the
-                // floors and the tops (as many each way, the count unchanged) changes sides
-                // without changing the list. Elsewhere the base parts are compared.
-                if (followBase && !paint) {
-                    paintBase = std::lower_bound(now.begin(), now.end(), static_cast<uint32_t>(baseBlits)) - now.begin() !=
-                                std::lower_bound(before.begin(), before.end(), static_cast<uint32_t>(pic.baseBlits)) -
-                                    before.begin();
-                } else if (followBase) {
-                    paintBase = !SameShiftedPrefix(blits, now, baseBlits, pic.painted, before, pic.baseBlits, dx, dy);
-                }
             }
-            const size_t at = static_cast<size_t>(r * columns + c);
             if (paint) {
-                layerCellsToPaint[at] = 1;
+                layerCellsToPaint[static_cast<size_t>(r * columns + c)] = 1;
                 ++toPaint;
-            }
-            if (followBase && paintBase) {
-                baseCellsToPaint[at] = 1;
-                ++baseToPaint;
             }
         }
     }
     if (toPaint * 4 > cellCount * 3) return false;
-    if (followBase && baseToPaint * 4 > cellCount * 3) followBase = false;
-    pic.baseUsed = false;
-    if (followBase) {
-        SDL_SetClipRect(base, &clip);
-        ShiftClipArea(base, dx, dy);
-        PaintMarkedCells(base, baseCellsToPaint, blits, 0, baseBlits, nullptr);
-        SDL_SetClipRect(base, &clip);
-        pic.baseBlits = baseBlits;
-    } else {
-        pic.baseValid = false;
-    }
     SDL_SetClipRect(layer, &clip);
     ShiftClipArea(layer, dx, dy);
-    if (followBase) {
-        PaintMarkedCells(layer, layerCellsToPaint, blits, baseBlits, blits.size(), base);
-    } else {
-        PaintMarkedCells(layer, layerCellsToPaint, blits, 0, blits.size(), nullptr);
-    }
+    PaintMarkedCells(layer, layerCellsToPaint, blits);
     SDL_SetClipRect(layer, &clip);
     return true;
 }
 
-// The base layer of the kept map (its first baseBlits blits on black), painted when it is
-// not yet made for the blits the layer holds; null when there is no surface for it.
-const SDL_Surface* BaseLayer(SDL_Surface* screen, size_t baseBlits) {
+// The base layer of the kept map (its first baseBlits blits on black) with every cell of
+// `grid` (built on the blits the layer holds, over its clip rectangle) that reaches into one
+// of the areas painted; null when there is no surface for it. The cells painted for earlier
+// frames are kept while the layer stays as it is: a glint that stays or moves a little finds
+// its cells ready.
+const SDL_Surface* BaseLayer(SDL_Surface* screen, size_t baseBlits, const BlitGrid& grid,
+                             const std::vector<SDL_Rect>& areas) {
     MapPicture& pic = mapPicture;
-    if (pic.baseValid && pic.baseBlits == baseBlits && pic.base != nullptr && SameFormat(pic.base, screen)) {
-        pic.baseUsed = true;
-        return pic.base;
-    }
-    pic.baseValid = false;
     if (pic.base != nullptr && !SameFormat(pic.base, screen)) {
         SDL_FreeSurface(pic.base);
         pic.base = nullptr;
+        pic.baseValid = false;
     }
     if (pic.base == nullptr) {
         const SDL_PixelFormat& f = *screen->format;
@@ -881,18 +811,44 @@ const SDL_Surface* BaseLayer(SDL_Surface* screen, size_t baseBlits) {
                                         f.Bmask, f.Amask);
         if (pic.base == nullptr) return nullptr;
         SDL_SetAlpha(pic.base, 0, 0);
+        pic.baseValid = false;
     }
-    if (SDL_MUSTLOCK(pic.base) || baseBlits > pic.painted.size()) return nullptr;
-    SDL_SetClipRect(pic.base, &pic.clip);
-    SDL_FillRect(pic.base, nullptr, 0);
-    MapPainter basePainter(pic.base, nullptr);
-    for (size_t i = 0; i < baseBlits; ++i) {
-        const MapBlit& b = pic.painted[i];
-        basePainter.Blit(b.source, b.from, b.x, b.y);
+    if (SDL_MUSTLOCK(pic.base) || pic.base->pixels == nullptr || baseBlits > pic.painted.size()) return nullptr;
+    const int32_t columns = grid.Columns();
+    const int32_t rows = grid.Rows();
+    const size_t cellCount = static_cast<size_t>(columns) * static_cast<size_t>(rows);
+    if (!pic.baseValid || pic.baseBlits != baseBlits || pic.baseCells.size() != cellCount) {
+        pic.baseCells.assign(cellCount, 0);
+        pic.baseValid = true;
+        pic.baseBlits = baseBlits;
     }
-    pic.baseValid = true;
-    pic.baseBlits = baseBlits;
-    pic.baseUsed = true;
+    const SDL_Rect& clip = pic.clip;
+    MapPainter painter(pic.base, nullptr);
+    for (const SDL_Rect& area : areas) {
+        const int32_t x0 = std::max<int32_t>(area.x, clip.x);
+        const int32_t y0 = std::max<int32_t>(area.y, clip.y);
+        const int32_t x1 = std::min<int32_t>(area.x + area.w, clip.x + clip.w);
+        const int32_t y1 = std::min<int32_t>(area.y + area.h, clip.y + clip.h);
+        if (x0 >= x1 || y0 >= y1) continue;
+        const int32_t c1 = std::min((x1 - 1 - clip.x) >> BlitGrid::kShift, columns - 1);
+        const int32_t r1 = std::min((y1 - 1 - clip.y) >> BlitGrid::kShift, rows - 1);
+        for (int32_t r = (y0 - clip.y) >> BlitGrid::kShift; r <= r1; ++r) {
+            for (int32_t c = (x0 - clip.x) >> BlitGrid::kShift; c <= c1; ++c) {
+                uint8_t& painted = pic.baseCells[static_cast<size_t>(r * columns + c)];
+                if (painted != 0) continue;
+                const SDL_Rect cell = grid.CellRect(c, r);
+                SDL_SetClipRect(pic.base, &cell);
+                ClearClipArea(pic.base);
+                for (const uint32_t i : grid.Cell(c, r)) {
+                    if (i >= baseBlits) break;
+                    const MapBlit& b = pic.painted[i];
+                    painter.Blit(b.source, b.from, b.x, b.y);
+                }
+                painted = 1;
+            }
+        }
+    }
+    SDL_SetClipRect(pic.base, &clip);
     return pic.base;
 }
 
@@ -945,6 +901,10 @@ void Level::DrawMap(const MapView& view) {
     const int32_t tileH = view.tileHeight > 0 ? view.tileHeight : 64;
     const int64_t viewLeft = static_cast<int64_t>(view.originX) * tileW + view.pixelX;
     const int64_t viewTop = static_cast<int64_t>(view.originY) * tileH + view.pixelY;
+    // Whether this frame's map came from the kept layer (its blits then in pic.painted, else in
+    // pic.blits), and whether that layer is the one of the last frame.
+    bool fromLayer = false;
+    bool layerAsBefore = false;
     if (screen != nullptr && !pic.blits.empty()) {
         // Whether the kept layer was painted for this level, screen and art: then its pixels
         // are the blits it holds, wherever the view was.
@@ -959,9 +919,9 @@ void Level::DrawMap(const MapView& view) {
         const int64_t moveY = pic.viewTop - viewTop;
         if (!same && kept && pic.tileW == tileW && pic.tileH == tileH && std::abs(moveX) < screen->w &&
             std::abs(moveY) < screen->h &&
-            UpdateMapLayer(pic, pic.blits, baseBlits, static_cast<int32_t>(moveX), static_cast<int32_t>(moveY))) {
-            // The picture of the base layer has followed, or is dropped when that was dearer.
+            UpdateMapLayer(pic, pic.blits, static_cast<int32_t>(moveX), static_cast<int32_t>(moveY))) {
             pic.painted.swap(pic.blits);
+            pic.baseValid = false;
             pic.viewLeft = viewLeft;
             pic.viewTop = viewTop;
         } else if (!same) {
@@ -995,6 +955,8 @@ void Level::DrawMap(const MapView& view) {
         }
         if (pic.valid) {
             CopyClipArea(pic.layer, screen);
+            fromLayer = true;
+            layerAsBefore = same;
         } else {
             // No layer to be had: paint the blits straight onto the cleared screen.
             ClearClipArea(screen);
@@ -1005,9 +967,14 @@ void Level::DrawMap(const MapView& view) {
         ClearClipArea(screen);
     }
     if (screen != nullptr && inlays.areas != nullptr && !inlays.areas->empty()) {
-        const SDL_Surface* base = pic.valid ? BaseLayer(screen, baseBlits) : nullptr;
-        RepaintAreas(screen, pic.valid ? pic.painted : pic.blits, baseBlits, *inlays.areas, inlays.between,
-                     inlays.context, base);
+        const std::vector<MapBlit>& shown = fromLayer ? pic.painted : pic.blits;
+        blitGrid.Build(screen->clip_rect, shown);
+        // The picture of the base layer pays while the layer stays: a frame whose layer changed
+        // (the view moved, a square came into sight) paints the base blits of the glints' areas
+        // instead, as the next change would throw the picture away again.
+        const SDL_Surface* base =
+            fromLayer && layerAsBefore ? BaseLayer(screen, baseBlits, blitGrid, *inlays.areas) : nullptr;
+        RepaintAreas(screen, shown, baseBlits, *inlays.areas, inlays.between, inlays.context, base);
     }
     if (objects) DrawObjects(view);
 }

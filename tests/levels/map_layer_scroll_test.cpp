@@ -128,17 +128,20 @@ INSTANTIATE_TEST_SUITE_P(Levels, MapLayerScroll,
                          [](const ::testing::TestParamInfo<ScrollCase>& info) { return std::string(info.param.name); });
 
 // With pictures between the base layer and the tops (glints) in every frame, the frame paints
-// the map again under them from a kept picture of the base layer alone, which follows the view
-// and the changes from frame to frame as the map layer does. Each frame must still be, byte for
-// byte, the map painted whole with the pictures in their place: cleared, the fluids and the
-// base layer, the pictures, the tops, the shading and the objects. A base picture left as it
-// was before a move or a change shows under the areas.
+// the map again under them: from a kept picture of the base layer alone, painted a cell at a
+// time where the pictures need it, while the map stays as it was; from the blits themselves in
+// a frame whose map moved or changed. Each frame must still be, byte for byte, the map painted
+// whole with the pictures in their place: cleared, the fluids and the base layer, the pictures,
+// the tops, the shading and the objects. A base picture kept over a move or a change, or a cell
+// of it taken before it was painted, shows under the areas.
 enum MoveKinds : uint32_t {
     kAcross = 1,     // steps of a square and slides by pixels left and right
     kUpDown = 2,     // the same up and down
     kSight = 4,      // squares of the view come into sight, drop out of it or are forgotten
     kFluids = 8,     // the liquids' animation advances; squares flood and dry up
     kJumps = 16,     // now and then a jump further than the screen (the map painted whole)
+    kPauses = 32,    // the moves and changes above come only every fourth frame; in between the
+                     // map stays as it is while the areas go elsewhere
 };
 
 enum class Areas {
@@ -212,17 +215,18 @@ TEST_P(MapLayerInlays, EveryFrameWithPicturesBetweenTheLayersIsTheWholeRepaint) 
         marks.screen = screen;
         int32_t framesWithLiquids = 0;
         for (int32_t frame = 0; frame < 40; ++frame) {
-            if ((c.moves & kJumps) != 0 && frame % 13 == 12) {
+            const uint32_t moves = (c.moves & kPauses) != 0 && frame % 4 != 0 ? 0 : c.moves;
+            if ((moves & kJumps) != 0 && frame % 13 == 12) {
                 view.originX += (RandomInt(2) == 0 ? -1 : 1) * (columns + 3);
             } else {
-                if ((c.moves & kAcross) != 0) {
+                if ((moves & kAcross) != 0) {
                     if (RandomInt(2) == 0) {
                         view.originX += RandomInt(3) - 1;
                     } else {
                         view.pixelX = RandomInt(64) - 32;
                     }
                 }
-                if ((c.moves & kUpDown) != 0) {
+                if ((moves & kUpDown) != 0) {
                     if (RandomInt(2) == 0) {
                         view.originY += RandomInt(3) - 1;
                     } else {
@@ -232,7 +236,7 @@ TEST_P(MapLayerInlays, EveryFrameWithPicturesBetweenTheLayersIsTheWholeRepaint) 
             }
             view.originX = std::max(-4, std::min(view.originX, level.width - columns + 4));
             view.originY = std::max(-4, std::min(view.originY, level.height - rows + 4));
-            if ((c.moves & kSight) != 0) {
+            if ((moves & kSight) != 0) {
                 for (int32_t k = 0; k < 12; ++k) {
                     LevelCell* cell = level.GetCell(view.originX + RandomInt(columns + 2) - 1,
                                                     view.originY + RandomInt(rows + 2) - 1);
@@ -247,7 +251,7 @@ TEST_P(MapLayerInlays, EveryFrameWithPicturesBetweenTheLayersIsTheWholeRepaint) 
                     }
                 }
             }
-            if ((c.moves & kFluids) != 0) {
+            if ((moves & kFluids) != 0) {
                 for (BranchTileRange* tile : fluids) ++tile->frame;
                 // A few squares of the view flood (the liquid without its floor over it) or
                 // dry up again.
@@ -319,6 +323,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 Areas::kWhole, 10},
                       InlayCase{"EverythingUnderGlints", 3, 0, kAcross | kUpDown | kSight | kFluids,
                                 Areas::kScattered, 12},
+                      InlayCase{"StillUnderMovingGlints", 3, 0, 0, Areas::kScattered, 14},
+                      InlayCase{"PausesUnderMovingGlints", 5, 0, kAcross | kUpDown | kSight | kFluids | kPauses,
+                                Areas::kScattered, 15},
                       InlayCase{"DeeperFloor", 4, 6, kAcross | kUpDown | kSight | kFluids, Areas::kWhole, 13}),
     [](const ::testing::TestParamInfo<InlayCase>& info) { return std::string(info.param.name); });
 
