@@ -186,9 +186,10 @@ struct MapPicture {
     int64_t viewLeft = 0;
     int64_t viewTop = 0;
     // The base layer alone (the liquids and the floors: the first baseBlits of the blits the
-    // layer holds), for the glints of frames in which the layer stays as it is. It is painted a
-    // cell of the blit grid at a time, only where glints need it (baseCells: 1 for a cell
-    // painted), and forgotten whenever the layer changes.
+    // layer holds), for the glints of frames in which the view stays where it was. It is painted
+    // a cell of the blit grid at a time, only where glints need it (baseCells: 1 for a cell
+    // painted); a change in place unmarks the cells whose base blits changed, and a move or a
+    // whole repaint forgets it.
     SDL_Surface* base = nullptr;
     bool baseValid = false;
     size_t baseBlits = 0;
@@ -792,6 +793,47 @@ bool UpdateMapLayer(MapPicture& pic, const std::vector<MapBlit>& blits, int32_t 
     return true;
 }
 
+// Whether the base layer's blits reaching into a cell now (the numbers in `now` below baseNow)
+// are those reaching into it before (the numbers in `then` below baseBefore). Both lists hold
+// blit numbers in painting order, so the base layer's come first.
+bool SameBasePart(const std::vector<MapBlit>& blits, const std::vector<uint32_t>& now, size_t baseNow,
+                  const std::vector<MapBlit>& before, const std::vector<uint32_t>& then, size_t baseBefore) {
+    size_t k = 0;
+    for (; k < now.size() && now[k] < baseNow; ++k) {
+        if (k >= then.size() || then[k] >= baseBefore || !SameShiftedBlit(blits[now[k]], before[then[k]], 0, 0)) {
+            return false;
+        }
+    }
+    return k >= then.size() || then[k] >= baseBefore;
+}
+
+// After UpdateMapLayer brought the layer up to date without a move (an animation step of the
+// liquids, squares coming into sight or going out of it), with layerGridNow and
+// layerGridBefore still built on this frame's blits and on those the layer held: the painted
+// cells of the base layer's picture whose base blits stayed the same keep their pixels, and
+// the others are painted again when glints next need them.
+void KeepBaseCellsOverAChange(MapPicture& pic, const std::vector<MapBlit>& blits, size_t baseBlits) {
+    if (!pic.baseValid) return;
+    const int32_t columns = layerGridNow.Columns();
+    const int32_t rows = layerGridNow.Rows();
+    if (pic.baseCells.size() != static_cast<size_t>(columns) * static_cast<size_t>(rows) ||
+        layerGridBefore.Columns() != columns || layerGridBefore.Rows() != rows ||
+        pic.baseBlits > pic.painted.size() || baseBlits > blits.size()) {
+        pic.baseValid = false;
+        return;
+    }
+    for (int32_t r = 0; r < rows; ++r) {
+        for (int32_t c = 0; c < columns; ++c) {
+            uint8_t& painted = pic.baseCells[static_cast<size_t>(r * columns + c)];
+            if (painted != 0 && !SameBasePart(blits, layerGridNow.Cell(c, r), baseBlits, pic.painted,
+                                              layerGridBefore.Cell(c, r), pic.baseBlits)) {
+                painted = 0;
+            }
+        }
+    }
+    pic.baseBlits = baseBlits;
+}
+
 // The base layer of the kept map (its first baseBlits blits on black) with every cell of
 // `grid` (built on the blits the layer holds, over its clip rectangle) that reaches into one
 // of the areas painted; null when there is no surface for it. The cells painted for earlier
@@ -902,9 +944,10 @@ void Level::DrawMap(const MapView& view) {
     const int64_t viewLeft = static_cast<int64_t>(view.originX) * tileW + view.pixelX;
     const int64_t viewTop = static_cast<int64_t>(view.originY) * tileH + view.pixelY;
     // Whether this frame's map came from the kept layer (its blits then in pic.painted, else in
-    // pic.blits), and whether that layer is the one of the last frame.
+    // pic.blits), and whether the picture of the base layer was kept for it: the layer is the
+    // one of the last frame, or was changed in place.
     bool fromLayer = false;
-    bool layerAsBefore = false;
+    bool baseKept = false;
     if (screen != nullptr && !pic.blits.empty()) {
         // Whether the kept layer was painted for this level, screen and art: then its pixels
         // are the blits it holds, wherever the view was.
@@ -920,8 +963,15 @@ void Level::DrawMap(const MapView& view) {
         if (!same && kept && pic.tileW == tileW && pic.tileH == tileH && std::abs(moveX) < screen->w &&
             std::abs(moveY) < screen->h &&
             UpdateMapLayer(pic, pic.blits, static_cast<int32_t>(moveX), static_cast<int32_t>(moveY))) {
+            // The picture of the base layer keeps what a change in place left as it was; a move
+            // throws it away (the next frames under glints would find most of it moved again).
+            baseKept = moveX == 0 && moveY == 0;
+            if (baseKept) {
+                KeepBaseCellsOverAChange(pic, pic.blits, baseBlits);
+            } else {
+                pic.baseValid = false;
+            }
             pic.painted.swap(pic.blits);
-            pic.baseValid = false;
             pic.viewLeft = viewLeft;
             pic.viewTop = viewTop;
         } else if (!same) {
@@ -956,7 +1006,7 @@ void Level::DrawMap(const MapView& view) {
         if (pic.valid) {
             CopyClipArea(pic.layer, screen);
             fromLayer = true;
-            layerAsBefore = same;
+            if (same) baseKept = true;
         } else {
             // No layer to be had: paint the blits straight onto the cleared screen.
             ClearClipArea(screen);
@@ -969,11 +1019,11 @@ void Level::DrawMap(const MapView& view) {
     if (screen != nullptr && inlays.areas != nullptr && !inlays.areas->empty()) {
         const std::vector<MapBlit>& shown = fromLayer ? pic.painted : pic.blits;
         blitGrid.Build(screen->clip_rect, shown);
-        // The picture of the base layer pays while the layer stays: a frame whose layer changed
-        // (the view moved, a square came into sight) paints the base blits of the glints' areas
-        // instead, as the next change would throw the picture away again.
+        // The picture of the base layer pays while the view stays: a frame whose view moved
+        // paints the base blits of the glints' areas instead, as the next move would throw the
+        // picture away again.
         const SDL_Surface* base =
-            fromLayer && layerAsBefore ? BaseLayer(screen, baseBlits, blitGrid, *inlays.areas) : nullptr;
+            fromLayer && baseKept ? BaseLayer(screen, baseBlits, blitGrid, *inlays.areas) : nullptr;
         RepaintAreas(screen, shown, baseBlits, *inlays.areas, inlays.between, inlays.context, base);
     }
     if (objects) DrawObjects(view);

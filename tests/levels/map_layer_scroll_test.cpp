@@ -129,11 +129,11 @@ INSTANTIATE_TEST_SUITE_P(Levels, MapLayerScroll,
 
 // With pictures between the base layer and the tops (glints) in every frame, the frame paints
 // the map again under them: from a kept picture of the base layer alone, painted a cell at a
-// time where the pictures need it, while the map stays as it was; from the blits themselves in
-// a frame whose map moved or changed. Each frame must still be, byte for byte, the map painted
+// time where the pictures need it, while the view stays where it was; from the blits themselves in
+// a frame whose view moved. Each frame must still be, byte for byte, the map painted
 // whole with the pictures in their place: cleared, the fluids and the base layer, the pictures,
-// the tops, the shading and the objects. A base picture kept over a move or a change, or a cell
-// of it taken before it was painted, shows under the areas.
+// the tops, the shading and the objects. A base picture kept over a move, a cell of it kept over
+// a change of its base blits, or a cell taken before it was painted, shows under the areas.
 enum MoveKinds : uint32_t {
     kAcross = 1,     // steps of a square and slides by pixels left and right
     kUpDown = 2,     // the same up and down
@@ -326,6 +326,9 @@ INSTANTIATE_TEST_SUITE_P(
                       InlayCase{"StillUnderMovingGlints", 3, 0, 0, Areas::kScattered, 14},
                       InlayCase{"PausesUnderMovingGlints", 5, 0, kAcross | kUpDown | kSight | kFluids | kPauses,
                                 Areas::kScattered, 15},
+                      InlayCase{"ChangesInPlaceUnderGlints", 9, 0, kSight | kFluids, Areas::kScattered, 16},
+                      InlayCase{"ChangesInPlaceWithPausesUnderGlints", 9, 0, kSight | kFluids | kPauses,
+                                Areas::kScattered, 17},
                       InlayCase{"DeeperFloor", 4, 6, kAcross | kUpDown | kSight | kFluids, Areas::kWhole, 13}),
     [](const ::testing::TestParamInfo<InlayCase>& info) { return std::string(info.param.name); });
 
