@@ -711,7 +711,6 @@ bool SameShiftedBlit(const MapBlit& now, const MapBlit& before, int32_t dx, int3
 BlitGrid layerGridNow;
 BlitGrid layerGridBefore;
 std::vector<uint8_t> layerCellsToPaint;
-std::vector<uint8_t> baseCellsToPaint;
 
 // Paints the marked cells of a picture again, a run of cells along a row at a time: the run
 // is cleared and the blits that reach into it are painted over it.
