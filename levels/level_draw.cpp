@@ -712,42 +712,75 @@ BlitGrid layerGridNow;
 BlitGrid layerGridBefore;
 std::vector<uint8_t> layerCellsToPaint;
 std::vector<uint8_t> baseCellsToPaint;
+std::vector<SDL_Rect> layerAreasToPaint;
 
-// Paints the marked cells of a picture again, a run of cells along a row at a time: the run
-// is cleared and the blits that reach into it are painted over it.
-void PaintMarkedCells(SDL_Surface* target, const std::vector<uint8_t>& marks, const std::vector<MapBlit>& blits) {
-    MapPainter painter(target, nullptr);
+SDL_Rect MakeRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    SDL_Rect r;
+    r.x = static_cast<Sint16>(x0);
+    r.y = static_cast<Sint16>(y0);
+    r.w = static_cast<Uint16>(x1 - x0);
+    r.h = static_cast<Uint16>(y1 - y0);
+    return r;
+}
+
+// Adds to `areas` the parts of the rectangle x0..x1, y0..y1 that lie in cells of layerGridNow
+// (built over `clip`) marked to paint (`marked`) or not marked, a run of such cells along a row
+// at a time; returns how many pixels they hold.
+size_t AddCellRuns(const SDL_Rect& clip, const std::vector<uint8_t>& marks, bool marked, int32_t x0, int32_t y0,
+                   int32_t x1, int32_t y1, std::vector<SDL_Rect>* areas) {
     const int32_t columns = layerGridNow.Columns();
     const int32_t rows = layerGridNow.Rows();
-    for (int32_t r = 0; r < rows; ++r) {
-        for (int32_t c = 0; c < columns;) {
-            if (marks[static_cast<size_t>(r * columns + c)] == 0) {
+    if (x0 >= x1 || y0 >= y1) return 0;
+    const int32_t c0 = std::max((x0 - clip.x) >> BlitGrid::kShift, 0);
+    const int32_t c1 = std::min((x1 - 1 - clip.x) >> BlitGrid::kShift, columns - 1);
+    const int32_t r0 = std::max((y0 - clip.y) >> BlitGrid::kShift, 0);
+    const int32_t r1 = std::min((y1 - 1 - clip.y) >> BlitGrid::kShift, rows - 1);
+    size_t pixels = 0;
+    for (int32_t r = r0; r <= r1; ++r) {
+        for (int32_t c = c0; c <= c1;) {
+            if ((marks[static_cast<size_t>(r * columns + c)] != 0) != marked) {
                 ++c;
                 continue;
             }
-            SDL_Rect area = layerGridNow.CellRect(c, r);
             int32_t end = c + 1;
-            while (end < columns && marks[static_cast<size_t>(r * columns + end)] != 0) ++end;
+            while (end <= c1 && (marks[static_cast<size_t>(r * columns + end)] != 0) == marked) ++end;
+            const SDL_Rect first = layerGridNow.CellRect(c, r);
             const SDL_Rect last = layerGridNow.CellRect(end - 1, r);
-            area.w = static_cast<Uint16>(last.x + last.w - area.x);
-            SDL_SetClipRect(target, &area);
-            ClearClipArea(target);
-            for (const uint32_t i : layerGridNow.Near(area)) {
-                const MapBlit& b = blits[i];
-                if (Meets(area, b.x, b.y, b.from.w, b.from.h)) painter.Blit(b.source, b.from, b.x, b.y);
-            }
+            const int32_t ax0 = std::max<int32_t>(x0, first.x);
+            const int32_t ay0 = std::max<int32_t>(y0, first.y);
+            const int32_t ax1 = std::min<int32_t>(x1, last.x + last.w);
+            const int32_t ay1 = std::min<int32_t>(y1, first.y + first.h);
+            areas->push_back(MakeRect(ax0, ay0, ax1, ay1));
+            pixels += static_cast<size_t>(ax1 - ax0) * static_cast<size_t>(ay1 - ay0);
             c = end;
+        }
+    }
+    return pixels;
+}
+
+// Paints each area of a picture again: the area is cleared and the blits that reach into it
+// are painted over it, clipped to it.
+void PaintAreas(SDL_Surface* target, const std::vector<SDL_Rect>& areas, const std::vector<MapBlit>& blits) {
+    MapPainter painter(target, nullptr);
+    for (const SDL_Rect& area : areas) {
+        SDL_SetClipRect(target, &area);
+        ClearClipArea(target);
+        for (const uint32_t i : layerGridNow.Near(area)) {
+            const MapBlit& b = blits[i];
+            if (Meets(area, b.x, b.y, b.from.w, b.from.h)) painter.Blit(b.source, b.from, b.x, b.y);
         }
     }
 }
 
 // Brings the kept layer (painted from pic.painted) to this frame's blits when the view moved
 // by (dx, dy) pixels (the map's picture moves that far on the screen) or stayed: the layer's
-// pixels are moved with the view, and only the cells of the screen that the move uncovered or
-// whose blits differ are cleared and painted again. A cell whose blits, in painting order, are
-// those of before moved by (dx, dy) holds the pixels of before, so the layer ends as a whole
-// repaint would leave it. False, with the layer untouched, when most of it would be painted
-// again anyway (the caller then paints it whole).
+// pixels are moved with the view, the strips the move uncovered (a band of |dy| rows across
+// and a band of |dx| columns down the rest) are painted, and so is every cell of the screen
+// that the moved picture still reaches into and whose blits differ. A cell whose blits, in
+// painting order, are those of before moved by (dx, dy) holds the pixels of before where the
+// moved picture covers it, so the layer ends as a whole repaint would leave it. False, with
+// the layer untouched, when most of it would be painted again anyway (the caller then paints
+// it whole).
 bool UpdateMapLayer(MapPicture& pic, const std::vector<MapBlit>& blits, int32_t dx, int32_t dy) {
     SDL_Surface* layer = pic.layer;
     const SDL_Rect clip = pic.clip;
@@ -764,31 +797,35 @@ bool UpdateMapLayer(MapPicture& pic, const std::vector<MapBlit>& blits, int32_t 
     const int32_t rows = layerGridNow.Rows();
     const size_t cellCount = static_cast<size_t>(columns) * static_cast<size_t>(rows);
     layerCellsToPaint.assign(cellCount, 0);
-    size_t toPaint = 0;
     for (int32_t r = 0; r < rows; ++r) {
         for (int32_t c = 0; c < columns; ++c) {
             const SDL_Rect cell = layerGridNow.CellRect(c, r);
-            const bool uncovered =
-                cell.x < keptX0 || cell.x + cell.w > keptX1 || cell.y < keptY0 || cell.y + cell.h > keptY1;
-            bool paint = uncovered;
-            if (!paint) {
-                const std::vector<uint32_t>& now = layerGridNow.Cell(c, r);
-                const std::vector<uint32_t>& before = layerGridBefore.Cell(c, r);
-                paint = now.size() != before.size();
-                for (size_t k = 0; !paint && k < now.size(); ++k) {
-                    paint = !SameShiftedBlit(blits[now[k]], pic.painted[before[k]], dx, dy);
-                }
+            // A cell the moved picture does not reach into is painted with the strips.
+            if (cell.x >= keptX1 || cell.x + cell.w <= keptX0 || cell.y >= keptY1 || cell.y + cell.h <= keptY0) {
+                continue;
             }
-            if (paint) {
-                layerCellsToPaint[static_cast<size_t>(r * columns + c)] = 1;
-                ++toPaint;
+            const std::vector<uint32_t>& now = layerGridNow.Cell(c, r);
+            const std::vector<uint32_t>& before = layerGridBefore.Cell(c, r);
+            bool paint = now.size() != before.size();
+            for (size_t k = 0; !paint && k < now.size(); ++k) {
+                paint = !SameShiftedBlit(blits[now[k]], pic.painted[before[k]], dx, dy);
             }
+            if (paint) layerCellsToPaint[static_cast<size_t>(r * columns + c)] = 1;
         }
     }
-    if (toPaint * 4 > cellCount * 3) return false;
+    // The cells painted whole, then the strips outside them.
+    layerAreasToPaint.clear();
+    const int32_t clipX1 = clip.x + clip.w;
+    const int32_t clipY1 = clip.y + clip.h;
+    size_t toPaint = AddCellRuns(clip, layerCellsToPaint, true, clip.x, clip.y, clipX1, clipY1, &layerAreasToPaint);
+    toPaint += AddCellRuns(clip, layerCellsToPaint, false, clip.x, clip.y, clipX1, keptY0, &layerAreasToPaint);
+    toPaint += AddCellRuns(clip, layerCellsToPaint, false, clip.x, keptY1, clipX1, clipY1, &layerAreasToPaint);
+    toPaint += AddCellRuns(clip, layerCellsToPaint, false, clip.x, keptY0, keptX0, keptY1, &layerAreasToPaint);
+    toPaint += AddCellRuns(clip, layerCellsToPaint, false, keptX1, keptY0, clipX1, keptY1, &layerAreasToPaint);
+    if (toPaint * 4 > static_cast<size_t>(clip.w) * clip.h * 3) return false;
     SDL_SetClipRect(layer, &clip);
     ShiftClipArea(layer, dx, dy);
-    PaintMarkedCells(layer, layerCellsToPaint, blits);
+    PaintAreas(layer, layerAreasToPaint, blits);
     SDL_SetClipRect(layer, &clip);
     return true;
 }
