@@ -171,6 +171,10 @@ bool SameBlits(const std::vector<MapBlit>& a, const std::vector<MapBlit>& b) {
 // kind of screen gives the same pixels, so the picture is copied instead.
 struct MapPicture {
     SDL_Surface* layer = nullptr;
+    // The buffer the layer's pixels are a window in (see CreateMapLayer), null when the layer
+    // is a plain surface. Ours: SDL does not free the pixels of a surface made over it.
+    Uint8* layerBuffer = nullptr;
+    size_t layerBufferBytes = 0;
     std::vector<MapBlit> blits;     // the blits of this frame
     std::vector<MapBlit> painted;   // the blits the layer holds
     bool valid = false;
@@ -198,10 +202,50 @@ struct MapPicture {
 
 MapPicture mapPicture;
 
+// Rows of the kept layer's buffer before and after its pixels: the moves of the view up or
+// down move the window alone until it went twice as far one way (across, until it went many
+// screens' widths); then the picture is moved once.
+constexpr int32_t kLayerSlackRows = 32;
+
+void FreeMapLayer(MapPicture& pic) {
+    if (pic.layer != nullptr) SDL_FreeSurface(pic.layer);
+    std::free(pic.layerBuffer);
+    pic.layer = nullptr;
+    pic.layerBuffer = nullptr;
+    pic.layerBufferBytes = 0;
+}
+
+// Makes the kept layer, of the screen's size and format: its pixels are a window in a buffer
+// of our own with kLayerSlackRows rows before and after it, so that a move of the view moves
+// the window instead of the pixels (MoveLayerWindow). A plain surface when no such buffer
+// can be had. The layer takes the screen's pixels as they are, never blended.
+void CreateMapLayer(MapPicture& pic, const SDL_Surface* screen) {
+    FreeMapLayer(pic);
+    const SDL_PixelFormat& f = *screen->format;
+    // Rows of whole 4-byte words, as SDL makes them.
+    const size_t pitch = (static_cast<size_t>(screen->w) * f.BytesPerPixel + 3) & ~static_cast<size_t>(3);
+    const size_t bytes = pitch * (static_cast<size_t>(screen->h) + 2 * kLayerSlackRows);
+    Uint8* buffer = pitch <= 0xFFFF ? static_cast<Uint8*>(std::calloc(bytes, 1)) : nullptr;
+    if (buffer != nullptr) {
+        pic.layer = SDL_CreateRGBSurfaceFrom(buffer + kLayerSlackRows * pitch, screen->w, screen->h, f.BitsPerPixel,
+                                             static_cast<int>(pitch), f.Rmask, f.Gmask, f.Bmask, f.Amask);
+        if (pic.layer != nullptr) {
+            pic.layerBuffer = buffer;
+            pic.layerBufferBytes = bytes;
+        } else {
+            std::free(buffer);
+        }
+    }
+    if (pic.layer == nullptr) {
+        pic.layer = SDL_CreateRGBSurface(SDL_SWSURFACE, screen->w, screen->h, f.BitsPerPixel, f.Rmask, f.Gmask,
+                                         f.Bmask, f.Amask);
+    }
+    if (pic.layer != nullptr) SDL_SetAlpha(pic.layer, 0, 0);
+}
+
 void ForgetMapPicture() {
-    if (mapPicture.layer != nullptr) SDL_FreeSurface(mapPicture.layer);
+    FreeMapLayer(mapPicture);
     if (mapPicture.base != nullptr) SDL_FreeSurface(mapPicture.base);
-    mapPicture.layer = nullptr;
     mapPicture.base = nullptr;
     mapPicture.valid = false;
     mapPicture.baseValid = false;
@@ -702,6 +746,41 @@ void ShiftClipArea(SDL_Surface* surface, int32_t dx, int32_t dy) {
     }
 }
 
+// Moves the pixels of the kept layer's clip rectangle by (dx, dy) as ShiftClipArea does, by
+// moving the layer's window in its buffer: pixel (x, y) of the moved window is pixel
+// (x - dx, y - dy) of the window before, and the pixels the move uncovers hold whatever the
+// buffer held there. When the window would leave the buffer, the part of the picture that
+// stays in the clip rectangle is moved once instead, so that the window lands at the end of
+// the buffer away from the direction of travel and the next moves that way find the whole
+// slack before them.
+void MoveLayerWindow(MapPicture& pic, int32_t dx, int32_t dy) {
+    SDL_Surface* layer = pic.layer;
+    Uint8* buffer = pic.layerBuffer;
+    const int64_t pitch = layer->pitch;
+    const int64_t bpp = layer->format->BytesPerPixel;
+    const int64_t last = static_cast<int64_t>(pic.layerBufferBytes) - pitch * layer->h;
+    const int64_t at = static_cast<Uint8*>(layer->pixels) - buffer;
+    const int64_t to = at - (static_cast<int64_t>(dy) * pitch + static_cast<int64_t>(dx) * bpp);
+    if (to >= 0 && to <= last) {
+        layer->pixels = buffer + to;
+        return;
+    }
+    const int64_t landed = to < 0 ? last : 0;
+    const SDL_Rect& clip = pic.clip;
+    const int64_t keptX0 = clip.x + std::max<int32_t>(dx, 0);
+    const int64_t keptX1 = clip.x + clip.w + std::min<int32_t>(dx, 0);
+    const int64_t keptY0 = clip.y + std::max<int32_t>(dy, 0);
+    const int64_t keptY1 = clip.y + clip.h + std::min<int32_t>(dy, 0);
+    if (keptX0 < keptX1 && keptY0 < keptY1) {
+        // The kept pixels and the bytes between them, from where the moved window would find
+        // them (inside the window before) to the same place of the landed window.
+        const int64_t first = keptY0 * pitch + keptX0 * bpp;
+        const int64_t end = (keptY1 - 1) * pitch + keptX1 * bpp;
+        std::memmove(buffer + landed + first, buffer + (to + first), static_cast<size_t>(end - first));
+    }
+    layer->pixels = buffer + landed;
+}
+
 bool SameShiftedBlit(const MapBlit& now, const MapBlit& before, int32_t dx, int32_t dy) {
     return now.source == before.source && now.from.x == before.from.x && now.from.y == before.from.y &&
            now.from.w == before.from.w && now.from.h == before.from.h && now.x == before.x + dx &&
@@ -824,7 +903,11 @@ bool UpdateMapLayer(MapPicture& pic, const std::vector<MapBlit>& blits, int32_t 
     toPaint += AddCellRuns(clip, layerCellsToPaint, false, keptX1, keptY0, clipX1, keptY1, &layerAreasToPaint);
     if (toPaint * 4 > static_cast<size_t>(clip.w) * clip.h * 3) return false;
     SDL_SetClipRect(layer, &clip);
-    ShiftClipArea(layer, dx, dy);
+    if (pic.layerBuffer != nullptr) {
+        MoveLayerWindow(pic, dx, dy);
+    } else {
+        ShiftClipArea(layer, dx, dy);
+    }
     PaintAreas(layer, layerAreasToPaint, blits);
     SDL_SetClipRect(layer, &clip);
     return true;
@@ -1013,13 +1096,7 @@ void Level::DrawMap(const MapView& view) {
             pic.viewTop = viewTop;
         } else if (!same) {
             if (pic.layer != nullptr && !SameFormat(pic.layer, screen)) ForgetMapPicture();
-            if (pic.layer == nullptr && screen->format->palette == nullptr) {
-                const SDL_PixelFormat& f = *screen->format;
-                pic.layer = SDL_CreateRGBSurface(SDL_SWSURFACE, screen->w, screen->h, f.BitsPerPixel, f.Rmask,
-                                                 f.Gmask, f.Bmask, f.Amask);
-                // The layer takes the screen's pixels as they are, never blended.
-                if (pic.layer != nullptr) SDL_SetAlpha(pic.layer, 0, 0);
-            }
+            if (pic.layer == nullptr && screen->format->palette == nullptr) CreateMapLayer(pic, screen);
             pic.valid = false;
             if (pic.layer != nullptr) {
                 SDL_SetClipRect(pic.layer, &screen->clip_rect);
