@@ -171,6 +171,10 @@ bool SameBlits(const std::vector<MapBlit>& a, const std::vector<MapBlit>& b) {
 // kind of screen gives the same pixels, so the picture is copied instead.
 struct MapPicture {
     SDL_Surface* layer = nullptr;
+    // The buffer the layer's pixels are a window in (see CreateMapLayer), null when the layer
+    // is a plain surface. Ours: SDL does not free the pixels of a surface made over it.
+    Uint8* layerBuffer = nullptr;
+    size_t layerBufferBytes = 0;
     std::vector<MapBlit> blits;     // the blits of this frame
     std::vector<MapBlit> painted;   // the blits the layer holds
     bool valid = false;
@@ -198,10 +202,50 @@ struct MapPicture {
 
 MapPicture mapPicture;
 
+// Rows of the kept layer's buffer before and after its pixels: the moves of the view up or
+// down move the window alone until it went twice as far one way (across, until it went many
+// screens' widths); then the picture is moved once.
+constexpr int32_t kLayerSlackRows = 32;
+
+void FreeMapLayer(MapPicture& pic) {
+    if (pic.layer != nullptr) SDL_FreeSurface(pic.layer);
+    std::free(pic.layerBuffer);
+    pic.layer = nullptr;
+    pic.layerBuffer = nullptr;
+    pic.layerBufferBytes = 0;
+}
+
+// Makes the kept layer, of the screen's size and format: its pixels are a window in a buffer
+// of our own with kLayerSlackRows rows before and after it, so that a move of the view moves
+// the window instead of the pixels (MoveLayerWindow). A plain surface when no such buffer
+// can be had. The layer takes the screen's pixels as they are, never blended.
+void CreateMapLayer(MapPicture& pic, const SDL_Surface* screen) {
+    FreeMapLayer(pic);
+    const SDL_PixelFormat& f = *screen->format;
+    // Rows of whole 4-byte words, as SDL makes them.
+    const size_t pitch = (static_cast<size_t>(screen->w) * f.BytesPerPixel + 3) & ~static_cast<size_t>(3);
+    const size_t bytes = pitch * (static_cast<size_t>(screen->h) + 2 * kLayerSlackRows);
+    Uint8* buffer = pitch <= 0xFFFF ? static_cast<Uint8*>(std::calloc(bytes, 1)) : nullptr;
+    if (buffer != nullptr) {
+        pic.layer = SDL_CreateRGBSurfaceFrom(buffer + kLayerSlackRows * pitch, screen->w, screen->h, f.BitsPerPixel,
+                                             static_cast<int>(pitch), f.Rmask, f.Gmask, f.Bmask, f.Amask);
+        if (pic.layer != nullptr) {
+            pic.layerBuffer = buffer;
+            pic.layerBufferBytes = bytes;
+        } else {
+            std::free(buffer);
+        }
+    }
+    if (pic.layer == nullptr) {
+        pic.layer = SDL_CreateRGBSurface(SDL_SWSURFACE, screen->w, screen->h, f.BitsPerPixel, f.Rmask, f.Gmask,
+                                         f.Bmask, f.Amask);
+    }
+    if (pic.layer != nullptr) SDL_SetAlpha(pic.layer, 0, 0);
+}
+
 void ForgetMapPicture() {
-    if (mapPicture.layer != nullptr) SDL_FreeSurface(mapPicture.layer);
+    FreeMapLayer(mapPicture);
     if (mapPicture.base != nullptr) SDL_FreeSurface(mapPicture.base);
-    mapPicture.layer = nullptr;
     mapPicture.base = nullptr;
     mapPicture.valid = false;
     mapPicture.baseValid = false;
@@ -702,6 +746,41 @@ void ShiftClipArea(SDL_Surface* surface, int32_t dx, int32_t dy) {
     }
 }
 
+// Moves the pixels of the kept layer's clip rectangle by (dx, dy) as ShiftClipArea does, by
+// moving the layer's window in its buffer: pixel (x, y) of the moved window is pixel
+// (x - dx, y - dy) of the window before, and the pixels the move uncovers hold whatever the
+// buffer held there. When the window would leave the buffer, the part of the picture that
+// stays in the clip rectangle is moved once instead, so that the window lands at the end of
+// the buffer away from the direction of travel and the next moves that way find the whole
+// slack before them.
+void MoveLayerWindow(MapPicture& pic, int32_t dx, int32_t dy) {
+    SDL_Surface* layer = pic.layer;
+    Uint8* buffer = pic.layerBuffer;
+    const int64_t pitch = layer->pitch;
+    const int64_t bpp = layer->format->BytesPerPixel;
+    const int64_t last = static_cast<int64_t>(pic.layerBufferBytes) - pitch * layer->h;
+    const int64_t at = static_cast<Uint8*>(layer->pixels) - buffer;
+    const int64_t to = at - (static_cast<int64_t>(dy) * pitch + static_cast<int64_t>(dx) * bpp);
+    if (to >= 0 && to <= last) {
+        layer->pixels = buffer + to;
+        return;
+    }
+    const int64_t landed = to < 0 ? last : 0;
+    const SDL_Rect& clip = pic.clip;
+    const int64_t keptX0 = clip.x + std::max<int32_t>(dx, 0);
+    const int64_t keptX1 = clip.x + clip.w + std::min<int32_t>(dx, 0);
+    const int64_t keptY0 = clip.y + std::max<int32_t>(dy, 0);
+    const int64_t keptY1 = clip.y + clip.h + std::min<int32_t>(dy, 0);
+    if (keptX0 < keptX1 && keptY0 < keptY1) {
+        // The kept pixels and the bytes between them, from where the moved window would find
+        // them (inside the window before) to the same place of the landed window.
+        const int64_t first = keptY0 * pitch + keptX0 * bpp;
+        const int64_t end = (keptY1 - 1) * pitch + keptX1 * bpp;
+        std::memmove(buffer + landed + first, buffer + (to + first), static_cast<size_t>(end - first));
+    }
+    layer->pixels = buffer + landed;
+}
+
 bool SameShiftedBlit(const MapBlit& now, const MapBlit& before, int32_t dx, int32_t dy) {
     return now.source == before.source && now.from.x == before.from.x && now.from.y == before.from.y &&
            now.from.w == before.from.w && now.from.h == before.from.h && now.x == before.x + dx &&
@@ -711,42 +790,75 @@ bool SameShiftedBlit(const MapBlit& now, const MapBlit& before, int32_t dx, int3
 BlitGrid layerGridNow;
 BlitGrid layerGridBefore;
 std::vector<uint8_t> layerCellsToPaint;
+std::vector<SDL_Rect> layerAreasToPaint;
 
-// Paints the marked cells of a picture again, a run of cells along a row at a time: the run
-// is cleared and the blits that reach into it are painted over it.
-void PaintMarkedCells(SDL_Surface* target, const std::vector<uint8_t>& marks, const std::vector<MapBlit>& blits) {
-    MapPainter painter(target, nullptr);
+SDL_Rect MakeRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    SDL_Rect r;
+    r.x = static_cast<Sint16>(x0);
+    r.y = static_cast<Sint16>(y0);
+    r.w = static_cast<Uint16>(x1 - x0);
+    r.h = static_cast<Uint16>(y1 - y0);
+    return r;
+}
+
+// Adds to `areas` the parts of the rectangle x0..x1, y0..y1 that lie in cells of layerGridNow
+// (built over `clip`) marked to paint (`marked`) or not marked, a run of such cells along a row
+// at a time; returns how many pixels they hold.
+size_t AddCellRuns(const SDL_Rect& clip, const std::vector<uint8_t>& marks, bool marked, int32_t x0, int32_t y0,
+                   int32_t x1, int32_t y1, std::vector<SDL_Rect>* areas) {
     const int32_t columns = layerGridNow.Columns();
     const int32_t rows = layerGridNow.Rows();
-    for (int32_t r = 0; r < rows; ++r) {
-        for (int32_t c = 0; c < columns;) {
-            if (marks[static_cast<size_t>(r * columns + c)] == 0) {
+    if (x0 >= x1 || y0 >= y1) return 0;
+    const int32_t c0 = std::max((x0 - clip.x) >> BlitGrid::kShift, 0);
+    const int32_t c1 = std::min((x1 - 1 - clip.x) >> BlitGrid::kShift, columns - 1);
+    const int32_t r0 = std::max((y0 - clip.y) >> BlitGrid::kShift, 0);
+    const int32_t r1 = std::min((y1 - 1 - clip.y) >> BlitGrid::kShift, rows - 1);
+    size_t pixels = 0;
+    for (int32_t r = r0; r <= r1; ++r) {
+        for (int32_t c = c0; c <= c1;) {
+            if ((marks[static_cast<size_t>(r * columns + c)] != 0) != marked) {
                 ++c;
                 continue;
             }
-            SDL_Rect area = layerGridNow.CellRect(c, r);
             int32_t end = c + 1;
-            while (end < columns && marks[static_cast<size_t>(r * columns + end)] != 0) ++end;
+            while (end <= c1 && (marks[static_cast<size_t>(r * columns + end)] != 0) == marked) ++end;
+            const SDL_Rect first = layerGridNow.CellRect(c, r);
             const SDL_Rect last = layerGridNow.CellRect(end - 1, r);
-            area.w = static_cast<Uint16>(last.x + last.w - area.x);
-            SDL_SetClipRect(target, &area);
-            ClearClipArea(target);
-            for (const uint32_t i : layerGridNow.Near(area)) {
-                const MapBlit& b = blits[i];
-                if (Meets(area, b.x, b.y, b.from.w, b.from.h)) painter.Blit(b.source, b.from, b.x, b.y);
-            }
+            const int32_t ax0 = std::max<int32_t>(x0, first.x);
+            const int32_t ay0 = std::max<int32_t>(y0, first.y);
+            const int32_t ax1 = std::min<int32_t>(x1, last.x + last.w);
+            const int32_t ay1 = std::min<int32_t>(y1, first.y + first.h);
+            areas->push_back(MakeRect(ax0, ay0, ax1, ay1));
+            pixels += static_cast<size_t>(ax1 - ax0) * static_cast<size_t>(ay1 - ay0);
             c = end;
+        }
+    }
+    return pixels;
+}
+
+// Paints each area of a picture again: the area is cleared and the blits that reach into it
+// are painted over it, clipped to it.
+void PaintAreas(SDL_Surface* target, const std::vector<SDL_Rect>& areas, const std::vector<MapBlit>& blits) {
+    MapPainter painter(target, nullptr);
+    for (const SDL_Rect& area : areas) {
+        SDL_SetClipRect(target, &area);
+        ClearClipArea(target);
+        for (const uint32_t i : layerGridNow.Near(area)) {
+            const MapBlit& b = blits[i];
+            if (Meets(area, b.x, b.y, b.from.w, b.from.h)) painter.Blit(b.source, b.from, b.x, b.y);
         }
     }
 }
 
 // Brings the kept layer (painted from pic.painted) to this frame's blits when the view moved
 // by (dx, dy) pixels (the map's picture moves that far on the screen) or stayed: the layer's
-// pixels are moved with the view, and only the cells of the screen that the move uncovered or
-// whose blits differ are cleared and painted again. A cell whose blits, in painting order, are
-// those of before moved by (dx, dy) holds the pixels of before, so the layer ends as a whole
-// repaint would leave it. False, with the layer untouched, when most of it would be painted
-// again anyway (the caller then paints it whole).
+// pixels are moved with the view, the strips the move uncovered (a band of |dy| rows across
+// and a band of |dx| columns down the rest) are painted, and so is every cell of the screen
+// that the moved picture still reaches into and whose blits differ. A cell whose blits, in
+// painting order, are those of before moved by (dx, dy) holds the pixels of before where the
+// moved picture covers it, so the layer ends as a whole repaint would leave it. False, with
+// the layer untouched, when most of it would be painted again anyway (the caller then paints
+// it whole).
 bool UpdateMapLayer(MapPicture& pic, const std::vector<MapBlit>& blits, int32_t dx, int32_t dy) {
     SDL_Surface* layer = pic.layer;
     const SDL_Rect clip = pic.clip;
@@ -763,31 +875,39 @@ bool UpdateMapLayer(MapPicture& pic, const std::vector<MapBlit>& blits, int32_t 
     const int32_t rows = layerGridNow.Rows();
     const size_t cellCount = static_cast<size_t>(columns) * static_cast<size_t>(rows);
     layerCellsToPaint.assign(cellCount, 0);
-    size_t toPaint = 0;
     for (int32_t r = 0; r < rows; ++r) {
         for (int32_t c = 0; c < columns; ++c) {
             const SDL_Rect cell = layerGridNow.CellRect(c, r);
-            const bool uncovered =
-                cell.x < keptX0 || cell.x + cell.w > keptX1 || cell.y < keptY0 || cell.y + cell.h > keptY1;
-            bool paint = uncovered;
-            if (!paint) {
-                const std::vector<uint32_t>& now = layerGridNow.Cell(c, r);
-                const std::vector<uint32_t>& before = layerGridBefore.Cell(c, r);
-                paint = now.size() != before.size();
-                for (size_t k = 0; !paint && k < now.size(); ++k) {
-                    paint = !SameShiftedBlit(blits[now[k]], pic.painted[before[k]], dx, dy);
-                }
+            // A cell the moved picture does not reach into is painted with the strips.
+            if (cell.x >= keptX1 || cell.x + cell.w <= keptX0 || cell.y >= keptY1 || cell.y + cell.h <= keptY0) {
+                continue;
             }
-            if (paint) {
-                layerCellsToPaint[static_cast<size_t>(r * columns + c)] = 1;
-                ++toPaint;
+            const std::vector<uint32_t>& now = layerGridNow.Cell(c, r);
+            const std::vector<uint32_t>& before = layerGridBefore.Cell(c, r);
+            bool paint = now.size() != before.size();
+            for (size_t k = 0; !paint && k < now.size(); ++k) {
+                paint = !SameShiftedBlit(blits[now[k]], pic.painted[before[k]], dx, dy);
             }
+            if (paint) layerCellsToPaint[static_cast<size_t>(r * columns + c)] = 1;
         }
     }
-    if (toPaint * 4 > cellCount * 3) return false;
+    // The cells painted whole, then the strips outside them.
+    layerAreasToPaint.clear();
+    const int32_t clipX1 = clip.x + clip.w;
+    const int32_t clipY1 = clip.y + clip.h;
+    size_t toPaint = AddCellRuns(clip, layerCellsToPaint, true, clip.x, clip.y, clipX1, clipY1, &layerAreasToPaint);
+    toPaint += AddCellRuns(clip, layerCellsToPaint, false, clip.x, clip.y, clipX1, keptY0, &layerAreasToPaint);
+    toPaint += AddCellRuns(clip, layerCellsToPaint, false, clip.x, keptY1, clipX1, clipY1, &layerAreasToPaint);
+    toPaint += AddCellRuns(clip, layerCellsToPaint, false, clip.x, keptY0, keptX0, keptY1, &layerAreasToPaint);
+    toPaint += AddCellRuns(clip, layerCellsToPaint, false, keptX1, keptY0, clipX1, keptY1, &layerAreasToPaint);
+    if (toPaint * 4 > static_cast<size_t>(clip.w) * clip.h * 3) return false;
     SDL_SetClipRect(layer, &clip);
-    ShiftClipArea(layer, dx, dy);
-    PaintMarkedCells(layer, layerCellsToPaint, blits);
+    if (pic.layerBuffer != nullptr) {
+        MoveLayerWindow(pic, dx, dy);
+    } else {
+        ShiftClipArea(layer, dx, dy);
+    }
+    PaintAreas(layer, layerAreasToPaint, blits);
     SDL_SetClipRect(layer, &clip);
     return true;
 }
@@ -975,13 +1095,7 @@ void Level::DrawMap(const MapView& view) {
             pic.viewTop = viewTop;
         } else if (!same) {
             if (pic.layer != nullptr && !SameFormat(pic.layer, screen)) ForgetMapPicture();
-            if (pic.layer == nullptr && screen->format->palette == nullptr) {
-                const SDL_PixelFormat& f = *screen->format;
-                pic.layer = SDL_CreateRGBSurface(SDL_SWSURFACE, screen->w, screen->h, f.BitsPerPixel, f.Rmask,
-                                                 f.Gmask, f.Bmask, f.Amask);
-                // The layer takes the screen's pixels as they are, never blended.
-                if (pic.layer != nullptr) SDL_SetAlpha(pic.layer, 0, 0);
-            }
+            if (pic.layer == nullptr && screen->format->palette == nullptr) CreateMapLayer(pic, screen);
             pic.valid = false;
             if (pic.layer != nullptr) {
                 SDL_SetClipRect(pic.layer, &screen->clip_rect);

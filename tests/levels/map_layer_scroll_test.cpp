@@ -127,6 +127,156 @@ INSTANTIATE_TEST_SUITE_P(Levels, MapLayerScroll,
                          ::testing::Values(ScrollCase{"FirstFloor", 7, 0, 3}, ScrollCase{"DeeperFloor", 4, 6, 11}),
                          [](const ::testing::TestParamInfo<ScrollCase>& info) { return std::string(info.param.name); });
 
+// The camera following a walking hero slides the view by a few pixels a frame. The kept layer
+// then paints only the strips the slide uncovered (at the edges of the screen) and the cells
+// whose blits changed. Squares at the edges of the view and just inside them come into sight,
+// drop out of it or are forgotten while the view slides, so that cells in and next to the
+// strips change too; gaps of unexplored squares leave black where a strip must be cleared.
+// Every frame must be, byte for byte, the map painted whole.
+enum class EdgeSight {
+    kNone,      // only the slides
+    kEdges,     // squares at the edges of the view and next to them change
+    kAnywhere,  // squares anywhere in the view change
+};
+
+struct SlideCase {
+    const char* name;
+    uint32_t seed;  // the level's
+    int32_t depth;
+    int32_t dirX;  // -1, 0 or 1: the way the view slides; it turns back at the level's edge
+    int32_t dirY;
+    int32_t minStep;  // pixels a frame in each way it slides
+    int32_t maxStep;
+    int32_t frames;
+    EdgeSight sight;
+    uint32_t random;  // the seed of the steps and of the squares changed
+};
+
+int32_t FloorDiv64(int64_t a) {
+    return static_cast<int32_t>(a >= 0 ? a / 64 : -((-a + 63) / 64));
+}
+
+class MapLayerSlides : public ::testing::TestWithParam<SlideCase> {};
+
+TEST_P(MapLayerSlides, EveryFrameOfASlideIsTheWholeRepaint) {
+    const SlideCase& c = GetParam();
+    PictureTestScreen picture;
+    if (!picture.HasGameFolder()) GTEST_SKIP() << "game folder not assembled";
+    ASSERT_TRUE(picture.ok()) << SDL_GetError();
+    SDL_Surface* screen = picture.get();
+    {
+        PlayScene scene;
+        PlayScene::Setup setup;
+        setup.seed = c.seed;
+        setup.depth = c.depth;
+        ASSERT_TRUE(scene.Open(picture.root(), screen, setup));
+        Level& level = *scene.level();
+        scene.MoveHero(level.startX, level.startY, true);
+        CSRand(c.random);
+        // Two squares in three remembered, the rest unexplored (black, with outlines around).
+        for (LevelCell& cell : level.squares) {
+            if (RandomInt(3) != 0) cell.flags |= SquareFlag::Explored | SquareFlag::Mapped;
+        }
+        const int32_t columns = screen->w / 64;
+        const int32_t rows = screen->h / 64;
+        // The map's pixel at the screen's top left corner, and how far it may go.
+        const int64_t minLeft = -4 * 64;
+        const int64_t maxLeft = static_cast<int64_t>(level.width - columns + 4) * 64;
+        const int64_t minTop = -4 * 64;
+        const int64_t maxTop = static_cast<int64_t>(level.height - rows + 4) * 64;
+        // From the middle of the level, off the squares' grid.
+        int64_t left = (minLeft + maxLeft) / 2 + 17;
+        int64_t top = (minTop + maxTop) / 2 + 41;
+        int32_t dirX = c.dirX;
+        int32_t dirY = c.dirY;
+        int64_t travelled = 0;
+        int32_t turns = 0;
+        MapView view;
+        auto change = [&level](int32_t x, int32_t y) {
+            LevelCell* cell = level.GetCell(x, y);
+            if (cell == nullptr) return;
+            switch (RandomInt(3)) {
+                case 0: cell->flags |= SquareFlag::Explored | SquareFlag::Visible | SquareFlag::Mapped; break;
+                case 1: cell->flags ^= SquareFlag::Visible; break;
+                default:
+                    cell->flags &= static_cast<uint8_t>(~(SquareFlag::Explored | SquareFlag::Visible | SquareFlag::Mapped));
+                    break;
+            }
+        };
+        for (int32_t frame = 0; frame < c.frames; ++frame) {
+            const int32_t span = c.maxStep - c.minStep + 1;
+            const int64_t stepX = dirX * (c.minStep + RandomInt(span));
+            const int64_t stepY = dirY * (c.minStep + RandomInt(span));
+            if ((left + stepX < minLeft || left + stepX > maxLeft) && stepX != 0) {
+                dirX = -dirX;
+                ++turns;
+            } else {
+                left += stepX;
+                travelled += std::abs(stepX);
+            }
+            if ((top + stepY < minTop || top + stepY > maxTop) && stepY != 0) {
+                dirY = -dirY;
+                ++turns;
+            } else {
+                top += stepY;
+                travelled += std::abs(stepY);
+            }
+            view.originX = FloorDiv64(left);
+            view.pixelX = static_cast<int32_t>(left - static_cast<int64_t>(view.originX) * 64);
+            view.originY = FloorDiv64(top);
+            view.pixelY = static_cast<int32_t>(top - static_cast<int64_t>(view.originY) * 64);
+            // The squares at the screen's edges (partly in view) and the ones next to them.
+            const int32_t x0 = FloorDiv64(left);
+            const int32_t x1 = FloorDiv64(left + screen->w - 1);
+            const int32_t y0 = FloorDiv64(top);
+            const int32_t y1 = FloorDiv64(top + screen->h - 1);
+            if (c.sight == EdgeSight::kEdges) {
+                for (int32_t k = 0; k < 4; ++k) {
+                    const int32_t x = RandomInt(2) == 0 ? x0 + RandomInt(2) : x1 - RandomInt(2);
+                    change(x, y0 + RandomInt(y1 - y0 + 1));
+                    const int32_t y = RandomInt(2) == 0 ? y0 + RandomInt(2) : y1 - RandomInt(2);
+                    change(x0 + RandomInt(x1 - x0 + 1), y);
+                }
+            } else if (c.sight == EdgeSight::kAnywhere) {
+                for (int32_t k = 0; k < 8; ++k) change(x0 - 1 + RandomInt(x1 - x0 + 3), y0 - 1 + RandomInt(y1 - y0 + 3));
+            }
+            SCOPED_TRACE("frame " + std::to_string(frame) + " at " + std::to_string(view.originX) + "," +
+                         std::to_string(view.originY) + " +" + std::to_string(view.pixelX) + "," +
+                         std::to_string(view.pixelY));
+
+            SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 200, 10, 10));
+            level.DrawMap(view);
+            const std::vector<uint8_t> kept = Pixels(screen);
+
+            SDL_FillRect(screen, nullptr, 0);
+            level.DrawFluidsForTests(view);
+            level.DrawForTests(view);
+            const std::vector<uint8_t> whole = Pixels(screen);
+            ASSERT_TRUE(kept == whole) << "the kept map differs from a whole repaint from row "
+                                       << FirstDifferentRow(kept, whole, screen);
+        }
+        // The slide must have gone its way: the long runs far past a few screens' rows.
+        EXPECT_GE(travelled, static_cast<int64_t>(c.frames) * c.minStep * (std::abs(c.dirX) + std::abs(c.dirY)) / 2)
+            << "turns " << turns;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walks, MapLayerSlides,
+    ::testing::Values(SlideCase{"Right", 7, 0, 1, 0, 1, 8, 40, EdgeSight::kEdges, 21},
+                      SlideCase{"Left", 7, 0, -1, 0, 1, 8, 40, EdgeSight::kEdges, 22},
+                      SlideCase{"Down", 7, 0, 0, 1, 1, 8, 40, EdgeSight::kEdges, 23},
+                      SlideCase{"Up", 7, 0, 0, -1, 1, 8, 40, EdgeSight::kEdges, 24},
+                      SlideCase{"DownRight", 5, 0, 1, 1, 1, 8, 40, EdgeSight::kEdges, 25},
+                      SlideCase{"UpLeft", 5, 0, -1, -1, 1, 8, 40, EdgeSight::kAnywhere, 26},
+                      SlideCase{"UpRightPlain", 3, 0, 1, -1, 4, 4, 30, EdgeSight::kNone, 27},
+                      SlideCase{"DownLeftByOnes", 4, 6, -1, 1, 1, 1, 40, EdgeSight::kEdges, 28},
+                      SlideCase{"LongRunDown", 7, 0, 0, 1, 4, 8, 200, EdgeSight::kEdges, 29},
+                      SlideCase{"LongRunUp", 5, 0, 0, -1, 4, 8, 200, EdgeSight::kAnywhere, 30},
+                      SlideCase{"LongRunAcross", 9, 0, 1, 0, 6, 8, 200, EdgeSight::kEdges, 31},
+                      SlideCase{"LongRunDiagonal", 3, 0, -1, 1, 4, 8, 200, EdgeSight::kEdges, 32}),
+    [](const ::testing::TestParamInfo<SlideCase>& info) { return std::string(info.param.name); });
+
 // With pictures between the base layer and the tops (glints) in every frame, the frame paints
 // the map again under them: from a kept picture of the base layer alone, painted a cell at a
 // time where the pictures need it, while the view stays where it was; from the blits themselves in
