@@ -590,6 +590,20 @@ bool Meets(const SDL_Rect& a, int32_t x, int32_t y, int32_t w, int32_t h) {
     return x < a.x + a.w && a.x < x + w && y < a.y + a.h && a.y < y + h;
 }
 
+// The part of `area` inside `clip`; false when they do not overlap.
+bool Overlap(const SDL_Rect& area, const SDL_Rect& clip, SDL_Rect* part) {
+    const int32_t x0 = std::max<int32_t>(area.x, clip.x);
+    const int32_t y0 = std::max<int32_t>(area.y, clip.y);
+    const int32_t x1 = std::min<int32_t>(area.x + area.w, clip.x + clip.w);
+    const int32_t y1 = std::min<int32_t>(area.y + area.h, clip.y + clip.h);
+    if (x0 >= x1 || y0 >= y1) return false;
+    part->x = static_cast<Sint16>(x0);
+    part->y = static_cast<Sint16>(y0);
+    part->w = static_cast<Uint16>(x1 - x0);
+    part->h = static_cast<Uint16>(y1 - y0);
+    return true;
+}
+
 // Which blits reach which part of the screen: the screen's clip rectangle in cells of 64
 // pixels, each listing the blits that reach into it, in painting order. Kept from frame to
 // frame, so that once grown it makes nothing.
@@ -690,16 +704,8 @@ void RepaintAreas(SDL_Surface* screen, const std::vector<MapBlit>& blits, size_t
     const SDL_Rect whole = screen->clip_rect;
     MapPainter direct(screen, nullptr);
     for (const SDL_Rect& area : areas) {
-        const int32_t x0 = std::max<int32_t>(area.x, whole.x);
-        const int32_t y0 = std::max<int32_t>(area.y, whole.y);
-        const int32_t x1 = std::min<int32_t>(area.x + area.w, whole.x + whole.w);
-        const int32_t y1 = std::min<int32_t>(area.y + area.h, whole.y + whole.h);
-        if (x0 >= x1 || y0 >= y1) continue;
         SDL_Rect clip;
-        clip.x = static_cast<Sint16>(x0);
-        clip.y = static_cast<Sint16>(y0);
-        clip.w = static_cast<Uint16>(x1 - x0);
-        clip.h = static_cast<Uint16>(y1 - y0);
+        if (!Overlap(area, whole, &clip)) continue;
         SDL_SetClipRect(screen, &clip);
         if (base != nullptr) {
             CopyRect(base, screen, clip);
@@ -986,15 +992,12 @@ const SDL_Surface* BaseLayer(SDL_Surface* screen, size_t baseBlits, const BlitGr
     const SDL_Rect& clip = pic.clip;
     MapPainter painter(pic.base, nullptr);
     for (const SDL_Rect& area : areas) {
-        const int32_t x0 = std::max<int32_t>(area.x, clip.x);
-        const int32_t y0 = std::max<int32_t>(area.y, clip.y);
-        const int32_t x1 = std::min<int32_t>(area.x + area.w, clip.x + clip.w);
-        const int32_t y1 = std::min<int32_t>(area.y + area.h, clip.y + clip.h);
-        if (x0 >= x1 || y0 >= y1) continue;
-        const int32_t c1 = std::min((x1 - 1 - clip.x) >> BlitGrid::kShift, columns - 1);
-        const int32_t r1 = std::min((y1 - 1 - clip.y) >> BlitGrid::kShift, rows - 1);
-        for (int32_t r = (y0 - clip.y) >> BlitGrid::kShift; r <= r1; ++r) {
-            for (int32_t c = (x0 - clip.x) >> BlitGrid::kShift; c <= c1; ++c) {
+        SDL_Rect part;
+        if (!Overlap(area, clip, &part)) continue;
+        const int32_t c1 = std::min((part.x + part.w - 1 - clip.x) >> BlitGrid::kShift, columns - 1);
+        const int32_t r1 = std::min((part.y + part.h - 1 - clip.y) >> BlitGrid::kShift, rows - 1);
+        for (int32_t r = (part.y - clip.y) >> BlitGrid::kShift; r <= r1; ++r) {
+            for (int32_t c = (part.x - clip.x) >> BlitGrid::kShift; c <= c1; ++c) {
                 uint8_t& painted = pic.baseCells[static_cast<size_t>(r * columns + c)];
                 if (painted != 0) continue;
                 const SDL_Rect cell = grid.CellRect(c, r);

@@ -14,32 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "bench/play_scene.h"
 #include "core/random.h"
 #include "levels/branch_db.h"
 #include "levels/level.h"
 #include "levels/level_draw.h"
 #include "levels/map_view.h"
-#include "tests/interface/frame_test_support.h"
+#include "tests/levels/map_layer_test_support.h"
 
 namespace {
-
-std::vector<uint8_t> AllPixels(SDL_Surface* s) {
-    std::vector<uint8_t> bytes;
-    for (int y = 0; y < s->h; ++y) {
-        const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
-        bytes.insert(bytes.end(), row, row + s->w * s->format->BytesPerPixel);
-    }
-    return bytes;
-}
-
-int FirstDifferentRow(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, const SDL_Surface* s) {
-    const size_t row = static_cast<size_t>(s->w) * s->format->BytesPerPixel;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-        if (a[i] != b[i]) return static_cast<int>(i / row);
-    }
-    return -1;
-}
 
 // What happens before a frame is drawn; a frame is any mix of these.
 enum Op : uint32_t {
@@ -75,29 +57,6 @@ struct SequenceCase {
     const char* name;
     std::vector<uint32_t> frames;
 };
-
-struct Marks {
-    const std::vector<SDL_Rect>* areas = nullptr;
-    SDL_Surface* screen = nullptr;
-};
-
-// A small mark at the corner of every area, so that the order of the layers shows.
-void PaintMarks(void* context) {
-    const Marks& marks = *static_cast<const Marks*>(context);
-    const Uint32 colour = SDL_MapRGB(marks.screen->format, 30, 220, 90);
-    for (const SDL_Rect& area : *marks.areas) {
-        SDL_Rect mark = {static_cast<Sint16>(area.x + 2), static_cast<Sint16>(area.y + 2), 5, 5};
-        SDL_FillRect(marks.screen, &mark, colour);
-    }
-}
-
-// Fills the whole surface, whatever its clip rectangle.
-void FillWhole(SDL_Surface* s, Uint32 colour) {
-    const SDL_Rect clip = s->clip_rect;
-    SDL_SetClipRect(s, nullptr);
-    SDL_FillRect(s, nullptr, colour);
-    SDL_SetClipRect(s, &clip);
-}
 
 size_t Index(const Level& level, int32_t x, int32_t y) {
     return static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(level.width);
@@ -140,14 +99,12 @@ int64_t ClearTopsBehindOneFloor(Level& level, const MapView& view, const SDL_Sur
     return s;
 }
 
-class MapLayerInlaySequences : public ::testing::TestWithParam<SequenceCase> {};
+class MapLayerInlaySequences : public MapSceneTestWithParam<SequenceCase> {};
 
 TEST_P(MapLayerInlaySequences, EveryFrameIsTheWholeRepaint) {
     const SequenceCase& c = GetParam();
-    PictureTestScreen picture;
-    if (!picture.HasGameFolder()) GTEST_SKIP() << "game folder not assembled";
-    ASSERT_TRUE(picture.ok()) << SDL_GetError();
-    SDL_Surface* mainScreen = picture.get();
+    ASSERT_TRUE(OpenAtStart(9, 0));
+    SDL_Surface* mainScreen = screen();
     std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> screen16(
         SDL_CreateRGBSurface(SDL_SWSURFACE, 1280, 720, 16, 0xF800, 0x07E0, 0x001F, 0), SDL_FreeSurface);
     const SDL_PixelFormat& f = *mainScreen->format;
@@ -158,200 +115,178 @@ TEST_P(MapLayerInlaySequences, EveryFrameIsTheWholeRepaint) {
     ASSERT_NE(screen8, nullptr);
     ASSERT_NE(screen16, nullptr);
     ASSERT_NE(screenSmall, nullptr);
-    {
-        PlayScene scene;
-        PlayScene::Setup setup;
-        setup.seed = 9;
-        ASSERT_TRUE(scene.Open(picture.root(), mainScreen, setup));
-        Level& level = *scene.level();
-        scene.MoveHero(level.startX, level.startY, true);
-        for (LevelCell& cell : level.squares) cell.flags |= SquareFlag::Explored | SquareFlag::Mapped;
-        CSRand(21);
-        BranchRecord* branch = level.GetBranchRecord();
-        ASSERT_NE(branch, nullptr);
-        std::vector<BranchTileRange*> fluids;
-        for (const char* name : {"fluid_ice", "fluid_lava", "fluid_water", "fluid_goo"}) {
-            if (BranchTileRange* tile = branch->FindTile(name)) fluids.push_back(tile);
-        }
-        const std::vector<BranchTileRange*> baseTiles = level.baseTileMap;
-        std::vector<uint8_t> types;
-        for (const LevelCell& cell : level.squares) types.push_back(cell.type);
+    Level& level = this->level();
+    for (LevelCell& cell : level.squares) cell.flags |= SquareFlag::Explored | SquareFlag::Mapped;
+    CSRand(21);
+    BranchRecord* branch = level.GetBranchRecord();
+    ASSERT_NE(branch, nullptr);
+    std::vector<BranchTileRange*> fluids;
+    for (const char* name : {"fluid_ice", "fluid_lava", "fluid_water", "fluid_goo"}) {
+        if (BranchTileRange* tile = branch->FindTile(name)) fluids.push_back(tile);
+    }
+    const std::vector<BranchTileRange*> baseTiles = level.baseTileMap;
+    std::vector<uint8_t> types;
+    for (const LevelCell& cell : level.squares) types.push_back(cell.type);
 
-        std::unique_ptr<Level> other;
-        MapView view;
-        view.originX = level.startX - mainScreen->w / 128;
-        view.originY = level.startY - mainScreen->h / 128;
-        std::vector<SDL_Rect> areas;
-        SDL_Surface* screen = mainScreen;
-        Marks marks;
-        marks.areas = &areas;
-        int64_t s = -1;
-        auto scatter = [&](int32_t count, int32_t size) {
-            areas.clear();
-            for (int32_t k = 0; k < count; ++k) {
-                areas.push_back(SDL_Rect{static_cast<Sint16>(RandomInt(screen->w + 40) - 40),
-                                         static_cast<Sint16>(RandomInt(screen->h + 40) - 40), static_cast<Uint16>(size),
-                                         static_cast<Uint16>(size)});
-            }
-        };
-        scatter(30, 56);
-        for (size_t frame = 0; frame < c.frames.size(); ++frame) {
-            const uint32_t ops = c.frames[frame];
-            if ((ops & kScreen16) != 0) screen = screen16.get();
-            if ((ops & kScreenSmall) != 0) screen = screenSmall.get();
-            if ((ops & kScreen8) != 0) screen = screen8.get();
-            if ((ops & kScreenMain) != 0) screen = mainScreen;
-            ScreenSurface = screen;
-            marks.screen = screen;
-            if ((ops & kClipInner) != 0) {
-                SDL_Rect inner = {37, 21, static_cast<Uint16>(screen->w - 301), static_cast<Uint16>(screen->h - 133)};
-                SDL_SetClipRect(screen, &inner);
-            }
-            if ((ops & kClipWhole) != 0) SDL_SetClipRect(screen, nullptr);
-            if ((ops & kNewArt) != 0) {
-                SDL_Surface* sheet = SDL_ConvertSurface(LiquidsTilesetImage, LiquidsTilesetImage->format,
-                                                        LiquidsTilesetImage->flags);
-                ASSERT_NE(sheet, nullptr);
-                SDL_LockSurface(sheet);
-                for (int y = 0; y < sheet->h; ++y) {
-                    Uint8* row = static_cast<Uint8*>(sheet->pixels) + y * sheet->pitch;
-                    for (int x = 0; x < sheet->w * sheet->format->BytesPerPixel; ++x) {
-                        // Other colours, the same alpha where there is an alpha byte.
-                        if (sheet->format->Amask == 0 || (x % 4) != sheet->format->Ashift / 8) row[x] ^= 0x5A;
-                    }
+    std::unique_ptr<Level> other;
+    MapView view;
+    view.originX = level.startX - mainScreen->w / 128;
+    view.originY = level.startY - mainScreen->h / 128;
+    std::vector<SDL_Rect> areas;
+    SDL_Surface* screen = mainScreen;
+    AreaMarks marks;
+    marks.areas = &areas;
+    int64_t s = -1;
+    auto scatter = [&](int32_t count, int32_t size) {
+        areas.clear();
+        for (int32_t k = 0; k < count; ++k) {
+            areas.push_back(SDL_Rect{static_cast<Sint16>(RandomInt(screen->w + 40) - 40),
+                                     static_cast<Sint16>(RandomInt(screen->h + 40) - 40), static_cast<Uint16>(size),
+                                     static_cast<Uint16>(size)});
+        }
+    };
+    scatter(30, 56);
+    for (size_t frame = 0; frame < c.frames.size(); ++frame) {
+        const uint32_t ops = c.frames[frame];
+        if ((ops & kScreen16) != 0) screen = screen16.get();
+        if ((ops & kScreenSmall) != 0) screen = screenSmall.get();
+        if ((ops & kScreen8) != 0) screen = screen8.get();
+        if ((ops & kScreenMain) != 0) screen = mainScreen;
+        ScreenSurface = screen;
+        marks.screen = screen;
+        if ((ops & kClipInner) != 0) {
+            SDL_Rect inner = {37, 21, static_cast<Uint16>(screen->w - 301), static_cast<Uint16>(screen->h - 133)};
+            SDL_SetClipRect(screen, &inner);
+        }
+        if ((ops & kClipWhole) != 0) SDL_SetClipRect(screen, nullptr);
+        if ((ops & kNewArt) != 0) {
+            SDL_Surface* sheet = SDL_ConvertSurface(LiquidsTilesetImage, LiquidsTilesetImage->format,
+                                                    LiquidsTilesetImage->flags);
+            ASSERT_NE(sheet, nullptr);
+            SDL_LockSurface(sheet);
+            for (int y = 0; y < sheet->h; ++y) {
+                Uint8* row = static_cast<Uint8*>(sheet->pixels) + y * sheet->pitch;
+                for (int x = 0; x < sheet->w * sheet->format->BytesPerPixel; ++x) {
+                    // Other colours, the same alpha where there is an alpha byte.
+                    if (sheet->format->Amask == 0 || (x % 4) != sheet->format->Ashift / 8) row[x] ^= 0x5A;
                 }
-                SDL_UnlockSurface(sheet);
-                SetLevelDrawArtForTests(sheet, LevelShadingSprite);
             }
-            if ((ops & kFreeArt) != 0) FreeLevelDrawArt();
-            if ((ops & kSlide) != 0) {
-                view.pixelX = RandomInt(64) - 32;
-                view.pixelY = RandomInt(64) - 32;
+            SDL_UnlockSurface(sheet);
+            SetLevelDrawArtForTests(sheet, LevelShadingSprite);
+        }
+        if ((ops & kFreeArt) != 0) FreeLevelDrawArt();
+        if ((ops & kSlide) != 0) {
+            view.pixelX = RandomInt(64) - 32;
+            view.pixelY = RandomInt(64) - 32;
+        }
+        if ((ops & kStep) != 0) view.originX += RandomInt(2) == 0 ? -1 : 1;
+        if ((ops & kFluidStep) != 0) {
+            for (BranchTileRange* tile : fluids) ++tile->frame;
+        }
+        if ((ops & kFlood) != 0) {
+            for (int32_t k = 0; k < 6; ++k) {
+                const int32_t x = view.originX + RandomInt(screen->w / 64);
+                const int32_t y = view.originY + RandomInt(screen->h / 64);
+                LevelCell* cell = level.GetCell(x, y);
+                if (cell == nullptr || static_cast<int64_t>(Index(level, x, y)) == s) continue;
+                const size_t i = Index(level, x, y);
+                if (RandomInt(2) == 0) {
+                    cell->type = SquareType::Water;
+                    level.baseTileMap[i] = nullptr;
+                } else {
+                    cell->type = types[i];
+                    level.baseTileMap[i] = baseTiles[i];
+                }
             }
-            if ((ops & kStep) != 0) view.originX += RandomInt(2) == 0 ? -1 : 1;
-            if ((ops & kFluidStep) != 0) {
-                for (BranchTileRange* tile : fluids) ++tile->frame;
+        }
+        if ((ops & kSight) != 0) {
+            // Squares near the top left of the view: away from S, at the bottom right.
+            for (int32_t k = 0; k < 4; ++k) {
+                LevelCell* cell = level.GetCell(view.originX + 1 + RandomInt(4), view.originY + 1 + RandomInt(3));
+                if (cell != nullptr) cell->flags ^= SquareFlag::Visible;
             }
-            if ((ops & kFlood) != 0) {
-                for (int32_t k = 0; k < 6; ++k) {
-                    const int32_t x = view.originX + RandomInt(screen->w / 64);
-                    const int32_t y = view.originY + RandomInt(screen->h / 64);
+        }
+        if ((ops & kAllSight) != 0) {
+            for (LevelCell& cell : level.squares) cell.flags ^= SquareFlag::Visible;
+        }
+        if ((ops & kLiquids) != 0) {
+            for (int32_t y = view.originY + 1; y < view.originY + screen->h / 64; y += 2) {
+                for (int32_t x = view.originX + 1 + y % 3; x < view.originX + screen->w / 64; x += 3) {
                     LevelCell* cell = level.GetCell(x, y);
                     if (cell == nullptr || static_cast<int64_t>(Index(level, x, y)) == s) continue;
-                    const size_t i = Index(level, x, y);
-                    if (RandomInt(2) == 0) {
-                        cell->type = SquareType::Water;
-                        level.baseTileMap[i] = nullptr;
-                    } else {
-                        cell->type = types[i];
-                        level.baseTileMap[i] = baseTiles[i];
-                    }
+                    cell->type = (x + y) % 2 == 0 ? SquareType::Water : SquareType::Lava;
+                    level.baseTileMap[Index(level, x, y)] = nullptr;
                 }
             }
-            if ((ops & kSight) != 0) {
-                // Squares near the top left of the view: away from S, at the bottom right.
-                for (int32_t k = 0; k < 4; ++k) {
-                    LevelCell* cell = level.GetCell(view.originX + 1 + RandomInt(4), view.originY + 1 + RandomInt(3));
-                    if (cell != nullptr) cell->flags ^= SquareFlag::Visible;
-                }
-            }
-            if ((ops & kAllSight) != 0) {
-                for (LevelCell& cell : level.squares) cell.flags ^= SquareFlag::Visible;
-            }
-            if ((ops & kLiquids) != 0) {
-                for (int32_t y = view.originY + 1; y < view.originY + screen->h / 64; y += 2) {
-                    for (int32_t x = view.originX + 1 + y % 3; x < view.originX + screen->w / 64; x += 3) {
-                        LevelCell* cell = level.GetCell(x, y);
-                        if (cell == nullptr || static_cast<int64_t>(Index(level, x, y)) == s) continue;
-                        cell->type = (x + y) % 2 == 0 ? SquareType::Water : SquareType::Lava;
-                        level.baseTileMap[Index(level, x, y)] = nullptr;
-                    }
-                }
-            }
-            if ((ops & kClearTops) != 0) {
-                s = ClearTopsBehindOneFloor(level, view, screen);
-                ASSERT_GE(s, 0) << "the view must hold a floor";
-            }
-            if ((ops & kBaseToTop) != 0) {
-                ASSERT_GE(s, 0);
-                std::swap(level.baseTileMap[static_cast<size_t>(s)], level.topTileMap[static_cast<size_t>(s)]);
-                ASSERT_NE(level.topTileMap[static_cast<size_t>(s)], nullptr);
-            }
-            if ((ops & kTopToBase) != 0) {
-                ASSERT_GE(s, 0);
-                std::swap(level.baseTileMap[static_cast<size_t>(s)], level.topTileMap[static_cast<size_t>(s)]);
-                ASSERT_NE(level.baseTileMap[static_cast<size_t>(s)], nullptr);
-            }
-            if ((ops & kNewAreas) != 0) scatter(30, 56);
-            if ((ops & kNoAreas) != 0) areas.clear();
-            if ((ops & kManyAreas) != 0) scatter(2000, 9);
-            if ((ops & kWholeArea) != 0) {
-                areas.assign(1, SDL_Rect{0, 0, static_cast<Uint16>(screen->w), static_cast<Uint16>(screen->h)});
-            }
-            if ((ops & kOffClip) != 0) {
-                areas.clear();
-                areas.push_back(SDL_Rect{-32768, -32768, 65535, 65535});  // over everything
-                areas.push_back(SDL_Rect{-200, 30, 100, 100});            // left of the screen
-                areas.push_back(SDL_Rect{static_cast<Sint16>(screen->w), 30, 100, 100});
-                areas.push_back(SDL_Rect{30, static_cast<Sint16>(screen->h + 5), 100, 100});
-                areas.push_back(SDL_Rect{0, 0, 0, 0});
-                areas.push_back(SDL_Rect{static_cast<Sint16>(screen->clip_rect.x - 30),
-                                         static_cast<Sint16>(screen->clip_rect.y - 30), 60, 60});
-                areas.push_back(SDL_Rect{static_cast<Sint16>(screen->clip_rect.x + screen->clip_rect.w - 30),
-                                         static_cast<Sint16>(screen->clip_rect.y + screen->clip_rect.h - 30), 60,
-                                         60});
-            }
-            // Glints over S, so that its tile shows over or under them.
-            if (s >= 0 && (ops & (kNoAreas | kOffClip)) == 0) {
-                const int32_t x = static_cast<int32_t>(s % level.width);
-                const int32_t y = static_cast<int32_t>(s / level.width);
-                const int32_t px = (x - view.originX) * view.tileWidth - view.pixelX;
-                const int32_t py = (y - view.originY) * view.tileHeight - view.pixelY;
-                areas.push_back(SDL_Rect{static_cast<Sint16>(px + 20), static_cast<Sint16>(py + 20), 30, 30});
-                areas.push_back(SDL_Rect{static_cast<Sint16>(px - 8), static_cast<Sint16>(py - 8), 30, 30});
-            }
-            if ((ops & kOtherLevel) != 0 && other == nullptr) {
-                LevelGenCase genCase;
-                genCase.seed = 4;
-                other = GenerateLevelForCase(genCase, nullptr);
-                ASSERT_NE(other, nullptr);
-                GenLevelGFXRep(other.get(), 0, 0, other->width, other->height);
-                other->RevealMap();
-                for (LevelCell& cell : other->squares) cell.flags |= SquareFlag::Explored | SquareFlag::Mapped;
-            }
-            Level& drawn = (ops & kOtherLevel) != 0 ? *other : level;
-            MapView shown = view;
-            if ((ops & kNoBlits) != 0) shown.originX = -1000;
-            if ((ops & kOtherLevel) != 0) {
-                shown.originX = other->startX - screen->w / 128;
-                shown.originY = other->startY - screen->h / 128;
-            }
-            const bool glints = (ops & (kGlints | kNoAreas | kOffClip | kManyAreas | kWholeArea)) != 0;
-            SCOPED_TRACE("frame " + std::to_string(frame) + " at " + std::to_string(shown.originX) + "," +
-                         std::to_string(shown.originY) + " +" + std::to_string(shown.pixelX) + "," +
-                         std::to_string(shown.pixelY) + (glints ? " with glints" : " plain"));
-
-            FillWhole(screen, SDL_MapRGB(screen->format, 200, 10, 10));
-            if (glints) {
-                DrawMapWithInlays(drawn, shown, areas, PaintMarks, &marks);
-            } else {
-                drawn.DrawMap(shown);
-            }
-            const std::vector<uint8_t> kept = AllPixels(screen);
-
-            FillWhole(screen, SDL_MapRGB(screen->format, 200, 10, 10));
-            SDL_FillRect(screen, nullptr, 0);
-            drawn.DrawFluidsForTests(shown);
-            if (glints) PaintMarks(&marks);
-            drawn.DrawForTests(shown);
-            const std::vector<uint8_t> whole = AllPixels(screen);
-            ASSERT_TRUE(kept == whole) << "the frame differs from a whole repaint from row "
-                                       << FirstDifferentRow(kept, whole, screen);
         }
-        SDL_SetClipRect(mainScreen, nullptr);
-        ScreenSurface = mainScreen;
-        other.reset();
+        if ((ops & kClearTops) != 0) {
+            s = ClearTopsBehindOneFloor(level, view, screen);
+            ASSERT_GE(s, 0) << "the view must hold a floor";
+        }
+        if ((ops & kBaseToTop) != 0) {
+            ASSERT_GE(s, 0);
+            std::swap(level.baseTileMap[static_cast<size_t>(s)], level.topTileMap[static_cast<size_t>(s)]);
+            ASSERT_NE(level.topTileMap[static_cast<size_t>(s)], nullptr);
+        }
+        if ((ops & kTopToBase) != 0) {
+            ASSERT_GE(s, 0);
+            std::swap(level.baseTileMap[static_cast<size_t>(s)], level.topTileMap[static_cast<size_t>(s)]);
+            ASSERT_NE(level.baseTileMap[static_cast<size_t>(s)], nullptr);
+        }
+        if ((ops & kNewAreas) != 0) scatter(30, 56);
+        if ((ops & kNoAreas) != 0) areas.clear();
+        if ((ops & kManyAreas) != 0) scatter(2000, 9);
+        if ((ops & kWholeArea) != 0) {
+            areas.assign(1, SDL_Rect{0, 0, static_cast<Uint16>(screen->w), static_cast<Uint16>(screen->h)});
+        }
+        if ((ops & kOffClip) != 0) {
+            areas.clear();
+            areas.push_back(SDL_Rect{-32768, -32768, 65535, 65535});  // over everything
+            areas.push_back(SDL_Rect{-200, 30, 100, 100});            // left of the screen
+            areas.push_back(SDL_Rect{static_cast<Sint16>(screen->w), 30, 100, 100});
+            areas.push_back(SDL_Rect{30, static_cast<Sint16>(screen->h + 5), 100, 100});
+            areas.push_back(SDL_Rect{0, 0, 0, 0});
+            areas.push_back(SDL_Rect{static_cast<Sint16>(screen->clip_rect.x - 30),
+                                     static_cast<Sint16>(screen->clip_rect.y - 30), 60, 60});
+            areas.push_back(SDL_Rect{static_cast<Sint16>(screen->clip_rect.x + screen->clip_rect.w - 30),
+                                     static_cast<Sint16>(screen->clip_rect.y + screen->clip_rect.h - 30), 60,
+                                     60});
+        }
+        // Glints over S, so that its tile shows over or under them.
+        if (s >= 0 && (ops & (kNoAreas | kOffClip)) == 0) {
+            const int32_t x = static_cast<int32_t>(s % level.width);
+            const int32_t y = static_cast<int32_t>(s / level.width);
+            const int32_t px = (x - view.originX) * view.tileWidth - view.pixelX;
+            const int32_t py = (y - view.originY) * view.tileHeight - view.pixelY;
+            areas.push_back(SDL_Rect{static_cast<Sint16>(px + 20), static_cast<Sint16>(py + 20), 30, 30});
+            areas.push_back(SDL_Rect{static_cast<Sint16>(px - 8), static_cast<Sint16>(py - 8), 30, 30});
+        }
+        if ((ops & kOtherLevel) != 0 && other == nullptr) {
+            LevelGenCase genCase;
+            genCase.seed = 4;
+            other = GenerateLevelForCase(genCase, nullptr);
+            ASSERT_NE(other, nullptr);
+            GenLevelGFXRep(other.get(), 0, 0, other->width, other->height);
+            other->RevealMap();
+            for (LevelCell& cell : other->squares) cell.flags |= SquareFlag::Explored | SquareFlag::Mapped;
+        }
+        Level& drawn = (ops & kOtherLevel) != 0 ? *other : level;
+        MapView shown = view;
+        if ((ops & kNoBlits) != 0) shown.originX = -1000;
+        if ((ops & kOtherLevel) != 0) {
+            shown.originX = other->startX - screen->w / 128;
+            shown.originY = other->startY - screen->h / 128;
+        }
+        const bool glints = (ops & (kGlints | kNoAreas | kOffClip | kManyAreas | kWholeArea)) != 0;
+        SCOPED_TRACE("frame " + std::to_string(frame) + " at " + std::to_string(shown.originX) + "," +
+                     std::to_string(shown.originY) + " +" + std::to_string(shown.pixelX) + "," +
+                     std::to_string(shown.pixelY) + (glints ? " with glints" : " plain"));
+
+        ASSERT_TRUE(FrameIsTheWholeRepaint(drawn, shown, screen, glints ? &marks : nullptr));
     }
+    SDL_SetClipRect(mainScreen, nullptr);
+    ScreenSurface = mainScreen;
+    other.reset();
 }
 
 constexpr uint32_t G = kGlints;

@@ -12,33 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "bench/play_scene.h"
 #include "core/random.h"
 #include "levels/branch_db.h"
 #include "levels/level.h"
 #include "levels/level_draw.h"
 #include "levels/map_view.h"
-#include "tests/interface/frame_test_support.h"
+#include "tests/levels/map_layer_test_support.h"
 
 namespace {
-
-std::vector<uint8_t> Pixels(SDL_Surface* s) {
-    std::vector<uint8_t> bytes;
-    for (int y = 0; y < s->h; ++y) {
-        const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
-        bytes.insert(bytes.end(), row, row + s->w * s->format->BytesPerPixel);
-    }
-    return bytes;
-}
-
-// The first row of the screen where two pictures differ, for the failure message.
-int FirstDifferentRow(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, const SDL_Surface* s) {
-    const size_t row = static_cast<size_t>(s->w) * s->format->BytesPerPixel;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-        if (a[i] != b[i]) return static_cast<int>(i / row);
-    }
-    return -1;
-}
 
 struct ScrollCase {
     const char* name;
@@ -47,80 +28,62 @@ struct ScrollCase {
     uint32_t moves;   // the seed of the moves and of the squares flipped in and out of sight
 };
 
-class MapLayerScroll : public ::testing::TestWithParam<ScrollCase> {};
+class MapLayerScroll : public MapSceneTestWithParam<ScrollCase> {};
 
 TEST_P(MapLayerScroll, EveryFrameAfterMovesAndSightChangesIsTheWholeRepaint) {
     const ScrollCase& c = GetParam();
-    PictureTestScreen picture;
-    if (!picture.HasGameFolder()) GTEST_SKIP() << "game folder not assembled";
-    ASSERT_TRUE(picture.ok()) << SDL_GetError();
-    SDL_Surface* screen = picture.get();
-    {
-        PlayScene scene;
-        PlayScene::Setup setup;
-        setup.seed = c.seed;
-        setup.depth = c.depth;
-        ASSERT_TRUE(scene.Open(picture.root(), screen, setup));
-        Level& level = *scene.level();
-        scene.MoveHero(level.startX, level.startY, true);
-        CSRand(c.moves);
+    ASSERT_TRUE(OpenAtStart(c.seed, c.depth));
+    SDL_Surface* screen = this->screen();
+    Level& level = this->level();
+    CSRand(c.moves);
 
-        MapView view;
-        view.originX = level.startX - screen->w / 128;
-        view.originY = level.startY - screen->h / 128;
-        const int32_t columns = screen->w / view.tileWidth;
-        const int32_t rows = screen->h / view.tileHeight;
-        std::vector<uint8_t> black(static_cast<size_t>(screen->h) * screen->w * 4, 0);
-        int32_t framesDrawn = 0;
-        for (int32_t frame = 0; frame < 60; ++frame) {
-            // A step of a square or two, a slide by pixels, a jump further than the screen, or
-            // no move at all (only the squares in sight change).
-            const int32_t kind = RandomInt(10);
-            if (kind < 5) {
-                view.originX += RandomInt(5) - 2;
-                view.originY += RandomInt(5) - 2;
-            } else if (kind < 7) {
-                view.pixelX = RandomInt(64) - 32;
-                view.pixelY = RandomInt(64) - 32;
-            } else if (kind == 7) {
-                view.originX += (RandomInt(2) == 0 ? -1 : 1) * (columns + 3);
-                view.originY += RandomInt(3) - 1;
-            }
-            view.originX = std::max(-4, std::min(view.originX, level.width - columns + 4));
-            view.originY = std::max(-4, std::min(view.originY, level.height - rows + 4));
-            // Squares of the view come into sight, drop out of it or are forgotten.
-            for (int32_t k = 0; k < 40; ++k) {
-                const int32_t x = view.originX + RandomInt(columns + 2) - 1;
-                const int32_t y = view.originY + RandomInt(rows + 2) - 1;
-                LevelCell* cell = level.GetCell(x, y);
-                if (cell == nullptr) continue;
-                switch (RandomInt(3)) {
-                    case 0: cell->flags |= SquareFlag::Explored | SquareFlag::Visible | SquareFlag::Mapped; break;
-                    case 1: cell->flags &= static_cast<uint8_t>(~SquareFlag::Visible); break;
-                    default:
-                        cell->flags &= static_cast<uint8_t>(~(SquareFlag::Explored | SquareFlag::Visible |
-                                                              SquareFlag::Mapped));
-                        break;
-                }
-            }
-            SCOPED_TRACE("frame " + std::to_string(frame) + " at " + std::to_string(view.originX) + "," +
-                         std::to_string(view.originY) + " +" + std::to_string(view.pixelX) + "," +
-                         std::to_string(view.pixelY));
-
-            SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 200, 10, 10));
-            level.DrawMap(view);
-            const std::vector<uint8_t> kept = Pixels(screen);
-
-            SDL_FillRect(screen, nullptr, 0);
-            level.DrawFluidsForTests(view);
-            level.DrawForTests(view);
-            const std::vector<uint8_t> whole = Pixels(screen);
-            ASSERT_TRUE(kept == whole) << "the kept map differs from a whole repaint from row "
-                                       << FirstDifferentRow(kept, whole, screen);
-            if (whole != black) ++framesDrawn;
+    MapView view;
+    view.originX = level.startX - screen->w / 128;
+    view.originY = level.startY - screen->h / 128;
+    const int32_t columns = screen->w / view.tileWidth;
+    const int32_t rows = screen->h / view.tileHeight;
+    std::vector<uint8_t> black(static_cast<size_t>(screen->h) * screen->w * 4, 0);
+    int32_t framesDrawn = 0;
+    for (int32_t frame = 0; frame < 60; ++frame) {
+        // A step of a square or two, a slide by pixels, a jump further than the screen, or
+        // no move at all (only the squares in sight change).
+        const int32_t kind = RandomInt(10);
+        if (kind < 5) {
+            view.originX += RandomInt(5) - 2;
+            view.originY += RandomInt(5) - 2;
+        } else if (kind < 7) {
+            view.pixelX = RandomInt(64) - 32;
+            view.pixelY = RandomInt(64) - 32;
+        } else if (kind == 7) {
+            view.originX += (RandomInt(2) == 0 ? -1 : 1) * (columns + 3);
+            view.originY += RandomInt(3) - 1;
         }
-        EXPECT_GE(framesDrawn, 40) << "most frames must show some of the map";
+        view.originX = std::max(-4, std::min(view.originX, level.width - columns + 4));
+        view.originY = std::max(-4, std::min(view.originY, level.height - rows + 4));
+        // Squares of the view come into sight, drop out of it or are forgotten.
+        for (int32_t k = 0; k < 40; ++k) {
+            const int32_t x = view.originX + RandomInt(columns + 2) - 1;
+            const int32_t y = view.originY + RandomInt(rows + 2) - 1;
+            LevelCell* cell = level.GetCell(x, y);
+            if (cell == nullptr) continue;
+            switch (RandomInt(3)) {
+                case 0: cell->flags |= SquareFlag::Explored | SquareFlag::Visible | SquareFlag::Mapped; break;
+                case 1: cell->flags &= static_cast<uint8_t>(~SquareFlag::Visible); break;
+                default:
+                    cell->flags &= static_cast<uint8_t>(~(SquareFlag::Explored | SquareFlag::Visible |
+                                                          SquareFlag::Mapped));
+                    break;
+            }
+        }
+        SCOPED_TRACE("frame " + std::to_string(frame) + " at " + std::to_string(view.originX) + "," +
+                     std::to_string(view.originY) + " +" + std::to_string(view.pixelX) + "," +
+                     std::to_string(view.pixelY));
+
+        std::vector<uint8_t> whole;
+        ASSERT_TRUE(FrameIsTheWholeRepaint(level, view, screen, nullptr, &whole));
+        if (whole != black) ++framesDrawn;
     }
+    EXPECT_GE(framesDrawn, 40) << "most frames must show some of the map";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, MapLayerScroll,
@@ -156,109 +119,90 @@ int32_t FloorDiv64(int64_t a) {
     return static_cast<int32_t>(a >= 0 ? a / 64 : -((-a + 63) / 64));
 }
 
-class MapLayerSlides : public ::testing::TestWithParam<SlideCase> {};
+class MapLayerSlides : public MapSceneTestWithParam<SlideCase> {};
 
 TEST_P(MapLayerSlides, EveryFrameOfASlideIsTheWholeRepaint) {
     const SlideCase& c = GetParam();
-    PictureTestScreen picture;
-    if (!picture.HasGameFolder()) GTEST_SKIP() << "game folder not assembled";
-    ASSERT_TRUE(picture.ok()) << SDL_GetError();
-    SDL_Surface* screen = picture.get();
-    {
-        PlayScene scene;
-        PlayScene::Setup setup;
-        setup.seed = c.seed;
-        setup.depth = c.depth;
-        ASSERT_TRUE(scene.Open(picture.root(), screen, setup));
-        Level& level = *scene.level();
-        scene.MoveHero(level.startX, level.startY, true);
-        CSRand(c.random);
-        // Two squares in three remembered, the rest unexplored (black, with outlines around).
-        for (LevelCell& cell : level.squares) {
-            if (RandomInt(3) != 0) cell.flags |= SquareFlag::Explored | SquareFlag::Mapped;
-        }
-        const int32_t columns = screen->w / 64;
-        const int32_t rows = screen->h / 64;
-        // The map's pixel at the screen's top left corner, and how far it may go.
-        const int64_t minLeft = -4 * 64;
-        const int64_t maxLeft = static_cast<int64_t>(level.width - columns + 4) * 64;
-        const int64_t minTop = -4 * 64;
-        const int64_t maxTop = static_cast<int64_t>(level.height - rows + 4) * 64;
-        // From the middle of the level, off the squares' grid.
-        int64_t left = (minLeft + maxLeft) / 2 + 17;
-        int64_t top = (minTop + maxTop) / 2 + 41;
-        int32_t dirX = c.dirX;
-        int32_t dirY = c.dirY;
-        int64_t travelled = 0;
-        int32_t turns = 0;
-        MapView view;
-        auto change = [&level](int32_t x, int32_t y) {
-            LevelCell* cell = level.GetCell(x, y);
-            if (cell == nullptr) return;
-            switch (RandomInt(3)) {
-                case 0: cell->flags |= SquareFlag::Explored | SquareFlag::Visible | SquareFlag::Mapped; break;
-                case 1: cell->flags ^= SquareFlag::Visible; break;
-                default:
-                    cell->flags &= static_cast<uint8_t>(~(SquareFlag::Explored | SquareFlag::Visible | SquareFlag::Mapped));
-                    break;
-            }
-        };
-        for (int32_t frame = 0; frame < c.frames; ++frame) {
-            const int32_t span = c.maxStep - c.minStep + 1;
-            const int64_t stepX = dirX * (c.minStep + RandomInt(span));
-            const int64_t stepY = dirY * (c.minStep + RandomInt(span));
-            if ((left + stepX < minLeft || left + stepX > maxLeft) && stepX != 0) {
-                dirX = -dirX;
-                ++turns;
-            } else {
-                left += stepX;
-                travelled += std::abs(stepX);
-            }
-            if ((top + stepY < minTop || top + stepY > maxTop) && stepY != 0) {
-                dirY = -dirY;
-                ++turns;
-            } else {
-                top += stepY;
-                travelled += std::abs(stepY);
-            }
-            view.originX = FloorDiv64(left);
-            view.pixelX = static_cast<int32_t>(left - static_cast<int64_t>(view.originX) * 64);
-            view.originY = FloorDiv64(top);
-            view.pixelY = static_cast<int32_t>(top - static_cast<int64_t>(view.originY) * 64);
-            // The squares at the screen's edges (partly in view) and the ones next to them.
-            const int32_t x0 = FloorDiv64(left);
-            const int32_t x1 = FloorDiv64(left + screen->w - 1);
-            const int32_t y0 = FloorDiv64(top);
-            const int32_t y1 = FloorDiv64(top + screen->h - 1);
-            if (c.sight == EdgeSight::kEdges) {
-                for (int32_t k = 0; k < 4; ++k) {
-                    const int32_t x = RandomInt(2) == 0 ? x0 + RandomInt(2) : x1 - RandomInt(2);
-                    change(x, y0 + RandomInt(y1 - y0 + 1));
-                    const int32_t y = RandomInt(2) == 0 ? y0 + RandomInt(2) : y1 - RandomInt(2);
-                    change(x0 + RandomInt(x1 - x0 + 1), y);
-                }
-            } else if (c.sight == EdgeSight::kAnywhere) {
-                for (int32_t k = 0; k < 8; ++k) change(x0 - 1 + RandomInt(x1 - x0 + 3), y0 - 1 + RandomInt(y1 - y0 + 3));
-            }
-            SCOPED_TRACE("frame " + std::to_string(frame) + " at " + std::to_string(view.originX) + "," +
-                         std::to_string(view.originY) + " +" + std::to_string(view.pixelX) + "," +
-                         std::to_string(view.pixelY));
-
-            SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 200, 10, 10));
-            level.DrawMap(view);
-            const std::vector<uint8_t> kept = Pixels(screen);
-
-            SDL_FillRect(screen, nullptr, 0);
-            level.DrawFluidsForTests(view);
-            level.DrawForTests(view);
-            const std::vector<uint8_t> whole = Pixels(screen);
-            ASSERT_TRUE(kept == whole) << "the kept map differs from a whole repaint from row "
-                                       << FirstDifferentRow(kept, whole, screen);
-        }
-        // The slide must have gone its way: the long runs far past a few screens' rows.
-        EXPECT_GE(travelled, static_cast<int64_t>(c.frames) * c.minStep * (std::abs(c.dirX) + std::abs(c.dirY)) / 2)
-            << "turns " << turns;
+    ASSERT_TRUE(OpenAtStart(c.seed, c.depth));
+    SDL_Surface* screen = this->screen();
+    Level& level = this->level();
+    CSRand(c.random);
+    // Two squares in three remembered, the rest unexplored (black, with outlines around).
+    for (LevelCell& cell : level.squares) {
+        if (RandomInt(3) != 0) cell.flags |= SquareFlag::Explored | SquareFlag::Mapped;
     }
+    const int32_t columns = screen->w / 64;
+    const int32_t rows = screen->h / 64;
+    // The map's pixel at the screen's top left corner, and how far it may go.
+    const int64_t minLeft = -4 * 64;
+    const int64_t maxLeft = static_cast<int64_t>(level.width - columns + 4) * 64;
+    const int64_t minTop = -4 * 64;
+    const int64_t maxTop = static_cast<int64_t>(level.height - rows + 4) * 64;
+    // From the middle of the level, off the squares' grid.
+    int64_t left = (minLeft + maxLeft) / 2 + 17;
+    int64_t top = (minTop + maxTop) / 2 + 41;
+    int32_t dirX = c.dirX;
+    int32_t dirY = c.dirY;
+    int64_t travelled = 0;
+    int32_t turns = 0;
+    MapView view;
+    auto change = [&level](int32_t x, int32_t y) {
+        LevelCell* cell = level.GetCell(x, y);
+        if (cell == nullptr) return;
+        switch (RandomInt(3)) {
+            case 0: cell->flags |= SquareFlag::Explored | SquareFlag::Visible | SquareFlag::Mapped; break;
+            case 1: cell->flags ^= SquareFlag::Visible; break;
+            default:
+                cell->flags &= static_cast<uint8_t>(~(SquareFlag::Explored | SquareFlag::Visible | SquareFlag::Mapped));
+                break;
+        }
+    };
+    for (int32_t frame = 0; frame < c.frames; ++frame) {
+        const int32_t span = c.maxStep - c.minStep + 1;
+        const int64_t stepX = dirX * (c.minStep + RandomInt(span));
+        const int64_t stepY = dirY * (c.minStep + RandomInt(span));
+        if ((left + stepX < minLeft || left + stepX > maxLeft) && stepX != 0) {
+            dirX = -dirX;
+            ++turns;
+        } else {
+            left += stepX;
+            travelled += std::abs(stepX);
+        }
+        if ((top + stepY < minTop || top + stepY > maxTop) && stepY != 0) {
+            dirY = -dirY;
+            ++turns;
+        } else {
+            top += stepY;
+            travelled += std::abs(stepY);
+        }
+        view.originX = FloorDiv64(left);
+        view.pixelX = static_cast<int32_t>(left - static_cast<int64_t>(view.originX) * 64);
+        view.originY = FloorDiv64(top);
+        view.pixelY = static_cast<int32_t>(top - static_cast<int64_t>(view.originY) * 64);
+        // The squares at the screen's edges (partly in view) and the ones next to them.
+        const int32_t x0 = FloorDiv64(left);
+        const int32_t x1 = FloorDiv64(left + screen->w - 1);
+        const int32_t y0 = FloorDiv64(top);
+        const int32_t y1 = FloorDiv64(top + screen->h - 1);
+        if (c.sight == EdgeSight::kEdges) {
+            for (int32_t k = 0; k < 4; ++k) {
+                const int32_t x = RandomInt(2) == 0 ? x0 + RandomInt(2) : x1 - RandomInt(2);
+                change(x, y0 + RandomInt(y1 - y0 + 1));
+                const int32_t y = RandomInt(2) == 0 ? y0 + RandomInt(2) : y1 - RandomInt(2);
+                change(x0 + RandomInt(x1 - x0 + 1), y);
+            }
+        } else if (c.sight == EdgeSight::kAnywhere) {
+            for (int32_t k = 0; k < 8; ++k) change(x0 - 1 + RandomInt(x1 - x0 + 3), y0 - 1 + RandomInt(y1 - y0 + 3));
+        }
+        SCOPED_TRACE("frame " + std::to_string(frame) + " at " + std::to_string(view.originX) + "," +
+                     std::to_string(view.originY) + " +" + std::to_string(view.pixelX) + "," +
+                     std::to_string(view.pixelY));
+
+        ASSERT_TRUE(FrameIsTheWholeRepaint(level, view, screen, nullptr));
+    }
+    // The slide must have gone its way: the long runs far past a few screens' rows.
+    EXPECT_GE(travelled, static_cast<int64_t>(c.frames) * c.minStep * (std::abs(c.dirX) + std::abs(c.dirY)) / 2)
+        << "turns " << turns;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -308,157 +252,121 @@ struct InlayCase {
     uint32_t random;  // the seed of the moves, the changes and the areas
 };
 
-// What the test paints between the layers: a small mark at the corner of every area, so that
-// the order (over the base layer, under the tops) shows too.
-struct Marks {
-    const std::vector<SDL_Rect>* areas = nullptr;
-    SDL_Surface* screen = nullptr;
-};
-
-void PaintMarks(void* context) {
-    const Marks& marks = *static_cast<const Marks*>(context);
-    const Uint32 colour = SDL_MapRGB(marks.screen->format, 30, 220, 90);
-    for (const SDL_Rect& area : *marks.areas) {
-        SDL_Rect mark = {static_cast<Sint16>(area.x + 2), static_cast<Sint16>(area.y + 2), 5, 5};
-        SDL_FillRect(marks.screen, &mark, colour);
-    }
-}
-
-class MapLayerInlays : public ::testing::TestWithParam<InlayCase> {};
+class MapLayerInlays : public MapSceneTestWithParam<InlayCase> {};
 
 TEST_P(MapLayerInlays, EveryFrameWithPicturesBetweenTheLayersIsTheWholeRepaint) {
     const InlayCase& c = GetParam();
-    PictureTestScreen picture;
-    if (!picture.HasGameFolder()) GTEST_SKIP() << "game folder not assembled";
-    ASSERT_TRUE(picture.ok()) << SDL_GetError();
-    SDL_Surface* screen = picture.get();
-    {
-        PlayScene scene;
-        PlayScene::Setup setup;
-        setup.seed = c.seed;
-        setup.depth = c.depth;
-        ASSERT_TRUE(scene.Open(picture.root(), screen, setup));
-        Level& level = *scene.level();
-        scene.MoveHero(level.startX, level.startY, true);
-        // Every square remembered, so that the whole view shows the base layer; those in the
-        // hero's sight are lit.
-        for (LevelCell& cell : level.squares) cell.flags |= SquareFlag::Explored | SquareFlag::Mapped;
-        CSRand(c.random);
-        BranchRecord* branch = level.GetBranchRecord();
-        ASSERT_NE(branch, nullptr);
-        std::vector<BranchTileRange*> fluids;
-        for (const char* name : {"fluid_ice", "fluid_lava", "fluid_water", "fluid_goo"}) {
-            if (BranchTileRange* tile = branch->FindTile(name)) fluids.push_back(tile);
-        }
-        const std::vector<BranchTileRange*> baseTiles = level.baseTileMap;
-        std::vector<uint8_t> types;
-        for (const LevelCell& cell : level.squares) types.push_back(cell.type);
+    ASSERT_TRUE(OpenAtStart(c.seed, c.depth));
+    SDL_Surface* screen = this->screen();
+    Level& level = this->level();
+    // Every square remembered, so that the whole view shows the base layer; those in the
+    // hero's sight are lit.
+    for (LevelCell& cell : level.squares) cell.flags |= SquareFlag::Explored | SquareFlag::Mapped;
+    CSRand(c.random);
+    BranchRecord* branch = level.GetBranchRecord();
+    ASSERT_NE(branch, nullptr);
+    std::vector<BranchTileRange*> fluids;
+    for (const char* name : {"fluid_ice", "fluid_lava", "fluid_water", "fluid_goo"}) {
+        if (BranchTileRange* tile = branch->FindTile(name)) fluids.push_back(tile);
+    }
+    const std::vector<BranchTileRange*> baseTiles = level.baseTileMap;
+    std::vector<uint8_t> types;
+    for (const LevelCell& cell : level.squares) types.push_back(cell.type);
 
-        MapView view;
-        view.originX = level.startX - screen->w / 128;
-        view.originY = level.startY - screen->h / 128;
-        const int32_t columns = screen->w / view.tileWidth;
-        const int32_t rows = screen->h / view.tileHeight;
-        std::vector<SDL_Rect> areas;
-        Marks marks;
-        marks.areas = &areas;
-        marks.screen = screen;
-        int32_t framesWithLiquids = 0;
-        for (int32_t frame = 0; frame < 40; ++frame) {
-            const uint32_t moves = (c.moves & kPauses) != 0 && frame % 4 != 0 ? 0 : c.moves;
-            if ((moves & kJumps) != 0 && frame % 13 == 12) {
-                view.originX += (RandomInt(2) == 0 ? -1 : 1) * (columns + 3);
-            } else {
-                if ((moves & kAcross) != 0) {
-                    if (RandomInt(2) == 0) {
-                        view.originX += RandomInt(3) - 1;
-                    } else {
-                        view.pixelX = RandomInt(64) - 32;
-                    }
-                }
-                if ((moves & kUpDown) != 0) {
-                    if (RandomInt(2) == 0) {
-                        view.originY += RandomInt(3) - 1;
-                    } else {
-                        view.pixelY = RandomInt(64) - 32;
-                    }
+    MapView view;
+    view.originX = level.startX - screen->w / 128;
+    view.originY = level.startY - screen->h / 128;
+    const int32_t columns = screen->w / view.tileWidth;
+    const int32_t rows = screen->h / view.tileHeight;
+    std::vector<SDL_Rect> areas;
+    AreaMarks marks;
+    marks.areas = &areas;
+    marks.screen = screen;
+    int32_t framesWithLiquids = 0;
+    for (int32_t frame = 0; frame < 40; ++frame) {
+        const uint32_t moves = (c.moves & kPauses) != 0 && frame % 4 != 0 ? 0 : c.moves;
+        if ((moves & kJumps) != 0 && frame % 13 == 12) {
+            view.originX += (RandomInt(2) == 0 ? -1 : 1) * (columns + 3);
+        } else {
+            if ((moves & kAcross) != 0) {
+                if (RandomInt(2) == 0) {
+                    view.originX += RandomInt(3) - 1;
+                } else {
+                    view.pixelX = RandomInt(64) - 32;
                 }
             }
-            view.originX = std::max(-4, std::min(view.originX, level.width - columns + 4));
-            view.originY = std::max(-4, std::min(view.originY, level.height - rows + 4));
-            if ((moves & kSight) != 0) {
-                for (int32_t k = 0; k < 12; ++k) {
-                    LevelCell* cell = level.GetCell(view.originX + RandomInt(columns + 2) - 1,
-                                                    view.originY + RandomInt(rows + 2) - 1);
-                    if (cell == nullptr) continue;
-                    switch (RandomInt(3)) {
-                        case 0: cell->flags |= SquareFlag::Explored | SquareFlag::Visible | SquareFlag::Mapped; break;
-                        case 1: cell->flags &= static_cast<uint8_t>(~SquareFlag::Visible); break;
-                        default:
-                            cell->flags &= static_cast<uint8_t>(~(SquareFlag::Explored | SquareFlag::Visible |
-                                                                  SquareFlag::Mapped));
-                            break;
-                    }
+            if ((moves & kUpDown) != 0) {
+                if (RandomInt(2) == 0) {
+                    view.originY += RandomInt(3) - 1;
+                } else {
+                    view.pixelY = RandomInt(64) - 32;
                 }
             }
-            if ((moves & kFluids) != 0) {
-                for (BranchTileRange* tile : fluids) ++tile->frame;
-                // A few squares of the view flood (the liquid without its floor over it) or
-                // dry up again.
-                for (int32_t k = 0; k < 6; ++k) {
-                    const int32_t x = view.originX + RandomInt(columns);
-                    const int32_t y = view.originY + RandomInt(rows);
-                    LevelCell* cell = level.GetCell(x, y);
-                    if (cell == nullptr) continue;
-                    const size_t i = static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(level.width);
-                    if (RandomInt(2) == 0) {
-                        cell->type = RandomInt(2) == 0 ? SquareType::Water : SquareType::Lava;
-                        level.baseTileMap[i] = nullptr;
-                    } else {
-                        cell->type = types[i];
-                        level.baseTileMap[i] = baseTiles[i];
-                    }
-                }
-            }
-            areas.clear();
-            if (c.areas == Areas::kWhole) {
-                areas.push_back(SDL_Rect{0, 0, static_cast<Uint16>(screen->w), static_cast<Uint16>(screen->h)});
-            } else {
-                for (int32_t k = 0; k < 40; ++k) {
-                    areas.push_back(SDL_Rect{static_cast<Sint16>(RandomInt(screen->w + 40) - 40),
-                                             static_cast<Sint16>(RandomInt(screen->h + 40) - 40), 56, 56});
-                }
-            }
-            for (int32_t y = view.originY; y <= view.originY + rows; ++y) {
-                bool liquid = false;
-                for (int32_t x = view.originX; x <= view.originX + columns && !liquid; ++x) {
-                    const LevelCell* cell = level.GetCell(x, y);
-                    liquid = cell != nullptr && IsLiquidSquareType(cell->type) && cell->HasFlag(SquareFlag::Explored);
-                }
-                if (liquid) {
-                    ++framesWithLiquids;
-                    break;
-                }
-            }
-            SCOPED_TRACE("frame " + std::to_string(frame) + " at " + std::to_string(view.originX) + "," +
-                         std::to_string(view.originY) + " +" + std::to_string(view.pixelX) + "," +
-                         std::to_string(view.pixelY));
-
-            SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 200, 10, 10));
-            DrawMapWithInlays(level, view, areas, PaintMarks, &marks);
-            const std::vector<uint8_t> kept = Pixels(screen);
-
-            SDL_FillRect(screen, nullptr, 0);
-            level.DrawFluidsForTests(view);
-            PaintMarks(&marks);
-            level.DrawForTests(view);
-            const std::vector<uint8_t> whole = Pixels(screen);
-            ASSERT_TRUE(kept == whole) << "the map with pictures between its layers differs from a whole repaint "
-                                       << "from row " << FirstDifferentRow(kept, whole, screen);
         }
-        if ((c.moves & kFluids) != 0) {
-            EXPECT_GE(framesWithLiquids, 20) << "liquids must be in view " << framesWithLiquids;
+        view.originX = std::max(-4, std::min(view.originX, level.width - columns + 4));
+        view.originY = std::max(-4, std::min(view.originY, level.height - rows + 4));
+        if ((moves & kSight) != 0) {
+            for (int32_t k = 0; k < 12; ++k) {
+                LevelCell* cell = level.GetCell(view.originX + RandomInt(columns + 2) - 1,
+                                                view.originY + RandomInt(rows + 2) - 1);
+                if (cell == nullptr) continue;
+                switch (RandomInt(3)) {
+                    case 0: cell->flags |= SquareFlag::Explored | SquareFlag::Visible | SquareFlag::Mapped; break;
+                    case 1: cell->flags &= static_cast<uint8_t>(~SquareFlag::Visible); break;
+                    default:
+                        cell->flags &= static_cast<uint8_t>(~(SquareFlag::Explored | SquareFlag::Visible |
+                                                              SquareFlag::Mapped));
+                        break;
+                }
+            }
         }
+        if ((moves & kFluids) != 0) {
+            for (BranchTileRange* tile : fluids) ++tile->frame;
+            // A few squares of the view flood (the liquid without its floor over it) or
+            // dry up again.
+            for (int32_t k = 0; k < 6; ++k) {
+                const int32_t x = view.originX + RandomInt(columns);
+                const int32_t y = view.originY + RandomInt(rows);
+                LevelCell* cell = level.GetCell(x, y);
+                if (cell == nullptr) continue;
+                const size_t i = static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(level.width);
+                if (RandomInt(2) == 0) {
+                    cell->type = RandomInt(2) == 0 ? SquareType::Water : SquareType::Lava;
+                    level.baseTileMap[i] = nullptr;
+                } else {
+                    cell->type = types[i];
+                    level.baseTileMap[i] = baseTiles[i];
+                }
+            }
+        }
+        areas.clear();
+        if (c.areas == Areas::kWhole) {
+            areas.push_back(SDL_Rect{0, 0, static_cast<Uint16>(screen->w), static_cast<Uint16>(screen->h)});
+        } else {
+            for (int32_t k = 0; k < 40; ++k) {
+                areas.push_back(SDL_Rect{static_cast<Sint16>(RandomInt(screen->w + 40) - 40),
+                                         static_cast<Sint16>(RandomInt(screen->h + 40) - 40), 56, 56});
+            }
+        }
+        for (int32_t y = view.originY; y <= view.originY + rows; ++y) {
+            bool liquid = false;
+            for (int32_t x = view.originX; x <= view.originX + columns && !liquid; ++x) {
+                const LevelCell* cell = level.GetCell(x, y);
+                liquid = cell != nullptr && IsLiquidSquareType(cell->type) && cell->HasFlag(SquareFlag::Explored);
+            }
+            if (liquid) {
+                ++framesWithLiquids;
+                break;
+            }
+        }
+        SCOPED_TRACE("frame " + std::to_string(frame) + " at " + std::to_string(view.originX) + "," +
+                     std::to_string(view.originY) + " +" + std::to_string(view.pixelX) + "," +
+                     std::to_string(view.pixelY));
+
+        ASSERT_TRUE(FrameIsTheWholeRepaint(level, view, screen, &marks));
+    }
+    if ((c.moves & kFluids) != 0) {
+        EXPECT_GE(framesWithLiquids, 20) << "liquids must be in view " << framesWithLiquids;
     }
 }
 
@@ -484,68 +392,51 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Where a cell's blits stay the same but some of them change sides between the base layer and
 // the tops (tiles moved from the one map to the other, as many each way, so the base count
-// stays the same), the picture of the base layer must still follow: the frame under pictures
-// between the layers is the whole repaint, with the moved tiles over or under those pictures.
-TEST(MapLayerInlaysChanges, TilesMovedBetweenTheBaseLayerAndTheTopsShowOnTheirNewSide) {
-    PictureTestScreen picture;
-    if (!picture.HasGameFolder()) GTEST_SKIP() << "game folder not assembled";
-    ASSERT_TRUE(picture.ok()) << SDL_GetError();
-    SDL_Surface* screen = picture.get();
-    {
-        PlayScene scene;
-        PlayScene::Setup setup;
-        setup.seed = 7;
-        setup.depth = 0;
-        ASSERT_TRUE(scene.Open(picture.root(), screen, setup));
-        Level& level = *scene.level();
-        scene.MoveHero(level.startX, level.startY, true);
-        for (LevelCell& cell : level.squares) cell.flags |= SquareFlag::Explored | SquareFlag::Mapped;
+// stays the same), the frame under pictures between the layers is still the whole repaint, with
+// the moved tiles over or under those pictures: a picture of the base layer kept from before
+// would show them on their old side.
+class MapLayerInlaysChanges : public MapSceneTest {};
 
-        MapView view;
-        view.originX = level.startX - screen->w / 128;
-        view.originY = level.startY - screen->h / 128;
-        const int32_t columns = screen->w / view.tileWidth;
-        const int32_t rows = screen->h / view.tileHeight;
-        std::vector<SDL_Rect> areas = {SDL_Rect{0, 0, static_cast<Uint16>(screen->w), static_cast<Uint16>(screen->h)}};
-        Marks marks;
-        marks.areas = &areas;
-        marks.screen = screen;
-        // Squares of the view with a top and no floor, and with a floor and no top (no liquids).
-        std::vector<size_t> topsOnly;
-        std::vector<size_t> floorsOnly;
-        for (int32_t y = std::max(view.originY + 1, 0); y < std::min(view.originY + rows - 1, level.height); ++y) {
-            for (int32_t x = std::max(view.originX + 1, 0); x < std::min(view.originX + columns - 1, level.width); ++x) {
-                const size_t i = static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(level.width);
-                if (IsLiquidSquareType(level.squares[i].type)) continue;
-                if (level.topTileMap[i] != nullptr && level.baseTileMap[i] == nullptr) topsOnly.push_back(i);
-                if (level.baseTileMap[i] != nullptr && level.topTileMap[i] == nullptr) floorsOnly.push_back(i);
+TEST_F(MapLayerInlaysChanges, TilesMovedBetweenTheBaseLayerAndTheTopsShowOnTheirNewSide) {
+    ASSERT_TRUE(OpenAtStart(7, 0));
+    SDL_Surface* screen = this->screen();
+    Level& level = this->level();
+    for (LevelCell& cell : level.squares) cell.flags |= SquareFlag::Explored | SquareFlag::Mapped;
+
+    MapView view;
+    view.originX = level.startX - screen->w / 128;
+    view.originY = level.startY - screen->h / 128;
+    const int32_t columns = screen->w / view.tileWidth;
+    const int32_t rows = screen->h / view.tileHeight;
+    std::vector<SDL_Rect> areas = {SDL_Rect{0, 0, static_cast<Uint16>(screen->w), static_cast<Uint16>(screen->h)}};
+    AreaMarks marks;
+    marks.areas = &areas;
+    marks.screen = screen;
+    // Squares of the view with a top and no floor, and with a floor and no top (no liquids).
+    std::vector<size_t> topsOnly;
+    std::vector<size_t> floorsOnly;
+    for (int32_t y = std::max(view.originY + 1, 0); y < std::min(view.originY + rows - 1, level.height); ++y) {
+        for (int32_t x = std::max(view.originX + 1, 0); x < std::min(view.originX + columns - 1, level.width); ++x) {
+            const size_t i = static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(level.width);
+            if (IsLiquidSquareType(level.squares[i].type)) continue;
+            if (level.topTileMap[i] != nullptr && level.baseTileMap[i] == nullptr) topsOnly.push_back(i);
+            if (level.baseTileMap[i] != nullptr && level.topTileMap[i] == nullptr) floorsOnly.push_back(i);
+        }
+    }
+    const size_t moved = std::min<size_t>({4, topsOnly.size(), floorsOnly.size()});
+    ASSERT_GT(moved, 0u) << "the view must hold tops and floors";
+    for (int32_t frame = 0; frame < 3; ++frame) {
+        if (frame == 1) {
+            // Every other square of each list, so that the moved tiles stand apart.
+            for (size_t k = 0; k < moved; ++k) {
+                const size_t top = topsOnly[k * topsOnly.size() / moved];
+                const size_t floor = floorsOnly[k * floorsOnly.size() / moved];
+                std::swap(level.baseTileMap[top], level.topTileMap[top]);
+                std::swap(level.baseTileMap[floor], level.topTileMap[floor]);
             }
         }
-        const size_t moved = std::min<size_t>({4, topsOnly.size(), floorsOnly.size()});
-        ASSERT_GT(moved, 0u) << "the view must hold tops and floors";
-        for (int32_t frame = 0; frame < 3; ++frame) {
-            if (frame == 1) {
-                // Every other square of each list, so that the moved tiles stand apart.
-                for (size_t k = 0; k < moved; ++k) {
-                    const size_t top = topsOnly[k * topsOnly.size() / moved];
-                    const size_t floor = floorsOnly[k * floorsOnly.size() / moved];
-                    std::swap(level.baseTileMap[top], level.topTileMap[top]);
-                    std::swap(level.baseTileMap[floor], level.topTileMap[floor]);
-                }
-            }
-            SCOPED_TRACE("frame " + std::to_string(frame));
-            SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 200, 10, 10));
-            DrawMapWithInlays(level, view, areas, PaintMarks, &marks);
-            const std::vector<uint8_t> kept = Pixels(screen);
-
-            SDL_FillRect(screen, nullptr, 0);
-            level.DrawFluidsForTests(view);
-            PaintMarks(&marks);
-            level.DrawForTests(view);
-            const std::vector<uint8_t> whole = Pixels(screen);
-            ASSERT_TRUE(kept == whole) << "the map with pictures between its layers differs from a whole repaint "
-                                       << "from row " << FirstDifferentRow(kept, whole, screen);
-        }
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        ASSERT_TRUE(FrameIsTheWholeRepaint(level, view, screen, &marks));
     }
 }
 
