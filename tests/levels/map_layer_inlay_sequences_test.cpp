@@ -118,15 +118,8 @@ TEST_P(MapLayerInlaySequences, EveryFrameIsTheWholeRepaint) {
     Level& level = this->level();
     for (LevelCell& cell : level.squares) cell.flags |= SquareFlag::Explored | SquareFlag::Mapped;
     CSRand(21);
-    BranchRecord* branch = level.GetBranchRecord();
-    ASSERT_NE(branch, nullptr);
-    std::vector<BranchTileRange*> fluids;
-    for (const char* name : {"fluid_ice", "fluid_lava", "fluid_water", "fluid_goo"}) {
-        if (BranchTileRange* tile = branch->FindTile(name)) fluids.push_back(tile);
-    }
-    const std::vector<BranchTileRange*> baseTiles = level.baseTileMap;
-    std::vector<uint8_t> types;
-    for (const LevelCell& cell : level.squares) types.push_back(cell.type);
+    ASSERT_NE(level.GetBranchRecord(), nullptr);
+    const LevelLiquids liquids = TakeLiquids(level);
 
     std::unique_ptr<Level> other;
     MapView view;
@@ -181,7 +174,7 @@ TEST_P(MapLayerInlaySequences, EveryFrameIsTheWholeRepaint) {
         }
         if ((ops & kStep) != 0) view.originX += RandomInt(2) == 0 ? -1 : 1;
         if ((ops & kFluidStep) != 0) {
-            for (BranchTileRange* tile : fluids) ++tile->frame;
+            for (BranchTileRange* tile : liquids.tiles) ++tile->frame;
         }
         if ((ops & kFlood) != 0) {
             for (int32_t k = 0; k < 6; ++k) {
@@ -194,8 +187,8 @@ TEST_P(MapLayerInlaySequences, EveryFrameIsTheWholeRepaint) {
                     cell->type = SquareType::Water;
                     level.baseTileMap[i] = nullptr;
                 } else {
-                    cell->type = types[i];
-                    level.baseTileMap[i] = baseTiles[i];
+                    cell->type = liquids.types[i];
+                    level.baseTileMap[i] = liquids.floors[i];
                 }
             }
         }

@@ -64,16 +64,7 @@ TEST_P(MapLayerScroll, EveryFrameAfterMovesAndSightChangesIsTheWholeRepaint) {
         for (int32_t k = 0; k < 40; ++k) {
             const int32_t x = view.originX + RandomInt(columns + 2) - 1;
             const int32_t y = view.originY + RandomInt(rows + 2) - 1;
-            LevelCell* cell = level.GetCell(x, y);
-            if (cell == nullptr) continue;
-            switch (RandomInt(3)) {
-                case 0: cell->flags |= SquareFlag::Explored | SquareFlag::Visible | SquareFlag::Mapped; break;
-                case 1: cell->flags &= static_cast<uint8_t>(~SquareFlag::Visible); break;
-                default:
-                    cell->flags &= static_cast<uint8_t>(~(SquareFlag::Explored | SquareFlag::Visible |
-                                                          SquareFlag::Mapped));
-                    break;
-            }
+            ChangeSightAtRandom(level, x, y);
         }
         SCOPED_TRACE("frame " + std::to_string(frame) + " at " + std::to_string(view.originX) + "," +
                      std::to_string(view.originY) + " +" + std::to_string(view.pixelX) + "," +
@@ -263,15 +254,8 @@ TEST_P(MapLayerInlays, EveryFrameWithPicturesBetweenTheLayersIsTheWholeRepaint) 
     // hero's sight are lit.
     for (LevelCell& cell : level.squares) cell.flags |= SquareFlag::Explored | SquareFlag::Mapped;
     CSRand(c.random);
-    BranchRecord* branch = level.GetBranchRecord();
-    ASSERT_NE(branch, nullptr);
-    std::vector<BranchTileRange*> fluids;
-    for (const char* name : {"fluid_ice", "fluid_lava", "fluid_water", "fluid_goo"}) {
-        if (BranchTileRange* tile = branch->FindTile(name)) fluids.push_back(tile);
-    }
-    const std::vector<BranchTileRange*> baseTiles = level.baseTileMap;
-    std::vector<uint8_t> types;
-    for (const LevelCell& cell : level.squares) types.push_back(cell.type);
+    ASSERT_NE(level.GetBranchRecord(), nullptr);
+    const LevelLiquids liquids = TakeLiquids(level);
 
     MapView view;
     view.originX = level.startX - screen->w / 128;
@@ -307,21 +291,12 @@ TEST_P(MapLayerInlays, EveryFrameWithPicturesBetweenTheLayersIsTheWholeRepaint) 
         view.originY = std::max(-4, std::min(view.originY, level.height - rows + 4));
         if ((moves & kSight) != 0) {
             for (int32_t k = 0; k < 12; ++k) {
-                LevelCell* cell = level.GetCell(view.originX + RandomInt(columns + 2) - 1,
-                                                view.originY + RandomInt(rows + 2) - 1);
-                if (cell == nullptr) continue;
-                switch (RandomInt(3)) {
-                    case 0: cell->flags |= SquareFlag::Explored | SquareFlag::Visible | SquareFlag::Mapped; break;
-                    case 1: cell->flags &= static_cast<uint8_t>(~SquareFlag::Visible); break;
-                    default:
-                        cell->flags &= static_cast<uint8_t>(~(SquareFlag::Explored | SquareFlag::Visible |
-                                                              SquareFlag::Mapped));
-                        break;
-                }
+                const int32_t x = view.originX + RandomInt(columns + 2) - 1;
+                ChangeSightAtRandom(level, x, view.originY + RandomInt(rows + 2) - 1);
             }
         }
         if ((moves & kFluids) != 0) {
-            for (BranchTileRange* tile : fluids) ++tile->frame;
+            for (BranchTileRange* tile : liquids.tiles) ++tile->frame;
             // A few squares of the view flood (the liquid without its floor over it) or
             // dry up again.
             for (int32_t k = 0; k < 6; ++k) {
@@ -334,8 +309,8 @@ TEST_P(MapLayerInlays, EveryFrameWithPicturesBetweenTheLayersIsTheWholeRepaint) 
                     cell->type = RandomInt(2) == 0 ? SquareType::Water : SquareType::Lava;
                     level.baseTileMap[i] = nullptr;
                 } else {
-                    cell->type = types[i];
-                    level.baseTileMap[i] = baseTiles[i];
+                    cell->type = liquids.types[i];
+                    level.baseTileMap[i] = liquids.floors[i];
                 }
             }
         }

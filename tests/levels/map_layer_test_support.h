@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "bench/play_scene.h"
+#include "core/random.h"
+#include "levels/branch_db.h"
 #include "levels/level.h"
 #include "levels/level_draw.h"
 #include "levels/map_view.h"
@@ -50,6 +52,39 @@ inline void PaintAreaMarks(void* context) {
         SDL_Rect mark = {static_cast<Sint16>(area.x + 2), static_cast<Sint16>(area.y + 2), 5, 5};
         SDL_FillRect(marks.screen, &mark, colour);
     }
+}
+
+// A square comes into sight, drops out of it or is forgotten, at random (no square there: nothing).
+inline void ChangeSightAtRandom(Level& level, int32_t x, int32_t y) {
+    LevelCell* cell = level.GetCell(x, y);
+    if (cell == nullptr) return;
+    switch (RandomInt(3)) {
+        case 0: cell->flags |= SquareFlag::Explored | SquareFlag::Visible | SquareFlag::Mapped; break;
+        case 1: cell->flags &= static_cast<uint8_t>(~SquareFlag::Visible); break;
+        default:
+            cell->flags &= static_cast<uint8_t>(~(SquareFlag::Explored | SquareFlag::Visible | SquareFlag::Mapped));
+            break;
+    }
+}
+
+// The liquids' tiles of a level's branch (whose animation the tests advance), and the level's
+// floors and square types as made, to put back where a flooded square dries up.
+struct LevelLiquids {
+    std::vector<BranchTileRange*> tiles;
+    std::vector<BranchTileRange*> floors;
+    std::vector<uint8_t> types;
+};
+
+inline LevelLiquids TakeLiquids(Level& level) {
+    LevelLiquids liquids;
+    if (BranchRecord* branch = level.GetBranchRecord()) {
+        for (const char* name : {"fluid_ice", "fluid_lava", "fluid_water", "fluid_goo"}) {
+            if (BranchTileRange* tile = branch->FindTile(name)) liquids.tiles.push_back(tile);
+        }
+    }
+    liquids.floors = level.baseTileMap;
+    for (const LevelCell& cell : level.squares) liquids.types.push_back(cell.type);
+    return liquids;
 }
 
 // Fills the whole surface, whatever its clip rectangle.
