@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,19 @@
 #include "tests/interface/frame_test_support.h"
 
 // Every pixel's bytes, row after row (the padding at the ends of the rows left out).
+// Into `bytes`, which keeps its memory from call to call.
+inline void SurfaceBytesInto(const SDL_Surface* s, std::vector<uint8_t>* bytes) {
+    const size_t row = static_cast<size_t>(s->w) * s->format->BytesPerPixel;
+    bytes->resize(row * static_cast<size_t>(s->h));
+    for (int y = 0; y < s->h; ++y) {
+        std::memcpy(bytes->data() + row * static_cast<size_t>(y),
+                    static_cast<const uint8_t*>(s->pixels) + y * s->pitch, row);
+    }
+}
+
 inline std::vector<uint8_t> SurfaceBytes(const SDL_Surface* s) {
     std::vector<uint8_t> bytes;
-    for (int y = 0; y < s->h; ++y) {
-        const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
-        bytes.insert(bytes.end(), row, row + s->w * s->format->BytesPerPixel);
-    }
+    SurfaceBytesInto(s, &bytes);
     return bytes;
 }
 
@@ -109,13 +117,16 @@ inline ::testing::AssertionResult FrameIsTheWholeRepaint(Level& level, const Map
     } else {
         level.DrawMap(view);
     }
-    const std::vector<uint8_t> kept = SurfaceBytes(screen);
+    // Kept between frames: a test compares hundreds of frames of the whole screen.
+    static std::vector<uint8_t> kept;
+    static std::vector<uint8_t> repaint;
+    SurfaceBytesInto(screen, &kept);
     FillWholeSurface(screen, red);
     SDL_FillRect(screen, nullptr, 0);
     level.DrawFluidsForTests(view);
     if (marks != nullptr) PaintAreaMarks(marks);
     level.DrawForTests(view);
-    const std::vector<uint8_t> repaint = SurfaceBytes(screen);
+    SurfaceBytesInto(screen, &repaint);
     if (whole != nullptr) *whole = repaint;
     if (kept == repaint) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the frame differs from a whole repaint from row "
