@@ -19,7 +19,12 @@ or not; and how the map came (unchanged, moved, changed in place, painted whole,
 glints, unchanged) before the figures are taken again; the cuts of one --cut add up, and each
 --cut is a case of its own. The last line
 tells, of the cells that changes in place repainted, the part that the changed blits reach.
-Exit code 1 when no frame was recorded (a build without the trace), 2 for a bad command line.
+The table's medians of DrawMap and DrawGameScreen are per frame; its last column is the 99th
+percentile of the autoplay's own time (its turns and the frames it presented left out). Frames
+without the map (menus, loading) are "no map". A seed whose autoplay exit is not 0 is flagged:
+a killed game writes no frame.
+Exit code 1 when no frame was recorded (a build without the trace), 2 for a bad command line
+or a BUILD_DIR without autoplay.
 """
 import argparse
 import glob
@@ -36,8 +41,12 @@ KINDS = {"tome": 1, "window": 2, "turn": 4, "moved": 8, "changed": 16, "whole": 
          "unchanged": 128}
 
 
+MAP_BITS = 8 | 16 | 32 | 64 | 128
+
+
 def kind_name(bits):
-    parts = ["tome" if bits & 1 else "window" if bits & 2 else "play"]
+    # A frame of neither the tome, a window nor the map: a menu, a loading screen.
+    parts = ["tome" if bits & 1 else "window" if bits & 2 else "play" if bits & MAP_BITS else "no map"]
     for name in ("turn", "unchanged", "moved", "changed", "whole", "glints"):
         if bits & KINDS[name]:
             parts.append(name)
@@ -87,14 +96,22 @@ def main():
     cases = []
     try:
         seeds = [int(s) for s in args.seeds.split(",") if s]
+        if not seeds:
+            raise ValueError("no seed")
         for case in args.cut:
             cuts = []
             for cut in case.split(","):
                 name, ms = cut.split("=")
                 cuts.append((KINDS[name], float(ms)))
             cases.append((case, cuts))
-    except (ValueError, KeyError):
+    except (ValueError, KeyError) as e:
         parser.print_usage(sys.stderr)
+        print("frame_kinds.py: bad --seeds or --cut (%s); the kinds: %s" % (e, ", ".join(KINDS)), file=sys.stderr)
+        return 2
+    # The games run in the build folder: a relative BUILD_DIR would be taken from there again.
+    args.build = os.path.abspath(args.build)
+    if not os.path.isfile(os.path.join(args.build, "autoplay")):
+        print("frame_kinds.py: no autoplay in %s" % args.build, file=sys.stderr)
         return 2
     folder = tempfile.mkdtemp(prefix="frame_kinds.")
     frames = []
@@ -102,7 +119,8 @@ def main():
     try:
         for seed in seeds:
             got, got_areas, code = play(args.build, seed, args.turn_limit, folder)
-            print("seed %d: %d frames, autoplay exit %d" % (seed, len(got), code))
+            print("seed %d: %d frames, autoplay exit %d%s" % (seed, len(got), code, "" if code == 0 else
+                  " (a game stuck, crashed or killed: the frames of a killed game are lost)"))
             frames += got
             areas = [areas[0] + got_areas[0], areas[1] + got_areas[1]]
     finally:
@@ -117,7 +135,7 @@ def main():
     for f in frames:
         by_kind.setdefault(kind_name(f[1]), []).append(f)
     print("%-34s %7s %7s %7s %7s %8s %8s %8s" %
-          ("kind", "frames", "median", "p90", "p99", "DrawMap", "screen", "autoplay"))
+          ("kind", "frames", "median", "p90", "p99", "DrawMap", "screen", "auto p99"))
     for name, list_ in sorted(by_kind.items(), key=lambda kv: -len(kv[1]))[:20]:
         times = [f[0] for f in list_]
         print("%-34s %7d %7.2f %7.2f %7.2f %8.2f %8.2f %8.2f" %
