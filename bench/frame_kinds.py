@@ -120,7 +120,7 @@ def main():
         for seed in seeds:
             got, got_areas, code = play(args.build, seed, args.turn_limit, folder)
             print("seed %d: %d frames, autoplay exit %d%s" % (seed, len(got), code, "" if code == 0 else
-                  " (a game stuck, crashed or killed: the frames of a killed game are lost)"))
+                  " (the game crashed or was killed: its frames may be lost)"))
             frames += got
             areas = [areas[0] + got_areas[0], areas[1] + got_areas[1]]
     finally:
