@@ -152,20 +152,18 @@ TEST_P(MapLayerSlides, EveryFrameOfASlideIsTheWholeRepaint) {
         const int32_t span = c.maxStep - c.minStep + 1;
         const int64_t stepX = dirX * (c.minStep + RandomInt(span));
         const int64_t stepY = dirY * (c.minStep + RandomInt(span));
-        if ((left + stepX < minLeft || left + stepX > maxLeft) && stepX != 0) {
-            dirX = -dirX;
-            ++turns;
-        } else {
-            left += stepX;
-            travelled += std::abs(stepX);
-        }
-        if ((top + stepY < minTop || top + stepY > maxTop) && stepY != 0) {
-            dirY = -dirY;
-            ++turns;
-        } else {
-            top += stepY;
-            travelled += std::abs(stepY);
-        }
+        // A step that would leave the level's range turns the walk back along that axis instead.
+        const auto walk = [&](int64_t& at, int64_t step, int64_t lowest, int64_t highest, int32_t& dir) {
+            if ((at + step < lowest || at + step > highest) && step != 0) {
+                dir = -dir;
+                ++turns;
+            } else {
+                at += step;
+                travelled += std::abs(step);
+            }
+        };
+        walk(left, stepX, minLeft, maxLeft, dirX);
+        walk(top, stepY, minTop, maxTop, dirY);
         view.originX = FloorDiv64(left);
         view.pixelX = static_cast<int32_t>(left - static_cast<int64_t>(view.originX) * 64);
         view.originY = FloorDiv64(top);
