@@ -960,6 +960,18 @@ TEST_F(SavedGamesTest, WithTheCloudOnTheExitWaitsForTheCloudCopiesOfTheLastSave)
 // The threads of this process (its entries in /proc/self/task).
 int ThreadsNow() { return static_cast<int>(ProcEntries("/proc/self/task").size()); }
 
+// The threads once the kernel has let go of those that were joined: a joined thread's entry
+// may stay listed a moment after the join returns (its id is cleared before it is reaped).
+// Waits up to two seconds for the count to come down to `expected`.
+int ThreadsSettledAt(int expected) {
+    int now = ThreadsNow();
+    for (int i = 0; i < 2000 && now > expected; ++i) {
+        usleep(1000);
+        now = ThreadsNow();
+    }
+    return now;
+}
+
 TEST_F(SavedGamesTest, WithTheCloudOnNoWorkerThreadOutlivesTheCopiesOfASave) {
     const std::string storeFolder = user_.file("store");
     ASSERT_EQ(mkdir(storeFolder.c_str(), 0700), 0);
@@ -977,7 +989,7 @@ TEST_F(SavedGamesTest, WithTheCloudOnNoWorkerThreadOutlivesTheCopiesOfASave) {
         ASSERT_TRUE(CloudWorkPendingForTests());
         const int working = ThreadsNow();
         WaitForCloudWork();
-        EXPECT_EQ(working - ThreadsNow(), 1) << "threads while the copies were held: " << working;
+        EXPECT_EQ(working - ThreadsSettledAt(working - 1), 1) << "threads while the copies were held: " << working;
         EXPECT_EQ(CloudCopy(name), Read(name));
     }
 }
